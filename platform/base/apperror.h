@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <exception>
+#include <string>
+
+namespace platform {
+
+// The one run-time failure of the programs: a number, the source that raised it
+// and a description, as an error handler reports them.
+class AppError : public std::exception {
+public:
+    AppError(long number, QString source, QString description, QString sqlState = {});
+    const char* what() const noexcept override { return what_.c_str(); }
+
+    long number() const { return number_; }
+    const QString& source() const { return source_; }
+    const QString& description() const { return description_; }
+    // SQLSTATE of a database failure, empty otherwise.
+    const QString& sqlState() const { return sqlState_; }
+
+private:
+    long number_;
+    QString source_;
+    QString description_;
+    QString sqlState_;
+    std::string what_;
+};
+
+// Error numbers the programs raise themselves.
+enum ErrorNumber : long {
+    errOverflow = 6,
+    errSubscript = 9,
+    errFileNotFound = 53,
+    errInvalidArgument = 5,
+    errDatabase = -2147467259,  // a failure reported by the database layer
+};
+
+}  // namespace platform

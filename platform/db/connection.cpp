@@ -1,0 +1,64 @@
+#include "platform/db/connection.h"
+
+#include "platform/base/apperror.h"
+#include "platform/db/odbcdiag.h"
+#include "platform/db/statement_p.h"
+
+namespace platform {
+
+using namespace odbc;
+
+Connection::Connection() = default;
+
+Connection::~Connection() { close(); }
+
+void Connection::open(const QString& connectionString) {
+    close();
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    check(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc), SQL_HANDLE_ENV, environment(),
+          "Connection.Open");
+    QByteArray cs = utf8(connectionString);
+    SQLCHAR out[1024];
+    SQLSMALLINT outLen = 0;
+    SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(cs.data()),
+                                    static_cast<SQLSMALLINT>(cs.size()), out, sizeof out, &outLen,
+                                    SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) {
+        Diagnostic d = diagnose(SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        if (d.message.isEmpty())
+            d.message = QStringLiteral("connection failed");
+        throw AppError(d.nativeError ? d.nativeError : errDatabase, QStringLiteral("Connection.Open"),
+                       d.message, d.sqlState);
+    }
+    dbc_ = dbc;
+}
+
+void Connection::close() noexcept {
+    if (!dbc_)
+        return;
+    SQLDisconnect(static_cast<SQLHDBC>(dbc_));
+    SQLFreeHandle(SQL_HANDLE_DBC, static_cast<SQLHDBC>(dbc_));
+    dbc_ = nullptr;
+}
+
+long long Connection::execute(const QString& sql, const Params& params) {
+    if (!dbc_)
+        throw AppError(3709, QStringLiteral("Connection.Execute"),
+                       QStringLiteral("The connection is closed."));
+    Statement st(static_cast<SQLHDBC>(dbc_));
+    st.run(sql, params, "Connection.Execute");
+    SQLLEN rows = -1;
+    SQLRowCount(st.handle(), &rows);
+    return rows;
+}
+
+}  // namespace platform
+
+namespace platform {
+bool isDriverMissing(const AppError& e) {
+    return e.sqlState() == QLatin1String("IM002") || e.sqlState() == QLatin1String("IM003") ||
+           e.description().contains(QLatin1String("Data source name not found"), Qt::CaseInsensitive) ||
+           e.description().contains(QLatin1String("Can't open lib"), Qt::CaseInsensitive);
+}
+}  // namespace platform

@@ -1,0 +1,110 @@
+#include "platform/base/apperror.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "testsupport/testdatabase.h"
+
+#include <QSettings>
+
+using platform::AppError;
+using platform::Connection;
+using platform::Recordset;
+
+namespace {
+
+class DbLayer : public testsupport::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        exec("CREATE TABLE people (id INT AUTO_INCREMENT PRIMARY KEY, sName VARCHAR(50), sNote TEXT, fValue DOUBLE)");
+        c.open(adminConnectionString(dbName()));
+    }
+    Connection c;
+};
+
+TEST_F(DbLayer, ChineseNameBoundAsParameterFindsItsRow) {
+    c.execute("INSERT INTO people (sName, sNote) VALUES (?, ?)", {QString("张喆"), QString("玥 & 'x'")});
+    c.execute("INSERT INTO people (sName) VALUES (?)", {QString("李四")});
+    Recordset rs;
+    rs.open("SELECT id, sName, sNote FROM people WHERE sName = ?", c, {QString("张喆")});
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field("SNAME").toString(), QString("张喆"));
+    EXPECT_EQ(rs["snote"].toString(), QString("玥 & 'x'"));
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+}
+
+TEST_F(DbLayer, NullIsDistinctFromEmptyText) {
+    c.execute("INSERT INTO people (sName, sNote) VALUES (?, ?)", {QString(""), QVariant()});
+    Recordset rs;
+    rs.open("SELECT sName, sNote FROM people", c);
+    EXPECT_FALSE(rs.field("sName").isNull());
+    EXPECT_EQ(rs.field("sName").toString(), QString());
+    EXPECT_TRUE(rs.field("sNote").isNull());
+    EXPECT_EQ(rs.field("sNote").toString(), QString());
+}
+
+TEST_F(DbLayer, NumbersAndLongTextsRoundTrip) {
+    QString longText(20000, QChar(u'花'));
+    c.execute("INSERT INTO people (sName, sNote, fValue) VALUES (?, ?, ?)", {QString("a"), longText, 12.25});
+    Recordset rs;
+    rs.open("SELECT sNote, fValue, id FROM people", c);
+    EXPECT_EQ(rs.field("sNote").toString(), longText);
+    EXPECT_EQ(rs.field("fValue").toString(), QString("12.25"));
+    EXPECT_EQ(rs.field(2).toString(), QString("1"));
+}
+
+TEST_F(DbLayer, CountMoveFirstAndUnknownField) {
+    for (int i = 0; i < 5; ++i)
+        c.execute("INSERT INTO people (sName) VALUES (?)", {QString::number(i)});
+    Recordset rs;
+    rs.open("SELECT sName FROM people ORDER BY id", c);
+    rs.moveNext();
+    EXPECT_EQ(rs.remaining(), 4);
+    rs.moveFirst();
+    EXPECT_EQ(rs.field("sName").toString(), QString("0"));
+    try {
+        rs.field("nothere");
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 3265);
+    }
+    rs.close();
+    EXPECT_THROW(rs.eof(), AppError);
+}
+
+TEST_F(DbLayer, FailedStatementKeepsNativeNumberAndState) {
+    try {
+        c.execute("INSERT INTO nosuchtable VALUES (1)");
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 1146);
+        EXPECT_EQ(e.sqlState(), QString("42S02"));
+        EXPECT_TRUE(e.description().contains("nosuchtable"));
+    }
+    EXPECT_EQ(c.execute("UPDATE people SET sName = 'x' WHERE id < 0"), 0);
+}
+
+TEST_F(DbLayer, AccessDeniedAndMissingDriverAreToldApart) {
+    QSettings s(qEnvironmentVariable("VANTO_TESTDB_APP") + "/config/program.ini", QSettings::IniFormat);
+    Connection bad;
+    try {
+        bad.open(QString("DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;PORT=%1;DATABASE=mysql;UID=vanto;pwd=wrong")
+                     .arg(s.value("database/port").toString()));
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 1045);
+        EXPECT_TRUE(e.description().contains("Access denied for user"));
+        EXPECT_FALSE(platform::isDriverMissing(e));
+    }
+    EXPECT_FALSE(bad.isOpen());
+    try {
+        bad.open("DRIVER={No Such Driver 9.9};SERVER=127.0.0.1;DATABASE=vanto");
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_TRUE(platform::isDriverMissing(e)) << e.description().toStdString();
+    }
+    bad.close();
+    bad.close();
+}
+
+}  // namespace

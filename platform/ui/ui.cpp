@@ -1,0 +1,100 @@
+#include "platform/ui/ui.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform::ui {
+
+namespace {
+Responder* g_responder = nullptr;
+int g_modalDepth = 0;
+
+struct ModalScope {
+    ModalScope() { ++g_modalDepth; }
+    ~ModalScope() { --g_modalDepth; }
+};
+
+QString defaultTitle() {
+    return QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+}
+}  // namespace
+
+void setResponder(Responder* r) { g_responder = r; }
+Responder* responder() { return g_responder; }
+bool insideModal() { return g_modalDepth > 0; }
+
+Answer message(const QString& text, Buttons buttons, const QString& title) {
+    ModalScope scope;
+    const QString t = title.isEmpty() ? defaultTitle() : title;
+    if (g_responder)
+        return g_responder->message({text, t, buttons});
+    QMessageBox box(buttons == Buttons::Ok ? QMessageBox::Information : QMessageBox::Question, t, text);
+    switch (buttons) {
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return Answer::Ok;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    }
+    return Answer::Ok;
+}
+
+QString inputBox(const QString& prompt, const QString& title, const QString& value) {
+    ModalScope scope;
+    const QString t = title.isEmpty() ? defaultTitle() : title;
+    if (g_responder)
+        return g_responder->input(prompt, t, value);
+    bool ok = false;
+    QString r = QInputDialog::getText(nullptr, t, prompt, QLineEdit::Normal, value, &ok);
+    return ok ? r : QString();
+}
+
+QString openFileName(QWidget* parent, const QString& caption, const QString& filter) {
+    ModalScope scope;
+    if (g_responder)
+        return g_responder->fileName(false, caption, filter);
+    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+}
+
+QString saveFileName(QWidget* parent, const QString& caption, const QString& filter) {
+    ModalScope scope;
+    if (g_responder)
+        return g_responder->fileName(true, caption, filter);
+    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+}
+
+int execDialog(QDialog& dialog) {
+    ModalScope scope;
+    if (g_responder) {
+        QPointer<QDialog> d(&dialog);
+        Responder* r = g_responder;
+        QTimer::singleShot(0, &dialog, [d, r] {
+            if (d)
+                r->dialogShown(d);
+        });
+    }
+    return dialog.exec();
+}
+
+void endProgram() {
+    if (g_responder) {
+        g_responder->endProgram();
+        throw ProgramEnded();  // a responder that returned still must not go on
+    }
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+}  // namespace platform::ui

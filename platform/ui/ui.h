@@ -1,0 +1,53 @@
+#pragma once
+#include <QString>
+#include <exception>
+
+class QDialog;
+class QWidget;
+
+// Message boxes, input boxes, file dialogs, modal windows and "end the
+// program", all through one seam: a Responder that tests install to record
+// every text shown and to give scripted answers.
+namespace platform::ui {
+
+enum class Buttons { Ok, YesNo, OkCancel };
+enum class Answer { Ok, Yes, No, Cancel };
+
+struct Message {
+    QString text;
+    QString title;
+    Buttons buttons;
+};
+
+class Responder {
+public:
+    virtual ~Responder() = default;
+    virtual Answer message(const Message& m) = 0;
+    virtual QString input(const QString& prompt, const QString& title, const QString& value) = 0;
+    virtual QString fileName(bool save, const QString& caption, const QString& filter) = 0;
+    // A modal window is about to run its loop: drive it, and close it.
+    virtual void dialogShown(QDialog* dialog) = 0;
+    // The program asked to end. Must not return (tests throw ProgramEnded).
+    virtual void endProgram() = 0;
+};
+
+// Thrown by a test responder to unwind out of a routine that ended the program.
+struct ProgramEnded : std::exception {
+    const char* what() const noexcept override { return "program ended"; }
+};
+
+void setResponder(Responder* responder);
+Responder* responder();
+
+Answer message(const QString& text, Buttons buttons = Buttons::Ok, const QString& title = QString());
+QString inputBox(const QString& prompt, const QString& title = QString(), const QString& value = QString());
+QString openFileName(QWidget* parent, const QString& caption, const QString& filter);
+QString saveFileName(QWidget* parent, const QString& caption, const QString& filter);
+// Shows the dialog modally and returns its result code.
+int execDialog(QDialog& dialog);
+// True while a message box or modal window opened through this seam is open.
+bool insideModal();
+// Ends the program at once: nothing after the call runs.
+[[noreturn]] void endProgram();
+
+}  // namespace platform::ui

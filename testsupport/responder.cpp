@@ -1,0 +1,67 @@
+#include "testsupport/responder.h"
+
+namespace testsupport {
+
+using platform::ui::Answer;
+using platform::ui::Buttons;
+
+ScriptedResponder::ScriptedResponder() : previous_(platform::ui::responder()) {
+    platform::ui::setResponder(this);
+}
+
+ScriptedResponder::~ScriptedResponder() { platform::ui::setResponder(previous_); }
+
+QStringList ScriptedResponder::texts() const {
+    QStringList out;
+    for (const auto& m : messages)
+        out << m.text;
+    return out;
+}
+
+Answer ScriptedResponder::message(const platform::ui::Message& m) {
+    messages << m;
+    if (m.buttons == Buttons::Ok)
+        return Answer::Ok;
+    Answer a = m.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    if (!answers_.empty()) {
+        a = answers_.front();
+        answers_.pop_front();
+    }
+    return a;
+}
+
+QString ScriptedResponder::input(const QString&, const QString&, const QString& value) {
+    if (inputs_.empty())
+        return value;
+    QString v = inputs_.front();
+    inputs_.pop_front();
+    return v;
+}
+
+QString ScriptedResponder::fileName(bool, const QString&, const QString&) {
+    if (files_.empty())
+        return QString();
+    QString v = files_.front();
+    files_.pop_front();
+    return v;
+}
+
+void ScriptedResponder::dialogShown(QDialog* dialog) {
+    dialogTitles << dialog->windowTitle();
+    if (dialogs_.empty()) {
+        dialog->reject();
+        return;
+    }
+    auto h = std::move(dialogs_.front());
+    dialogs_.pop_front();
+    h(dialog);
+    if (dialog->isVisible())
+        dialog->reject();
+}
+
+void ScriptedResponder::endProgram() {
+    ++endCount;
+    throw platform::ui::ProgramEnded();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,47 @@
+#pragma once
+#include "platform/ui/ui.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+namespace testsupport {
+
+// Records every message, input box, file dialog and modal window, answers
+// them from scripted queues, and turns "end the program" into ProgramEnded.
+// Installed for the lifetime of the object.
+class ScriptedResponder : public platform::ui::Responder {
+public:
+    ScriptedResponder();
+    ~ScriptedResponder() override;
+
+    // Answers for Yes/No (and OK/Cancel) boxes, in order; Yes (Ok) when empty.
+    void answer(platform::ui::Answer a) { answers_.push_back(a); }
+    void inputValue(const QString& v) { inputs_.push_back(v); }
+    void fileNameValue(const QString& v) { files_.push_back(v); }
+    // Handlers for modal windows, in order; a window without one is rejected.
+    void onDialog(std::function<void(QDialog*)> handler) { dialogs_.push_back(std::move(handler)); }
+
+    QList<platform::ui::Message> messages;
+    QStringList texts() const;
+    QStringList dialogTitles;
+    int endCount = 0;
+
+    platform::ui::Answer message(const platform::ui::Message& m) override;
+    QString input(const QString& prompt, const QString& title, const QString& value) override;
+    QString fileName(bool save, const QString& caption, const QString& filter) override;
+    void dialogShown(QDialog* dialog) override;
+    void endProgram() override;
+
+private:
+    Responder* previous_ = nullptr;
+    std::deque<platform::ui::Answer> answers_;
+    std::deque<QString> inputs_;
+    std::deque<QString> files_;
+    std::deque<std::function<void(QDialog*)>> dialogs_;
+};
+
+}  // namespace testsupport

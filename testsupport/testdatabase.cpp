@@ -1,0 +1,113 @@
+#include "testsupport/testdatabase.h"
+
+#include "platform/base/apperror.h"
+#include "platform/settings/appfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTextStream>
+#include <atomic>
+#include <unistd.h>
+
+namespace testsupport {
+
+QString sourceRoot() {
+    QString r = qEnvironmentVariable("VANTO_SOURCE_ROOT");
+    return r.isEmpty() ? QDir::currentPath() : r;
+}
+
+TempEnvironment::TempEnvironment() {
+    oldApp_ = qgetenv("VANTO_APP_FOLDER");
+    oldXdg_ = qgetenv("XDG_CONFIG_HOME");
+    QDir().mkpath(path(QStringLiteral("app")));
+    QDir().mkpath(path(QStringLiteral("config")));
+    qputenv("VANTO_APP_FOLDER", path(QStringLiteral("app")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", path(QStringLiteral("config")).toUtf8());
+}
+
+TempEnvironment::~TempEnvironment() {
+    qputenv("VANTO_APP_FOLDER", oldApp_);
+    qputenv("XDG_CONFIG_HOME", oldXdg_);
+}
+
+QString TempEnvironment::appFolder() const { return path(QStringLiteral("app")); }
+
+void runSqlScript(platform::Connection& c, const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw platform::AppError(53, QStringLiteral("runSqlScript"), QStringLiteral("cannot read ") + path);
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    QString stmt;
+    while (!in.atEnd()) {
+        QString line = in.readLine();
+        QString t = line.trimmed();
+        if (stmt.isEmpty() && (t.isEmpty() || t.startsWith(QLatin1String("--"))))
+            continue;
+        stmt += line + QLatin1Char('\n');
+        if (t.endsWith(QLatin1Char(';'))) {
+            c.execute(stmt);
+            stmt.clear();
+        }
+    }
+    if (!stmt.trimmed().isEmpty())
+        c.execute(stmt);
+}
+
+static QString sharedIni() {
+    return qEnvironmentVariable("VANTO_TESTDB_APP") + QStringLiteral("/config/program.ini");
+}
+
+QString DatabaseTest::adminConnectionString(const QString& database) const {
+    QSettings s(sharedIni(), QSettings::IniFormat);
+    return QStringLiteral("DRIVER={%1};SERVER=%2;PORT=%3;DATABASE=%4;UID=root;PWD=%5;CHARSET=utf8mb4")
+        .arg(s.value("database/driver").toString(), s.value("database/host").toString(),
+             s.value("database/port").toString(), database, s.value("database/adminPassword").toString());
+}
+
+void DatabaseTest::SetUp() {
+    static std::atomic<int> counter{0};
+    ASSERT_TRUE(QFile::exists(sharedIni()))
+        << "the tests' database server is not running (scripts/testdb start --base build/testdb)";
+    env = std::make_unique<TempEnvironment>();
+    dbName_ = QStringLiteral("vt_%1_%2").arg(::getpid()).arg(counter++);
+    QDir().mkpath(env->appFolder() + QStringLiteral("/config"));
+    const QString ini = env->appFolder() + QStringLiteral("/config/program.ini");
+    QFile::copy(sharedIni(), ini);
+    QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue("database/name", dbName_);
+        s.sync();
+    }
+    admin_.open(adminConnectionString(QStringLiteral("mysql")));
+    admin_.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(dbName_));
+    admin_.execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(dbName_));
+    admin_.execute(QStringLiteral("USE `%1`").arg(dbName_));
+    runSqlScript(admin_, sourceRoot() + QStringLiteral("/db/vanto/schema.sql"));
+}
+
+void DatabaseTest::TearDown() {
+    try {
+        if (!admin_.isOpen())
+            admin_.open(adminConnectionString(QStringLiteral("mysql")));
+        admin_.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(dbName_));
+    } catch (const platform::AppError&) {
+    }
+    admin_.close();
+    env.reset();
+}
+
+QString DatabaseTest::scalar(const QString& sql, const platform::Params& params) {
+    platform::Recordset rs;
+    rs.open(sql, admin_, params);
+    if (rs.eof())
+        return QString();
+    return rs.field(0).toString();
+}
+
+void DatabaseTest::exec(const QString& sql, const platform::Params& params) { admin_.execute(sql, params); }
+
+}  // namespace testsupport

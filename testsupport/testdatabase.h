@@ -1,0 +1,54 @@
+#pragma once
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testsupport {
+
+QString sourceRoot();
+
+// A private install folder and per-user settings folder for one test: the
+// environment (VANTO_APP_FOLDER, XDG_CONFIG_HOME) points at temporary folders.
+class TempEnvironment {
+public:
+    TempEnvironment();
+    ~TempEnvironment();
+    QString appFolder() const;
+    QString path(const QString& rel) const { return dir_.path() + QLatin1Char('/') + rel; }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldApp_, oldXdg_;
+};
+
+// Runs the statements of an SQL file (statements end with ";" at a line's end).
+void runSqlScript(platform::Connection& c, const QString& path);
+
+// A fresh database on the tests' private server (scripts/testdb), made from
+// db/vanto/schema.sql, and an install folder whose program.ini points the
+// programs' database "vanto" at it. Dropped at the end of the test.
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The server-side name of this test's database.
+    QString dbName() const { return dbName_; }
+    // A connection as the server's administrator, on this test's database.
+    platform::Connection& admin() { return admin_; }
+    // One value of the first row of a query run as administrator.
+    QString scalar(const QString& sql, const platform::Params& params = {});
+    void exec(const QString& sql, const platform::Params& params = {});
+    QString adminConnectionString(const QString& database) const;
+    std::unique_ptr<TempEnvironment> env;
+
+private:
+    QString dbName_;
+    platform::Connection admin_;
+};
+
+}  // namespace testsupport
