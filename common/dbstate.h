@@ -16,6 +16,9 @@ struct DbState {
     platform::Recordset dbRecordset3;
     QString lastSql;
     QString currentDbName;
+    // The name of the connected database on the server; the same as
+    // currentDbName unless the settings point "vanto" at another database.
+    QString serverDbName;
 
     void closeRecordsets() noexcept {
         dbRecordset.close();

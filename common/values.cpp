@@ -1,7 +1,435 @@
 #include "common/values.h"
 
+#include "platform/base/apperror.h"
+#include "platform/base/textcodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
 namespace common {
 
-int toInt(const QVariant& value) { return value.toString().toInt(); }
+namespace {
+
+using platform::AppError;
+
+// The error texts the original's run time gives for these numbers.
+const QString overflowText = QStringLiteral("溢出");
+const QString subscriptText = QStringLiteral("下标越界");
+const QString invalidArgumentText = QStringLiteral("无效的过程调用或参数");
+const QString fileNotFoundText = QStringLiteral("文件未找到");
+constexpr long errFileAccess = 75;
+const QString fileAccessText = QStringLiteral("路径/文件访问错误");
+
+// Blanks and commas go; full-width digits, blank and comma are treated as
+// their ASCII forms, since a Chinese input method easily types them.
+QString cleanNumberText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == u',' || u == u'\u3000' || u == u'\uFF0C')
+            continue;
+        if (u >= u'\uFF10' && u <= u'\uFF19')
+            out.append(QChar(char16_t(u'0' + (u - u'\uFF10'))));
+        else
+            out.append(c);
+    }
+    return out;
+}
+
+// Optional sign, digits with an optional point and fraction (at least one
+// digit), optional exponent; nothing else ("inf", "0x10" and "1e" are not
+// numbers here, though QString::toDouble would take some of them).
+bool isNumberSyntax(const QString& t) {
+    static const QRegularExpression re(
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    return re.match(t).hasMatch();
+}
+
+// The number a cleaned text reads as; nullopt when it is none. A magnitude
+// too large for a double is an overflow error, as in the original.
+std::optional<double> readNumber(const QString& raw, const char* source) {
+    const QString t = cleanNumberText(raw);
+    if (!isNumberSyntax(t))
+        return std::nullopt;
+    const double x = t.toDouble();  // C locale; an underflow gives 0
+    if (std::isinf(x))
+        throw AppError(platform::errOverflow, QString::fromLatin1(source), overflowText);
+    return x;
+}
+
+// The text of a value: a double is written as numberText writes it, so that a
+// number and its text convert alike.
+QString valueText(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return {};
+    const int type = value.metaType().id();
+    if (type == QMetaType::Double || type == QMetaType::Float)
+        return numberText(value.toDouble());
+    return value.toString();
+}
+
+// Nearest integer, a half going to the even neighbour; nullopt outside 32 bits.
+std::optional<int> roundToInt32(double x) {
+    double r;
+    if (x > 0 && x < 0.5)
+        r = 0;
+    else if (x >= 0.5 && x < 1)
+        r = 1;
+    else {
+        const double f = std::floor(x);
+        const double diff = x - f;
+        if (diff > 0.5)
+            r = f + 1;
+        else if (diff < 0.5)
+            r = f;
+        else
+            r = std::fmod(f, 2.0) == 0 ? f : f + 1;
+    }
+    if (r < -2147483648.0 || r > 2147483647.0)
+        return std::nullopt;
+    return static_cast<int>(r);
+}
+
+int toIntFromText(const QString& text) {
+    const std::optional<double> x = readNumber(text, "toInt");
+    if (!x)
+        return 0;
+    const std::optional<int> r = roundToInt32(*x);
+    if (!r)
+        throw AppError(platform::errOverflow, QStringLiteral("toInt"), overflowText);
+    return *r;
+}
+
+double toDoubleFromText(const QString& text) {
+    return readNumber(text, "toDouble").value_or(0.0);
+}
+
+// A double as 15 significant decimal digits d1..d15 and the exponent e of
+// d1.d2d3... x 10^e, rounded to nearest by the C library.
+struct Decimal15 {
+    bool negative = false;
+    QByteArray digits;  // exactly 15 digits
+    int exponent = 0;
+};
+
+Decimal15 toDecimal15(double value) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    Decimal15 d;
+    const char* p = buf;
+    if (*p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    d.digits.append(*p++);
+    ++p;  // the point
+    while (*p >= '0' && *p <= '9')
+        d.digits.append(*p++);
+    if (*p == 'e')
+        d.exponent = std::atoi(p + 1);
+    return d;
+}
+
+// Adds one to a string of decimal digits.
+QByteArray incrementDigits(QByteArray n) {
+    int i = n.size() - 1;
+    while (i >= 0 && n[i] == '9') {
+        n[i] = '0';
+        --i;
+    }
+    if (i < 0)
+        n.prepend('1');
+    else
+        n[i] = char(n[i] + 1);
+    return n;
+}
+
+bool allZeros(const QByteArray& n) {
+    for (char c : n)
+        if (c != '0')
+            return false;
+    return true;
+}
+
+struct PinyinRange {
+    char letter;
+    quint16 first;
+    quint16 last;
+};
+
+// The level-1 hanzi of GB2312 lie in pinyin order; i, u and v begin no syllable.
+constexpr PinyinRange pinyinRanges[] = {
+    {'a', 0xB0A1, 0xB0C4}, {'b', 0xB0C5, 0xB2C0}, {'c', 0xB2C1, 0xB4ED}, {'d', 0xB4EE, 0xB6E9},
+    {'e', 0xB6EA, 0xB7A1}, {'f', 0xB7A2, 0xB8C0}, {'g', 0xB8C1, 0xB9FD}, {'h', 0xB9FE, 0xBBF6},
+    {'j', 0xBBF7, 0xBFA5}, {'k', 0xBFA6, 0xC0AB}, {'l', 0xC0AC, 0xC2E7}, {'m', 0xC2E8, 0xC4C2},
+    {'n', 0xC4C3, 0xC5B5}, {'o', 0xC5B6, 0xC5BD}, {'p', 0xC5BE, 0xC6D9}, {'q', 0xC6DA, 0xC8BA},
+    {'r', 0xC8BB, 0xC8F5}, {'s', 0xC8F6, 0xCBF9}, {'t', 0xCBFA, 0xCDD9}, {'w', 0xCDDA, 0xCEF3},
+    {'x', 0xCEF4, 0xD1B8}, {'y', 0xD1B9, 0xD4D0}, {'z', 0xD4D1, 0xD7F9},
+};
+
+// Length in UTF-16 units of the character that starts at i.
+qsizetype charLength(const QString& text, qsizetype i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return 2;
+    return 1;
+}
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\u3000'; }
+
+}  // namespace
+
+int toInt(const QVariant& value) { return toIntFromText(valueText(value)); }
+int toInt(const QString& text) { return toIntFromText(text); }
+int toInt(const char* text) { return toIntFromText(QString::fromUtf8(text)); }
+int toInt(double value) { return toIntFromText(numberText(value)); }
+int toInt(const platform::Value& value) { return toIntFromText(value.toString()); }
+
+double toDouble(const QVariant& value) { return toDoubleFromText(valueText(value)); }
+double toDouble(const QString& text) { return toDoubleFromText(text); }
+double toDouble(const char* text) { return toDoubleFromText(QString::fromUtf8(text)); }
+double toDouble(const platform::Value& value) { return toDoubleFromText(value.toString()); }
+
+double safeDivide(double a, double b) { return b == 0 ? 0.0 : a / b; }
+
+QString padString(const QString& value, int length, const QString& padText, bool padLeft) {
+    if (padText.isEmpty())
+        throw AppError(platform::errInvalidArgument, QStringLiteral("padString"), invalidArgumentText);
+    QString out = value;
+    while (out.size() < length)
+        out = padLeft ? padText + out : out + padText;
+    return out;
+}
+
+QString padString(qint64 value, int length, const QString& padText, bool padLeft) {
+    return padString(QString::number(value), length, padText, padLeft);
+}
+
+bool isValidTime(QString& time) {
+    if (time.isEmpty())
+        return false;
+    time.replace(u'：', u':');
+    if (!time.contains(u':'))
+        return false;
+    QString digits = time;
+    digits.remove(u':');
+    if (!isNumberSyntax(cleanNumberText(digits)))
+        return false;
+    const QStringList fields = time.split(u':');
+    // A field must read as a number whose rounded value lies in [0, limit].
+    auto inRange = [](const QString& field, int limit) {
+        const QString t = cleanNumberText(field);
+        if (!isNumberSyntax(t))
+            return false;
+        const std::optional<int> v = roundToInt32(t.toDouble());
+        return v && *v >= 0 && *v <= limit;
+    };
+    if (!inRange(fields[0], 24) || !inRange(fields[1], 60))
+        return false;
+    return fields.size() == 2 || inRange(fields[2], 60);
+}
+
+QString normalizeTime(QString& time) {
+    if (!isValidTime(time))
+        return QStringLiteral("00:00:00");
+    const QStringList fields = time.split(u':');
+    const QString seconds = fields.size() == 2 ? QStringLiteral("00") : fields[2];
+    return fields[0] + u':' + fields[1] + u':' + seconds;
+}
+
+QDate parseDateText(const QString& text) {
+    static const QRegularExpression re(QStringLiteral(
+        "^([0-9]{4})([-/])([0-9]{1,2})\\2([0-9]{1,2})"
+        "(?:[ T]+([0-9]{1,2}):([0-9]{1,2})(?::([0-9]{1,2}))?)?$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    const QDate date(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    if (m.hasCaptured(5)) {
+        const int seconds = m.hasCaptured(7) ? m.captured(7).toInt() : 0;
+        if (!QTime(m.captured(5).toInt(), m.captured(6).toInt(), seconds).isValid())
+            return {};
+    }
+    return date;
+}
+
+AgeArray ageYearsMonths(const QString& birth, QDate& reference) {
+    if (reference == QDate(1900, 1, 1))
+        reference = QDate::currentDate();
+    const QDate born = parseDateText(birth);
+    if (!born.isValid() || !reference.isValid())
+        return {0, 0};
+    int years = reference.year() - born.year();
+    int months = reference.month() - born.month();
+    if (reference.day() < born.day())
+        --months;
+    if (months < 0) {
+        --years;
+        months += 12;
+    }
+    return {years, months};
+}
+
+AgeArray ageYearsMonths(const QString& birth, const QDate& reference) {
+    QDate ref = reference;
+    return ageYearsMonths(birth, ref);
+}
+
+QString formatAge(std::span<const int> age) {
+    if (age.size() < 2)
+        return QStringLiteral("年龄错误");
+    return QString::number(age[0]) + QStringLiteral("岁") + QString::number(age[1]) +
+           QStringLiteral("个月");
+}
+
+QString sexText(const QString& code) {
+    if (code == u"1")
+        return QStringLiteral("男");
+    if (code == u"0")
+        return QStringLiteral("女");
+    return QStringLiteral("未知");
+}
+
+QString joinNonEmpty(const QString& list, const QString& item, const QString& separator) {
+    return list.isEmpty() ? item : list + separator + item;
+}
+
+QString readTextFile(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo::exists(path))
+        throw AppError(platform::errFileNotFound, QStringLiteral("readTextFile"), fileNotFoundText);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(errFileAccess, QStringLiteral("readTextFile"), fileAccessText);
+    QString text = platform::fromAnsi(file.readAll());
+    text.remove(u'\r');
+    text.remove(u'\n');
+    return text;
+}
+
+void writeTextFile(const QString& path, const QString& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.write(platform::toAnsi(text) + QByteArrayLiteral("\r\n"));
+}
+
+QString pinyinInitial(const QString& ch) {
+    if (ch.isEmpty())
+        return {};
+    QStringEncoder encoder("GB18030");
+    const QByteArray bytes = encoder.encode(QStringView(ch).left(charLength(ch, 0)));
+    if (bytes.size() != 2)
+        return {};
+    const quint16 code = quint16(quint8(bytes[0]) << 8 | quint8(bytes[1]));
+    for (const PinyinRange& r : pinyinRanges)
+        if (code >= r.first && code <= r.last)
+            return QString(QChar(r.letter));
+    return {};
+}
+
+QString pinyinInitial(QChar ch) { return pinyinInitial(QString(ch)); }
+
+QString pinyinInitials(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = charLength(text, i);
+        out += pinyinInitial(text.mid(i, n));
+        i += n;
+    }
+    return out;
+}
+
+bool isVisionBelowNormal(std::span<const int> age, const QString& vision, int slModel) {
+    if (std::all_of(vision.begin(), vision.end(), isBlank))
+        return false;
+    QString v = vision;
+    v.replace(u'＋', u'+');
+    v.remove(u' ');
+    v.remove(u'\u3000');
+    v = v.section(u'+', 0, 0);
+    const double x = toDouble(v);
+    if (x <= 0)
+        return false;
+    if (age.empty())
+        throw AppError(platform::errSubscript, QStringLiteral("isVisionBelowNormal"), subscriptText);
+    const int years = age[0];
+    const bool decimal = slModel != 0;
+    double normal;
+    if (years <= 3)
+        normal = decimal ? 0.5 : 4.7;
+    else if (years == 4)
+        normal = decimal ? 0.6 : 4.8;
+    else
+        normal = decimal ? 0.8 : 4.9;
+    return x < normal;
+}
+
+QString myopiaText(int flag) { return flag != 0 ? QStringLiteral("近视") : QString(); }
+
+QString numberText(double value) {
+    // A value that cannot be written as a number (no caller makes one) reads 0.
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    const Decimal15 d = toDecimal15(value);
+    QByteArray digits = d.digits;
+    while (!digits.isEmpty() && digits.endsWith('0'))
+        digits.chop(1);
+    if (digits.isEmpty())
+        return QStringLiteral("0");
+    const int intDigits = d.exponent + 1;
+    QByteArray out;
+    if (intDigits <= 0)
+        out = "0." + QByteArray(-intDigits, '0') + digits;
+    else if (intDigits >= digits.size())
+        out = digits + QByteArray(intDigits - digits.size(), '0');
+    else
+        out = digits.left(intDigits) + '.' + digits.mid(intDigits);
+    if (d.negative)
+        out.prepend('-');
+    return QString::fromLatin1(out);
+}
+
+QString formatFixed(double value, int decimals) {
+    if (decimals < 0)
+        decimals = 0;
+    if (!std::isfinite(value))
+        value = 0;
+    const Decimal15 d = toDecimal15(value);
+    // kept: the digits of |value| x 10^decimals before the point.
+    const int keep = d.exponent + 1 + decimals;
+    QByteArray scaled;
+    char next = '0';
+    if (keep >= d.digits.size()) {
+        scaled = d.digits + QByteArray(keep - d.digits.size(), '0');
+    } else if (keep >= 0) {
+        scaled = d.digits.left(keep);
+        next = d.digits[keep];
+    }
+    if (scaled.isEmpty())
+        scaled = "0";
+    if (next >= '5')
+        scaled = incrementDigits(scaled);
+    if (scaled.size() < decimals + 1)
+        scaled.prepend(QByteArray(decimals + 1 - scaled.size(), '0'));
+    // Strip surplus leading zeros before the point.
+    qsizetype lead = 0;
+    while (lead < scaled.size() - decimals - 1 && scaled[lead] == '0')
+        ++lead;
+    scaled.remove(0, lead);
+    QByteArray out = scaled;
+    if (decimals > 0)
+        out.insert(out.size() - decimals, '.');
+    if (d.negative && !allZeros(scaled))
+        out.prepend('-');
+    return QString::fromLatin1(out);
+}
 
 }  // namespace common

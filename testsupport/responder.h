@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/ui.h"
+#include "testsupport/qtprint.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "testsupport/qtprint.h"
 
 #include <QString>
 #include <QTemporaryDir>

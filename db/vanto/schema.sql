@@ -1,1 +1,60 @@
-CREATE TABLE IF NOT EXISTS appParamTab (id INT AUTO_INCREMENT PRIMARY KEY, sParamName VARCHAR(50), sParamValue TEXT);
+-- The tables of the database vanto. MyISAM, as the programs assume: a table
+-- can be repaired in place, and a database is one folder of the server's data
+-- directory. Table names are matched ignoring case (lower_case_table_names=1).
+
+-- Program parameters, one row per name; names are compared ignoring case.
+CREATE TABLE IF NOT EXISTS appParamTab (
+  sParamName VARCHAR(50) NOT NULL,
+  sParamValue TEXT NULL
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+-- Users and their rights strings; kept by the suite's launcher, read here.
+CREATE TABLE IF NOT EXISTS xx_lsxx (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  sName VARCHAR(50) NOT NULL,
+  sPWD VARCHAR(100) NULL,
+  sPopedom VARCHAR(50) NULL
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+-- The check-item catalogue: big items (groups), small items (check items),
+-- grade bands or options of an item, advice phrases per item.
+CREATE TABLE IF NOT EXISTS checkBodyBigItemTab (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  sName VARCHAR(50) NULL,
+  iLocked INT NOT NULL DEFAULT 0,
+  iTeacher INT NOT NULL DEFAULT 0
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS checkBodySmallItemTab (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  iBigID INT NOT NULL DEFAULT 0,
+  sName VARCHAR(100) NULL,
+  sDanWei VARCHAR(50) NULL,
+  iGradeType INT NOT NULL DEFAULT 0,
+  iGradeNum INT NOT NULL DEFAULT 0,
+  iOrder INT NOT NULL DEFAULT 0,
+  iHidden INT NOT NULL DEFAULT 0,
+  iLocked INT NOT NULL DEFAULT 0,
+  KEY idx_big (iBigID)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS checkBodyGradeTab (
+  iSmallID INT NOT NULL,
+  fEveryGradeStartNum DOUBLE NULL,
+  fEveryGradeEndNum DOUBLE NULL,
+  sEveryGradeName VARCHAR(100) NULL,
+  iNeedCure INT NOT NULL DEFAULT 0,
+  KEY idx_small (iSmallID)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS checkbodysmalliteminfotab (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  iSmallId INT NOT NULL,
+  sInfo TEXT NULL,
+  KEY idx_small (iSmallId)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS checkBodyMain_SmallItemTab (
+  iMainID INT NOT NULL,
+  iSmallItemID INT NOT NULL
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;

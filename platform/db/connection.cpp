@@ -32,6 +32,7 @@ void Connection::open(const QString& connectionString) {
                        d.message, d.sqlState);
     }
     dbc_ = dbc;
+    connectionString_ = connectionString;
 }
 
 void Connection::close() noexcept {

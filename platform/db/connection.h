@@ -27,9 +27,12 @@ public:
     long long execute(const QString& sql, const Params& params = {});
 
     void* handle() const { return dbc_; }
+    // The string the connection was last opened with.
+    const QString& connectionString() const { return connectionString_; }
 
 private:
     void* dbc_ = nullptr;
+    QString connectionString_;
 };
 
 }  // namespace platform

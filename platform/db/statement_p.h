@@ -15,8 +15,26 @@ public:
         check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt_), SQL_HANDLE_DBC, dbc, "Statement");
     }
     ~Statement() {
-        if (stmt_)
+        if (stmt_) {
+            drain();
             SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
+        }
+    }
+
+    // Reads past every pending row and result: the driver must not be left
+    // with unread results of statements such as "repair table", or the next
+    // statement on the connection fails.
+    void drain() {
+        for (;;) {
+            SQLSMALLINT cols = 0;
+            if (SQL_SUCCEEDED(SQLNumResultCols(stmt_, &cols)) && cols > 0)
+                while (SQL_SUCCEEDED(SQLFetch(stmt_))) {
+                }
+            SQLRETURN rc = SQLMoreResults(stmt_);
+            if (!SQL_SUCCEEDED(rc))
+                break;
+        }
+        SQLFreeStmt(stmt_, SQL_CLOSE);
     }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;

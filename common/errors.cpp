@@ -1,0 +1,87 @@
+#include "common/errors.h"
+
+#include "common/dbstate.h"
+#include "common/frmErr.h"
+#include "platform/base/apperror.h"
+#include "platform/ui/ui.h"
+
+#include <QPlainTextEdit>
+
+namespace common {
+
+QString errorReportText(const QString& moduleName, const QString& procName,
+                        const QString& description, const QString& lastSql) {
+    const QString crlf = QStringLiteral("\r\n");
+    QString t;
+    t += QStringLiteral("在") + moduleName + QStringLiteral(" 的 ") + procName +
+         QStringLiteral("中发生如下错误：") + crlf;
+    t += QStringLiteral("[错误描述]") + description + crlf;
+    t += crlf;
+    t += QStringLiteral("[排除方法] 首先建议点上面的“点击修复数据库”，然后再测试一下。") + crlf;
+    t += crlf;
+    t += QStringLiteral(
+             "[如果仍出现问题] 则把这段信息以及你们的数据库(在服务器端-〉数据库设置-〉导出数据库（仅数据库，不含儿歌...）)发给我们排除。") +
+         crlf;
+    t += crlf;
+    t += QStringLiteral("[相关sql]") + lastSql + crlf;
+    return t;
+}
+
+void reportError(const QString& description, const QString& source, const QString& procName,
+                 const QString& moduleName, bool showForm) {
+    Q_UNUSED(source);  // passed along by every handler, but not shown
+    DbState& db = dbState();
+    if (showForm) {
+        frmErr w;
+        w.setReport(errorReportText(moduleName, procName, description, db.lastSql));
+        platform::ui::execDialog(w);
+    } else {
+        platform::ui::message(description);
+    }
+    db.closeRecordsets();
+}
+
+void reportError(const platform::AppError& e, const QString& procName, const QString& moduleName,
+                 bool showForm) {
+    reportError(e.description(), e.source(), procName, moduleName, showForm);
+}
+
+bool repairDatabase() {
+    DbState& db = dbState();
+    platform::ui::message(QStringLiteral("点“确定”开始修复！"));
+    try {
+        db.lastSql = QStringLiteral("show tables");
+        db.dbRecordset.close();
+        db.dbRecordset.open(db.lastSql, db.dbConnection);
+        // "show tables" names its column after the database it lists.
+        const QString column = QStringLiteral("Tables_in_") + db.serverDbName;
+        QStringList tables;
+        while (!db.dbRecordset.eof()) {
+            tables << (db.dbRecordset.hasField(column) ? db.dbRecordset.field(column)
+                                                       : db.dbRecordset.field(0))
+                          .toString();
+            db.dbRecordset.moveNext();
+        }
+        db.dbRecordset.close();
+        for (const QString& table : tables) {
+            // Table names come from the server itself; quoted as identifiers.
+            QString quoted = table;
+            quoted.replace(QLatin1Char('`'), QStringLiteral("``"));
+            db.lastSql = QStringLiteral("repair table `") + quoted + QLatin1Char('`');
+            // The MariaDB ODBC driver loses its place in the protocol after the
+            // result of "repair table", so each one runs on a connection of its
+            // own and the program's connection stays usable.
+            platform::Connection once;
+            once.open(db.dbConnection.connectionString());
+            once.execute(db.lastSql);
+        }
+    } catch (const platform::AppError& e) {
+        db.dbRecordset.close();
+        platform::ui::message(QStringLiteral("修复数据库失败：") + e.description());
+        return false;
+    }
+    platform::ui::message(QStringLiteral("修复数据库成功，您可以继续使用了！"));
+    return true;
+}
+
+}  // namespace common

@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+namespace platform {
+class AppError;
+}
+
+namespace common {
+
+// The text of the error window: where the error happened, its description,
+// the remedy lines and the statement last run.
+QString errorReportText(const QString& moduleName, const QString& procName,
+                        const QString& description, const QString& lastSql);
+
+// Reports an error that a routine's handler caught: the modal error window
+// (showForm set) or a message box with the description; then closes the
+// shared result sets of the running program.
+void reportError(const QString& description, const QString& source, const QString& procName,
+                 const QString& moduleName, bool showForm = true);
+void reportError(const platform::AppError& e, const QString& procName, const QString& moduleName,
+                 bool showForm = true);
+
+// Asks the server to repair every table of the connected database, with the
+// messages of the error window's repair button.
+// Returns false when a statement could not be run (nothing claims success then).
+bool repairDatabase();
+
+}  // namespace common

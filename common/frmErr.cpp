@@ -1,0 +1,96 @@
+#include "common/frmErr.h"
+
+#include "common/errors.h"
+#include "platform/settings/appfolder.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QFont>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace common {
+
+namespace {
+// Window places are given in twips; 15 twips make a pixel at 96 dpi.
+int px(int twips) { return twips / 15; }
+}  // namespace
+
+frmErr::frmErr(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmErr"));
+    setWindowTitle(QStringLiteral("错误报告"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(px(6030), px(4635));
+    move(px(2340), px(1935));
+
+    const QString mail = platform::programSetting(QStringLiteral("support/email"));
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Label1->setGeometry(px(120), px(120), px(5775), px(855));
+    Label1->setText(QStringLiteral(
+                        "发生一个小错误，请先                  ，如果还是出现同样问题，请把下面的错误信息以及数据库（在服务器端--数据库设置，点第二个导出的文件）发给我们，我们将帮您排除，我们的电子邮件：") +
+                    mail);
+
+    cmdDBR = new QPushButton(QStringLiteral("点击修复数据库"), this);
+    cmdDBR->setObjectName(QStringLiteral("cmdDBR"));
+    cmdDBR->setGeometry(px(1920), px(0) + px(120), px(1575), px(255));
+    cmdDBR->setAutoDefault(false);
+    connect(cmdDBR, &QPushButton::clicked, this, [this] { cmdDBR_Click(); });
+
+    txtErr = new QPlainTextEdit(this);
+    txtErr->setObjectName(QStringLiteral("txtErr"));
+    txtErr->setGeometry(px(120), px(840), px(5655), px(3255));
+    txtErr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    cmdOK = new QPushButton(QStringLiteral("确定"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(px(4320), px(4200), px(1500), px(345));
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void frmErr::setReport(const QString& text) {
+    reportText = text;
+    txtErr->setPlainText(text);
+}
+
+void frmErr::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // Above every other window (the flag keeps it there), without moving it.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        raise();
+}
+
+void frmErr::cmdDBR_Click() {
+    if (repairDatabase())
+        accept();
+}
+
+frmWait::frmWait(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmWait"));
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
+    setFixedSize(px(3135), px(750));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(128, 128, 255));
+    setPalette(pal);
+    labWait = new QLabel(this);
+    labWait->setObjectName(QStringLiteral("labWait"));
+    labWait->setGeometry(px(120), px(120), px(2895), px(615));
+    labWait->setAlignment(Qt::AlignCenter);
+    QFont f(QStringLiteral("宋体"), 12);
+    f.setBold(true);
+    labWait->setFont(f);
+    labWait->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    labWait->setText(QStringLiteral("载入数据中..."));
+}
+
+void frmWait::setText(const QString& text) {
+    labWait->setText(text);
+    QApplication::processEvents();
+}
+
+}  // namespace common

@@ -1,0 +1,40 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QPlainTextEdit;
+
+namespace common {
+
+// The error window "错误报告": the report text, a button that repairs the
+// database, and "确定".
+class frmErr : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmErr(QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QPushButton* cmdDBR;
+    QPlainTextEdit* txtErr;
+    QPushButton* cmdOK;
+    // The report exactly as built (CR LF line ends); txtErr shows it.
+    QString reportText;
+    void setReport(const QString& text);
+
+    void cmdDBR_Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+};
+
+// The small borderless wait window of long operations.
+class frmWait : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmWait(QWidget* parent = nullptr);
+    QLabel* labWait;
+    void setText(const QString& text);
+};
+
+}  // namespace common

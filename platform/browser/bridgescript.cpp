@@ -1,0 +1,215 @@
+#include "platform/browser/bridgescript.h"
+
+#include <QFile>
+
+namespace platform::browser_detail {
+
+namespace {
+
+// Runs once per document in the isolated world. The page's own scripts share
+// the DOM with it but not its globals, so they can neither call the host nor
+// change what the bridge reports about a click.
+const char bridgeSource[] = R"JS(
+;(function () {
+  'use strict';
+  if (window.__vantoBridge) return;
+
+  var host = null;
+  var waiting = [];
+  var token = null;          // the host's number for this document, set by its first snapshot
+  var bound = new Map();     // bound id -> element
+
+  function deliver(text) {
+    if (host) host.elementClicked(text); else waiting.push(text);
+  }
+  if (typeof qt !== 'undefined' && qt.webChannelTransport) {
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+      host = channel.objects.@HOST@;
+      while (waiting.length) host.elementClicked(waiting.shift());
+    });
+  }
+
+  var valueTags = { INPUT: 1, TEXTAREA: 1, SELECT: 1, BUTTON: 1, OPTION: 1 };
+  var formTags = { INPUT: 1, TEXTAREA: 1, SELECT: 1, BUTTON: 1, FIELDSET: 1, OBJECT: 1, OUTPUT: 1 };
+
+  function tagOf(el) { return String(el.tagName || '').toUpperCase(); }
+  function attr(el, name) { var v = el.getAttribute(name); return v === null ? '' : String(v); }
+  // The live value: typed text, the selected option's value; for other
+  // elements (links above all) the value attribute.
+  function valueOf(el) {
+    return valueTags[tagOf(el)] && typeof el.value === 'string' ? el.value : attr(el, 'value');
+  }
+  // Form controls report their effective type (an input without one is "text").
+  function typeOf(el) {
+    return valueTags[tagOf(el)] && typeof el.type === 'string' ? el.type : attr(el, 'type');
+  }
+
+  // The document's element lookup: ids and names alike.
+  function lookup(key) {
+    var all = document.getElementsByTagName('*'), found = [];
+    if (!key) return found;
+    for (var i = 0; i < all.length; ++i) {
+      var el = all[i];
+      if (el.id === key || el.getAttribute('name') === key) found.push(el);
+    }
+    return found;
+  }
+
+  function snapshot() {
+    var all = document.getElementsByTagName('*');
+    var forms = Array.prototype.slice.call(document.forms);
+    var body = document.body;
+    var elements = [];
+    for (var i = 0; i < all.length; ++i) {
+      var el = all[i], tag = tagOf(el), attrs = [];
+      for (var a = 0; a < el.attributes.length; ++a)
+        attrs.push([el.attributes[a].name, el.attributes[a].value]);
+      var checked = tag === 'OPTION' ? el.selected === true : el.checked === true;
+      elements.push({
+        t: tag, id: attr(el, 'id'), n: attr(el, 'name'), ty: typeOf(el), v: valueOf(el), c: checked,
+        b: !!body && el !== body && body.contains(el),
+        f: formTags[tag] && el.form ? forms.indexOf(el.form) : -1,
+        a: attrs
+      });
+    }
+    return {
+      url: document.URL, title: document.title, charset: document.characterSet,
+      hasBody: !!body, bodyHtml: body ? body.innerHTML : '', bodyText: body ? body.innerText : '',
+      forms: forms.map(function (f) { return [attr(f, 'name'), attr(f, 'id')]; }),
+      elements: elements
+    };
+  }
+
+  // A form's fields as the host reads them: push buttons and resets left out,
+  // unchecked boxes and radios left out, a box or radio whose name (ignoring
+  // case) has an earlier pair changes that pair instead of adding one.
+  function formFields(form) {
+    var pairs = [], els = form.elements;
+    for (var i = 0; i < els.length; ++i) {
+      var el = els[i], tag = tagOf(el);
+      if (tag !== 'INPUT' && tag !== 'TEXTAREA' && tag !== 'SELECT') continue;
+      var type = String(el.type || '').toUpperCase();
+      if (type === 'BUTTON' || type === 'RESET') continue;
+      var name = String(el.name || ''), value = String(el.value);
+      if (type === 'CHECKBOX' || type === 'RADIO') {
+        if (!el.checked) continue;
+        var key = name.toUpperCase(), earlier = null;
+        for (var p = 0; p < pairs.length && !earlier; ++p)
+          if (pairs[p][0].toUpperCase() === key) earlier = pairs[p];
+        if (earlier) {
+          earlier[1] = type === 'CHECKBOX' ? earlier[1] + ',' + value : value;
+          continue;
+        }
+      }
+      pairs.push([name, value]);
+    }
+    return pairs;
+  }
+
+  function clickMessage(id) {
+    var found = lookup(id);
+    var msg = { token: token, id: id, tag: '', fault: '', linkValue: '', fields: [] };
+    if (found.length === 0) msg.fault = 'notFound';
+    else if (found.length > 1) msg.fault = 'ambiguous';
+    else {
+      var el = found[0];
+      msg.tag = tagOf(el);
+      if (msg.tag === 'INPUT') {
+        if (el.form) msg.fields = formFields(el.form); else msg.fault = 'noForm';
+      } else if (msg.tag === 'A') {
+        msg.linkValue = attr(el, 'value');
+      }
+    }
+    msg.snapshot = snapshot();
+    return JSON.stringify(msg);
+  }
+
+  function bind(id) {
+    var found = lookup(id);
+    if (found.length !== 1) return false;
+    var el = found[0];
+    if (bound.get(id) === el) return true;
+    // The forwarder replaces the element's own click handler.
+    el.removeAttribute('onclick');
+    el.addEventListener('click', function () { deliver(clickMessage(id)); });
+    bound.set(id, el);
+    return true;
+  }
+
+  function setValue(key, value) {
+    var found = lookup(key);
+    if (found.length !== 1) return false;
+    var el = found[0];
+    if (valueTags[tagOf(el)]) el.value = value; else el.setAttribute('value', value);
+    return true;
+  }
+
+  function setSrc(key, src) {
+    var found = lookup(key);
+    if (found.length !== 1) return false;
+    found[0].setAttribute('src', src);
+    return true;
+  }
+
+  // Chromium ignores a page break asked of an inline element (a <br> above
+  // all); an empty block in front of it carries the break to the printer.
+  var breakMark = 'data-vanto-print-break';
+  function preparePrint() {
+    finishPrint();
+    if (!document.body) return 0;
+    var all = document.body.getElementsByTagName('*'), targets = [];
+    for (var i = 0; i < all.length; ++i) {
+      var el = all[i], cs = window.getComputedStyle(el);
+      var inline = tagOf(el) === 'BR' || String(cs.display).indexOf('inline') === 0;
+      if (!inline) continue;
+      var before = cs.breakBefore === 'page' || cs.pageBreakBefore === 'always';
+      var after = cs.breakAfter === 'page' || cs.pageBreakAfter === 'always';
+      if (before || after) targets.push([el, before, after]);
+    }
+    targets.forEach(function (t) {
+      function block() {
+        var d = document.createElement('div');
+        d.setAttribute(breakMark, '');
+        d.style.cssText = 'break-before:page;page-break-before:always;height:0;margin:0;padding:0;border:0';
+        return d;
+      }
+      if (t[1]) t[0].parentNode.insertBefore(block(), t[0]);
+      if (t[2]) t[0].parentNode.insertBefore(block(), t[0].nextSibling);
+    });
+    return targets.length;
+  }
+  function finishPrint() {
+    var marks = document.querySelectorAll('div[' + breakMark + ']');
+    for (var i = 0; i < marks.length; ++i) marks[i].parentNode.removeChild(marks[i]);
+    return marks.length;
+  }
+
+  window.__vantoBridge = {
+    snapshot: function (t) { token = t; return JSON.stringify(snapshot()); },
+    refresh: function () { return JSON.stringify(snapshot()); },
+    bind: bind,
+    setValue: setValue,
+    setSrc: setSrc,
+    setBody: function (html) {
+      if (!document.body) return null;
+      document.body.innerHTML = html;
+      return JSON.stringify(snapshot());
+    },
+    preparePrint: preparePrint,
+    finishPrint: finishPrint
+  };
+})();
+)JS";
+
+}  // namespace
+
+QString bridgeScriptSource() {
+    QFile channelJs(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    QString source;
+    if (channelJs.open(QIODevice::ReadOnly))
+        source = QString::fromUtf8(channelJs.readAll());
+    source += QString::fromUtf8(bridgeSource).replace(QStringLiteral("@HOST@"), QLatin1String(hostObjectName));
+    return source;
+}
+
+}  // namespace platform::browser_detail
