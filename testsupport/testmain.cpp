@@ -1,10 +1,20 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Window and browser tests need one application object for the whole run.
+namespace {
+void setDefault(const char* name, const QByteArray& value) {
+    if (qEnvironmentVariableIsEmpty(name))
+        qputenv(name, value);
+}
+}  // namespace
+
+// Window and browser tests need one application object for the whole run,
+// offscreen, and the settings of the private test server.
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    setDefault("QT_QPA_PLATFORM", "offscreen");
+    setDefault("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    setDefault("VANTO_SOURCE_ROOT", VANTO_SOURCE_ROOT_DEFAULT);
+    setDefault("VANTO_TESTDB_APP", VANTO_TESTDB_APP_DEFAULT);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
