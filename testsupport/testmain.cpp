@@ -13,6 +13,7 @@ void setDefault(const char* name, const QByteArray& value) {
 int main(int argc, char** argv) {
     setDefault("QT_QPA_PLATFORM", "offscreen");
     setDefault("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    setDefault("VANTO_NO_DESKTOP_OPEN", "1");
     setDefault("VANTO_SOURCE_ROOT", VANTO_SOURCE_ROOT_DEFAULT);
     setDefault("VANTO_TESTDB_APP", VANTO_TESTDB_APP_DEFAULT);
     QApplication app(argc, argv);

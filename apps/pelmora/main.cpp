@@ -1,4 +1,5 @@
 #include "clinic/catalogue/catalogue.h"
+#include "clinic/core/frmAllTree.h"
 #include "clinic/core/modMain.h"
 #include "platform/settings/appfolder.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("pelmora"));
     platform::ensureAppFolder();
     clinic::registerCatalogue();
+    clinic::registerPageWindows();
     clinic::Main();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible())

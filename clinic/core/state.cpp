@@ -17,11 +17,15 @@ AppState& state() {
 }
 
 void resetState() {
-    common::ProcedureRegistry procs;
-    if (g_state)
-        procs = g_state->procedures;
-    g_state = std::make_unique<AppState>();
-    g_state->procedures = procs;
+    // The registrations of the program's modules outlive a reset.
+    auto fresh = std::make_unique<AppState>();
+    if (g_state) {
+        fresh->procedures = g_state->procedures;
+        fresh->pageProcedures = g_state->pageProcedures;
+        fresh->pageEngine = g_state->pageEngine;
+        fresh->windows = g_state->windows;
+    }
+    g_state = std::move(fresh);
     common::setDbState(g_state.get());
 }
 

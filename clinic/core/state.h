@@ -1,11 +1,24 @@
 #pragma once
 #include "common/dbstate.h"
 #include "common/procedures.h"
+#include "common/querystring.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 namespace clinic {
+
+class frmWEB;
+
+struct webFormSlot {
+    int inUse = 0;
+    QString windowKey;
+};
+
+struct webFormParam {
+    common::ParamPairs params;
+};
 
 // One band of a numeric item, or one option of a choice item.
 struct healthItemGrade {
@@ -55,8 +68,20 @@ struct AppState : common::DbState {
     QString pageHtml;
     QString pageHtml1;
 
-    // Procedures that other modules of the program provide, called by name.
+    // The page-window registry. Slots are numbered from 1; entry 0 of each
+    // list is never used.
+    QList<QPointer<frmWEB>> webForms;
+    QList<webFormSlot> webFormSlots;
+    QList<webFormParam> webFormParams;
+    int currentWebIndex = 0;
+
+    // Procedures that other modules of the program provide, called by name:
+    // loaders and tree builders, page procedures with arguments, the page
+    // engine's methods, and the windows that tree nodes open.
     common::ProcedureRegistry procedures;
+    common::PageProcedureRegistry pageProcedures;
+    common::ProcedureRegistry pageEngine;
+    common::WindowRegistry windows;
 };
 
 AppState& state();

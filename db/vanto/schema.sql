@@ -58,3 +58,10 @@ CREATE TABLE IF NOT EXISTS checkBodyMain_SmallItemTab (
   iMainID INT NOT NULL,
   iSmallItemID INT NOT NULL
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+-- Kindergartens; the code is also the name of the kindergarten's database.
+CREATE TABLE IF NOT EXISTS schooltab (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  sName VARCHAR(100) NULL,
+  sCode VARCHAR(50) NULL
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;

@@ -208,7 +208,8 @@ QString bridgeScriptSource() {
     QString source;
     if (channelJs.open(QIODevice::ReadOnly))
         source = QString::fromUtf8(channelJs.readAll());
-    source += QString::fromUtf8(bridgeSource).replace(QStringLiteral("@HOST@"), QLatin1String(hostObjectName));
+    source += QString::fromUtf8(bridgeSource).replace(QStringLiteral("@HOST@"),
+                                                      QLatin1String(hostObjectName));
     return source;
 }
 

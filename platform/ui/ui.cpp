@@ -61,18 +61,42 @@ QString inputBox(const QString& prompt, const QString& title, const QString& val
     return ok ? r : QString();
 }
 
-QString openFileName(QWidget* parent, const QString& caption, const QString& filter) {
+static QString selectedOf(const QString& filter, int index) {
+    const QStringList all = filter.split(QStringLiteral(";;"));
+    return index >= 0 && index < all.size() ? all[index] : QString();
+}
+
+QString openFileName(QWidget* parent, const QString& caption, const QString& filter,
+                     const QString& initial, int selectedFilter) {
     ModalScope scope;
     if (g_responder)
         return g_responder->fileName(false, caption, filter);
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    QString sel = selectedOf(filter, selectedFilter);
+    return QFileDialog::getOpenFileName(parent, caption, initial, filter, &sel);
 }
 
-QString saveFileName(QWidget* parent, const QString& caption, const QString& filter) {
+QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                     const QString& initial, int selectedFilter) {
     ModalScope scope;
     if (g_responder)
         return g_responder->fileName(true, caption, filter);
-    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+    QString sel = selectedOf(filter, selectedFilter);
+    return QFileDialog::getSaveFileName(parent, caption, initial, filter, &sel);
+}
+
+QString filterFromPairs(const QString& pairs) {
+    const QStringList parts = pairs.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString desc = parts[i];
+        const int paren = desc.indexOf(QLatin1Char('('));
+        if (paren > 0)
+            desc = desc.left(paren);
+        out << desc + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
 }
 
 int execDialog(QDialog& dialog) {

@@ -41,8 +41,14 @@ Responder* responder();
 
 Answer message(const QString& text, Buttons buttons = Buttons::Ok, const QString& title = QString());
 QString inputBox(const QString& prompt, const QString& title = QString(), const QString& value = QString());
-QString openFileName(QWidget* parent, const QString& caption, const QString& filter);
-QString saveFileName(QWidget* parent, const QString& caption, const QString& filter);
+// filter: Qt's form ("Pictures (*.png *.jpg);;All (*)"); selectedFilter the
+// index of the one preselected; initial the file name the dialog starts with.
+QString openFileName(QWidget* parent, const QString& caption, const QString& filter,
+                     const QString& initial = QString(), int selectedFilter = 0);
+QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                     const QString& initial = QString(), int selectedFilter = 0);
+// A filter of description and pattern pairs separated by "|" in Qt's form.
+QString filterFromPairs(const QString& pairs);
 // Shows the dialog modally and returns its result code.
 int execDialog(QDialog& dialog);
 // True while a message box or modal window opened through this seam is open.

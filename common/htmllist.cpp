@@ -1,0 +1,254 @@
+#include "common/html.h"
+
+#include "common/values.h"
+#include "platform/base/apperror.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+#include <utility>
+
+namespace common {
+
+using namespace Qt::StringLiterals;
+
+QString& ListCell::operator[](int field) {
+    return const_cast<QString&>(std::as_const(*this)[field]);
+}
+
+const QString& ListCell::operator[](int field) const {
+    switch (field) {
+    case 0: return colSpan;
+    case 1: return rowSpan;
+    case 2: return content;
+    case 3: return lock;
+    }
+    throw platform::AppError(platform::errSubscript, u"ListCell"_s, u"下标越界"_s);
+}
+
+namespace {
+const QString crlf = QStringLiteral("\r\n");
+
+QString spanOf(const QString& span) {
+    return span.isEmpty() ? u"1"_s : span;
+}
+
+// What tells the two list tables apart: the table start, the query of a
+// record's link and the query of a pager link.
+struct ListStyle {
+    QString tableStart;
+    bool showMore = false;
+    bool showEdit = false;
+    bool showDelete = false;
+    int pageCount = 0;
+    int nowPage = 0;
+    int pageSize = 0;
+    // "methodName=M" or "action=P" + "More": the link's query before "&id=".
+    std::function<QString(const QString& kind)> recordQuery;
+    // The whole query of a link to page n.
+    std::function<QString(int page)> pageQuery;
+
+    bool anyLink() const { return showMore || showEdit || showDelete; }
+};
+
+QString groupHeadingRow(const GroupHeaders& groupHeaders) {
+    QString s;
+    for (const GroupHeader& g : groupHeaders)
+        s += u"<td  align='center' bgColor='#f7f7f7' rowspan='"_s + htmlEscape(spanOf(g.rowSpan)) +
+             u"' colspan='"_s + htmlEscape(spanOf(g.colSpan)) + u"'><b>"_s + g.text +
+             u"</b></td>"_s + crlf;
+    return s;
+}
+
+QString recordLinks(const ListStyle& style, const QString& id) {
+    const QString safeId = htmlEscapeQuery(id);
+    auto link = [&](const QString& kind, const QString& elementId, const QString& end) {
+        return u"<a href='javascript:noAction();' value='"_s +
+               htmlEscapeQuery(style.recordQuery(kind)) + u"&id="_s + safeId + u"' id='"_s +
+               elementId + safeId + u"'>"_s + end + crlf;
+    };
+    QString s;
+    if (style.showMore)
+        s += link(u"More"_s, u"moreID"_s, u"报表</a>&nbsp;"_s);
+    if (style.showEdit)
+        s += link(u"Edit"_s, u"editID"_s, u"修改</a>&nbsp;"_s);
+    if (style.showDelete)
+        s += link(u"Delete"_s, u"deleteID"_s, u"删除</a>&nbsp"_s);
+    return s;
+}
+
+QString recordRows(const ListStyle& style, const ListRows& rowCells) {
+    QString s;
+    int linked = 0;
+    for (const ListRow& row : rowCells) {
+        // Long lists keep the window painted while they are built.
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+
+        const qsizetype shown = row.isEmpty() ? 0 : row.size() - 1;
+        int empty = 0;
+        bool locked = false;
+        for (qsizetype c = 0; c < shown; ++c) {
+            if (row[c].content.isEmpty())
+                ++empty;
+            if (row[c].lock == u"-1"_s)
+                locked = true;
+        }
+        if (empty == shown)
+            continue;
+
+        s += u"<tr onMouseMove=\"this.style.background='CCFFCC'\" "
+             u"onMouseOut=\"this.style.background='ffffff'\">"_s +
+             crlf;
+        for (qsizetype c = 0; c < shown; ++c) {
+            const ListCell& cell = row[c];
+            const QString rowSpan = spanOf(cell.rowSpan);
+            const QString colSpan = spanOf(cell.colSpan);
+            if (rowSpan == u"0"_s || colSpan == u"0"_s)
+                continue;
+            const QString content = cell.content.isEmpty() ? u"&nbsp;"_s
+                                    : cell.isHtml          ? cell.content
+                                                           : htmlEscape(cell.content);
+            s += u"<td height='100%' rowspan='"_s + htmlEscape(rowSpan) + u"' colspan='"_s +
+                 htmlEscape(colSpan) + u"'>"_s + content + u"</td>"_s + crlf;
+        }
+        // A locked record keeps its cells but gets no links and no "</tr>";
+        // the next row start or the table end closes it.
+        if (locked)
+            continue;
+
+        if (style.anyLink()) {
+            s += u"<td height='100%'>"_s + crlf;
+            const bool withLinks =
+                style.pageCount == 0 || (style.pageCount > 0 && linked < style.pageSize);
+            if (withLinks)
+                s += recordLinks(style, row.last().content);
+            s += u"</td>"_s + crlf;
+        }
+        s += u"</tr>"_s + crlf;
+        ++linked;
+    }
+    return s;
+}
+
+QString pager(const ListStyle& style) {
+    const int count = style.pageCount;
+    const int now = style.nowPage;
+    auto link = [&](int page, const QString& elementId, const QString& caption) {
+        return u"|<a href='javascript:noAction();' value='"_s + style.pageQuery(page) +
+               u"' id='"_s + elementId + u"'>"_s + caption + u"</a>|&nbsp"_s + crlf;
+    };
+    QString s;
+    s += u"总共"_s + QString::number(count) + u"页，当前第"_s + QString::number(now) +
+         u"页&nbsp;"_s + crlf;
+    if (now > 1) {
+        s += link(1, u"firstPage"_s, u"首页"_s);
+        s += link(now - 1, u"page"_s + QString::number(now - 1), u"上一页"_s);
+    }
+    if (now < count) {
+        s += link(now + 1, u"page"_s + QString::number(now + 1), u"下一页"_s);
+        s += link(count, u"lastPage"_s + QString::number(count), u"末页"_s);
+    }
+    s += u"<br>"_s;
+    for (int p = 1; p <= count; ++p) {
+        const QString n = QString::number(p);
+        if (p == now)
+            s += u"&nbsp;<font color=red size=2>"_s + n + u"</font>"_s;
+        else
+            s += u"&nbsp;<a href='javascript:noAction();' value='"_s + style.pageQuery(p) +
+                 u"'  id='b_page"_s + n + u"X'>"_s + n + u"</a>"_s + crlf;
+    }
+    s += u"<br>"_s;
+    return s;
+}
+
+QString listTable(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
+                  const ListRows& rowCells, const ListStyle& style) {
+    const bool grouped = !groupHeaders.isEmpty() && !groupHeaders.first().key.isEmpty();
+    QString s;
+    s += style.tableStart + crlf;
+    s += u"<tr>"_s + crlf;
+    if (grouped)
+        s += groupHeadingRow(groupHeaders);
+    // Without group headings the table so begins with an empty row.
+    s += u"</tr>"_s + crlf;
+    s += u"<tr>"_s + crlf;
+    for (const QString& heading : columnHeads)
+        s += u"<td bgcolor='#F7F7F7'><b>"_s + heading + u"</B></td>"_s + crlf;
+    // With group headings the caller's headings name the action column.
+    if (!grouped && style.anyLink())
+        s += u"<td  bgcolor='#F7F7F7'><b>操作</b></td>"_s + crlf;
+    s += u"</tr>"_s + crlf;
+    s += recordRows(style, rowCells);
+    s += u"</table>"_s + crlf;
+    if (style.pageCount != 0)
+        s += pager(style);
+    return s;
+}
+
+const QString tableRest =
+    u"borderColorDark='#4694A2'  borderColorLight='#4694A2' border='1'  cellpadding='0' "
+    u"style='border-collapse: collapse'>"_s;
+
+}  // namespace
+
+QString htmlListTableByAction(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
+                              const ListRows& rowCells, const QString& actionPrefix,
+                              bool showMore, bool showEdit, bool showDelete, int widthPct,
+                              int pageCount, int nowPage, int pageSize, int typeIndex,
+                              const QString& extraQuery, const QString& queryName) {
+    ListStyle style;
+    style.tableStart = widthPct == -1
+                           ? u"<table  width='96%' "_s + tableRest
+                           : u"<table  width='"_s + QString::number(widthPct) + u"%' "_s + tableRest;
+    style.showMore = showMore;
+    style.showEdit = showEdit;
+    style.showDelete = showDelete;
+    style.pageCount = pageCount;
+    style.nowPage = nowPage;
+    style.pageSize = pageSize;
+    style.recordQuery = [&](const QString& kind) { return u"action="_s + actionPrefix + kind; };
+
+    // The pager's own key is "page": every "page" of the extra query becomes
+    // "pageSearch", so the link's key stays the only one of that name.
+    QString extra = extraQuery.isEmpty() ? QString() : u"&"_s + extraQuery;
+    extra.replace(u"page"_s, u"pageSearch"_s, Qt::CaseInsensitive);
+    const QString prefix = htmlEscapeQuery(u"action="_s + actionPrefix + u"TurnPage&page="_s);
+    const QString rest = htmlEscapeQuery(u"&typeIndex="_s + QString::number(typeIndex) + extra +
+                                         u"&queryName="_s + queryName);
+    style.pageQuery = [&](int page) { return prefix + QString::number(page) + rest; };
+
+    return listTable(groupHeaders, columnHeads, rowCells, style);
+}
+
+QString htmlListTableByMethod(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
+                              const ListRows& rowCells, int widthPct,
+                              const ParamPairs& windowParams) {
+    auto param = [&](const QString& name) {
+        return windowParams.isEmpty() ? QString() : getParam(windowParams, name, true);
+    };
+    ListStyle style;
+    style.tableStart = widthPct == -1 ? u"<table border='1' width='96%'  "_s + tableRest
+                                      : u"<table border='1' width='"_s + QString::number(widthPct) +
+                                            u"' "_s + tableRest;
+    style.nowPage = toInt(param(u"nowPage"_s));
+    style.pageCount = toInt(param(u"allPageNum"_s));
+    style.pageSize = toInt(param(u"onePageNum"_s));
+    style.showMore = param(u"showMore"_s) != u"0"_s;
+    style.showEdit = param(u"showEdit"_s) != u"0"_s;
+    style.showDelete = param(u"showDelete"_s) != u"0"_s;
+    const QString more = param(u"moreMethodName"_s);
+    const QString edit = param(u"editMethodName"_s);
+    const QString del = param(u"deleteMethodName"_s);
+    style.recordQuery = [&](const QString& kind) {
+        const QString& method = kind == u"More"_s ? more : kind == u"Edit"_s ? edit : del;
+        return u"methodName="_s + method;
+    };
+    const QString prefix =
+        htmlEscapeQuery(u"methodName="_s + param(u"listMethodName"_s) + u"&nowPage="_s);
+    style.pageQuery = [&](int page) { return prefix + QString::number(page); };
+
+    return listTable(groupHeaders, columnHeads, rowCells, style);
+}
+
+}  // namespace common

@@ -1,0 +1,548 @@
+#include "browserwaiters.h"
+#include "platform/browser/browser.h"
+#include "testsupport/qtprint.h"
+#include "testsupport/responder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace browsertest;
+using platform::Browser;
+using platform::ClickFault;
+using platform::FieldPairs;
+using platform::PageClick;
+
+namespace {
+
+// One engine view serves all tests: each test loads the pages it needs.
+class BrowserTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        prepareEngineEnvironment();
+        dir_ = new QTemporaryDir;
+        browser_ = new Browser;
+        browser_->resize(900, 700);
+        browser_->show();
+    }
+    static void TearDownTestSuite() {
+        delete browser_;
+        browser_ = nullptr;
+        delete dir_;
+        dir_ = nullptr;
+    }
+
+    Browser& browser() { return *browser_; }
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    // Writes body as a page file and loads it.
+    void show(const QString& name, const QString& body) {
+        writePage(path(name), page(body));
+        ASSERT_TRUE(loadPage(browser(), path(name)));
+        ASSERT_TRUE(browser().loadSucceeded());
+    }
+    // A user's click on a bound element, and the click it produced.
+    PageClick clickAndWait(const QString& id) {
+        ClickRecorder recorder(browser());
+        userClick(browser(), id);
+        EXPECT_TRUE(recorder.waitForClicks(1));
+        return recorder.clicks.value(0);
+    }
+
+    static inline Browser* browser_ = nullptr;
+    static inline QTemporaryDir* dir_ = nullptr;
+};
+
+const QString snapshotBody = QStringLiteral(
+    "<form name=f1 id=f1ID action=>\r\n"
+    "<input type=hidden name=action ID=actionID value='save'>\r\n"
+    "<input name=sName ID=sNameID value='张喆' size=16 maxlength=50>\r\n"
+    "<select  name='iSex' ><option value='1'>男</option><option value='2' selected>女</option></select>\r\n"
+    "<textarea name=sNote ID=sNoteID rows=6 cols=50>备注</textarea>\r\n"
+    "<input type='button' value='提交' name='f1OK' ID=f1OKID>\r\n"
+    "</form>\r\n"
+    "<form name=f2 id=f2ID><input type=checkbox name=c value=1 checked></form>\r\n"
+    "<a href='javascript:noAction();' value='item1=1&sName=喆' id='link1'>链接</a>\r\n"
+    "<img id=pic src=''>");
+
+TEST_F(BrowserTest, SnapshotListsElementsInDocumentOrderWithTheirForms) {
+    show(QStringLiteral("snapshot.htm"), snapshotBody);
+    const platform::PageSnapshot& s = browser().snapshot();
+    ASSERT_TRUE(s.loaded);
+    EXPECT_EQ(s.title, QStringLiteral("测试"));
+    EXPECT_EQ(s.charset, QStringLiteral("GBK"));  // the engine's name for the gb2312 label
+
+    QStringList tags;
+    for (const auto& el : s.elements)
+        tags << el.tagName;
+    EXPECT_EQ(tags, QStringList({"HTML", "HEAD", "META", "TITLE", "BODY", "FORM", "INPUT", "INPUT", "SELECT",
+                                 "OPTION", "OPTION", "TEXTAREA", "INPUT", "FORM", "INPUT", "A", "IMG"}));
+    EXPECT_FALSE(s.elements[2].inBody);
+    EXPECT_FALSE(s.elements[4].inBody);  // the body itself
+    EXPECT_TRUE(s.elements[5].inBody);
+
+    ASSERT_EQ(s.forms.size(), 2);
+    EXPECT_EQ(s.forms[0].name, QStringLiteral("f1"));
+    EXPECT_EQ(s.forms[0].id, QStringLiteral("f1ID"));
+    EXPECT_EQ(s.forms[1].id, QStringLiteral("f2ID"));
+
+    const platform::PageElement* name = s.find(QStringLiteral("sNameID"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name, s.find(QStringLiteral("sName")));  // the lookup matches names as well as ids
+    EXPECT_EQ(name->type, QStringLiteral("text"));     // no type attribute: a text input
+    EXPECT_EQ(name->value, QStringLiteral("张喆"));
+    EXPECT_EQ(name->formIndex, 0);
+    EXPECT_EQ(name->attribute(QStringLiteral("MAXLENGTH")), QStringLiteral("50"));
+
+    const platform::PageElement* sex = s.find(QStringLiteral("iSex"));
+    ASSERT_NE(sex, nullptr);
+    EXPECT_EQ(sex->type, QStringLiteral("select-one"));
+    EXPECT_EQ(sex->value, QStringLiteral("2"));
+    EXPECT_TRUE(s.elements[10].checked);  // the selected option
+    EXPECT_EQ(s.find(QStringLiteral("sNote"))->value, QStringLiteral("备注"));
+    EXPECT_EQ(s.find(QStringLiteral("f1OKID"))->type, QStringLiteral("button"));
+    EXPECT_EQ(s.find(QStringLiteral("actionID"))->type, QStringLiteral("hidden"));
+    EXPECT_EQ(s.formElements(0).size(), 5);
+
+    const platform::PageElement* box = s.find(QStringLiteral("c"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->checked);
+    EXPECT_EQ(box->formIndex, 1);
+
+    const platform::PageElement* link = s.find(QStringLiteral("link1"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->value, QStringLiteral("item1=1&sName=喆"));
+    EXPECT_EQ(link->attribute(QStringLiteral("href")), QStringLiteral("javascript:noAction();"));
+    EXPECT_EQ(link->formIndex, -1);
+
+    EXPECT_EQ(s.find(QStringLiteral("nothing")), nullptr);
+    EXPECT_TRUE(s.lookup(QString()).isEmpty());
+    EXPECT_TRUE(s.bodyText.contains(QStringLiteral("链接")));
+}
+
+TEST_F(BrowserTest, BodyHtmlIsTheEnginesSerialisation) {
+    // What a host compares when it checks for a body of only "true"/"false".
+    // Chromium writes tags in lower case and puts the white space after
+    // </html> (the page file's final CR LF) into the body.
+    struct Case {
+        QByteArray file;
+        QString bodyHtml;
+    };
+    const Case cases[] = {
+        {"<html><body>true</body></html>", "true"},
+        {"<html><body>true</body></html>\r\n", "true\n"},
+        {"<html><body><XMP>false</XMP></body></html>", "<xmp>false</xmp>"},
+        {"<html><body> true</body></html>", " true"},
+    };
+    for (const Case& c : cases) {
+        QFile f(path(QStringLiteral("body.htm")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.file);
+        f.close();
+        ASSERT_TRUE(loadPage(browser(), f.fileName()));
+        EXPECT_EQ(browser().snapshot().bodyHtml, c.bodyHtml) << c.file.constData();
+    }
+}
+
+const QString formBody = QStringLiteral(
+    "<form name=f id=fID action=>\r\n"
+    "<input type=hidden name=action value='saveX'>\r\n"
+    "<input type=hidden name=sOwner value='王喆'>\r\n"
+    "<input type=text name=sName id=sNameID value='old'>\r\n"
+    "<input type=checkbox name=a id=aID value=1 checked>\r\n"
+    "<input type=checkbox name=b id=bID value=2>\r\n"
+    "<input type=checkbox name=nv checked>\r\n"
+    "<input type=checkbox name=x value=1 checked><input type=checkbox name=x value=2>"
+    "<input type=checkbox name=X value=3 checked>\r\n"
+    "<input type=hidden name=h value=first><input type=checkbox name=H value=box checked>\r\n"
+    "<input type=radio name=r value=r1 checked><input type=radio name=r id=r2ID value=r2>\r\n"
+    "<input type=radio name=none value=n1><input type=radio name=none value=n2>\r\n"
+    "<select  name='sel' ><option value='s1' selected>一</option><option value='s2'>二</option></select>\r\n"
+    "<textarea name=memo>第一行\r\n第二行</textarea>\r\n"
+    "<input type='button' value='其他' name='other' ID=otherID>\r\n"
+    "<input type=reset name=rs value=R>\r\n"
+    "<input type=submit name=sub value=S>\r\n"
+    "<input name=noType value=nt>\r\n"
+    "<input type=password name=pw value=secret>\r\n"
+    "<input type=text value=anon>\r\n"
+    "<input type='button' value='提交' name='fOK' ID=fOKID>\r\n"
+    "</form>\r\n"
+    "<input type='button' value='无表' name='loneOK' ID=loneOKID>\r\n"
+    "<a href='javascript:noAction();' value='methodName=listQueryHTML&sName=张喆&nowPage=2' id='listLink'>列表</a>\r\n"
+    "<form name=g id=gID><a href='javascript:noAction();' value='action=go' id='formLink'>表内</a>"
+    "<input type=text name=inG value=g></form>\r\n"
+    "<span id=plain>文字</span>\r\n"
+    "<input type='button' value='去' ID=goneID>\r\n"
+    "<input type='button' value='重' ID=twinID><input type=hidden name=other2>\r\n"
+    "<input type='button' value='计' ID=countedID onclick='window.hits = (window.hits || 0) + 1'>\r\n");
+
+TEST_F(BrowserTest, ButtonClickCarriesItsFormsFieldsAsTheyAreAtClickTime) {
+    show(QStringLiteral("form.htm"), formBody);
+    ASSERT_TRUE(browser().bindClick(QStringLiteral("fOKID")));
+    ASSERT_TRUE(waitIdle(browser()));
+
+    // The user types, ticks, unticks and chooses before clicking.
+    runInPage(browser(), QStringLiteral("document.getElementById('sNameID').value = '李喆';"
+                                        "document.getElementById('aID').click();"
+                                        "document.getElementById('bID').click();"
+                                        "document.getElementById('r2ID').click();"
+                                        "document.forms.f.sel.value = 's2'; true"));
+    const PageClick click = clickAndWait(QStringLiteral("fOKID"));
+
+    EXPECT_EQ(click.id, QStringLiteral("fOKID"));
+    EXPECT_EQ(click.tagName, QStringLiteral("INPUT"));
+    EXPECT_EQ(click.fault, ClickFault::None);
+    EXPECT_TRUE(click.linkValue.isEmpty());
+    const FieldPairs expected = {
+        {"action", "saveX"},
+        {"sOwner", QStringLiteral("王喆")},
+        {"sName", QStringLiteral("李喆")},
+        {"b", "2"},                // ticked by the user; "a" was unticked
+        {"nv", "on"},              // a box without a value attribute
+        {"x", "1,3"},              // boxes of one name, ignoring case, joined
+        {"h", "first,box"},        // a box appends to an earlier hidden field of its name
+        {"r", "r2"},               // the checked radio; the unchecked group gives nothing
+        {"sel", "s2"},
+        {"memo", QStringLiteral("第一行\n第二行")},
+        {"sub", "S"},              // submit is collected; buttons and resets are not
+        {"noType", "nt"},
+        {"pw", "secret"},
+        {"", "anon"},
+    };
+    EXPECT_EQ(click.fields, expected);
+
+    // The snapshot that came with the click shows the typed text.
+    EXPECT_EQ(browser().snapshot().find(QStringLiteral("sNameID"))->value, QStringLiteral("李喆"));
+}
+
+TEST_F(BrowserTest, LinkAndOtherElementClicks) {
+    show(QStringLiteral("links.htm"), formBody);
+    for (const char* id : {"listLink", "formLink", "plain"})
+        ASSERT_TRUE(browser().bindClick(QString::fromLatin1(id)));
+
+    const PageClick list = clickAndWait(QStringLiteral("listLink"));
+    EXPECT_EQ(list.tagName, QStringLiteral("A"));
+    EXPECT_EQ(list.linkValue, QStringLiteral("methodName=listQueryHTML&sName=张喆&nowPage=2"));
+    EXPECT_TRUE(list.fields.isEmpty());
+
+    // A link inside a form gives its own value only, never the form's fields.
+    const PageClick inForm = clickAndWait(QStringLiteral("formLink"));
+    EXPECT_EQ(inForm.linkValue, QStringLiteral("action=go"));
+    EXPECT_TRUE(inForm.fields.isEmpty());
+
+    const PageClick plain = clickAndWait(QStringLiteral("plain"));
+    EXPECT_EQ(plain.tagName, QStringLiteral("SPAN"));
+    EXPECT_EQ(plain.fault, ClickFault::None);
+    EXPECT_TRUE(plain.linkValue.isEmpty());
+    EXPECT_TRUE(plain.fields.isEmpty());
+}
+
+TEST_F(BrowserTest, ClicksThatCannotBeReadSayWhy) {
+    show(QStringLiteral("faults.htm"), formBody);
+    for (const char* id : {"loneOKID", "goneID", "twinID"})
+        ASSERT_TRUE(browser().bindClick(QString::fromLatin1(id)));
+    ASSERT_TRUE(waitIdle(browser()));
+
+    EXPECT_EQ(clickAndWait(QStringLiteral("loneOKID")).fault, ClickFault::NoForm);
+
+    // The page changed after binding: the element left the document, or
+    // another element took its id as a name.
+    ClickRecorder recorder(browser());
+    runInPage(browser(), QStringLiteral("var e = document.getElementById('goneID'); e.remove(); e.click();"
+                                        "document.getElementsByName('other2')[0].name = 'twinID';"
+                                        "document.getElementById('twinID').click(); true"));
+    ASSERT_TRUE(recorder.waitForClicks(2));
+    EXPECT_EQ(recorder.clicks[0].fault, ClickFault::NotFound);
+    EXPECT_EQ(recorder.clicks[1].fault, ClickFault::Ambiguous);
+    EXPECT_TRUE(recorder.clicks[1].fields.isEmpty());
+}
+
+TEST_F(BrowserTest, BindingFollowsTheDocumentsLookup) {
+    show(QStringLiteral("bind.htm"), formBody);
+    EXPECT_FALSE(browser().bindClick(QStringLiteral("nothing")));
+    EXPECT_FALSE(browser().bindClick(QString()));
+    // An id that another element carries as its name is ambiguous.
+    runInPage(browser(), QStringLiteral("document.getElementsByName('other2')[0].name = 'plain'; true"));
+    ASSERT_TRUE(browser().refreshSnapshot());
+    EXPECT_FALSE(browser().bindClick(QStringLiteral("plain")));
+
+    // Binding replaces the element's own click handler; binding twice still
+    // gives one click per user click.
+    ASSERT_TRUE(browser().bindClick(QStringLiteral("countedID")));
+    ASSERT_TRUE(browser().bindClick(QStringLiteral("countedID")));
+    EXPECT_FALSE(browser().snapshot().find(QStringLiteral("countedID"))->hasAttribute(QStringLiteral("onclick")));
+    ASSERT_TRUE(browser().bindClick(QStringLiteral("otherID")));
+    ASSERT_TRUE(waitIdle(browser()));
+
+    ClickRecorder recorder(browser());
+    userClick(browser(), QStringLiteral("fOKID"));  // not bound: no click
+    userClick(browser(), QStringLiteral("countedID"));
+    userClick(browser(), QStringLiteral("otherID"));
+    ASSERT_TRUE(recorder.waitForClicks(2));
+    EXPECT_EQ(recorder.clicks[0].id, QStringLiteral("countedID"));
+    EXPECT_EQ(recorder.clicks[1].id, QStringLiteral("otherID"));
+    EXPECT_EQ(runInPage(browser(), QStringLiteral("String(window.hits)")).toString(), QStringLiteral("undefined"));
+    EXPECT_EQ(recorder.clicks.size(), 2);
+
+    // Bindings end with the document.
+    show(QStringLiteral("bind.htm"), formBody);
+    ASSERT_TRUE(browser().bindClick(QStringLiteral("fOKID")));
+    ASSERT_TRUE(waitIdle(browser()));
+    ClickRecorder after(browser());
+    userClick(browser(), QStringLiteral("otherID"));
+    userClick(browser(), QStringLiteral("fOKID"));
+    ASSERT_TRUE(after.waitForClicks(1));
+    EXPECT_EQ(after.clicks[0].id, QStringLiteral("fOKID"));
+    EXPECT_EQ(after.clicks.size(), 1);
+}
+
+TEST_F(BrowserTest, PageScriptsCannotReachTheBridge) {
+    show(QStringLiteral("isolation.htm"), formBody);
+    EXPECT_EQ(runInPage(browser(), QStringLiteral("typeof qt + ',' + typeof window.__vantoBridge + ',' +"
+                                                  "typeof QWebChannel"))
+                  .toString(),
+              QStringLiteral("undefined,undefined,undefined"));
+}
+
+TEST_F(BrowserTest, AClickHandlerMayRunANestedLoopWhileThePageGoesOn) {
+    show(QStringLiteral("queued.htm"), formBody);
+    ASSERT_TRUE(browser().bindClick(QStringLiteral("fOKID")));
+    ASSERT_TRUE(waitIdle(browser()));
+    // The handler opens a nested loop, as a message box does. Handled inside
+    // the channel's callback, the page would stall until the handler returned;
+    // dispatched from the event loop, the page keeps answering scripts and
+    // sends the next click, which arrives inside that loop as a separate
+    // emission (the host drops such clicks).
+    const int waitMs = 20000;
+    QList<int> depthAtClick;
+    int depth = 0;
+    const auto c = QObject::connect(&browser(), &Browser::clicked, [&](const PageClick&) {
+        depthAtClick << depth;
+        if (depthAtClick.size() == 1) {
+            ++depth;
+            runInPage(browser(), QStringLiteral("document.getElementById('fOKID').click(); true"), waitMs);
+            waitUntil([&] { return depthAtClick.size() == 2; }, waitMs);
+            --depth;
+        }
+    });
+    userClick(browser(), QStringLiteral("fOKID"));
+    EXPECT_TRUE(waitUntil([&] { return depthAtClick.size() == 2 && depth == 0; }));
+    QObject::disconnect(c);
+    EXPECT_EQ(depthAtClick, QList<int>({0, 1}));
+}
+
+TEST_F(BrowserTest, WritesReachTheLivePage) {
+    show(QStringLiteral("writes.htm"), formBody + QStringLiteral("<img id=picPreview src=''>"));
+    ASSERT_TRUE(browser().bindClick(QStringLiteral("fOKID")));
+
+    EXPECT_TRUE(browser().setElementValue(QStringLiteral("sNameID"), QStringLiteral("赵喆")));
+    EXPECT_EQ(browser().snapshot().find(QStringLiteral("sName"))->value, QStringLiteral("赵喆"));  // at once
+    EXPECT_TRUE(browser().setElementValue(QStringLiteral("memo"), QStringLiteral("由名找到")));     // by name
+    EXPECT_TRUE(browser().setElementValue(QStringLiteral("listLink"), QStringLiteral("a=1")));       // a value attribute
+    EXPECT_FALSE(browser().setElementValue(QStringLiteral("nothing"), QStringLiteral("x")));
+    ASSERT_TRUE(waitIdle(browser()));
+
+    EXPECT_EQ(runInPage(browser(), QStringLiteral("document.getElementById('sNameID').value")).toString(),
+              QStringLiteral("赵喆"));
+    ASSERT_TRUE(browser().refreshSnapshot());
+    const platform::PageSnapshot& s = browser().snapshot();
+    EXPECT_EQ(s.find(QStringLiteral("sNameID"))->value, QStringLiteral("赵喆"));
+    EXPECT_EQ(s.find(QStringLiteral("memo"))->value, QStringLiteral("由名找到"));
+    EXPECT_EQ(s.find(QStringLiteral("listLink"))->attribute(QStringLiteral("value")), QStringLiteral("a=1"));
+
+    const PageClick click = clickAndWait(QStringLiteral("fOKID"));
+    EXPECT_TRUE(click.fields.contains(qMakePair(QStringLiteral("sName"), QStringLiteral("赵喆"))));
+
+    // An image's source: a local file with a Chinese name shows; empty clears it.
+    const QString picture = path(QStringLiteral("照片 1.png"));
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    ASSERT_TRUE(browser().setImageSource(QStringLiteral("picPreview"), picture));
+    EXPECT_EQ(QUrl(browser().snapshot().find(QStringLiteral("picPreview"))->attribute(QStringLiteral("src"))).toLocalFile(),
+              picture);
+    EXPECT_TRUE(waitUntil([&] {
+        return runInPage(browser(), QStringLiteral("document.getElementById('picPreview').naturalWidth")).toInt() == 3;
+    }));
+    ASSERT_TRUE(browser().setImageSource(QStringLiteral("picPreview"), QString()));
+    ASSERT_TRUE(waitIdle(browser()));
+    EXPECT_EQ(runInPage(browser(), QStringLiteral("document.getElementById('picPreview').getAttribute('src')")).toString(),
+              QString());
+    EXPECT_FALSE(browser().setImageSource(QStringLiteral("nothing"), picture));
+}
+
+TEST_F(BrowserTest, BodyCanBeReplacedInTheShownDocument) {
+    show(QStringLiteral("body-replace.htm"), formBody);
+    ASSERT_TRUE(browser().setBodyHtml(QStringLiteral("<p id=fresh>新页面</p>")));
+    ASSERT_TRUE(waitIdle(browser()));
+    EXPECT_NE(browser().snapshot().find(QStringLiteral("fresh")), nullptr);
+    EXPECT_EQ(browser().snapshot().find(QStringLiteral("fOKID")), nullptr);
+    EXPECT_EQ(runInPage(browser(), QStringLiteral("document.body.innerText")).toString(), QStringLiteral("新页面"));
+}
+
+TEST_F(BrowserTest, SaveAsWritesTheDocumentInItsEncoding) {
+    show(QStringLiteral("save.htm"), snapshotBody);
+    ASSERT_TRUE(browser().setElementValue(QStringLiteral("link1"), QStringLiteral("item1=2")));
+    const QString target = path(QStringLiteral("另存.htm"));
+    ASSERT_TRUE(browser().saveAs(target));
+
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QStringDecoder decoder("GB18030");
+    const QString text = decoder.decode(bytes);
+    EXPECT_FALSE(decoder.hasError());
+    EXPECT_TRUE(text.contains(QStringLiteral("charset=gb2312")));
+    EXPECT_TRUE(text.contains(QStringLiteral("value=\"张喆\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("value=\"item1=2\"")));  // the live document, not the file
+    EXPECT_FALSE(bytes.contains(QStringLiteral("张喆").toUtf8()));
+
+    EXPECT_FALSE(browser().saveAs(path(QStringLiteral("no-such-folder/x.htm"))));
+}
+
+// Pages of the last two tests: a page break on an inline <br>, as the
+// reports write them.
+const QString twoPageBody = QStringLiteral(
+    "<p>第一页</p><br clear=all style='page-break-before:always'><p>第二页</p>");
+
+int pdfPageCount(const QByteArray& pdf) {
+    int pages = 0;
+    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0; at = pdf.indexOf("/Type /Page", at + 1))
+        if (pdf.mid(at + 11, 1) != "s")
+            ++pages;
+    return pages;
+}
+
+TEST_F(BrowserTest, PrintBreaksPagesAtAnInlineBreakAndLeavesThePageAsItWas) {
+    show(QStringLiteral("print.htm"), twoPageBody);
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path(QStringLiteral("print.pdf")));
+    ASSERT_TRUE(browser().print(&printer));
+
+    QFile pdf(printer.outputFileName());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdfPageCount(pdf.readAll()), 2);
+
+    ASSERT_TRUE(waitIdle(browser()));
+    ASSERT_TRUE(browser().refreshSnapshot());
+    for (const auto& el : browser().snapshot().elements)
+        EXPECT_FALSE(el.hasAttribute(QStringLiteral("data-vanto-print-break")));
+}
+
+// Closes a print-preview window still open after the time, so that a test
+// that would hang fails instead. It keeps trying: a window closed before its
+// loop runs would come back.
+class PreviewGuard {
+public:
+    PreviewGuard() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+                fired = true;
+                dialog->reject();
+            }
+        });
+        timer_.start(20000);
+    }
+    bool fired = false;
+
+private:
+    QTimer timer_;
+};
+
+TEST_F(BrowserTest, PrintPreviewShowsThePagesAndCloses) {
+    show(QStringLiteral("preview.htm"), twoPageBody);
+    testsupport::ScriptedResponder responder;
+    int pagesShown = -1;
+    responder.onDialog([&](QDialog* dialog) {
+        auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(preview, nullptr);
+        waitUntil([&] { return preview->pageCount() > 0; });
+        pagesShown = preview->pageCount();
+    });
+    PreviewGuard guard;
+    EXPECT_TRUE(browser().printPreview());
+    EXPECT_FALSE(guard.fired);
+    EXPECT_EQ(pagesShown, 2);
+    EXPECT_EQ(responder.dialogTitles.size(), 1);
+}
+
+TEST_F(BrowserTest, PrintPreviewClosedAtOnceEndsAtOnce) {
+    // The responder rejects the window as soon as it is shown, before any
+    // page has been painted.
+    show(QStringLiteral("preview-closed.htm"), twoPageBody);
+    testsupport::ScriptedResponder responder;
+    PreviewGuard guard;
+    EXPECT_TRUE(browser().printPreview());
+    EXPECT_FALSE(guard.fired);
+    EXPECT_EQ(responder.dialogTitles.size(), 1);
+    // The browser is free for the next command.
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path(QStringLiteral("after-preview.pdf")));
+    EXPECT_TRUE(browser().print(&printer));
+}
+
+TEST_F(BrowserTest, ReloadingARewrittenFileShowsTheNewContent) {
+    // A folder name with Chinese letters and a blank, as an install folder may have.
+    ASSERT_TRUE(QDir(dir_->path()).mkpath(QStringLiteral("页 面")));
+    const QString file = path(QStringLiteral("页 面/temp.htm"));
+    writePage(file, page(QStringLiteral("<p>第一版</p>")));
+    ASSERT_TRUE(loadPage(browser(), file));
+    EXPECT_EQ(browser().snapshot().bodyText.trimmed(), QStringLiteral("第一版"));
+    const QUrl first = browser().snapshot().url;
+
+    writePage(file, page(QStringLiteral("<p>第二版</p>")));
+    ASSERT_TRUE(loadPage(browser(), file));
+    EXPECT_EQ(browser().snapshot().bodyText.trimmed(), QStringLiteral("第二版"));
+    EXPECT_EQ(browser().snapshot().url.toLocalFile(), file);
+    EXPECT_NE(browser().snapshot().url, first);
+}
+
+TEST_F(BrowserTest, OnlyTheLastOfQuickNavigationsCompletes) {
+    writePage(path(QStringLiteral("a.htm")), page(QStringLiteral("<p id=a>甲</p>")));
+    writePage(path(QStringLiteral("b.htm")), page(QStringLiteral("<p id=b>乙</p>")));
+    int completions = 0;
+    const auto c = QObject::connect(&browser(), &Browser::documentComplete, [&] { ++completions; });
+    browser().navigate(path(QStringLiteral("a.htm")));
+    browser().navigate(path(QStringLiteral("b.htm")));
+    ASSERT_TRUE(waitUntil([&] { return completions > 0 && browser().isIdle(); }));
+    // Give a late report of the first load the chance to arrive.
+    waitUntil([] { return false; }, 300);
+    QObject::disconnect(c);
+    EXPECT_EQ(completions, 1);
+    EXPECT_NE(browser().snapshot().find(QStringLiteral("b")), nullptr);
+    EXPECT_EQ(browser().snapshot().find(QStringLiteral("a")), nullptr);
+}
+
+TEST_F(BrowserTest, AMissingFileCompletesWithoutADocument) {
+    ASSERT_TRUE(loadPage(browser(), path(QStringLiteral("missing.htm"))));
+    EXPECT_FALSE(browser().loadSucceeded());
+    EXPECT_FALSE(browser().snapshot().loaded);
+    EXPECT_FALSE(browser().bindClick(QStringLiteral("x")));
+    EXPECT_FALSE(browser().saveAs(path(QStringLiteral("nothing.htm"))));
+    EXPECT_FALSE(browser().printPreview());
+}
+
+TEST(BrowserWithoutDocument, RefusesWhatNeedsADocument) {
+    prepareEngineEnvironment();
+    Browser fresh;
+    EXPECT_FALSE(fresh.snapshot().loaded);
+    EXPECT_FALSE(fresh.bindClick(QStringLiteral("x")));
+    EXPECT_FALSE(fresh.setElementValue(QStringLiteral("x"), QStringLiteral("1")));
+    EXPECT_FALSE(fresh.setBodyHtml(QStringLiteral("<p>")));
+    EXPECT_FALSE(fresh.refreshSnapshot());
+    EXPECT_FALSE(fresh.printPreview());
+    QPrinter printer;
+    EXPECT_FALSE(fresh.print(&printer));
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "browserwaiters.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <memory>
+#include <unistd.h>
+
+namespace browsertest {
+
+void prepareEngineEnvironment() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS") && ::geteuid() == 0)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+bool loadPage(platform::Browser& browser, const QString& filePath, int timeoutMs) {
+    bool complete = false;
+    const auto c = QObject::connect(&browser, &platform::Browser::documentComplete, [&] { complete = true; });
+    browser.navigate(filePath);
+    const bool ok = waitUntil([&] { return complete && !browser.isLoading(); }, timeoutMs);
+    QObject::disconnect(c);
+    return ok;
+}
+
+bool waitIdle(platform::Browser& browser, int timeoutMs) {
+    return waitUntil([&] { return browser.isIdle(); }, timeoutMs);
+}
+
+QVariant runInPage(platform::Browser& browser, const QString& script, int timeoutMs) {
+    auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    browser.view()->page()->runJavaScript(script, QWebEngineScript::MainWorld, [state](const QVariant& v) {
+        state->first = true;
+        state->second = v;
+    });
+    waitUntil([&] { return state->first; }, timeoutMs);
+    return state->second;
+}
+
+void userClick(platform::Browser& browser, const QString& elementId) {
+    runInPage(browser, QStringLiteral("document.getElementById('%1').click(); true").arg(elementId));
+}
+
+void writePage(const QString& filePath, const QString& html) {
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(filePath));
+    QStringEncoder encoder("GB18030");
+    file.write(encoder.encode(html + QStringLiteral("\r\n")));
+}
+
+QString page(const QString& body, const QString& title) {
+    return QStringLiteral("<html>\r\n<head>\r\n"
+                          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n"
+                          "<title>%1</title>\r\n</head>\r\n<body>\r\n%2\r\n</body>\r\n</html>")
+        .arg(title, body);
+}
+
+ClickRecorder::ClickRecorder(platform::Browser& browser) {
+    connect(&browser, &platform::Browser::clicked, this, [this](const platform::PageClick& c) { clicks.append(c); });
+}
+
+bool ClickRecorder::waitForClicks(int count, int timeoutMs) {
+    return waitUntil([&] { return clicks.size() >= count; }, timeoutMs);
+}
+
+}  // namespace browsertest

@@ -1,0 +1,43 @@
+#pragma once
+#include "platform/browser/browser.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+// Synchronous waits on the browser for tests: each runs the event loop until
+// its condition holds or the time is up.
+namespace browsertest {
+
+inline constexpr int loadTimeoutMs = 60000;
+
+// Sets the engine flags the tests need when the environment lacks them
+// (running as root needs --no-sandbox). Call before the first browser exists.
+void prepareEngineEnvironment();
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = loadTimeoutMs);
+// Navigates and waits for documentComplete.
+bool loadPage(platform::Browser& browser, const QString& filePath, int timeoutMs = loadTimeoutMs);
+bool waitIdle(platform::Browser& browser, int timeoutMs = loadTimeoutMs);
+// Runs script in the page's own (main) world, as the page or a user's action
+// would, and returns its result.
+QVariant runInPage(platform::Browser& browser, const QString& script, int timeoutMs = loadTimeoutMs);
+// A click on the element with that id, dispatched in the page's own world.
+void userClick(platform::Browser& browser, const QString& elementId);
+
+// Writes a page file as the programs do: GB18030 bytes, one CR LF at the end.
+void writePage(const QString& filePath, const QString& html);
+// A page of the system's shape: the gb2312 head, then body.
+QString page(const QString& body, const QString& title = QStringLiteral("测试"));
+
+// Records the clicks a browser reports.
+class ClickRecorder : public QObject {
+public:
+    explicit ClickRecorder(platform::Browser& browser);
+    bool waitForClicks(int count, int timeoutMs = loadTimeoutMs);
+    QList<platform::PageClick> clicks;
+};
+
+}  // namespace browsertest

@@ -1,0 +1,292 @@
+#include "platform/office/docxtemplate.h"
+
+#include "platform/office/package_p.h"
+#include "platform/office/xmlutil_p.h"
+#include "platform/office/ziparchive_p.h"
+
+#include <QFile>
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <vector>
+
+namespace platform::office {
+
+using namespace detail;
+
+namespace {
+
+const char* const wordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+// Stands for an object between texts (a picture, a field mark, a symbol):
+// no search text contains it, so no match reaches across it.
+constexpr char16_t objectMark = u'\uFFFC';
+
+// The element names of the main namespace with the prefix the document
+// binds it to ("w:" in Word's files).
+struct Names {
+    QByteArray prefix;
+    QByteArray name(const char* local) const { return prefix + local; }
+    bool is(const pugi::xml_node& n, const char* local) const {
+        return n.type() == pugi::node_element && name(local) == n.name();
+    }
+};
+
+Names namesOf(const pugi::xml_node& root) {
+    for (pugi::xml_attribute a = root.first_attribute(); a; a = a.next_attribute()) {
+        if (std::strcmp(a.value(), wordNamespace) != 0)
+            continue;
+        const QByteArray n = a.name();
+        if (n == "xmlns")
+            return {QByteArray()};
+        if (n.startsWith("xmlns:"))
+            return {n.mid(6) + ':'};
+    }
+    return {QByteArrayLiteral("w:")};
+}
+
+// One segment of a paragraph's text: the text of a <w:t>, which a replacement
+// may change, or a tab, break or object, which it may only remove.
+struct Segment {
+    pugi::xml_node node;
+    bool editable = false;
+    QString text;
+};
+
+void collectRun(const Names& w, const pugi::xml_node& run, std::vector<Segment>& out) {
+    for (pugi::xml_node c = run.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element)
+            continue;
+        if (w.is(c, "t")) {
+            out.push_back({c, true, elementText(c)});
+        } else if (w.is(c, "tab") || w.is(c, "ptab")) {
+            out.push_back({c, false, QStringLiteral("\t")});
+        } else if (w.is(c, "br") || w.is(c, "cr")) {
+            out.push_back({c, false, QStringLiteral("\n")});
+        } else if (w.is(c, "rPr") || w.is(c, "lastRenderedPageBreak") || w.is(c, "softHyphen") ||
+                   w.is(c, "delText") || w.is(c, "instrText")) {
+            // Not part of the text that is shown.
+        } else {
+            out.push_back({c, false, QString(QChar(objectMark))});
+        }
+    }
+}
+
+// The runs of a paragraph, also inside hyperlinks, fields, content controls
+// and tracked insertions; a paragraph nested in it (a text box) is a
+// paragraph of its own.
+void collectContainer(const Names& w, const pugi::xml_node& parent, std::vector<Segment>& out) {
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element || w.is(c, "p") || w.is(c, "pPr") || w.is(c, "rPr") || w.is(c, "del"))
+            continue;
+        if (w.is(c, "r"))
+            collectRun(w, c, out);
+        else
+            collectContainer(w, c, out);
+    }
+}
+
+std::vector<pugi::xml_node> paragraphs(const Names& w, pugi::xml_document& doc) {
+    std::vector<pugi::xml_node> ps;
+    struct Walker : pugi::xml_tree_walker {
+        const Names& w;
+        std::vector<pugi::xml_node>& ps;
+        Walker(const Names& w, std::vector<pugi::xml_node>& ps) : w(w), ps(ps) {}
+        bool for_each(pugi::xml_node& n) override {
+            if (w.is(n, "p"))
+                ps.push_back(n);
+            return true;
+        }
+    } walker(w, ps);
+    doc.traverse(walker);
+    return ps;
+}
+
+void setElementText(pugi::xml_node t, const QString& text) {
+    while (pugi::xml_node c = t.first_child())
+        t.remove_child(c);
+    t.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
+    pugi::xml_attribute space = t.attribute("xml:space");
+    if (!space)
+        space = t.append_attribute("xml:space");
+    space.set_value("preserve");
+}
+
+// XML 1.0 has no place for most control characters, lone surrogates and
+// the non-characters U+FFFE and U+FFFF.
+QString xmlSafe(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += s.at(++i);
+        } else if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF || (u < 0x20 && u != '\t' && u != '\n' && u != '\r')) {
+            continue;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Replaces within one paragraph; returns the number of replacements.
+int replaceInParagraph(const Names& w, const pugi::xml_node& p, const QString& find, const QString& replacement,
+                       Qt::CaseSensitivity cs) {
+    int count = 0;
+    qsizetype pos = 0;
+    for (;;) {
+        std::vector<Segment> segs;
+        collectContainer(w, p, segs);
+        QString full;
+        std::vector<qsizetype> starts;
+        for (const Segment& s : segs) {
+            starts.push_back(full.size());
+            full += s.text;
+        }
+        const qsizetype at = full.indexOf(find, pos, cs);
+        if (at < 0)
+            return count;
+        const qsizetype end = at + find.size();
+        size_t first = 0;
+        while (first + 1 < segs.size() && starts[first + 1] <= at)
+            ++first;
+        size_t last = first;
+        while (last + 1 < segs.size() && starts[last + 1] < end)
+            ++last;
+        size_t target = first;
+        while (target <= last && !segs[target].editable)
+            ++target;
+        if (target > last) {
+            pos = at + 1;  // a match of tabs or breaks alone has no text to take the replacement
+            continue;
+        }
+        for (size_t i = first; i <= last; ++i) {
+            Segment& s = segs[i];
+            if (i == target) {
+                const QString before = i == first ? s.text.left(at - starts[i]) : QString();
+                const QString after = i == last ? s.text.mid(end - starts[i]) : QString();
+                setElementText(s.node, before + replacement + after);
+            } else if (s.editable) {
+                setElementText(s.node, i == last ? s.text.mid(end - starts[i]) : QString());
+            } else {
+                s.node.parent().remove_child(s.node);
+            }
+        }
+        ++count;
+        pos = at + replacement.size();
+    }
+}
+
+struct XmlBytes : pugi::xml_writer {
+    QByteArray bytes;
+    void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), qsizetype(size)); }
+};
+
+}  // namespace
+
+struct DocxTemplate::Impl {
+    QByteArray package;
+    QString documentPart;
+    pugi::xml_document doc;
+    Names names;
+    bool open = false;
+};
+
+DocxTemplate::DocxTemplate() : d(std::make_unique<Impl>()) {}
+DocxTemplate::~DocxTemplate() = default;
+
+bool DocxTemplate::open(const QString& path) {
+    d = std::make_unique<Impl>();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    d->package = f.readAll();
+    const ZipReader zip(d->package);
+    if (!zip.isOpen())
+        return false;
+    d->documentPart = mainPart(zip, QStringLiteral("word/document.xml"));
+    const auto bytes = zip.read(d->documentPart);
+    if (!bytes || !parse(d->doc, *bytes, pugi::parse_declaration | pugi::parse_ws_pcdata) ||
+        !isElement(d->doc.document_element(), "document"))
+        return false;
+    d->names = namesOf(d->doc.document_element());
+    d->open = true;
+    return true;
+}
+
+bool DocxTemplate::isOpen() const { return d->open; }
+
+int DocxTemplate::replace(const QString& find, const QString& replacement, Qt::CaseSensitivity cs) {
+    if (!d->open || find.isEmpty())
+        return 0;
+    const QString safe = xmlSafe(replacement);
+    int count = 0;
+    for (const pugi::xml_node& p : paragraphs(d->names, d->doc))
+        count += replaceInParagraph(d->names, p, find, safe, cs);
+    return count;
+}
+
+QString DocxTemplate::text() const {
+    if (!d->open)
+        return QString();
+    QStringList lines;
+    for (const pugi::xml_node& p : paragraphs(d->names, d->doc)) {
+        std::vector<Segment> segs;
+        collectContainer(d->names, p, segs);
+        QString line;
+        for (const Segment& s : segs)
+            if (s.text != QChar(objectMark))
+                line += s.text;
+        lines.append(line);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool DocxTemplate::saveAs(const QString& path) const {
+    if (!d->open || path.isEmpty())
+        return false;
+    XmlBytes xml;
+    d->doc.save(xml, "", pugi::format_raw, pugi::encoding_utf8);
+    const ZipReader src(d->package);
+    if (!src.isOpen())
+        return false;
+    int error = 0;
+    zip_t* dst = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!dst)
+        return false;
+    const QByteArray docName = d->documentPart.toUtf8();
+    const zip_int64_t n = zip_get_num_entries(src.handle(), 0);
+    bool ok = n > 0;
+    for (zip_int64_t i = 0; ok && i < n; ++i) {
+        const char* name = zip_get_name(src.handle(), zip_uint64_t(i), 0);
+        if (!name) {
+            ok = false;
+            break;
+        }
+        const QByteArray entry(name);
+        if (entry.endsWith('/')) {
+            ok = zip_dir_add(dst, name, ZIP_FL_ENC_GUESS) >= 0;
+            continue;
+        }
+        zip_source_t* s = entry == docName ? zip_source_buffer(dst, xml.bytes.constData(), zip_uint64_t(xml.bytes.size()), 0)
+                                           : zip_source_zip(dst, src.handle(), zip_uint64_t(i), 0, 0, -1);
+        if (!s) {
+            ok = false;
+        } else if (zip_file_add(dst, name, s, ZIP_FL_ENC_GUESS) < 0) {
+            zip_source_free(s);
+            ok = false;
+        }
+    }
+    // The archive is written, to a temporary file renamed over path, only here.
+    if (!ok || zip_close(dst) != 0) {
+        zip_discard(dst);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform::office

@@ -1,0 +1,379 @@
+#include "platform/office/workbookreader.h"
+
+#include "platform/office/package_p.h"
+#include "platform/office/xmlutil_p.h"
+#include "platform/office/ziparchive_p.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <optional>
+
+namespace platform::office {
+
+using namespace detail;
+
+namespace {
+
+constexpr int maxRows = 1048576;
+constexpr int maxCols = 16384;
+
+// Strings in the sheet's XML write characters that XML cannot carry as
+// _xHHHH_ (a line feed of a cell as _x000A_ or _x000D_).
+QString decodeEscapes(const QString& s) {
+    if (!s.contains(QLatin1String("_x")))
+        return s;
+    static const QRegularExpression re(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    qsizetype last = 0;
+    auto it = re.globalMatch(s);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += QStringView(s).mid(last, m.capturedStart() - last);
+        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        last = m.capturedEnd();
+    }
+    out += QStringView(s).mid(last);
+    return out;
+}
+
+// The text of a string item (<si> or <is>): its own <t> or the <t> of each
+// rich-text run; phonetic guides (<rPh>) are not part of the text.
+QString stringItemText(const pugi::xml_node& item) {
+    QString text;
+    for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
+        if (isElement(c, "t")) {
+            text += elementText(c);
+        } else if (isElement(c, "r")) {
+            for (pugi::xml_node t = c.first_child(); t; t = t.next_sibling())
+                if (isElement(t, "t"))
+                    text += elementText(t);
+        }
+    }
+    return decodeEscapes(text);
+}
+
+// A number with at most 15 significant digits, written without exponent, as
+// the spreadsheet shows a general number.
+QString numberText(double x) {
+    if (!std::isfinite(x))
+        return QString();
+    if (x == 0)
+        return QStringLiteral("0");
+    const QString e = QString::number(std::fabs(x), 'e', 14);  // d.dddddddddddddde+XX
+    const qsizetype ePos = e.indexOf(QLatin1Char('e'));
+    QString digits = e.left(ePos).remove(QLatin1Char('.'));
+    const int exponent = e.mid(ePos + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    QString out;
+    if (exponent >= 0) {
+        const int intDigits = exponent + 1;
+        if (digits.size() <= intDigits)
+            out = digits + QString(intDigits - digits.size(), QLatin1Char('0'));
+        else
+            out = digits.left(intDigits) + QLatin1Char('.') + digits.mid(intDigits);
+    } else {
+        out = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+    }
+    return x < 0 ? QLatin1Char('-') + out : out;
+}
+
+enum class DateKind { None, Date, DateTime, Time };
+
+DateKind builtInKind(int id) {
+    // 27 to 36 and 50 to 58 are the East Asian built-in formats.
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57 ||
+        id == 58)
+        return DateKind::Date;
+    if (id == 22)
+        return DateKind::DateTime;
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55 || id == 56)
+        return DateKind::Time;
+    return DateKind::None;
+}
+
+// What a number format shows of a serial number: the letters outside quoted
+// texts, escapes and bracketed colours or locales decide ("m" is a month
+// unless the format also has hours or seconds).
+DateKind formatKind(const QString& code) {
+    bool y = false, d = false, m = false, h = false, s = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar ch = code.at(i);
+        if (ch == QLatin1Char(';'))
+            break;
+        if (ch == QLatin1Char('"')) {
+            i = code.indexOf(QLatin1Char('"'), i + 1);
+            if (i < 0)
+                break;
+        } else if (ch == QLatin1Char('\\') || ch == QLatin1Char('_') || ch == QLatin1Char('*')) {
+            ++i;
+        } else if (ch == QLatin1Char('[')) {
+            const qsizetype end = code.indexOf(QLatin1Char(']'), i + 1);
+            if (end < 0)
+                break;
+            const QString inner = code.mid(i + 1, end - i - 1).toLower();
+            static const QRegularExpression elapsed(QStringLiteral("^(h+|m+|s+)$"));
+            if (elapsed.match(inner).hasMatch())
+                (inner.startsWith(QLatin1Char('h')) ? h : inner.startsWith(QLatin1Char('m')) ? m : s) = true;
+            i = end;
+        } else {
+            switch (ch.toLower().unicode()) {
+            case 'y': y = true; break;
+            case 'd': d = true; break;
+            case 'm': m = true; break;
+            case 'h': h = true; break;
+            case 's': s = true; break;
+            default: break;
+            }
+        }
+    }
+    const bool time = h || s;
+    const bool date = y || d || (m && !time);
+    if (date && time)
+        return DateKind::DateTime;
+    if (date)
+        return DateKind::Date;
+    if (time)
+        return DateKind::Time;
+    return DateKind::None;
+}
+
+QString serialText(double serial, DateKind kind, bool date1904) {
+    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466)  // beyond 9999-12-31
+        return numberText(serial);
+    qint64 days = qint64(std::floor(serial));
+    qint64 seconds = std::llround((serial - double(days)) * 86400.0);
+    if (seconds >= 86400) {
+        ++days;
+        seconds -= 86400;
+    }
+    const QString time = QTime(0, 0).addSecs(int(seconds)).toString(QStringLiteral("hh:mm:ss"));
+    if (kind == DateKind::Time)
+        return time;
+    QString dateText;
+    if (date1904) {
+        dateText = QDate(1904, 1, 1).addDays(days).toString(Qt::ISODate);
+    } else if (days == 60) {
+        dateText = QStringLiteral("1900-02-29");  // the day the 1900 system counts although it never was
+    } else {
+        dateText = (days < 60 ? QDate(1899, 12, 31) : QDate(1899, 12, 30)).addDays(days).toString(Qt::ISODate);
+    }
+    return kind == DateKind::DateTime ? dateText + QLatin1Char(' ') + time : dateText;
+}
+
+// A date written as ISO 8601 text (cell type "d").
+QString isoDateText(const QString& v) {
+    const QDateTime dt = QDateTime::fromString(v, Qt::ISODate);
+    if (dt.isValid())
+        return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
+                                        : dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QDate d = QDate::fromString(v, Qt::ISODate);
+    if (d.isValid())
+        return d.toString(Qt::ISODate);
+    const QTime t = QTime::fromString(v, Qt::ISODate);
+    return t.isValid() ? t.toString(QStringLiteral("hh:mm:ss")) : v;
+}
+
+struct Styles {
+    QList<DateKind> cellKinds;  // by cell style index
+};
+
+Styles readStyles(const ZipReader& zip, const QString& part) {
+    Styles styles;
+    const auto bytes = zip.read(part);
+    pugi::xml_document doc;
+    if (!bytes || !parse(doc, *bytes))
+        return styles;
+    const pugi::xml_node root = doc.document_element();
+    QHash<int, DateKind> custom;
+    for (pugi::xml_node f = firstChild(firstChild(root, "numFmts"), "numFmt"); f; f = f.next_sibling())
+        if (isElement(f, "numFmt"))
+            custom.insert(attributeText(f, "numFmtId").toInt(), formatKind(attributeText(f, "formatCode")));
+    for (pugi::xml_node xf = firstChild(firstChild(root, "cellXfs"), "xf"); xf; xf = xf.next_sibling()) {
+        if (!isElement(xf, "xf"))
+            continue;
+        const int id = attributeText(xf, "numFmtId").toInt();
+        styles.cellKinds.append(custom.contains(id) ? custom.value(id) : builtInKind(id));
+    }
+    return styles;
+}
+
+QStringList readSharedStrings(const ZipReader& zip, const QString& part) {
+    QStringList strings;
+    const auto bytes = zip.read(part);
+    pugi::xml_document doc;
+    if (!bytes || !parse(doc, *bytes))
+        return strings;
+    for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling())
+        if (isElement(si, "si"))
+            strings.append(stringItemText(si));
+    return strings;
+}
+
+struct Workbook {
+    QString firstSheet;
+    QString sharedStrings;
+    QString styles;
+    bool date1904 = false;
+};
+
+std::optional<Workbook> readWorkbook(const ZipReader& zip) {
+    const QString workbookPart = mainPart(zip, QStringLiteral("xl/workbook.xml"));
+    const auto bytes = zip.read(workbookPart);
+    pugi::xml_document doc;
+    if (!bytes || !parse(doc, *bytes))
+        return std::nullopt;
+    const pugi::xml_node root = doc.document_element();
+    if (!isElement(root, "workbook"))
+        return std::nullopt;
+    const auto rels = readRelationships(zip, workbookPart);
+    Workbook wb;
+    const QString date1904 = attributeText(firstChild(root, "workbookPr"), "date1904");
+    wb.date1904 = date1904 == QLatin1String("1") || date1904 == QLatin1String("true");
+    const pugi::xml_node sheet = firstChild(firstChild(root, "sheets"), "sheet");
+    if (!sheet)
+        return std::nullopt;
+    const auto rel = rels.constFind(attributeText(sheet, "id"));
+    if (rel == rels.constEnd() || rel->type != QLatin1String("worksheet"))
+        return std::nullopt;
+    wb.firstSheet = rel->target;
+    const QString folder = workbookPart.left(workbookPart.lastIndexOf(QLatin1Char('/')) + 1);
+    wb.sharedStrings = relationshipOfType(rels, QStringLiteral("sharedStrings"))
+                           .value_or(folder + QStringLiteral("sharedStrings.xml"));
+    wb.styles = relationshipOfType(rels, QStringLiteral("styles")).value_or(folder + QStringLiteral("styles.xml"));
+    return wb;
+}
+
+QString cellText(const pugi::xml_node& c, const QStringList& shared, const Styles& styles, bool date1904) {
+    const QString type = attributeText(c, "t");
+    if (type == QLatin1String("inlineStr"))
+        return stringItemText(firstChild(c, "is"));
+    const pugi::xml_node v = firstChild(c, "v");
+    if (!v)
+        return QString();
+    const QString value = elementText(v);
+    if (type == QLatin1String("s")) {
+        bool ok = false;
+        const int i = value.trimmed().toInt(&ok);
+        return ok && i >= 0 && i < shared.size() ? shared.at(i) : QString();
+    }
+    if (type == QLatin1String("str") || type == QLatin1String("e"))
+        return decodeEscapes(value);
+    if (type == QLatin1String("b"))
+        return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (type == QLatin1String("d"))
+        return isoDateText(value.trimmed());
+    bool ok = false;
+    const double x = value.trimmed().toDouble(&ok);
+    if (!ok)
+        return value;
+    bool styleOk = false;
+    const int style = attributeText(c, "s").toInt(&styleOk);
+    const DateKind kind = styleOk && style >= 0 && style < styles.cellKinds.size() ? styles.cellKinds.at(style)
+                                                                                    : DateKind::None;
+    return kind == DateKind::None ? numberText(x) : serialText(x, kind, date1904);
+}
+
+bool readSheet(const ZipReader& zip, const Workbook& wb, QList<QStringList>& rows) {
+    const auto bytes = zip.read(wb.firstSheet);
+    pugi::xml_document doc;
+    if (!bytes || !parse(doc, *bytes))
+        return false;
+    const pugi::xml_node root = doc.document_element();
+    if (!isElement(root, "worksheet"))
+        return false;
+    const QStringList shared = readSharedStrings(zip, wb.sharedStrings);
+    const Styles styles = readStyles(zip, wb.styles);
+    int rowIndex = -1;
+    for (pugi::xml_node row = firstChild(firstChild(root, "sheetData"), "row"); row; row = row.next_sibling()) {
+        if (!isElement(row, "row"))
+            continue;
+        // Positions may be left out; they then follow the previous row or cell.
+        bool ok = false;
+        const int r = attributeText(row, "r").toInt(&ok);
+        rowIndex = ok && r >= 1 && r <= maxRows ? r - 1 : rowIndex + 1;
+        if (rowIndex >= maxRows)
+            return false;
+        int colIndex = -1;
+        for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+            if (!isElement(c, "c"))
+                continue;
+            int cr = 0, cc = 0;
+            if (parseCellReference(attributeText(c, "r"), cr, cc)) {
+                colIndex = cc;
+            } else {
+                ++colIndex;
+                cr = rowIndex;
+            }
+            if (colIndex >= maxCols)
+                return false;
+            const QString text = cellText(c, shared, styles, wb.date1904);
+            if (text.isEmpty())
+                continue;
+            while (rows.size() <= cr)
+                rows.append(QStringList());
+            QStringList& cells = rows[cr];
+            while (cells.size() <= colIndex)
+                cells.append(QString());
+            cells[colIndex] = text;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseCellReference(const QString& ref, int& row, int& col) {
+    qsizetype i = 0;
+    qint64 c = 0;
+    while (i < ref.size() && i < 3 && ref.at(i).isLetter() && ref.at(i).unicode() < 128) {
+        c = c * 26 + (ref.at(i).toUpper().unicode() - 'A' + 1);
+        ++i;
+    }
+    if (i == 0 || i == ref.size())
+        return false;
+    qint64 r = 0;
+    for (qsizetype j = i; j < ref.size(); ++j) {
+        const char16_t ch = ref.at(j).unicode();
+        if (ch < '0' || ch > '9' || r > maxRows)
+            return false;
+        r = r * 10 + (ch - '0');
+    }
+    if (r < 1 || r > maxRows || c > maxCols)
+        return false;
+    row = int(r - 1);
+    col = int(c - 1);
+    return true;
+}
+
+bool readFirstSheet(const QString& path, QList<QStringList>& rows) {
+    rows.clear();
+    const ZipReader zip(path);
+    if (!zip.isOpen())
+        return false;
+    const auto wb = readWorkbook(zip);
+    if (!wb || !readSheet(zip, *wb, rows)) {
+        rows.clear();
+        return false;
+    }
+    return true;
+}
+
+QString sheetCell(const QList<QStringList>& rows, int row, int col) {
+    if (row < 0 || row >= rows.size() || col < 0 || col >= rows.at(row).size())
+        return QString();
+    return rows.at(row).at(col);
+}
+
+int sheetColumnCount(const QList<QStringList>& rows) {
+    qsizetype n = 0;
+    for (const QStringList& r : rows)
+        n = std::max(n, r.size());
+    return int(n);
+}
+
+}  // namespace platform::office

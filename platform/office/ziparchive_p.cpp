@@ -1,0 +1,67 @@
+#include "platform/office/ziparchive_p.h"
+
+#include <QFile>
+
+#include <zip.h>
+
+namespace platform::office::detail {
+
+namespace {
+constexpr zip_uint64_t maxEntrySize = 256u * 1024u * 1024u;
+}
+
+ZipReader::ZipReader(const QString& path) {
+    int error = 0;
+    zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+}
+
+ZipReader::ZipReader(const QByteArray& bytes) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    if (src) {
+        zip_ = zip_open_from_source(src, ZIP_RDONLY, &error);
+        if (!zip_)
+            zip_source_free(src);
+    }
+    zip_error_fini(&error);
+}
+
+ZipReader::~ZipReader() {
+    if (zip_)
+        zip_discard(zip_);
+}
+
+bool ZipReader::contains(const QString& name) const {
+    return zip_ && zip_name_locate(zip_, name.toUtf8().constData(), 0) >= 0;
+}
+
+std::optional<QByteArray> ZipReader::read(const QString& name) const {
+    if (!zip_)
+        return std::nullopt;
+    const zip_int64_t index = zip_name_locate(zip_, name.toUtf8().constData(), 0);
+    if (index < 0)
+        return std::nullopt;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        st.size > maxEntrySize)
+        return std::nullopt;
+    zip_file_t* f = zip_fopen_index(zip_, zip_uint64_t(index), 0);
+    if (!f)
+        return std::nullopt;
+    QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+    zip_int64_t total = 0;
+    while (total < zip_int64_t(st.size)) {
+        const zip_int64_t n = zip_fread(f, data.data() + total, st.size - zip_uint64_t(total));
+        if (n <= 0)
+            break;
+        total += n;
+    }
+    zip_fclose(f);
+    if (total != zip_int64_t(st.size))
+        return std::nullopt;
+    return data;
+}
+
+}  // namespace platform::office::detail
