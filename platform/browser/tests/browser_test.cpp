@@ -1,4 +1,4 @@
-#include "browserwaiters.h"
+#include "testsupport/browserwaiters.h"
 #include "platform/browser/browser.h"
 #include "testsupport/qtprint.h"
 #include "testsupport/responder.h"

@@ -1,4 +1,4 @@
-#include "browserwaiters.h"
+#include "testsupport/browserwaiters.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

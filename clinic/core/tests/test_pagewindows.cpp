@@ -1,0 +1,493 @@
+#include "clinic/catalogue/catalogue.h"
+#include "clinic/core/frmAllTree.h"
+#include "clinic/core/frmWEB.h"
+#include "clinic/core/frmWEB_C.h"
+#include "clinic/core/mdiFrmMain.h"
+#include "clinic/core/modMain.h"
+#include "clinic/core/pages.h"
+#include "clinic/core/pagewindows.h"
+#include "clinic/core/state.h"
+#include "common/html.h"
+#include "platform/base/textcodec.h"
+#include "platform/browser/browser.h"
+#include "platform/settings/appfolder.h"
+#include "platform/settings/settings.h"
+#include "testsupport/browserwaiters.h"
+#include "testsupport/responder.h"
+#include "testsupport/testdatabase.h"
+
+#include <QAction>
+#include <QEventLoop>
+#include <QFile>
+#include <QMdiArea>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+using browsertest::runInPage;
+using browsertest::userClick;
+using browsertest::waitUntil;
+using testsupport::ScriptedResponder;
+
+namespace {
+
+QString readAnsi(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? platform::fromAnsi(f.readAll()) : QString();
+}
+
+struct Node {
+    QString text, key;
+    int depth;
+};
+
+QList<Node> nodes(QTreeWidget* t) {
+    QList<Node> out;
+    for (QTreeWidgetItemIterator it(t); *it; ++it) {
+        int d = 0;
+        for (auto* p = (*it)->parent(); p; p = p->parent())
+            ++d;
+        out << Node{(*it)->text(0), (*it)->data(0, Qt::UserRole).toString(), d};
+    }
+    return out;
+}
+
+QTreeWidgetItem* nodeOf(QTreeWidget* t, const QString& key) {
+    for (QTreeWidgetItemIterator it(t); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == key)
+            return *it;
+    return nullptr;
+}
+
+class PageWindows : public testsupport::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        clinic::destroyWindows();
+        clinic::resetState();
+        clinic::registerCatalogue();
+        clinic::registerPageWindows();
+        platform::ensureAppFolder();
+        exec("INSERT INTO xx_lsxx (sName, sPopedom) VALUES ('adm','')");
+        platform::settings::save("tolvan", "mcv", "nowlogon", "adm");
+    }
+    void TearDown() override {
+        clinic::destroyWindows();
+        clinic::state().pageProcedures.clear();
+        clinic::state().windows.clear();
+        clinic::resetState();
+        DatabaseTest::TearDown();
+    }
+    clinic::AppState& st() { return clinic::state(); }
+    clinic::frmWEB* window(int i) { return st().webForms.value(i); }
+
+    // Start-up from Main, until the first page has loaded and been bound.
+    clinic::frmWEB* start() {
+        clinic::Main();
+        clinic::frmWEB* w = window(1);
+        EXPECT_TRUE(w);
+        if (w)
+            EXPECT_TRUE(waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
+        return w;
+    }
+    // Shows html in the window as a dispatcher does and waits for the binding.
+    void show(clinic::frmWEB* w, const QString& html) {
+        st().pageHtml = html;
+        bool done = false;
+        auto c = QObject::connect(w->WebEdit, &platform::Browser::documentComplete, [&] { done = true; });
+        clinic::showPage(w->WebEdit);
+        EXPECT_TRUE(waitUntil([&] { return done && w->WebEdit->isIdle(); }));
+        QObject::disconnect(c);
+    }
+    bool waitForTitle(clinic::frmWEB* w, const QString& title) {
+        return waitUntil([&] { return w->WebEdit->snapshot().title == title && w->WebEdit->isIdle(); });
+    }
+    static QString page(const QString& title, const QString& body) {
+        return common::htmlHead(title, 90, "#ffffff") + body + common::htmlTail();
+    }
+};
+
+TEST_F(PageWindows, MainStartsIntoTheMainWindowWithTreeAndWelcomePage) {
+    ScriptedResponder r;
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(r.messages.isEmpty());
+    ASSERT_TRUE(clinic::mainWindowIfAny());
+    EXPECT_TRUE(clinic::mainWindowIfAny()->isVisible());
+    EXPECT_EQ(clinic::getWebWindowCount(), 1);
+    EXPECT_EQ(st().currentWebIndex, 1);
+    EXPECT_EQ(w->windowTitle(), QString("散居儿童体检"));
+    const QList<Node> n = nodes(w->webTree);
+    const QStringList expected = {"散居儿童体检", "新增散居体检", "体检历史", "体检跟踪服务",
+                                  "设置", "体检年龄设置", "预防接种规则设置", "儿童发育保健营养指导设置"};
+    ASSERT_EQ(n.size(), expected.size());
+    for (int i = 0; i < n.size(); ++i)
+        EXPECT_EQ(n[i].text, expected[i]);
+    EXPECT_EQ(n[3].key, QString("item1=1&item2=3"));
+    EXPECT_EQ(n[7].key, QString("item1=3&item2=3"));
+    EXPECT_TRUE(w->webTree->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(w->webTree->topLevelItem(1)->isExpanded());
+
+    const QString welcome = common::htmlHead("散居儿童体检", QString(), QString(), 90, "#F7F7F7", false, false) +
+                            "欢迎进入“散居儿童健康体检”系统！<br>";
+    EXPECT_EQ(readAnsi(platform::appFolder() + "/appWeb/temp.htm"), welcome + "\r\n");
+    EXPECT_EQ(readAnsi(platform::appFolder() + "/appWeb/temp1.htm"), welcome + "\r\n");
+    EXPECT_EQ(w->WebEdit->snapshot().title, QString("散居儿童体检"));
+    EXPECT_TRUE(w->WebEdit->snapshot().bodyText.contains("欢迎进入"));
+    EXPECT_TRUE(waitUntil([&] { return w->webEdit1->snapshot().loaded; }));
+}
+
+TEST_F(PageWindows, BindingFollowsTheRules) {
+    ScriptedResponder r;
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    show(w, page("b",
+                 "<form name=f id=f>"
+                 "<input type=button id=updateHistolNameOKID value=x>"
+                 "<input type=submit id=submitID value=x>"
+                 "<input type=button id=NOACTIONx value=x><input type=button id=noActionY value=x>"
+                 "<input type=button id=NOACTIO value=x><input type=button value=noid>"
+                 "</form>"
+                 "<a href='javascript:noAction();' id=l1 value='a=1'>1</a>"
+                 "<a href='javascript:noAction();' id=l2 name=noname value='a=2'>2</a>"
+                 "<a href='javascript:noAction();' name=x value='a=3'>3</a>"
+                 "<a href='javascript:noAction();' id=l4 name=other value='a=4'>4</a>"
+                 "<a id=dup>d1</a><a id=dup>d2</a><a id=l5 value='a=5'>5</a>"));
+    EXPECT_EQ(w->boundIds(), (QStringList{"updateHistolNameOKID", "NOACTIO", "l1", "l4"}));
+}
+
+TEST_F(PageWindows, TreeDoubleClickOpensItsWindowAndResetsTheParameters) {
+    ScriptedResponder r;
+    QStringList opened;
+    st().windows.add("frmTJH", [&] { opened << "frmTJH"; });
+    st().windows.add("frmSJ", [&] { opened << "frmSJ"; });
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    st().webFormParams[1].params = {{"x", "1"}, {"y", "2"}};
+    w->webTree->setCurrentItem(nodeOf(w->webTree, "item1=1&item2=2"));
+    emit w->webTree->itemDoubleClicked(w->webTree->currentItem(), 0);
+    EXPECT_EQ(opened, QStringList{"frmTJH"});
+    ASSERT_EQ(st().webFormParams[1].params.size(), 1);
+    EXPECT_EQ(st().webFormParams[1].params[0].name, QString());
+    w->webTree->setCurrentItem(nodeOf(w->webTree, "item1=1"));
+    w->webTree_DblClick();  // a top-level node opens nothing
+    w->webTree->setCurrentItem(nodeOf(w->webTree, "item1=1&item2=1"));
+    w->webTree_DblClick();
+    EXPECT_EQ(opened, (QStringList{"frmTJH", "frmSJ"}));
+    EXPECT_TRUE(r.messages.isEmpty());
+}
+
+TEST_F(PageWindows, PageClicksReachTheDispatcherWithTheirPairsAndShowTheNextPage) {
+    ScriptedResponder r;
+    QVariantList editArgs, storeArgs;
+    st().pageProcedures.add("editBigItem", [&](const QVariantList& a) {
+        editArgs = a;
+        return page("编辑",
+                    common::htmlForm(common::actionFormDef("updateBigItem"),
+                                     {{"名称", common::htmlInput("text", "sName", "sNameID", "王'<&", 16, 10, false, "")},
+                                      {"组", common::htmlSelect("iTeacher", {{"0", "儿童"}, {"1", "老师"}}, "1", "")},
+                                      {"x", "<input type=checkbox name=chk value=a checked><input type=checkbox name=chk value=b>"
+                                            "<input type=checkbox name=chk value=c checked>"},
+                                      {"HIDDEN", common::htmlInput("hidden", "id", "idID", "7", 0, 0, false, "")},
+                                      {"HIDDEN", common::htmlInput("hidden", "action", "actionID", "updateBigItem", 0, 0, false, "")}},
+                                     20, 1));
+    });
+    st().pageProcedures.add("addOrUpdateBigItem", [&](const QVariantList& a) {
+        storeArgs = a;
+        return page("列表", "done");
+    });
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    // the same window key as the catalogue window
+    st().webFormSlots[1].windowKey = "jk_sz";
+    show(w, page("大项目", "<a href='javascript:noAction();' id=editID7 value='action=listHealthBigItemEdit&id=7'>修改</a>"));
+    ASSERT_EQ(w->boundIds(), QStringList{"editID7"});
+    userClick(*w->WebEdit, "editID7");
+    ASSERT_TRUE(waitForTitle(w, "编辑"));
+    EXPECT_EQ(editArgs, QVariantList{7});
+    EXPECT_EQ(common::getParam(st().webFormParams[1].params, "action", true), QString("listHealthBigItemEdit"));
+    EXPECT_EQ(readAnsi(platform::appFolder() + "/appWeb/temp1.htm"), st().pageHtml1 + "\r\n");
+
+    // the typed name, with a character outside GB2312, comes back from the page
+    EXPECT_EQ(w->WebEdit->snapshot().find("sName")->value, QString("王'<&"));
+    runInPage(*w->WebEdit, "document.getElementById('sNameID').value = '张喆'; true");
+    userClick(*w->WebEdit, "updateBigItemOKID");
+    ASSERT_TRUE(waitForTitle(w, "列表"));
+    EXPECT_EQ(storeArgs, (QVariantList{QString("张喆"), 1, 7}));
+    const auto& click = w->lastClick();
+    QStringList names;
+    for (const auto& f : click.fields)
+        names << f.first + "=" + f.second;
+    EXPECT_EQ(names, (QStringList{"sName=张喆", "iTeacher=1", "chk=a,c", "id=7", "action=updateBigItem"}));
+    // merged: the form's pairs replaced the link's, the window keeps both kinds
+    EXPECT_EQ(common::getParam(st().webFormParams[1].params, "action", true), QString("updateBigItem"));
+    EXPECT_EQ(common::getParam(st().webFormParams[1].params, "sName", true), QString("张喆"));
+    EXPECT_TRUE(r.messages.isEmpty()) << r.texts().join("|").toStdString();
+}
+
+TEST_F(PageWindows, KindergartenDatabaseRefusesChangesButShowsPages) {
+    ScriptedResponder r;
+    int edits = 0, stores = 0;
+    st().pageProcedures.add("editBigItem", [&](const QVariantList&) { ++edits; return page("编辑", "e"); });
+    st().pageProcedures.add("addOrUpdateBigItem", [&](const QVariantList&) { ++stores; return QString(); });
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    st().webFormSlots[1].windowKey = "jk_sz";
+    st().currentDbName = "yey01";
+    show(w, page("p", "<a href='javascript:noAction();' id=a1 value='action=addBigItem&sName=x'>add</a>"
+                      "<a href='javascript:noAction();' id=a2 value='action=listHealthBigItemEdit&id=1'>edit</a>"));
+    userClick(*w->WebEdit, "a1");
+    ASSERT_TRUE(waitUntil([&] { return r.messages.size() == 1; }));
+    EXPECT_EQ(r.texts()[0], QString("【青禾版】只可以查看幼儿园的儿保数据，如果需要增删改，幼儿园应该用【青苗版】，更符合幼儿园的工作规范。"));
+    EXPECT_EQ(stores, 0);
+    userClick(*w->WebEdit, "a2");
+    ASSERT_TRUE(waitForTitle(w, "编辑"));
+    EXPECT_EQ(edits, 1);
+    show(w, page("p", "<a href='javascript:noAction();' id=a3 value='methodName=addQueryHTML'>m</a>"));
+    userClick(*w->WebEdit, "a3");
+    ASSERT_TRUE(waitUntil([&] { return r.messages.size() == 2; }));
+    EXPECT_EQ(r.texts()[1], r.texts()[0]);
+    // the defaults of a page-engine call stay set after the refusal
+    EXPECT_EQ(common::getParam(st().webFormParams[1].params, "listMethodName", true), QString("listQueryHTML"));
+}
+
+TEST_F(PageWindows, UnknownPageMethodAndEmptyPairsGiveTheDispatchersError) {
+    ScriptedResponder r;
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    st().dbRecordset.open("select 1", st().dbConnection);
+    show(w, page("p", "<a href='javascript:noAction();' id=m value='methodName=noSuchMethod'>m</a>"));
+    userClick(*w->WebEdit, "m");
+    ASSERT_TRUE(waitUntil([&] { return r.messages.size() == 1; }));
+    EXPECT_EQ(r.texts()[0], QString("发生错误！438对象不支持该属性或方法"));
+    EXPECT_FALSE(st().dbRecordset.isOpen());
+}
+
+TEST_F(PageWindows, ABodyOfTrueLoadsThePageFileAgain) {
+    ScriptedResponder r;
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    clinic::writePageFile(clinic::pageFilePath(true), page("真的页面", "x"));
+    const QString answer = platform::appFolder() + "/appWeb/answer.htm";
+    clinic::writePageFile(answer, "TRUE");
+    w->WebEdit->navigate(answer);
+    EXPECT_TRUE(waitForTitle(w, "真的页面"));
+}
+
+// A responder whose message box runs its own event loop, as a real one does,
+// while the user clicks the page again.
+class BusyResponder : public ScriptedResponder {
+public:
+    std::function<void()> whileOpen;
+    platform::ui::Answer message(const platform::ui::Message& m) override {
+        auto a = ScriptedResponder::message(m);
+        if (whileOpen) {
+            auto f = std::move(whileOpen);
+            f();
+        }
+        return a;
+    }
+};
+
+TEST_F(PageWindows, AClickWhileAMessageBoxIsOpenIsDropped) {
+    BusyResponder r;
+    int calls = 0;
+    clinic::frmWEB* w = nullptr;
+    st().pageProcedures.add("editBigItem", [&](const QVariantList&) {
+        ++calls;
+        platform::ui::message("请稍等");
+        return QString();
+    });
+    w = start();
+    ASSERT_TRUE(w);
+    st().webFormSlots[1].windowKey = "jk_sz";
+    show(w, page("p", "<a href='javascript:noAction();' id=e1 value='action=listHealthBigItemEdit&id=1'>e</a>"));
+    r.whileOpen = [&] {
+        userClick(*w->WebEdit, "e1");
+        QEventLoop loop;
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    userClick(*w->WebEdit, "e1");
+    ASSERT_TRUE(waitUntil([&] { return calls >= 1 && !r.whileOpen; }));
+    QEventLoop loop;
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(PageWindows, RegistryReusesSlotsAndClosesByKey) {
+    ScriptedResponder r;
+    EXPECT_EQ(clinic::getWebWindowCount(), 0);
+    clinic::frmWEB* first = start();
+    ASSERT_TRUE(first);
+    clinic::newFrmWeb("jk_sz", "设置体检项目", true, QString());
+    EXPECT_EQ(clinic::getWebWindowCount(), 2);
+    clinic::frmWEB* sz = window(2);
+    st().webFormParams[2].params = {{"kept", "1"}};
+    clinic::newFrmWeb("jk_sz", "另一个标题", true, QString());
+    EXPECT_EQ(clinic::getWebWindowCount(), 2);
+    EXPECT_EQ(window(2), sz);
+    EXPECT_EQ(sz->windowTitle(), QString("设置体检项目"));
+    EXPECT_EQ(st().currentWebIndex, 2);
+
+    // closing the key's own window by its close key frees the slot; the new
+    // window goes there and keeps the slot's parameters
+    clinic::newFrmWeb("yey", "幼儿园列表", true, "yey");
+    EXPECT_EQ(clinic::getWebWindowCount(), 3);
+    clinic::newFrmWeb("xx", "x", true, "jk_sz");
+    EXPECT_EQ(clinic::getWebWindowCount(), 3);
+    EXPECT_EQ(st().webFormSlots[2].windowKey, QString("xx"));
+    EXPECT_EQ(st().webFormParams[2].params.value(0).name, QString("kept"));
+    ASSERT_EQ(r.texts(), QStringList{"没找到相关模块！"});  // no tree builder for xx
+    EXPECT_EQ(r.endCount, 0);
+
+    // the check-up window reopened by its own close key: a fresh window, same slot
+    clinic::frmWEB* old = window(1);
+    clinic::newFrmWeb("jk_sjtj", "散居儿童体检", true, "jk_sjtj");
+    EXPECT_NE(window(1), nullptr);
+    EXPECT_NE(window(1), old);
+    EXPECT_EQ(clinic::getWebWindowCount(), 3);
+
+    clinic::highlightTreeNode(1, "ITEM1=1");
+    EXPECT_EQ(nodeOf(window(1)->webTree, "item1=1")->background(0).color(), QColor(192, 192, 255));
+    EXPECT_EQ(nodeOf(window(1)->webTree, "item1=3")->background(0).color(), QColor(Qt::white));
+}
+
+TEST_F(PageWindows, ClosingAPageWindowEndsTheProgramButTheMainWindowRefuses) {
+    ScriptedResponder r;
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    clinic::mainWindowIfAny()->close();
+    EXPECT_EQ(r.texts(), QStringList{"请按“退出”图标完全退出！"});
+    EXPECT_TRUE(clinic::mainWindowIfAny()->isVisible());
+    EXPECT_THROW(w->close(), platform::ui::ProgramEnded);
+    EXPECT_EQ(r.endCount, 1);
+    EXPECT_THROW(clinic::mainWindowIfAny()->toolbarButton("xx_tc")->trigger(), platform::ui::ProgramEnded);
+}
+
+TEST_F(PageWindows, PrintPreviewHintAndNoWindowMessages) {
+    ScriptedResponder r;
+    clinic::mdiFrmMain& m = clinic::mainWindow();
+    m.webAction(1);
+    m.webAction(2);
+    EXPECT_EQ(r.texts(), (QStringList{"当前无内容供“打印预览”！", "当前无内容供“另存为”！"}));
+    r.messages.clear();
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(waitUntil([&] { return w->webEdit1->snapshot().loaded && w->webEdit1->isIdle(); }));
+    r.answer(platform::ui::Answer::No);
+    bool previewed = false;
+    r.onDialog([&](QDialog* d) {
+        previewed = qobject_cast<QPrintPreviewDialog*>(d) != nullptr;
+        d->reject();
+    });
+    m.toolbarButton("xx_dy")->trigger();
+    EXPECT_TRUE(previewed);
+    ASSERT_EQ(r.messages.size(), 1);
+    EXPECT_TRUE(r.texts()[0].startsWith("在打印预览页上点击"));
+    EXPECT_EQ(platform::settings::get("tolvan", "vanto", "tellprint"), QString("-1"));
+    r.onDialog([](QDialog* d) { d->reject(); });
+    m.webAction(1);
+    EXPECT_EQ(r.messages.size(), 1);  // no hint the second time
+
+    const QString saved = env->path("saved.htm");
+    r.fileNameValue(saved);
+    m.webAction(2);
+    EXPECT_TRUE(readAnsi(saved).contains("欢迎进入"));
+}
+
+TEST_F(PageWindows, ReportWindowShowsThePageAndOpensThePrintPreview) {
+    ScriptedResponder r;
+    bool previewed = false;
+    QString title;
+    r.onDialog([&](QDialog* d) {
+        auto* w = qobject_cast<clinic::frmWEB_C*>(d);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
+        title = w->WebEdit->snapshot().title;
+        w->cmdPrint->click();
+        d->reject();
+    });
+    r.onDialog([&](QDialog* d) {
+        previewed = qobject_cast<QPrintPreviewDialog*>(d) != nullptr;
+        d->reject();
+    });
+    clinic::frmWEB_C::showReport(page("体检报告", "<p>张喆</p>"));
+    EXPECT_EQ(title, QString("体检报告"));
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(r.dialogTitles.value(0), QString("窗体"));
+    clinic::frmWEB_C::showReport(QString());  // an empty report shows nothing
+    EXPECT_EQ(r.dialogTitles.size(), 2);
+}
+
+TEST_F(PageWindows, KindergartenAndSettingsTrees) {
+    ScriptedResponder r;
+    exec("INSERT INTO schooltab (sName, sCode) VALUES ('b园','yb'),('a园','ya')");
+    exec("INSERT INTO checkBodyBigItemTab (id, sName, iTeacher) VALUES (1,'体格',0),(2,'老师组',1),(3,'空',0)");
+    exec("INSERT INTO checkBodySmallItemTab (id, iBigID, sName, iOrder, iHidden) VALUES (10,1,'身高',1,0),(11,1,'隐',2,1),(20,2,'x',1,0)");
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    clinic::newFrmWeb("yey", "幼儿园列表", true, "yey");
+    QList<Node> n = nodes(window(2)->webTree);
+    ASSERT_EQ(n.size(), 4);
+    EXPECT_EQ(n[2].text, QString("a园"));
+    EXPECT_EQ(n[2].key, QString("item1=2&item2=ya"));
+    EXPECT_TRUE(window(2)->webTree->topLevelItem(1)->isExpanded());
+
+    clinic::newFrmWeb("jk_sz", "设置体检项目", true, QString());
+    n = nodes(window(3)->webTree);
+    QStringList texts;
+    for (const auto& x : n)
+        texts << x.text;
+    EXPECT_EQ(texts, (QStringList{"设置体格分析标准", "设置视力标准", "体检报告备注内容", "所有体检项目", "体格", "身高", "空",
+                                  "老师体检：老师组", "x"}));
+    EXPECT_EQ(nodeOf(window(3)->webTree, "item1=4&item2=2&item3=20")->text(0), QString("x"));
+    EXPECT_TRUE(nodeOf(window(3)->webTree, "item1=4&item2=1")->isExpanded());
+    EXPECT_FALSE(nodeOf(window(3)->webTree, "item1=4&item2=2")->isExpanded());
+
+    // two kindergartens with one code: the tree refuses the second key
+    exec("INSERT INTO schooltab (sName, sCode) VALUES ('c园','ya')");
+    clinic::newFrmWeb("yey", "幼儿园列表", true, "yey");
+    EXPECT_EQ(r.texts(), QStringList{"没找到相关模块！"});
+}
+
+TEST(PageLayout, PanesFollowTheWindowSize) {
+    struct Case {
+        int H, W;
+        bool tree, bottom;
+        int webH, webW, webLeft, treeH;
+    } cases[] = {
+        {1000, 9000, true, false, 1, 5265, 3405, 1},      {1000, 9000, true, true, 1, 5265, 3405, 3001},
+        {4000, 9000, true, true, 400, 5265, 3405, 3400},  {4000, 9000, true, false, 3400, 5265, 3405, 3400},
+        {4000, 400, false, false, 3400, 1, 150, 0},       {4000, 500, false, false, 3400, 100, 150, 0},
+        {4000, 3735, true, false, 3400, 1, 3405, 3400},   {4000, 3736, true, false, 3400, 1, 3405, 3400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.H << "x" << c.W);
+        const auto l = clinic::computePageLayout(c.H, c.W, c.tree, c.bottom, 120, 3135, 120);
+        EXPECT_EQ(l.webEditHeight, c.webH);
+        EXPECT_EQ(l.webEditWidth, c.webW);
+        EXPECT_EQ(l.webEditLeft, c.webLeft);
+        if (c.tree)
+            EXPECT_EQ(l.treeHeight, c.treeH);
+        if (c.bottom) {
+            EXPECT_EQ(l.edit2Top, 120 + c.webH);
+            EXPECT_EQ(l.edit2Height, 3000);
+        }
+    }
+}
+
+TEST(PageLayout, SplitterStaysBetweenItsLimits) {
+    auto r = clinic::splitterRelease(9990, 100, 120, 3480, 6645, 10500);
+    EXPECT_EQ(r.splitterLeft, 3480 + 6645 - 500);
+    r = clinic::splitterRelease(100, 100, 120, 3480, 6645, 10500);
+    EXPECT_EQ(r.splitterLeft, 220);
+    EXPECT_EQ(r.treeWidth, 100);
+    EXPECT_EQ(r.webEditLeft, 320);
+    EXPECT_EQ(r.webEditWidth, 10500 - 320 - 300);
+}
+
+}  // namespace
