@@ -46,5 +46,6 @@ platform::Connection& database() {
 }
 
 QString databaseConnectionString() { return connectionStringFor(dbName()); }
+QString databaseName() { return dbName(); }
 
 }  // namespace bench

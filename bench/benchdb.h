@@ -9,5 +9,6 @@ namespace bench {
 // the benchmarks fill once and drop at exit.
 platform::Connection& database();
 QString databaseConnectionString();
+QString databaseName();
 
 }  // namespace bench

@@ -27,7 +27,7 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
         if (clock.elapsed() > timeoutMs)
             return false;
         QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
         loop.exec();
     }
     return true;

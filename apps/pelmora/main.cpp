@@ -1,9 +1,13 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/core/frmAllTree.h"
+#include "clinic/core/frmWEB.h"
 #include "clinic/core/modMain.h"
+#include "clinic/core/state.h"
+#include "platform/browser/browser.h"
 #include "platform/settings/appfolder.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 int main(int argc, char** argv) {
@@ -13,6 +17,13 @@ int main(int argc, char** argv) {
     clinic::registerCatalogue();
     clinic::registerPageWindows();
     clinic::Main();
+    // For the start-up benchmark: end once the first page has been shown.
+    if (qEnvironmentVariableIsSet("VANTO_QUIT_AFTER_FIRST_PAGE")) {
+        clinic::frmWEB* w = clinic::state().webForms.value(1);
+        if (!w)
+            return 1;
+        QObject::connect(w->WebEdit, &platform::Browser::documentComplete, &app, [] { std::_Exit(0); });
+    }
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible())
             return app.exec();

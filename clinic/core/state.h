@@ -1,5 +1,6 @@
 #pragma once
 #include "common/dbstate.h"
+#include "common/html.h"
 #include "common/procedures.h"
 #include "common/querystring.h"
 
@@ -67,6 +68,8 @@ struct AppState : common::DbState {
 
     QString pageHtml;
     QString pageHtml1;
+    // Passed wherever a list table has no group-header row; never filled.
+    const common::GroupHeaders noGroupHeaders;
 
     // The page-window registry. Slots are numbered from 1; entry 0 of each
     // list is never used.

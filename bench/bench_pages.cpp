@@ -1,0 +1,85 @@
+// The round trip of a page click (collect, dispatch, build a 20-row list page,
+// write, load, document complete) against loading the same page file straight
+// into the browser. Target: within 1.3 times the plain load.
+#include "clinic/core/frmAllTree.h"
+#include "clinic/core/frmWEB.h"
+#include "clinic/core/pages.h"
+#include "clinic/core/pagewindows.h"
+#include "clinic/core/state.h"
+#include "common/html.h"
+#include "platform/browser/browser.h"
+#include "testsupport/browserwaiters.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString listPage() {
+    common::ListRows rows;
+    for (int i = 0; i < 20; ++i)
+        rows << common::ListRow{common::ListCell::text(QStringLiteral("张喆%1").arg(i)),
+                                common::ListCell::text(QStringLiteral("2020-01-%1").arg(i % 28 + 1)),
+                                common::ListCell::text(QStringLiteral("男")), common::ListCell::text(QString::number(i))};
+    return common::htmlHead(QStringLiteral("列表"), 90, QStringLiteral("#ffffff")) +
+           QStringLiteral("<a href='javascript:noAction();' id=go value='action=listHealthBigItemEdit&id=1'>go</a>") +
+           common::htmlListTableByAction({}, {QStringLiteral("姓名"), QStringLiteral("生日"), QStringLiteral("性别")},
+                                         rows, QStringLiteral("listHealthBigItem"), false, true, true, -1, 0, 1, 20,
+                                         0, QString(), QString()) +
+           common::htmlTail();
+}
+
+clinic::frmWEB* window() {
+    static clinic::frmWEB* w = [] {
+        auto& st = clinic::state();
+        clinic::registerPageWindows();
+        st.pageProcedures.add(QStringLiteral("editBigItem"), [](const QVariantList&) { return listPage(); });
+        clinic::newFrmWeb(QStringLiteral("jk_sz"), QStringLiteral("bench"), true, QString());
+        clinic::frmWEB* win = st.webForms.value(1);
+        browsertest::waitIdle(*win->WebEdit);
+        st.pageHtml = listPage();
+        clinic::showPage(win->WebEdit);
+        browsertest::waitUntil([&] { return win->WebEdit->snapshot().loaded && win->WebEdit->isIdle() &&
+                                            win->boundIds().contains(QStringLiteral("go")); });
+        return win;
+    }();
+    return w;
+}
+
+void BM_PageClickRoundTrip(benchmark::State& state) {
+    clinic::frmWEB* w = window();
+    for (auto _ : state) {
+        int done = 0;
+        auto c = QObject::connect(w, &clinic::frmWEB::pageDispatched, [&] { ++done; });
+        bool loaded = false;
+        auto c2 = QObject::connect(w->WebEdit, &platform::Browser::documentComplete, [&] { loaded = true; });
+        browsertest::userClick(*w->WebEdit, QStringLiteral("go"));
+        browsertest::waitUntil([&] { return done && loaded && w->WebEdit->isIdle() && !w->boundIds().isEmpty(); });
+        QObject::disconnect(c);
+        QObject::disconnect(c2);
+    }
+}
+
+void BM_PlainLoadOfTheSamePage(benchmark::State& state) {
+    clinic::frmWEB* w = window();
+    const QString file = clinic::pageFilePath(true);
+    for (auto _ : state)
+        browsertest::loadPage(*w->WebEdit, file);
+}
+
+BENCHMARK(BM_PageClickRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainLoadOfTheSamePage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    browsertest::prepareEngineEnvironment();
+    QTemporaryDir dir;
+    qputenv("VANTO_APP_FOLDER", dir.path().toUtf8());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    clinic::destroyWindows();
+    return 0;
+}

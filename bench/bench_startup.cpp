@@ -1,0 +1,94 @@
+// Time from process start to the first page's document complete: pelmora
+// (hand-off, connection, rights, catalogue, main window, first page window)
+// against a bare Qt WebEngine program loading one page. Target: within 1.5
+// times. Needs the private test server (scripts/testdb start --base build/testdb).
+#include "bench/benchdb.h"
+#include "platform/db/connection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QTemporaryDir& home() {
+    static QTemporaryDir d;
+    return d;
+}
+
+void prepare() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    auto& c = bench::database();
+    QFile schema(QStringLiteral(VANTO_SOURCE_ROOT "/db/vanto/schema.sql"));
+    schema.open(QIODevice::ReadOnly);
+    QString stmt;
+    for (const QString& line : QString::fromUtf8(schema.readAll()).split(QLatin1Char('\n'))) {
+        if (stmt.isEmpty() && (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1String("--"))))
+            continue;
+        stmt += line + QLatin1Char('\n');
+        if (line.trimmed().endsWith(QLatin1Char(';'))) {
+            c.execute(stmt);
+            stmt.clear();
+        }
+    }
+    c.execute(QStringLiteral("INSERT INTO xx_lsxx (sName, sPopedom) VALUES ('adm','')"));
+    const QString app = home().path() + QStringLiteral("/app");
+    QDir().mkpath(app + QStringLiteral("/config"));
+    QDir().mkpath(home().path() + QStringLiteral("/config/vanto"));
+    QFile::copy(QStringLiteral(VANTO_TESTDB_APP_DEFAULT "/config/program.ini"), app + QStringLiteral("/config/program.ini"));
+    QSettings ini(app + QStringLiteral("/config/program.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("database/name"), bench::databaseName());
+    QSettings user(home().path() + QStringLiteral("/config/vanto/tolvan.ini"), QSettings::IniFormat);
+    user.setValue(QStringLiteral("mcv/nowlogon"), QStringLiteral("adm"));
+    QFile page(home().path() + QStringLiteral("/page.htm"));
+    page.open(QIODevice::WriteOnly);
+    page.write("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\"></head><body>x</body></html>\r\n");
+}
+
+void runProcess(benchmark::State& state, const QString& program, const QStringList& args) {
+    prepare();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VANTO_APP_FOLDER"), home().path() + QStringLiteral("/app"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home().path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("VANTO_QUIT_AFTER_FIRST_PAGE"), QStringLiteral("1"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!env.contains(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")))
+        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
+    for (auto _ : state) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(program, args);
+        p.waitForFinished(60000);
+        if (p.exitCode() != 0)
+            state.SkipWithError("the program did not reach its first page");
+    }
+}
+
+void BM_PelmoraToFirstPage(benchmark::State& state) {
+    runProcess(state, QStringLiteral(VANTO_PELMORA), {});
+}
+
+void BM_BareWebEngineToFirstPage(benchmark::State& state) {
+    runProcess(state, QStringLiteral(VANTO_BARE), {home().path() + QStringLiteral("/page.htm")});
+}
+
+BENCHMARK(BM_PelmoraToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_BareWebEngineToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
