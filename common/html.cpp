@@ -22,18 +22,27 @@ bool startsQuerySeparator(const QString& text, qsizetype at) {
 }
 }  // namespace
 
+namespace {
+// Appends c, escaped when it is one of < > " '; false for any other character.
+bool appendEscapedMarkupChar(QString& out, QChar c) {
+    switch (c.unicode()) {
+    case u'<': out += QLatin1String("&lt;"); return true;
+    case u'>': out += QLatin1String("&gt;"); return true;
+    case u'"': out += QLatin1String("&quot;"); return true;
+    case u'\'': out += QLatin1String("&#39;"); return true;
+    default: return false;
+    }
+}
+}  // namespace
+
 QString htmlEscape(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
-        switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        case u'\'': out += QLatin1String("&#39;"); break;
-        default: out += c;
-        }
+        if (c == u'&')
+            out += QLatin1String("&amp;");
+        else if (!appendEscapedMarkupChar(out, c))
+            out += c;
     }
     return out;
 }
@@ -43,16 +52,10 @@ QString htmlEscapeQuery(const QString& text) {
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        switch (c.unicode()) {
-        case u'&':
+        if (c == u'&')
             out += startsQuerySeparator(text, i) ? QLatin1String("&") : QLatin1String("&amp;");
-            break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        case u'\'': out += QLatin1String("&#39;"); break;
-        default: out += c;
-        }
+        else if (!appendEscapedMarkupChar(out, c))
+            out += c;
     }
     return out;
 }
