@@ -1,8 +1,10 @@
 #pragma once
 #include <QString>
+#include <QList>
 #include <QStringList>
 
-// Starting outside programs, always with an argument list, never a shell string.
+// Starting outside programs, always with an argument list, never a shell string,
+// and finding and ending running processes.
 namespace platform::shell {
 
 enum class Show { Normal, Hidden };
@@ -16,5 +18,37 @@ bool start(const QString& program, const QStringList& arguments = {}, Show show 
 // -1 when it could not be started or did not end in time.
 int run(const QString& program, const QStringList& arguments = {}, int timeoutMs = 60000,
         const QString& workingFolder = QString());
+
+// The ids of the running processes whose executable name (the base name of
+// /proc/<pid>/exe, or the kernel's command name when that cannot be read)
+// equals exeName, ignoring case. Processes that have ended but are not yet
+// reaped are left out.
+QList<qint64> processesByName(const QString& exeName);
+
+// The executable name of a running process as processesByName compares it;
+// empty when no such process runs.
+QString processName(qint64 pid);
+
+// True while the process runs (an ended, unreaped process does not count).
+bool isRunning(qint64 pid);
+
+// Asks the process to end (SIGTERM), waits up to graceMs, then kills it
+// (SIGKILL). True when it is gone at the end, also when it was not running.
+// Ids below 2 and this program's own id are never signalled.
+bool endProcess(qint64 pid, int graceMs = 5000);
+
+// Waits until the process is gone; false when it still runs after timeoutMs.
+bool waitUntilGone(qint64 pid, int timeoutMs);
+
+// The process id written in a pid file (its first line); 0 when the file is
+// missing or holds no valid id.
+qint64 pidFromFile(const QString& pidFile);
+
+// Ends the process named in the pid file, but only when it runs and its
+// executable name is expectedExeName (a pid file left behind may name an
+// unrelated process that got the same id). True when, at the end, no process
+// of that name runs under that id: a missing, stale or foreign pid file counts
+// as nothing to end. False when the process could not be ended in timeoutMs.
+bool endProcessOfPidFile(const QString& pidFile, const QString& expectedExeName, int timeoutMs);
 
 }  // namespace platform::shell

@@ -1,9 +1,16 @@
 #include "platform/shell/shell.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 TEST(Shell, ArgumentsAreNeverReadByAShell) {
     QTemporaryDir dir;
@@ -24,4 +31,147 @@ TEST(Shell, StartDetachedAndMissingProgram) {
     EXPECT_TRUE(QFile::exists(marker));
     EXPECT_FALSE(platform::shell::start(dir.filePath("no-such-program")));
     EXPECT_EQ(platform::shell::run(dir.filePath("no-such-program")), -1);
+}
+
+namespace {
+
+using namespace platform::shell;
+
+// A copy of sleep under a name no other process has, so that a search by
+// name sees only the processes of this test (13 characters: the kernel's
+// command name is not cut).
+class Sleepers : public ::testing::Test {
+protected:
+    QString program(const QString& prefix) {
+        const QString name = prefix + QString::number(QRandomGenerator::global()->bounded(100000, 999999));
+        const QString path = dir_.filePath(name);
+        EXPECT_TRUE(QFile::copy("/bin/sleep", path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+    qint64 launch(const QString& path, const QStringList& args = {"30"}) {
+        qint64 pid = 0;
+        EXPECT_TRUE(QProcess::startDetached(path, args, QString(), &pid));
+        started_ << pid;
+        // Running once the new program has replaced the forked copy of ours.
+        for (int i = 0; i < 200 && processName(pid) != QFileInfo(path).fileName(); ++i)
+            QThread::msleep(10);
+        return pid;
+    }
+    QString pidFile(const QByteArray& text) {
+        const QString path = dir_.filePath("server.pid");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        return path;
+    }
+    void TearDown() override {
+        // Only while the id still names one of ours: an ended one may be reused.
+        for (qint64 pid : std::as_const(started_))
+            if (processName(pid).startsWith("vt"))
+                ::kill(pid_t(pid), SIGKILL);
+    }
+    QTemporaryDir dir_;
+    QList<qint64> started_;
+};
+
+}  // namespace
+
+TEST_F(Sleepers, FoundByNameAndEndedThroughItsPidFile) {
+    const QString path = program("vtsrv");
+    const QString name = QFileInfo(path).fileName();
+    const qint64 pid = launch(path);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(isRunning(pid));
+    EXPECT_EQ(processName(pid), name);
+    EXPECT_EQ(processesByName(name), QList<qint64>{pid});
+    EXPECT_EQ(processesByName(name.toUpper()), QList<qint64>{pid});  // case is ignored
+    EXPECT_TRUE(processesByName(name.left(name.size() - 1)).isEmpty());  // whole names only
+
+    const QString file = pidFile(QByteArray::number(pid) + "\n");
+    EXPECT_EQ(pidFromFile(file), pid);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(endProcessOfPidFile(file, name, 5000));
+    EXPECT_LT(clock.elapsed(), 4000);  // sleep ends on SIGTERM; no waiting out the grace time
+    EXPECT_FALSE(isRunning(pid));
+    EXPECT_TRUE(processesByName(name).isEmpty());
+    EXPECT_TRUE(QFile::exists(file));  // the file is the server's, not ours to remove
+}
+
+TEST_F(Sleepers, PidFileOfAnotherProgramEndsNothing) {
+    const QString ours = program("vtsrv");
+    const QString other = program("vtoth");
+    const qint64 oursA = launch(ours);
+    const qint64 oursB = launch(ours);
+    const qint64 foreign = launch(other);
+    // The id in the file now belongs to another program: it stays.
+    EXPECT_TRUE(endProcessOfPidFile(pidFile(QByteArray::number(foreign)), QFileInfo(ours).fileName(), 2000));
+    EXPECT_TRUE(isRunning(foreign));
+    EXPECT_TRUE(isRunning(oursA));
+    EXPECT_TRUE(isRunning(oursB));
+    // Only the one process of the file is ended, not every one of its name.
+    EXPECT_TRUE(endProcessOfPidFile(pidFile(QByteArray::number(oursA)), QFileInfo(ours).fileName(), 2000));
+    EXPECT_FALSE(isRunning(oursA));
+    EXPECT_TRUE(isRunning(oursB));
+    EXPECT_EQ(processesByName(QFileInfo(ours).fileName()), QList<qint64>{oursB});
+}
+
+TEST_F(Sleepers, StaleOrBrokenPidFilesAreHarmless) {
+    const QString path = program("vtsrv");
+    const QString name = QFileInfo(path).fileName();
+    const qint64 bystander = launch(path);
+    const qint64 ended = launch(path, {"0"});
+    ASSERT_TRUE(waitUntilGone(ended, 5000));
+
+    const struct {
+        QByteArray text;
+        qint64 pid;
+    } cases[] = {
+        {QByteArray::number(ended) + "\n", ended},  // the server ended, the file stayed
+        {"", 0},
+        {"not a number\n", 0},
+        {"0\n", 0},
+        {"-1\n", 0},
+        {"99999999999\n", 0},
+        {" 4242 \nsecond line", 4242},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QString file = pidFile(c.text);
+        EXPECT_EQ(pidFromFile(file), c.pid);
+        EXPECT_TRUE(endProcessOfPidFile(file, name, 1000));
+        EXPECT_TRUE(isRunning(bystander));
+    }
+    EXPECT_EQ(pidFromFile(dir_.filePath("missing.pid")), 0);
+    EXPECT_TRUE(endProcessOfPidFile(dir_.filePath("missing.pid"), name, 1000));
+    EXPECT_TRUE(isRunning(bystander));
+}
+
+TEST_F(Sleepers, AProcessIgnoringTheRequestIsKilledAfterTheGraceTime) {
+    const QString path = program("vtstb");
+    qint64 pid = 0;
+    // An ignored signal stays ignored across exec.
+    ASSERT_TRUE(QProcess::startDetached("/bin/sh", {"-c", "trap '' TERM; exec \"$0\" 30", path}, QString(), &pid));
+    started_ << pid;
+    for (int i = 0; i < 200 && processName(pid) != QFileInfo(path).fileName(); ++i)
+        QThread::msleep(10);
+    ASSERT_EQ(processName(pid), QFileInfo(path).fileName());
+
+    EXPECT_FALSE(waitUntilGone(pid, 100));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(endProcess(pid, 300));
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_FALSE(isRunning(pid));
+    EXPECT_TRUE(endProcess(pid));  // already gone
+}
+
+TEST(Shell, NeverSignalsItselfOrNonProcesses) {
+    EXPECT_FALSE(endProcess(qint64(::getpid()), 100));
+    EXPECT_TRUE(isRunning(qint64(::getpid())));
+    EXPECT_TRUE(endProcess(0, 100));   // no process: nothing to end
+    EXPECT_TRUE(endProcess(-1, 100));  // never kill(-1)
+    EXPECT_FALSE(isRunning(0));
+    EXPECT_TRUE(processesByName(QString()).isEmpty());
 }

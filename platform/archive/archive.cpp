@@ -1,0 +1,444 @@
+#include "platform/archive/archive.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSaveFile>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace platform::archive {
+
+namespace {
+
+void setError(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+}
+
+QString archiveText(struct archive* a) {
+    const char* s = archive_error_string(a);
+    return s ? QString::fromUtf8(s) : QStringLiteral("unknown archive error");
+}
+
+struct ReadDeleter {
+    void operator()(struct archive* a) const { archive_read_free(a); }
+};
+struct WriteDeleter {
+    void operator()(struct archive* a) const { archive_write_free(a); }
+};
+struct EntryDeleter {
+    void operator()(archive_entry* e) const { archive_entry_free(e); }
+};
+using Reader = std::unique_ptr<struct archive, ReadDeleter>;
+using Writer = std::unique_ptr<struct archive, WriteDeleter>;
+using Entry = std::unique_ptr<archive_entry, EntryDeleter>;
+
+// ---- packing ----
+
+la_ssize_t writeToSaveFile(struct archive*, void* client, const void* buffer, size_t length) {
+    auto* out = static_cast<QSaveFile*>(client);
+    const qint64 n = out->write(static_cast<const char*>(buffer), qint64(length));
+    return n == qint64(length) ? la_ssize_t(n) : -1;
+}
+
+bool isInside(const QString& path, const QString& folder) {
+    return path == folder || path.startsWith(folder.endsWith('/') ? folder : folder + '/');
+}
+
+bool writeEntry(struct archive* a, const QString& fullPath, const QString& name, QString* error) {
+    const QByteArray native = QFile::encodeName(fullPath);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) {
+        setError(error, QStringLiteral("cannot read %1").arg(fullPath));
+        return false;
+    }
+    Entry entry(archive_entry_new());
+    archive_entry_set_pathname_utf8(entry.get(), name.toUtf8().constData());
+    archive_entry_set_mtime(entry.get(), st.st_mtime, 0);
+    archive_entry_set_perm(entry.get(), st.st_mode & 07777);
+    if (S_ISDIR(st.st_mode)) {
+        archive_entry_set_filetype(entry.get(), AE_IFDIR);
+    } else if (S_ISLNK(st.st_mode)) {
+        QByteArray target(4096, '\0');
+        const ssize_t n = ::readlink(native.constData(), target.data(), size_t(target.size()));
+        if (n < 0) {
+            setError(error, QStringLiteral("cannot read the link %1").arg(fullPath));
+            return false;
+        }
+        target.truncate(int(n));
+        archive_entry_set_filetype(entry.get(), AE_IFLNK);
+        archive_entry_set_symlink_utf8(entry.get(), QFile::decodeName(target).toUtf8().constData());
+    } else if (S_ISREG(st.st_mode)) {
+        archive_entry_set_filetype(entry.get(), AE_IFREG);
+        archive_entry_set_size(entry.get(), st.st_size);
+    } else {
+        return true;  // sockets, pipes and devices are not data
+    }
+
+    if (archive_write_header(a, entry.get()) < ARCHIVE_WARN) {
+        setError(error, QStringLiteral("%1: %2").arg(name, archiveText(a)));
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) {
+        QFile in(fullPath);
+        if (!in.open(QIODevice::ReadOnly)) {
+            setError(error, QStringLiteral("cannot open %1").arg(fullPath));
+            return false;
+        }
+        QByteArray buffer(1 << 16, Qt::Uninitialized);
+        qint64 total = 0;
+        for (;;) {
+            const qint64 n = in.read(buffer.data(), buffer.size());
+            if (n < 0) {
+                setError(error, QStringLiteral("cannot read %1").arg(fullPath));
+                return false;
+            }
+            if (n == 0)
+                break;
+            if (archive_write_data(a, buffer.constData(), size_t(n)) != la_ssize_t(n)) {
+                setError(error, QStringLiteral("%1: %2").arg(name, archiveText(a)));
+                return false;
+            }
+            total += n;
+        }
+        if (total != st.st_size) {
+            // The header already promised st_size bytes.
+            setError(error, QStringLiteral("%1 changed while it was packed").arg(fullPath));
+            return false;
+        }
+    }
+    if (archive_write_finish_entry(a) < ARCHIVE_WARN) {
+        setError(error, QStringLiteral("%1: %2").arg(name, archiveText(a)));
+        return false;
+    }
+    return true;
+}
+
+// ---- unpacking ----
+
+// The entry name as a clean relative path with '/' separators, or an empty
+// string (and the reason) when it is absolute or steps out with "..".
+// Backslashes count as separators: archives made on Windows use them.
+QString cleanRelative(const QString& raw, QString* reason) {
+    QString s = raw;
+    s.replace('\\', '/');
+    if (s.isEmpty()) {
+        *reason = QStringLiteral("empty name");
+        return {};
+    }
+    if (s.startsWith('/') || (s.size() >= 2 && s[1] == ':' && s[0].isLetter())) {
+        *reason = QStringLiteral("absolute path");
+        return {};
+    }
+    QStringList parts;
+    for (const QString& p : s.split('/', Qt::SkipEmptyParts)) {
+        if (p == QLatin1String("."))
+            continue;
+        if (p == QLatin1String("..")) {
+            *reason = QStringLiteral("\"..\" in the path");
+            return {};
+        }
+        parts << p;
+    }
+    if (parts.isEmpty()) {
+        *reason = QStringLiteral("empty name");
+        return {};
+    }
+    return parts.join('/');
+}
+
+// True when a symbolic link stored at `name` with `target` stays inside the folder.
+bool linkStaysInside(const QString& name, const QString& target) {
+    QString t = target;
+    t.replace('\\', '/');
+    if (t.isEmpty() || t.startsWith('/') || (t.size() >= 2 && t[1] == ':' && t[0].isLetter()))
+        return false;
+    QStringList parts = name.split('/');
+    parts.removeLast();
+    for (const QString& p : t.split('/', Qt::SkipEmptyParts)) {
+        if (p == QLatin1String("."))
+            continue;
+        if (p == QLatin1String("..")) {
+            if (parts.isEmpty())
+                return false;
+            parts.removeLast();
+        } else {
+            parts << p;
+        }
+    }
+    return true;
+}
+
+QString entryName(archive_entry* e) {
+    if (const char* u = archive_entry_pathname_utf8(e))
+        return QString::fromUtf8(u);
+    if (const char* m = archive_entry_pathname(e))
+        return QFile::decodeName(m);
+    return {};
+}
+
+// Checks one entry and rewrites its names to the clean relative forms that
+// the disk writer is given. False with `why` for an entry that is refused.
+bool prepareEntry(archive_entry* e, QString* why) {
+    const QString raw = entryName(e);
+    QString reason;
+    const QString name = cleanRelative(raw, &reason);
+    if (name.isEmpty()) {
+        *why = QStringLiteral("refused entry \"%1\": %2").arg(raw, reason);
+        return false;
+    }
+    const auto type = archive_entry_filetype(e);
+    if (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK) {
+        *why = QStringLiteral("refused entry \"%1\": not a file, folder or link").arg(raw);
+        return false;
+    }
+    if (const char* hl = archive_entry_hardlink_utf8(e)) {
+        const QString target = cleanRelative(QString::fromUtf8(hl), &reason);
+        if (target.isEmpty()) {
+            *why = QStringLiteral("refused link \"%1\": %2").arg(raw, reason);
+            return false;
+        }
+        archive_entry_set_hardlink_utf8(e, target.toUtf8().constData());
+    } else if (archive_entry_hardlink(e)) {
+        *why = QStringLiteral("refused link \"%1\": unreadable target").arg(raw);
+        return false;
+    }
+    if (type == AE_IFLNK) {
+        const char* sl = archive_entry_symlink_utf8(e);
+        if (!sl || !linkStaysInside(name, QString::fromUtf8(sl))) {
+            *why = QStringLiteral("refused link \"%1\": it points outside the folder").arg(raw);
+            return false;
+        }
+    }
+    archive_entry_set_pathname_utf8(e, name.toUtf8().constData());
+    return true;
+}
+
+Reader openReader(const QString& archivePath, QString* error) {
+    Reader a(archive_read_new());
+    archive_read_support_filter_all(a.get());
+    archive_read_support_format_all(a.get());
+    if (archive_read_open_filename(a.get(), QFile::encodeName(archivePath).constData(), 1 << 16)
+        != ARCHIVE_OK) {
+        setError(error, QStringLiteral("%1: %2").arg(archivePath, archiveText(a.get())));
+        return nullptr;
+    }
+    return a;
+}
+
+// Reads to the end, calling `each` on every entry; false on a read failure,
+// a file that is no archive, or when `each` says stop (it sets the error).
+template <typename F>
+bool walk(struct archive* a, const QString& archivePath, QString* error, F each) {
+    for (;;) {
+        archive_entry* e = nullptr;
+        const int r = archive_read_next_header(a, &e);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r < ARCHIVE_WARN) {
+            setError(error, QStringLiteral("%1: %2").arg(archivePath, archiveText(a)));
+            return false;
+        }
+        if (!each(e))
+            return false;
+    }
+    // An empty file reads as an archive of no entries; it is no archive.
+    if (archive_format(a) == ARCHIVE_FORMAT_EMPTY) {
+        setError(error, QStringLiteral("%1: not an archive").arg(archivePath));
+        return false;
+    }
+    return true;
+}
+
+// The disk writer resolves names against the working folder (absolute names
+// are refused), so unpacking runs inside destFolder and goes back afterwards.
+class WorkingFolder {
+public:
+    bool enter(const QString& folder) {
+        saved_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return saved_ >= 0 && ::chdir(QFile::encodeName(folder).constData()) == 0;
+    }
+    ~WorkingFolder() {
+        if (saved_ >= 0) {
+            [[maybe_unused]] const int r = ::fchdir(saved_);
+            ::close(saved_);
+        }
+    }
+
+private:
+    int saved_ = -1;
+};
+
+QMutex unpackMutex;
+
+}  // namespace
+
+bool packFolder(const QString& folder, const QString& archivePath, QString* error,
+                const QString& rootName) {
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isDir()) {
+        setError(error, QStringLiteral("%1 is not a folder").arg(folder));
+        return false;
+    }
+    QString prefix;
+    if (!rootName.isEmpty()) {
+        QString reason;
+        if (rootName.contains('/') || rootName.contains('\\')
+            || cleanRelative(rootName, &reason) != rootName) {
+            setError(error, QStringLiteral("\"%1\" is not a folder name").arg(rootName));
+            return false;
+        }
+        prefix = rootName + '/';
+    }
+    const QString base = QDir::cleanPath(folderInfo.absoluteFilePath());
+    const QString target = QDir::cleanPath(QFileInfo(archivePath).absoluteFilePath());
+    if (isInside(target, base)) {
+        setError(error, QStringLiteral("the archive cannot be written inside the folder it packs"));
+        return false;
+    }
+
+    QStringList names;
+    QDirIterator it(base, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QDir(base).relativeFilePath(it.next());
+    names.sort();
+
+    QSaveFile out(archivePath);
+    if (!out.open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("cannot write %1: %2").arg(archivePath, out.errorString()));
+        return false;
+    }
+    Writer a(archive_write_new());
+    archive_write_set_format_zip(a.get());
+    archive_write_set_options(a.get(), "zip:hdrcharset=UTF-8");
+    archive_write_set_bytes_in_last_block(a.get(), 1);  // no padding after the zip
+    if (archive_write_open(a.get(), &out, nullptr, writeToSaveFile, nullptr) != ARCHIVE_OK) {
+        setError(error, archiveText(a.get()));
+        out.cancelWriting();
+        return false;
+    }
+    bool ok = true;
+    if (!prefix.isEmpty())
+        ok = writeEntry(a.get(), base, rootName, error);
+    for (const QString& name : std::as_const(names)) {
+        if (!ok)
+            break;
+        ok = writeEntry(a.get(), base + '/' + name, prefix + name, error);
+    }
+    if (archive_write_close(a.get()) != ARCHIVE_OK && ok) {
+        setError(error, archiveText(a.get()));
+        ok = false;
+    }
+    if (!ok) {
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        setError(error, QStringLiteral("cannot write %1: %2").arg(archivePath, out.errorString()));
+        return false;
+    }
+    return true;
+}
+
+QStringList listEntries(const QString& archivePath, QString* error, bool* ok) {
+    QStringList names;
+    Reader a = openReader(archivePath, error);
+    const bool read = a && walk(a.get(), archivePath, error, [&](archive_entry* e) {
+        names << entryName(e);
+        return true;
+    });
+    if (ok)
+        *ok = read;
+    return read ? names : QStringList();
+}
+
+bool unpackInto(const QString& archivePath, const QString& destFolder, QString* error) {
+    // Every entry is checked before the first one is written.
+    {
+        Reader a = openReader(archivePath, error);
+        if (!a)
+            return false;
+        QString why;
+        const bool clean = walk(a.get(), archivePath, error, [&](archive_entry* e) {
+            if (prepareEntry(e, &why))
+                return true;
+            setError(error, why);
+            return false;
+        });
+        if (!clean)
+            return false;
+    }
+
+    if (!QDir().mkpath(destFolder)) {
+        setError(error, QStringLiteral("cannot create %1").arg(destFolder));
+        return false;
+    }
+    Reader a = openReader(archivePath, error);
+    if (!a)
+        return false;
+    Writer disk(archive_write_disk_new());
+    archive_write_disk_set_options(disk.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT
+                                                   | ARCHIVE_EXTRACT_SECURE_SYMLINKS
+                                                   | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
+
+    QMutexLocker lock(&unpackMutex);
+    WorkingFolder cwd;
+    if (!cwd.enter(destFolder)) {
+        setError(error, QStringLiteral("cannot enter %1").arg(destFolder));
+        return false;
+    }
+    QString why;
+    const bool ok = walk(a.get(), archivePath, error, [&](archive_entry* e) {
+        // Checked again: the file may have changed since the first reading.
+        if (!prepareEntry(e, &why)) {
+            setError(error, why);
+            return false;
+        }
+        const QString name = entryName(e);
+        if (archive_write_header(disk.get(), e) < ARCHIVE_WARN) {
+            setError(error, QStringLiteral("%1: %2").arg(name, archiveText(disk.get())));
+            return false;
+        }
+        {
+            for (;;) {
+                const void* buffer = nullptr;
+                size_t size = 0;
+                la_int64_t offset = 0;
+                const int r = archive_read_data_block(a.get(), &buffer, &size, &offset);
+                if (r == ARCHIVE_EOF)
+                    break;
+                if (r < ARCHIVE_WARN) {
+                    setError(error, QStringLiteral("%1: %2").arg(name, archiveText(a.get())));
+                    return false;
+                }
+                if (archive_write_data_block(disk.get(), buffer, size, offset) < ARCHIVE_WARN) {
+                    setError(error, QStringLiteral("%1: %2").arg(name, archiveText(disk.get())));
+                    return false;
+                }
+            }
+        }
+        if (archive_write_finish_entry(disk.get()) < ARCHIVE_WARN) {
+            setError(error, QStringLiteral("%1: %2").arg(name, archiveText(disk.get())));
+            return false;
+        }
+        return true;
+    });
+    if (archive_write_close(disk.get()) < ARCHIVE_WARN && ok) {
+        setError(error, archiveText(disk.get()));
+        return false;
+    }
+    return ok;
+}
+
+}  // namespace platform::archive

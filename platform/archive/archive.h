@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Packing a folder into an archive file and unpacking one into a folder.
+// Entry names are UTF-8 inside the archive, with '/' between folders.
+namespace platform::archive {
+
+// Writes a zip of every file and folder under `folder` (subfolders included),
+// named relative to it. With `rootName` the names start with rootName + "/"
+// (packing data/vanto with rootName "vanto" gives "vanto/..."). The archive is
+// written to a temporary file beside archivePath and renamed over it only when
+// complete, so a failed pack leaves an existing archive as it was.
+bool packFolder(const QString& folder, const QString& archivePath, QString* error = nullptr,
+                const QString& rootName = QString());
+
+// Unpacks a zip, tar (plain or compressed), 7z or rar archive into destFolder
+// (created when missing). The whole archive is checked before anything is
+// written: an entry whose name is absolute, has a ".." step, or whose link
+// points outside destFolder, and entries other than files, folders and links,
+// refuse the archive with nothing written. Existing files are overwritten.
+bool unpackInto(const QString& archivePath, const QString& destFolder, QString* error = nullptr);
+
+// The entry names as stored, in archive order; an empty list and `ok` false
+// (with `error` set) when the file cannot be read as an archive.
+QStringList listEntries(const QString& archivePath, QString* error = nullptr, bool* ok = nullptr);
+
+}  // namespace platform::archive

@@ -1,0 +1,273 @@
+#include "platform/archive/archive.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <functional>
+
+namespace {
+
+using platform::archive::listEntries;
+using platform::archive::packFolder;
+using platform::archive::unpackInto;
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(data), data.size());
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file and folder under `root`, relative, sorted.
+QStringList tree(const QString& root) {
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+struct Stored {
+    QString name;
+    QByteArray data;
+    int type = AE_IFREG;
+    QString link;  // symlink target for AE_IFLNK
+};
+
+// Writes an archive with exactly these entry names, unchecked, as a hostile
+// maker would.
+void craft(const QString& path, const std::vector<Stored>& entries,
+           const std::function<void(struct archive*)>& format = archive_write_set_format_zip) {
+    struct archive* a = archive_write_new();
+    format(a);
+    ASSERT_EQ(archive_write_open_filename(a, QFile::encodeName(path).constData()), ARCHIVE_OK)
+        << archive_error_string(a);
+    for (const Stored& s : entries) {
+        archive_entry* e = archive_entry_new();
+        archive_entry_set_pathname_utf8(e, s.name.toUtf8().constData());
+        archive_entry_set_filetype(e, s.type);
+        archive_entry_set_perm(e, s.type == AE_IFDIR ? 0755 : 0644);
+        if (s.type == AE_IFLNK)
+            archive_entry_set_symlink_utf8(e, s.link.toUtf8().constData());
+        if (s.type == AE_IFREG)
+            archive_entry_set_size(e, s.data.size());
+        ASSERT_GE(archive_write_header(a, e), ARCHIVE_WARN) << archive_error_string(a);
+        if (!s.data.isEmpty())
+            ASSERT_EQ(archive_write_data(a, s.data.constData(), size_t(s.data.size())), s.data.size());
+        archive_entry_free(e);
+    }
+    ASSERT_EQ(archive_write_close(a), ARCHIVE_OK);
+    archive_write_free(a);
+}
+
+QByteArray binary() {
+    QByteArray b;
+    for (int i = 0; i < 200000; ++i)
+        b.append(char((i * 7919) >> 3));
+    b.append('\0');
+    return b;
+}
+
+}  // namespace
+
+TEST(Archive, RoundTripKeepsTreeBinaryDataAndChineseNames) {
+    QTemporaryDir tmp;
+    const QString src = tmp.filePath("data/vanto");
+    const QByteArray bin = binary();
+    writeFile(src + "/appparamtab.MYD", bin);
+    writeFile(src + "/appparamtab.frm", "frm");
+    writeFile(src + "/files/照片/孩子喆.jpg", "\xff\xd8\xff\xe0 photo");
+    writeFile(src + "/.hidden", "");
+    QDir().mkpath(src + "/空的");
+
+    // Relative names: what a backup stores.
+    const QString flat = tmp.filePath("flat.zip");
+    QString error;
+    ASSERT_TRUE(packFolder(src, flat, &error)) << error.toStdString();
+    bool ok = false;
+    QStringList names = listEntries(flat, &error, &ok);
+    ASSERT_TRUE(ok) << error.toStdString();
+    EXPECT_TRUE(names.contains("files/照片/孩子喆.jpg"));
+    EXPECT_TRUE(names.contains("appparamtab.MYD"));
+    for (const QString& n : names)
+        EXPECT_FALSE(n.startsWith("vanto")) << n.toStdString();
+
+    const QString out = tmp.filePath("out");
+    ASSERT_TRUE(unpackInto(flat, out, &error)) << error.toStdString();
+    EXPECT_EQ(tree(out), tree(src));
+    EXPECT_EQ(readFile(out + "/appparamtab.MYD"), bin);
+    EXPECT_EQ(readFile(out + "/files/照片/孩子喆.jpg"), QByteArray("\xff\xd8\xff\xe0 photo"));
+    EXPECT_TRUE(QFileInfo(out + "/空的").isDir());
+
+    // With the folder's own name on top.
+    const QString rooted = tmp.filePath("备份.zip");
+    ASSERT_TRUE(packFolder(src, rooted, &error, "vanto")) << error.toStdString();
+    names = listEntries(rooted, &error, &ok);
+    ASSERT_TRUE(ok);
+    for (const QString& n : names)
+        EXPECT_TRUE(n == "vanto/" || n.startsWith("vanto/")) << n.toStdString();
+    EXPECT_TRUE(names.contains("vanto/files/照片/孩子喆.jpg"));
+    const QString out2 = tmp.filePath("out2");
+    ASSERT_TRUE(unpackInto(rooted, out2, &error)) << error.toStdString();
+    EXPECT_EQ(tree(out2 + "/vanto"), tree(src));
+    EXPECT_EQ(readFile(out2 + "/vanto/appparamtab.MYD"), bin);
+}
+
+TEST(Archive, UnpackOverwritesExistingFilesAndKeepsOthers) {
+    QTemporaryDir tmp;
+    const QString src = tmp.filePath("src");
+    writeFile(src + "/a.txt", "new");
+    const QString zip = tmp.filePath("a.zip");
+    ASSERT_TRUE(packFolder(src, zip));
+    const QString dest = tmp.filePath("dest");
+    writeFile(dest + "/a.txt", "old and longer");
+    writeFile(dest + "/b.txt", "other");
+    ASSERT_TRUE(unpackInto(zip, dest));
+    EXPECT_EQ(readFile(dest + "/a.txt"), "new");
+    EXPECT_EQ(readFile(dest + "/b.txt"), "other");
+}
+
+TEST(Archive, ReadsTarGzAnd7z) {
+    using Format = std::function<void(struct archive*)>;
+    const std::vector<std::pair<const char*, Format>> formats = {
+        {"tar.gz", [](struct archive* a) { archive_write_set_format_pax_restricted(a); archive_write_add_filter_gzip(a); }},
+        {"7z", archive_write_set_format_7zip},
+        {"zip", archive_write_set_format_zip},
+    };
+    for (const auto& [ext, format] : formats) {
+        SCOPED_TRACE(ext);
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("t.") + ext);
+        craft(path, {{"d", {}, AE_IFDIR}, {"d/表.MYI", "index"}, {"top.txt", "top"}}, format);
+        const QString dest = tmp.filePath("dest");
+        QString error;
+        ASSERT_TRUE(unpackInto(path, dest, &error)) << error.toStdString();
+        EXPECT_EQ(readFile(dest + "/d/表.MYI"), "index");
+        EXPECT_EQ(readFile(dest + "/top.txt"), "top");
+    }
+}
+
+TEST(Archive, HostileEntriesRefuseTheWholeArchive) {
+    QTemporaryDir tmp;
+    const QString outside = tmp.filePath("outside");
+    QDir().mkpath(outside);
+    const QString absTarget = outside + "/abs.txt";
+    struct Case {
+        const char* what;
+        std::vector<Stored> entries;
+    };
+    const std::vector<Case> cases = {
+        {"dot-dot", {{"good.txt", "g"}, {"../evil", "evil"}}},
+        {"dot-dot deeper", {{"good.txt", "g"}, {"a/../../evil", "evil"}}},
+        {"backslash dot-dot", {{"good.txt", "g"}, {"..\\evil", "evil"}}},
+        {"absolute", {{"good.txt", "g"}, {absTarget, "abs"}}},
+        {"link out, then through it",
+         {{"good.txt", "g"}, {"lnk", {}, AE_IFLNK, "../outside"}, {"lnk/evil", "evil"}}},
+        {"absolute link", {{"good.txt", "g"}, {"lnk", {}, AE_IFLNK, outside}}},
+        {"fifo", {{"good.txt", "g"}, {"pipe", {}, AE_IFIFO}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir work(tmp.filePath("work-XXXXXX"));
+        const QString zip = work.filePath("bad.zip");
+        craft(zip, c.entries, [](struct archive* a) { archive_write_set_format_pax_restricted(a); });
+        const QString dest = work.filePath("dest/inner");
+        QString error;
+        EXPECT_FALSE(unpackInto(zip, dest, &error));
+        EXPECT_FALSE(error.isEmpty());
+        // Nothing at all is written: not the good entry, not the bad one.
+        EXPECT_FALSE(QFile::exists(dest + "/good.txt"));
+        EXPECT_FALSE(QFile::exists(work.filePath("dest/evil")));
+        EXPECT_FALSE(QFile::exists(work.filePath("evil")));
+        EXPECT_EQ(tree(outside), QStringList());
+        EXPECT_EQ(tree(work.path()), QStringList({"bad.zip"}));
+    }
+}
+
+TEST(Archive, ZipWithDotDotIsRefusedToo) {
+    // The same check on the format the program writes.
+    QTemporaryDir tmp;
+    const QString zip = tmp.filePath("bad.zip");
+    craft(zip, {{"../evil", "evil"}});
+    QString error;
+    EXPECT_FALSE(unpackInto(zip, tmp.filePath("dest"), &error));
+    EXPECT_FALSE(QFile::exists(tmp.filePath("evil")));
+    // Listing shows the names as they are; it writes nothing.
+    bool ok = false;
+    EXPECT_EQ(listEntries(zip, &error, &ok), QStringList({"../evil"}));
+    EXPECT_TRUE(ok);
+}
+
+TEST(Archive, LinksInsideTheFolderAreKept) {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("l.tar");
+    craft(path, {{"a/real.txt", "r"}, {"a/b/lnk", {}, AE_IFLNK, "../real.txt"}},
+          [](struct archive* a) { archive_write_set_format_pax_restricted(a); });
+    const QString dest = tmp.filePath("dest");
+    QString error;
+    ASSERT_TRUE(unpackInto(path, dest, &error)) << error.toStdString();
+    EXPECT_EQ(QFileInfo(dest + "/a/b/lnk").symLinkTarget(), QFileInfo(dest + "/a/real.txt").absoluteFilePath());
+}
+
+TEST(Archive, GarbageEmptyAndMissingFilesFailCleanly) {
+    QTemporaryDir tmp;
+    const QString garbage = tmp.filePath("garbage.vto");
+    writeFile(garbage, QByteArray("this is not an archive at all, only some text\n").repeated(50));
+    const QString empty = tmp.filePath("empty.vto");
+    writeFile(empty, {});
+    QByteArray cut;
+    {
+        const QString src = tmp.filePath("src");
+        writeFile(src + "/big.bin", binary());
+        ASSERT_TRUE(packFolder(src, tmp.filePath("whole.zip")));
+        cut = readFile(tmp.filePath("whole.zip"));
+        cut.truncate(cut.size() / 2);
+    }
+    const QString truncated = tmp.filePath("truncated.zip");
+    writeFile(truncated, cut);
+    for (const QString& path : {garbage, empty, truncated, tmp.filePath("missing.zip")}) {
+        SCOPED_TRACE(path.toStdString());
+        QString error;
+        const QString dest = tmp.filePath("dest");
+        EXPECT_FALSE(unpackInto(path, dest, &error));
+        EXPECT_FALSE(error.isEmpty());
+        bool ok = true;
+        listEntries(path, &error, &ok);
+        if (path != truncated)  // a cut zip may still list by its local headers
+            EXPECT_FALSE(ok);
+    }
+    EXPECT_FALSE(QFile::exists(tmp.filePath("dest")));
+}
+
+TEST(Archive, PackFailuresLeaveTheOldArchive) {
+    QTemporaryDir tmp;
+    const QString zip = tmp.filePath("old.zip");
+    writeFile(zip, "previous backup");
+    QString error;
+    EXPECT_FALSE(packFolder(tmp.filePath("no-such-folder"), zip, &error));
+    EXPECT_FALSE(error.isEmpty());
+    const QString src = tmp.filePath("src");
+    writeFile(src + "/a", "a");
+    EXPECT_FALSE(packFolder(src, src + "/inside.zip", &error));
+    EXPECT_FALSE(packFolder(src, zip, &error, "../up"));
+    EXPECT_EQ(readFile(zip), "previous backup");
+    EXPECT_EQ(tree(tmp.path()), QStringList({"old.zip", "src", "src/a"}));
+
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(packFolder(src, zip, &error));
+    ASSERT_TRUE(unpackInto(zip, tmp.filePath("dest")));
+    EXPECT_EQ(QDir::currentPath(), cwd);  // unpacking goes back to where it was
+}

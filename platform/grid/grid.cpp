@@ -1,0 +1,665 @@
+#include "platform/grid/grid.h"
+
+#include "platform/ui/ui.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+
+namespace platform {
+
+namespace {
+
+// Per-cell settings live in the item so that they move with their row when
+// rows are inserted or removed.
+constexpr int TagRole = Qt::UserRole + 1;
+constexpr int KindRole = Qt::UserRole + 2;
+constexpr int ItemsRole = Qt::UserRole + 3;
+constexpr int ListOnlyRole = Qt::UserRole + 4;
+constexpr int LockedRole = Qt::UserRole + 5;
+
+constexpr auto DateFormat = "yyyy-MM-dd";
+
+QDate parseDate(const QString& text) {
+    const QString t = text.trimmed();
+    for (const char* f : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyyMMdd"}) {
+        const QDate d = QDate::fromString(t, QString::fromLatin1(f));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+QString formatted(const QString& text, int decimals) {
+    if (decimals < 0)
+        return text;
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? QString::number(v, 'f', decimals) : text;
+}
+
+// Lets the owner fill the list just before it opens.
+class ComboEditor : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+    void showPopup() override {
+        if (beforePopup)
+            beforePopup();
+        QComboBox::showPopup();
+    }
+};
+
+}  // namespace
+
+class GridTable : public QTableWidget {
+public:
+    explicit GridTable(Grid* grid) : QTableWidget(grid), grid_(grid) {}
+    bool openEditor(const QModelIndex& index) { return edit(index, AllEditTriggers, nullptr); }
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        if (!index.isValid() || !grid_->isCellEditable(index.row(), index.column()))
+            return false;
+        return QTableWidget::edit(index, trigger, event);
+    }
+
+private:
+    Grid* grid_;
+};
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* editor() const { return editor_; }
+
+    bool commitOpen() {
+        QWidget* ed = editor_;
+        if (!ed)
+            return false;
+        emit commitData(ed);
+        emit closeEditor(ed, NoHint);
+        return true;
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const int r = index.row(), c = index.column();
+        QWidget* ed = nullptr;
+        switch (grid_->cellKind(r, c)) {
+        case Grid::CellKind::Combo: ed = createCombo(parent, index); break;
+        case Grid::CellKind::Date: {
+            auto* de = new QDateEdit(parent);
+            de->setDisplayFormat(QString::fromLatin1(DateFormat));
+            de->setCalendarPopup(true);
+            ed = de;
+            break;
+        }
+        case Grid::CellKind::Text: ed = QStyledItemDelegate::createEditor(parent, option, index); break;
+        }
+        editor_ = ed;
+        emit grid_->editBegin(r, c);
+        return ed;
+    }
+
+    void setEditorData(QWidget* ed, const QModelIndex& index) const override {
+        const QString text = index.data(Qt::EditRole).toString();
+        if (auto* cb = dynamic_cast<ComboEditor*>(ed)) {
+            fillCombo(cb, grid_->comboItems(index.row(), index.column()), text);
+        } else if (auto* de = qobject_cast<QDateEdit*>(ed)) {
+            const QDate d = parseDate(text);
+            de->setDate(d.isValid() ? d : QDate::currentDate());
+            // Leaving a blank or unreadable date untouched must not write one.
+            de->setProperty("gridInitialDate", de->date());
+        } else if (auto* le = qobject_cast<QLineEdit*>(ed)) {
+            le->setText(text);
+        } else {
+            QStyledItemDelegate::setEditorData(ed, index);
+        }
+    }
+
+    void setModelData(QWidget* ed, QAbstractItemModel* model, const QModelIndex& index) const override {
+        const int r = index.row(), c = index.column();
+        const QString old = index.data(Qt::EditRole).toString();
+        QString text;
+        if (auto* cb = dynamic_cast<ComboEditor*>(ed)) {
+            if (grid_->comboListOnly(r, c)) {
+                // Only an entry of the list may reach the cell; no choice
+                // keeps the text the cell had.
+                if (cb->currentIndex() < 0)
+                    return;
+                text = cb->itemText(cb->currentIndex());
+                if (!grid_->comboItems(r, c).contains(text))
+                    return;
+            } else {
+                text = cb->currentText();
+            }
+        } else if (auto* de = qobject_cast<QDateEdit*>(ed)) {
+            if (de->date() == de->property("gridInitialDate").toDate())
+                return;
+            text = de->date().toString(QString::fromLatin1(DateFormat));
+        } else if (auto* le = qobject_cast<QLineEdit*>(ed)) {
+            text = le->text();
+        } else {
+            return;
+        }
+        if (text == old)
+            return;
+        model->setData(index, text, Qt::EditRole);
+        emit grid_->cellChanged(r, c);
+    }
+
+    void destroyEditor(QWidget* ed, const QModelIndex& index) const override {
+        const bool current = ed == editor_;
+        if (current)
+            editor_ = nullptr;
+        QStyledItemDelegate::destroyEditor(ed, index);
+        if (current)
+            emit grid_->editEnd(index.row(), index.column());
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int r = index.row(), c = index.column();
+        if (r == 0)
+            option->font.setBold(true);
+        if ((r == 0 || c == 0) && !index.data(Qt::BackgroundRole).isValid())
+            option->backgroundBrush = grid_->fixedBack_;
+        if (r > 0)
+            option->text = formatted(option->text, grid_->columnDecimals(c));
+    }
+
+private:
+    QWidget* createCombo(QWidget* parent, const QModelIndex& index) const {
+        auto* cb = new ComboEditor(parent);
+        cb->setEditable(!grid_->comboListOnly(index.row(), index.column()));
+        cb->setInsertPolicy(QComboBox::NoInsert);
+        QPersistentModelIndex pos(index);
+        Grid* grid = grid_;
+        cb->beforePopup = [grid, cb, pos] {
+            if (!pos.isValid())
+                return;
+            emit grid->comboDropDown(pos.row(), pos.column());
+            const QString text = cb->isEditable() ? cb->currentText()
+                                                  : (cb->currentIndex() >= 0 ? cb->currentText() : QString());
+            fillCombo(cb, grid->comboItems(pos.row(), pos.column()), text);
+        };
+        auto* self = const_cast<GridDelegate*>(this);
+        connect(cb, &QComboBox::activated, self, [self, cb] { emit self->commitData(cb); });
+        return cb;
+    }
+
+    static void fillCombo(QComboBox* cb, const QStringList& items, const QString& text) {
+        const QSignalBlocker block(cb);
+        cb->clear();
+        cb->addItems(items);
+        cb->setCurrentIndex(cb->findText(text, Qt::MatchExactly));
+        if (cb->isEditable())
+            cb->setEditText(text);
+    }
+
+    Grid* grid_;
+    mutable QPointer<QWidget> editor_;
+};
+
+Grid::Grid(QWidget* parent)
+    : QWidget(parent), table_(new GridTable(this)), delegate_(new GridDelegate(this)),
+      fixedBack_(palette().color(QPalette::Button)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(table_);
+    table_->setItemDelegate(delegate_);
+    table_->horizontalHeader()->hide();
+    table_->verticalHeader()->hide();
+    // Widths as small as the forms give (5 pixels) must hold.
+    table_->horizontalHeader()->setMinimumSectionSize(1);
+    table_->verticalHeader()->setMinimumSectionSize(1);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    table_->setRowCount(1);
+    table_->setColumnCount(1);
+    columns_.resize(1);
+
+    connect(table_, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) {
+        if (r >= 0 && c >= 0)
+            emit currentCellChanged(r, c);
+    });
+    connect(table_, &QTableWidget::cellClicked, this, &Grid::rowClicked);
+    connect(table_, &QTableWidget::cellDoubleClicked, this, &Grid::doubleClicked);
+}
+
+Grid::~Grid() = default;
+
+QTableWidget* Grid::table() const { return table_; }
+
+bool Grid::valid(int r, int c) const { return r >= 0 && c >= 0 && r < rows() && c < cols(); }
+bool Grid::validCol(int c) const { return c >= 0 && c < cols(); }
+
+QTableWidgetItem* Grid::item(int r, int c) const { return valid(r, c) ? table_->item(r, c) : nullptr; }
+
+QTableWidgetItem* Grid::ensureItem(int r, int c) {
+    if (!valid(r, c))
+        return nullptr;
+    QTableWidgetItem* it = table_->item(r, c);
+    if (!it) {
+        it = new QTableWidgetItem;
+        table_->setItem(r, c, it);
+    }
+    return it;
+}
+
+// ---- size
+
+int Grid::rows() const { return table_->rowCount(); }
+int Grid::cols() const { return table_->columnCount(); }
+
+void Grid::setRows(int n) { table_->setRowCount(std::max(n, 1)); }
+
+void Grid::setCols(int n) {
+    n = std::max(n, 1);
+    const int old = cols();
+    table_->setColumnCount(n);
+    columns_.resize(size_t(n));
+    for (int c = old; c < n; ++c) {
+        columns_[size_t(c)] = Column{};
+        table_->setColumnHidden(c, false);
+    }
+}
+
+int Grid::addRow() {
+    const int r = rows();
+    table_->insertRow(r);
+    return r;
+}
+
+void Grid::insertRow(int at) { table_->insertRow(std::clamp(at, 1, rows())); }
+
+void Grid::removeRow(int r) {
+    if (r >= 1 && r < rows())
+        table_->removeRow(r);
+}
+
+void Grid::clearRows() { table_->setRowCount(1); }
+
+// ---- content
+
+QString Grid::cellText(int r, int c) const {
+    const QTableWidgetItem* it = item(r, c);
+    return it ? it->data(Qt::EditRole).toString() : QString();
+}
+
+void Grid::setCellText(int r, int c, const QString& text) {
+    if (QTableWidgetItem* it = ensureItem(r, c))
+        it->setData(Qt::EditRole, text);
+}
+
+QString Grid::displayText(int r, int c) const {
+    return r > 0 ? formatted(cellText(r, c), columnDecimals(c)) : cellText(r, c);
+}
+
+QString Grid::cellTag(int r, int c) const {
+    const QTableWidgetItem* it = item(r, c);
+    return it ? it->data(TagRole).toString() : QString();
+}
+
+void Grid::setCellTag(int r, int c, const QString& tag) {
+    if (QTableWidgetItem* it = ensureItem(r, c))
+        it->setData(TagRole, tag);
+}
+
+void Grid::setColumnDecimals(int c, int decimals) {
+    if (!validCol(c))
+        return;
+    columns_[size_t(c)].decimals = decimals < 0 ? -1 : decimals;
+    table_->viewport()->update();
+}
+
+int Grid::columnDecimals(int c) const { return validCol(c) ? columns_[size_t(c)].decimals : -1; }
+
+// ---- geometry
+
+void Grid::setColumnWidth(int c, int px) {
+    if (!validCol(c))
+        return;
+    if (px <= 0) {
+        columns_[size_t(c)].hidden = true;
+        table_->setColumnHidden(c, true);
+        return;
+    }
+    columns_[size_t(c)].hidden = false;
+    columns_[size_t(c)].width = px;
+    table_->setColumnHidden(c, false);
+    table_->setColumnWidth(c, px);
+}
+
+int Grid::columnWidth(int c) const {
+    if (!validCol(c) || columns_[size_t(c)].hidden)
+        return 0;
+    return table_->columnWidth(c);
+}
+
+void Grid::setRowHeight(int r, int px) {
+    if (r >= 0 && r < rows())
+        table_->setRowHeight(r, std::max(px, 1));
+}
+
+int Grid::rowHeight(int r) const { return (r >= 0 && r < rows()) ? table_->rowHeight(r) : 0; }
+
+void Grid::setRowHidden(int r, bool hidden) {
+    if (r >= 0 && r < rows())
+        table_->setRowHidden(r, hidden);
+}
+
+bool Grid::isRowHidden(int r) const { return r >= 0 && r < rows() && table_->isRowHidden(r); }
+
+void Grid::mergeCells(int r, int c, int rowSpan, int colSpan) {
+    if (!valid(r, c))
+        return;
+    rowSpan = std::clamp(rowSpan, 1, rows() - r);
+    colSpan = std::clamp(colSpan, 1, cols() - c);
+    const bool merged = table_->rowSpan(r, c) > 1 || table_->columnSpan(r, c) > 1;
+    if (rowSpan == 1 && colSpan == 1 && !merged)
+        return;
+    table_->setSpan(r, c, rowSpan, colSpan);
+}
+
+// ---- colours
+
+void Grid::setCellBackColor(int r, int c, const QColor& color) {
+    if (QTableWidgetItem* it = ensureItem(r, c))
+        it->setData(Qt::BackgroundRole, color.isValid() ? QVariant(QBrush(color)) : QVariant());
+}
+
+void Grid::setCellForeColor(int r, int c, const QColor& color) {
+    if (QTableWidgetItem* it = ensureItem(r, c))
+        it->setData(Qt::ForegroundRole, color.isValid() ? QVariant(QBrush(color)) : QVariant());
+}
+
+QColor Grid::cellBackColor(int r, int c) const {
+    const QTableWidgetItem* it = item(r, c);
+    const QVariant v = it ? it->data(Qt::BackgroundRole) : QVariant();
+    return v.isValid() ? v.value<QBrush>().color() : QColor();
+}
+
+QColor Grid::cellForeColor(int r, int c) const {
+    const QTableWidgetItem* it = item(r, c);
+    const QVariant v = it ? it->data(Qt::ForegroundRole) : QVariant();
+    return v.isValid() ? v.value<QBrush>().color() : QColor();
+}
+
+void Grid::setCellBold(int r, int c, bool bold) {
+    if (QTableWidgetItem* it = ensureItem(r, c)) {
+        QFont f = it->font();
+        f.setBold(bold);
+        it->setFont(f);
+    }
+}
+
+void Grid::setFixedBackColor(const QColor& color) {
+    fixedBack_ = color.isValid() ? color : palette().color(QPalette::Button);
+    table_->viewport()->update();
+}
+
+QColor Grid::fixedBackColor() const { return fixedBack_; }
+
+// ---- locking
+
+void Grid::setCellLocked(int r, int c, bool locked) {
+    if (QTableWidgetItem* it = ensureItem(r, c))
+        it->setData(LockedRole, locked ? QVariant(true) : QVariant());
+}
+
+bool Grid::isCellLocked(int r, int c) const {
+    const QTableWidgetItem* it = item(r, c);
+    return it && it->data(LockedRole).toBool();
+}
+
+void Grid::setColumnLocked(int c, bool locked) {
+    if (validCol(c))
+        columns_[size_t(c)].locked = locked;
+}
+
+bool Grid::isColumnLocked(int c) const { return validCol(c) && columns_[size_t(c)].locked; }
+
+bool Grid::isCellEditable(int r, int c) const {
+    return valid(r, c) && r >= 1 && c >= 1 && !isColumnLocked(c) && !isCellLocked(r, c);
+}
+
+// ---- kinds and lists
+
+bool Grid::hasOwnKind(int r, int c) const {
+    const QTableWidgetItem* it = item(r, c);
+    return it && it->data(KindRole).isValid();
+}
+
+void Grid::setColumnKind(int c, CellKind kind) {
+    if (validCol(c))
+        columns_[size_t(c)].kind = kind;
+}
+
+void Grid::setColumnCombo(int c, const QStringList& items, bool listOnly) {
+    if (!validCol(c))
+        return;
+    Column& col = columns_[size_t(c)];
+    col.kind = CellKind::Combo;
+    col.items = items;
+    col.listOnly = listOnly;
+}
+
+void Grid::setCellKind(int r, int c, CellKind kind) {
+    if (QTableWidgetItem* it = ensureItem(r, c))
+        it->setData(KindRole, int(kind));
+}
+
+void Grid::setCellCombo(int r, int c, const QStringList& items, bool listOnly) {
+    if (QTableWidgetItem* it = ensureItem(r, c)) {
+        it->setData(KindRole, int(CellKind::Combo));
+        it->setData(ItemsRole, items);
+        it->setData(ListOnlyRole, listOnly);
+    }
+}
+
+void Grid::clearCellKind(int r, int c) {
+    if (QTableWidgetItem* it = item(r, c)) {
+        it->setData(KindRole, QVariant());
+        it->setData(ItemsRole, QVariant());
+        it->setData(ListOnlyRole, QVariant());
+    }
+}
+
+Grid::CellKind Grid::columnKind(int c) const { return validCol(c) ? columns_[size_t(c)].kind : CellKind::Text; }
+
+Grid::CellKind Grid::cellKind(int r, int c) const {
+    if (hasOwnKind(r, c))
+        return CellKind(item(r, c)->data(KindRole).toInt());
+    return columnKind(c);
+}
+
+QStringList Grid::comboItems(int r, int c) const {
+    if (hasOwnKind(r, c))
+        return item(r, c)->data(ItemsRole).toStringList();
+    return validCol(c) ? columns_[size_t(c)].items : QStringList();
+}
+
+void Grid::setComboItems(int r, int c, const QStringList& items) {
+    if (hasOwnKind(r, c))
+        item(r, c)->setData(ItemsRole, items);
+    else if (validCol(c))
+        columns_[size_t(c)].items = items;
+}
+
+void Grid::addComboItem(int r, int c, const QString& text) {
+    QStringList items = comboItems(r, c);
+    items << text;
+    setComboItems(r, c, items);
+}
+
+void Grid::clearComboItems(int r, int c) { setComboItems(r, c, {}); }
+
+bool Grid::comboListOnly(int r, int c) const {
+    if (hasOwnKind(r, c))
+        return item(r, c)->data(ListOnlyRole).toBool();
+    return validCol(c) && columns_[size_t(c)].listOnly;
+}
+
+void Grid::setComboListOnly(int r, int c, bool listOnly) {
+    if (hasOwnKind(r, c))
+        item(r, c)->setData(ListOnlyRole, listOnly);
+    else if (validCol(c))
+        columns_[size_t(c)].listOnly = listOnly;
+}
+
+// ---- current cell and editing
+
+int Grid::currentRow() const { return table_->currentRow(); }
+int Grid::currentCol() const { return table_->currentColumn(); }
+
+void Grid::setCurrentCell(int r, int c) {
+    if (valid(r, c))
+        table_->setCurrentCell(r, c);
+}
+
+bool Grid::editCell(int r, int c) {
+    if (!isCellEditable(r, c))
+        return false;
+    setCurrentCell(r, c);
+    return table_->openEditor(table_->model()->index(r, c));
+}
+
+bool Grid::commitEditor() { return delegate_->commitOpen(); }
+
+QWidget* Grid::editor() const { return delegate_->editor(); }
+
+// ---- printing
+
+void Grid::setPrintTitle(const QString& title) { printTitle_ = title; }
+QString Grid::printTitle() const { return printTitle_; }
+
+QPrinter& Grid::printer() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+void Grid::printGrid(const QString& title) {
+    const QString t = title.isEmpty() ? printTitle_ : title;
+    QPrintPreviewDialog dialog(&printer(), this);
+    dialog.setWindowTitle(t);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this, t](QPrinter* p) { paintPages(*p, t); });
+    ui::execDialog(dialog);
+}
+
+void Grid::pageSetup() {
+    QPageSetupDialog dialog(&printer(), this);
+    ui::execDialog(dialog);
+}
+
+void Grid::print() {
+    QPrintDialog dialog(&printer(), this);
+    if (ui::execDialog(dialog) == QDialog::Accepted)
+        paintPages(printer(), printTitle_);
+}
+
+int Grid::paintPages(QPrinter& printer, const QString& title) const {
+    QPainter p;
+    if (!p.begin(&printer))
+        return 0;
+    // Grid pixels are screen pixels; the page is laid out in them.
+    const QRect pageRect = printer.pageLayout().paintRectPixels(printer.resolution());
+    double scale = printer.resolution() / 96.0;
+    std::vector<int> visibleCols;
+    int tableWidth = 0;
+    for (int c = 0; c < cols(); ++c) {
+        if (columnWidth(c) > 0) {
+            visibleCols.push_back(c);
+            tableWidth += columnWidth(c);
+        }
+    }
+    if (tableWidth * scale > pageRect.width() && tableWidth > 0)
+        scale = pageRect.width() / double(tableWidth);
+    p.scale(scale, scale);
+    const double pageW = pageRect.width() / scale;
+    const double pageH = pageRect.height() / scale;
+
+    QFont base = p.font();
+    base.setPixelSize(12);
+    QFont bold = base;
+    bold.setBold(true);
+    QFont titleFont = bold;
+    titleFont.setPixelSize(18);
+    const double titleH = title.isEmpty() ? 0 : 32;
+
+    auto drawRow = [&](int r, double y) {
+        const double h = std::max(table_->rowHeight(r), 18);
+        double x = 0;
+        for (size_t i = 0; i < visibleCols.size();) {
+            const int c = visibleCols[i];
+            // A merged cell is drawn once, over the visible columns it covers.
+            const int last = c + std::max(table_->columnSpan(r, c), 1);
+            double cellW = 0;
+            for (; i < visibleCols.size() && visibleCols[i] < last; ++i)
+                cellW += columnWidth(visibleCols[i]);
+            const QRectF rect(x, y, cellW, h);
+            if (r == 0 || c == 0)
+                p.fillRect(rect, fixedBack_);
+            const QColor back = cellBackColor(r, c);
+            if (back.isValid())
+                p.fillRect(rect, back);
+            p.setPen(Qt::black);
+            p.drawRect(rect);
+            const QColor fore = cellForeColor(r, c);
+            p.setPen(fore.isValid() ? fore : QColor(Qt::black));
+            p.setFont(r == 0 ? bold : base);
+            p.drawText(rect.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                       displayText(r, c));
+            x += cellW;
+        }
+        return h;
+    };
+
+    int pages = 0;
+    auto startPage = [&]() {
+        if (pages > 0)
+            printer.newPage();
+        ++pages;
+        double y = 0;
+        if (titleH > 0) {
+            p.setFont(titleFont);
+            p.setPen(Qt::black);
+            p.drawText(QRectF(0, 0, pageW, titleH), Qt::AlignCenter, title);
+            y = titleH;
+        }
+        return y + drawRow(0, y);
+    };
+
+    double y = startPage();
+    for (int r = 1; r < rows(); ++r) {
+        if (table_->isRowHidden(r))
+            continue;
+        const double h = std::max(table_->rowHeight(r), 18);
+        if (y + h > pageH)
+            y = startPage();
+        y += drawRow(r, y);
+    }
+    p.end();
+    return pages;
+}
+
+}  // namespace platform

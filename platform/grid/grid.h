@@ -1,0 +1,189 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QPrinter;
+class QTableWidget;
+class QTableWidgetItem;
+
+namespace platform {
+
+class GridTable;
+class GridDelegate;
+
+// The grid control of the entry windows and lists. Row 0 is the header row
+// and column 0 a fixed column; both are ordinary addressable cells that the
+// user cannot edit. rows() and cols() count them.
+//
+// Only edits made by the user through a cell editor raise cellChanged:
+// writes by the program never do, so a handler that writes cells does not
+// re-enter itself.
+class Grid : public QWidget {
+    Q_OBJECT
+public:
+    enum class CellKind { Text, Combo, Date };
+
+    explicit Grid(QWidget* parent = nullptr);
+    ~Grid() override;
+
+    // Size. Both are at least 1 (the header row, the fixed column).
+    int rows() const;
+    int cols() const;
+    void setRows(int n);
+    void setCols(int n);
+    // Appends an empty row and returns its number.
+    int addRow();
+    // Inserts an empty row at `at` (clamped to 1..rows()), moving the rows
+    // from there down with their texts, tags and cell settings.
+    void insertRow(int at);
+    void removeRow(int r);
+    // Removes every data row; the header row stays.
+    void clearRows();
+
+    // Cell content. A cell's stored text is what cellText returns; a column
+    // with decimals only shows it rounded (displayText).
+    QString cellText(int r, int c) const;
+    void setCellText(int r, int c, const QString& text);
+    QString displayText(int r, int c) const;
+    QString cellTag(int r, int c) const;
+    void setCellTag(int r, int c, const QString& tag);
+    // -1 (the default) shows the text as stored; n >= 0 shows numbers with n
+    // decimals.
+    void setColumnDecimals(int c, int decimals);
+    int columnDecimals(int c) const;
+
+    // Geometry. A width of 0 hides the column, and columnWidth then reads 0.
+    void setColumnWidth(int c, int px);
+    int columnWidth(int c) const;
+    void setRowHeight(int r, int px);
+    int rowHeight(int r) const;
+    void setRowHidden(int r, bool hidden);
+    bool isRowHidden(int r) const;
+    void mergeCells(int r, int c, int rowSpan, int colSpan);
+
+    // Colours. An invalid colour returns the cell to the grid's default.
+    void setCellBackColor(int r, int c, const QColor& color);
+    void setCellForeColor(int r, int c, const QColor& color);
+    QColor cellBackColor(int r, int c) const;
+    QColor cellForeColor(int r, int c) const;
+    void setCellBold(int r, int c, bool bold);
+    // Background of the header row and the fixed column.
+    void setFixedBackColor(const QColor& color);
+    QColor fixedBackColor() const;
+
+    // Locking. A cell is editable when it is a data cell (r >= 1, c >= 1)
+    // and neither it nor its column is locked.
+    void setCellLocked(int r, int c, bool locked = true);
+    bool isCellLocked(int r, int c) const;
+    void setColumnLocked(int c, bool locked = true);
+    bool isColumnLocked(int c) const;
+    bool isCellEditable(int r, int c) const;
+
+    // Cell kinds. A cell without a kind of its own takes its column's kind;
+    // a combo cell of its own has its own list, otherwise it shares the
+    // column's list. listOnly: only an entry of the list can be chosen.
+    void setColumnKind(int c, CellKind kind);
+    void setColumnCombo(int c, const QStringList& items, bool listOnly);
+    void setCellKind(int r, int c, CellKind kind);
+    void setCellCombo(int r, int c, const QStringList& items, bool listOnly);
+    // The cell follows its column's kind again.
+    void clearCellKind(int r, int c);
+    CellKind columnKind(int c) const;
+    CellKind cellKind(int r, int c) const;
+    // The list a combo cell offers (its own or its column's).
+    QStringList comboItems(int r, int c) const;
+    void setComboItems(int r, int c, const QStringList& items);
+    void addComboItem(int r, int c, const QString& item);
+    void clearComboItems(int r, int c);
+    bool comboListOnly(int r, int c) const;
+    void setComboListOnly(int r, int c, bool listOnly);
+
+    // Current cell; -1 when there is none.
+    int currentRow() const;
+    int currentCol() const;
+    void setCurrentCell(int r, int c);
+
+    // Editing. editCell makes (r, c) current and opens its editor; false
+    // when the cell is not editable. commitEditor writes an open editor's
+    // text into its cell (raising cellChanged when it differs) and closes
+    // it; callers run it before a save reads the grid. False when no editor
+    // was open.
+    bool editCell(int r, int c);
+    bool commitEditor();
+    QWidget* editor() const;
+
+    // Printing: the cell texts of the visible rows and columns as a table,
+    // the title and the header row on every page.
+    void setPrintTitle(const QString& title);
+    QString printTitle() const;
+    // Print preview of the grid; an empty title uses printTitle().
+    void printGrid(const QString& title = QString());
+    // Page setup of the grid's printer, kept for later printing.
+    void pageSetup();
+    // The print dialog, then printing on the chosen printer.
+    void print();
+    // Paints the pages on printer and returns how many were painted.
+    int paintPages(QPrinter& printer, const QString& title) const;
+
+    QTableWidget* table() const;
+
+signals:
+    void cellChanged(int row, int col);
+    void currentCellChanged(int row, int col);
+    // Before a combo cell's list opens: the owner may fill it
+    // (setComboItems/addComboItem) and the list shows what it holds then.
+    void comboDropDown(int row, int col);
+    void rowClicked(int row, int col);
+    void doubleClicked(int row, int col);
+    void editBegin(int row, int col);
+    void editEnd(int row, int col);
+
+private:
+    struct Column {
+        CellKind kind = CellKind::Text;
+        QStringList items;
+        bool listOnly = false;
+        bool locked = false;
+        int decimals = -1;
+        int width = 0;
+        bool hidden = false;
+    };
+
+    bool valid(int r, int c) const;
+    bool validCol(int c) const;
+    QTableWidgetItem* item(int r, int c) const;
+    QTableWidgetItem* ensureItem(int r, int c);
+    bool hasOwnKind(int r, int c) const;
+    QPrinter& printer();
+
+    GridTable* table_ = nullptr;
+    GridDelegate* delegate_ = nullptr;
+    std::vector<Column> columns_;
+    QColor fixedBack_;
+    QString printTitle_;
+    std::unique_ptr<QPrinter> printer_;
+
+    friend class GridDelegate;
+};
+
+// Adapts a Grid to an interface with rows(), cols(), columnWidth(c) and
+// text(r, c) (the export's source), without this layer depending on it:
+// GridSourceFor<common::GridSource> source(grid);
+template <class Interface>
+class GridSourceFor final : public Interface {
+public:
+    explicit GridSourceFor(const Grid& grid) : grid_(grid) {}
+    int rows() const override { return grid_.rows(); }
+    int cols() const override { return grid_.cols(); }
+    int columnWidth(int c) const override { return grid_.columnWidth(c); }
+    QString text(int r, int c) const override { return grid_.cellText(r, c); }
+
+private:
+    const Grid& grid_;
+};
+
+}  // namespace platform

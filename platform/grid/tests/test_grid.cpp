@@ -1,0 +1,411 @@
+#include "platform/grid/grid.h"
+#include "testsupport/qtprint.h"
+#include "testsupport/responder.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using platform::Grid;
+
+namespace {
+
+// A grid of 4 rows (header + 3) and 4 columns (fixed + 3), shown offscreen.
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        grid.resize(400, 300);
+        grid.setRows(4);
+        grid.setCols(4);
+        grid.show();
+    }
+    QPoint cellCenter(int r, int c) {
+        return grid.table()->visualRect(grid.table()->model()->index(r, c)).center();
+    }
+    Grid grid;
+};
+
+TEST_F(GridTest, HeaderRowAndFixedColumnAreAddressedCells) {
+    EXPECT_EQ(grid.rows(), 4);
+    EXPECT_EQ(grid.cols(), 4);
+    grid.setCellText(0, 0, "corner");
+    grid.setCellText(0, 1, "项目");
+    grid.setCellText(3, 3, "last");
+    grid.setCellText(4, 1, "outside");  // ignored
+    EXPECT_EQ(grid.cellText(0, 0), "corner");
+    EXPECT_EQ(grid.cellText(0, 1), "项目");
+    EXPECT_EQ(grid.cellText(3, 3), "last");
+    EXPECT_EQ(grid.cellText(4, 1), "");
+    EXPECT_EQ(grid.table()->item(0, 1)->text(), "项目");
+
+    // Rows = 1 is the header alone, and it keeps its texts.
+    grid.setRows(1);
+    EXPECT_EQ(grid.rows(), 1);
+    EXPECT_EQ(grid.cellText(0, 1), "项目");
+    grid.setRows(0);
+    EXPECT_EQ(grid.rows(), 1);
+    EXPECT_EQ(grid.addRow(), 1);
+    EXPECT_EQ(grid.addRow(), 2);
+}
+
+TEST_F(GridTest, RowsMoveWithTheirTextsTagsAndCellSettings) {
+    for (int r = 1; r <= 3; ++r) {
+        grid.setCellText(r, 1, QString("row%1").arg(r));
+        grid.setCellTag(r, 1, QString("id%1").arg(r));
+    }
+    grid.setCellLocked(2, 1);
+    grid.setCellCombo(2, 2, {"a", "b"}, true);
+
+    grid.insertRow(2);
+    ASSERT_EQ(grid.rows(), 5);
+    EXPECT_EQ(grid.cellText(2, 1), "");
+    EXPECT_EQ(grid.cellTag(2, 1), "");
+    EXPECT_FALSE(grid.isCellLocked(2, 1));
+    EXPECT_EQ(grid.cellKind(2, 2), Grid::CellKind::Text);
+    EXPECT_EQ(grid.cellText(3, 1), "row2");
+    EXPECT_EQ(grid.cellTag(3, 1), "id2");
+    EXPECT_TRUE(grid.isCellLocked(3, 1));
+    EXPECT_EQ(grid.comboItems(3, 2), QStringList({"a", "b"}));
+
+    // Inserting at the header row inserts the first data row instead.
+    grid.insertRow(0);
+    EXPECT_EQ(grid.cellText(1, 1), "");
+    EXPECT_EQ(grid.cellText(2, 1), "row1");
+
+    grid.removeRow(2);
+    EXPECT_EQ(grid.cellText(2, 1), "");
+    EXPECT_EQ(grid.cellText(3, 1), "row2");
+    grid.removeRow(0);  // the header row stays
+    EXPECT_EQ(grid.rows(), 5);
+
+    grid.setCellText(0, 1, "header");
+    grid.clearRows();
+    EXPECT_EQ(grid.rows(), 1);
+    EXPECT_EQ(grid.cellText(0, 1), "header");
+}
+
+TEST_F(GridTest, ColumnWidthZeroHidesTheColumn) {
+    grid.setColumnWidth(0, 5);
+    grid.setColumnWidth(1, 70);
+    grid.setColumnWidth(2, 0);
+    EXPECT_EQ(grid.columnWidth(0), 5);
+    EXPECT_EQ(grid.columnWidth(1), 70);
+    EXPECT_EQ(grid.columnWidth(2), 0);
+    EXPECT_TRUE(grid.table()->isColumnHidden(2));
+    // A hidden column still holds its texts.
+    grid.setCellText(1, 2, "42");
+    EXPECT_EQ(grid.cellText(1, 2), "42");
+
+    grid.setColumnWidth(2, 30);
+    EXPECT_FALSE(grid.table()->isColumnHidden(2));
+    EXPECT_EQ(grid.columnWidth(2), 30);
+
+    // New columns appear shown even when a removed one of that number was hidden.
+    grid.setColumnWidth(3, 0);
+    grid.setCols(3);
+    grid.setCols(4);
+    EXPECT_GT(grid.columnWidth(3), 0);
+}
+
+TEST_F(GridTest, RowsHeightsAndHiddenRows) {
+    grid.setRowHeight(1, 40);
+    EXPECT_EQ(grid.rowHeight(1), 40);
+    grid.setRowHidden(2, true);
+    EXPECT_TRUE(grid.isRowHidden(2));
+    grid.setRowHidden(2, false);
+    EXPECT_FALSE(grid.isRowHidden(2));
+}
+
+TEST_F(GridTest, ProgramWritesRaiseNoCellChangedButUserEditsDo) {
+    QSignalSpy changed(&grid, &Grid::cellChanged);
+    QSignalSpy begin(&grid, &Grid::editBegin);
+    QSignalSpy end(&grid, &Grid::editEnd);
+    // A handler that writes cells, as evaluations do, must not re-enter.
+    int handled = 0;
+    QObject::connect(&grid, &Grid::cellChanged, &grid, [&](int r, int) {
+        ++handled;
+        grid.setCellText(r, 3, "evaluated " + grid.cellText(r, 2));
+    });
+
+    grid.setCellText(1, 2, "program");
+    grid.setCellTag(1, 2, "tag");
+    grid.setCellBackColor(1, 2, Qt::red);
+    EXPECT_EQ(changed.count(), 0);
+
+    ASSERT_TRUE(grid.editCell(1, 2));
+    auto* le = qobject_cast<QLineEdit*>(grid.editor());
+    ASSERT_NE(le, nullptr);
+    EXPECT_EQ(le->text(), "program");
+    le->clear();
+    QTest::keyClicks(le, "170.5");
+    EXPECT_TRUE(grid.commitEditor());
+
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0), QList<QVariant>({1, 2}));
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(grid.cellText(1, 2), "170.5");
+    EXPECT_EQ(grid.cellText(1, 3), "evaluated 170.5");
+    EXPECT_EQ(begin.count(), 1);
+    ASSERT_EQ(end.count(), 1);
+    EXPECT_EQ(end.at(0), QList<QVariant>({1, 2}));
+    EXPECT_EQ(grid.editor(), nullptr);
+
+    // Opening and leaving an editor without a change is no change.
+    ASSERT_TRUE(grid.editCell(1, 2));
+    EXPECT_TRUE(grid.commitEditor());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(grid.commitEditor());
+}
+
+TEST_F(GridTest, TypingOnTheCurrentCellEditsIt) {
+    QSignalSpy changed(&grid, &Grid::cellChanged);
+    grid.setCurrentCell(2, 1);
+    QTest::keyClicks(grid.table(), "x");
+    ASSERT_NE(grid.editor(), nullptr);
+    QTest::keyClick(grid.editor(), Qt::Key_Return);
+    QCoreApplication::processEvents();  // Return commits through a queued call
+    EXPECT_EQ(grid.editor(), nullptr);
+    EXPECT_EQ(grid.cellText(2, 1), "x");
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(GridTest, LockedCellsColumnsAndFixedCellsCannotBeEdited) {
+    grid.setCellLocked(1, 1);
+    grid.setColumnLocked(3);
+    struct Case {
+        int r, c;
+        bool editable;
+    };
+    for (const Case& k : {Case{1, 1, false}, Case{2, 1, true}, Case{1, 3, false}, Case{2, 3, false},
+                          Case{0, 2, false}, Case{2, 0, false}, Case{1, 2, true}}) {
+        SCOPED_TRACE(testing::Message() << k.r << "," << k.c);
+        EXPECT_EQ(grid.isCellEditable(k.r, k.c), k.editable);
+        EXPECT_EQ(grid.editCell(k.r, k.c), k.editable);
+        grid.commitEditor();
+    }
+
+    // Neither typing nor a double-click opens a locked cell.
+    grid.setCellText(1, 1, "name");
+    grid.setCurrentCell(1, 1);
+    QTest::keyClicks(grid.table(), "z");
+    QTest::mouseDClick(grid.table()->viewport(), Qt::LeftButton, {}, cellCenter(1, 1));
+    EXPECT_EQ(grid.editor(), nullptr);
+    EXPECT_EQ(grid.cellText(1, 1), "name");
+
+    grid.setCellLocked(1, 1, false);
+    grid.setColumnLocked(3, false);
+    EXPECT_TRUE(grid.isCellEditable(1, 1));
+    EXPECT_TRUE(grid.isCellEditable(1, 3));
+}
+
+TEST_F(GridTest, ComboDropDownLetsTheOwnerFillTheListAndAPickSetsTheText) {
+    grid.setColumnCombo(2, {}, true);
+    QSignalSpy changed(&grid, &Grid::cellChanged);
+    QStringList seenAtDropDown;
+    QObject::connect(&grid, &Grid::comboDropDown, &grid, [&](int r, int c) {
+        seenAtDropDown = grid.comboItems(r, c);
+        grid.clearComboItems(r, c);
+        grid.addComboItem(r, c, "正常");
+        grid.addComboItem(r, c, "异常");
+    });
+
+    ASSERT_TRUE(grid.editCell(1, 2));
+    auto* cb = qobject_cast<QComboBox*>(grid.editor());
+    ASSERT_NE(cb, nullptr);
+    EXPECT_FALSE(cb->isEditable());
+    EXPECT_EQ(cb->count(), 0);
+    cb->showPopup();
+    EXPECT_TRUE(seenAtDropDown.isEmpty());
+    ASSERT_EQ(cb->count(), 2);
+    EXPECT_EQ(cb->itemText(1), "异常");
+    cb->hidePopup();
+
+    // The user steps to the second entry: each pick reaches the cell.
+    QTest::keyClick(cb, Qt::Key_Down);
+    QTest::keyClick(cb, Qt::Key_Down);
+    EXPECT_EQ(grid.cellText(1, 2), "异常");
+    EXPECT_EQ(changed.count(), 2);
+    grid.commitEditor();
+    EXPECT_EQ(grid.cellText(1, 2), "异常");
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(GridTest, ListOnlyComboKeepsATextThatIsNotInTheList) {
+    grid.setColumnCombo(2, {"未知", "已矫治"}, true);
+    QSignalSpy changed(&grid, &Grid::cellChanged);
+    grid.setCellText(1, 2, "typed before");
+
+    ASSERT_TRUE(grid.editCell(1, 2));
+    auto* cb = qobject_cast<QComboBox*>(grid.editor());
+    ASSERT_NE(cb, nullptr);
+    EXPECT_FALSE(cb->isEditable());
+    EXPECT_EQ(cb->currentIndex(), -1);
+    QTest::keyClicks(cb, "zzz");
+    grid.commitEditor();
+    EXPECT_EQ(grid.cellText(1, 2), "typed before");
+    EXPECT_EQ(changed.count(), 0);
+
+    // A cell already holding an entry shows it chosen.
+    grid.setCellText(1, 2, "已矫治");
+    ASSERT_TRUE(grid.editCell(1, 2));
+    cb = qobject_cast<QComboBox*>(grid.editor());
+    ASSERT_NE(cb, nullptr);
+    EXPECT_EQ(cb->currentText(), "已矫治");
+    grid.commitEditor();
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(GridTest, ComboWithTypingAcceptsANewText) {
+    grid.setColumnCombo(3, {"多喝水"}, false);
+    ASSERT_TRUE(grid.editCell(1, 3));
+    auto* cb = qobject_cast<QComboBox*>(grid.editor());
+    ASSERT_NE(cb, nullptr);
+    ASSERT_TRUE(cb->isEditable());
+    cb->lineEdit()->clear();
+    QTest::keyClicks(cb->lineEdit(), "sleep early");
+    grid.commitEditor();
+    EXPECT_EQ(grid.cellText(1, 3), "sleep early");
+}
+
+TEST_F(GridTest, ACellKindOfItsOwnOverridesItsColumn) {
+    grid.setColumnCombo(2, {"column"}, true);
+    grid.setCellCombo(2, 2, {"cell a", "cell b"}, false);
+    grid.setCellKind(3, 2, Grid::CellKind::Text);
+    EXPECT_EQ(grid.cellKind(1, 2), Grid::CellKind::Combo);
+    EXPECT_EQ(grid.comboItems(1, 2), QStringList({"column"}));
+    EXPECT_EQ(grid.comboItems(2, 2), QStringList({"cell a", "cell b"}));
+    EXPECT_FALSE(grid.comboListOnly(2, 2));
+    EXPECT_EQ(grid.cellKind(3, 2), Grid::CellKind::Text);
+
+    // Filling the cell's own list leaves the column's alone.
+    grid.addComboItem(2, 2, "cell c");
+    EXPECT_EQ(grid.comboItems(1, 2), QStringList({"column"}));
+    EXPECT_EQ(grid.comboItems(2, 2).size(), 3);
+
+    ASSERT_TRUE(grid.editCell(3, 2));
+    EXPECT_NE(qobject_cast<QLineEdit*>(grid.editor()), nullptr);
+    grid.commitEditor();
+
+    grid.clearCellKind(2, 2);
+    EXPECT_EQ(grid.comboItems(2, 2), QStringList({"column"}));
+    EXPECT_TRUE(grid.comboListOnly(2, 2));
+
+    // The value cell changes kind as the row's item does.
+    grid.setColumnKind(2, Grid::CellKind::Text);
+    EXPECT_EQ(grid.cellKind(1, 2), Grid::CellKind::Text);
+}
+
+TEST_F(GridTest, DateCellWritesIsoDatesAndLeavesABlankCellBlank) {
+    grid.setColumnKind(1, Grid::CellKind::Date);
+    QSignalSpy changed(&grid, &Grid::cellChanged);
+    ASSERT_TRUE(grid.editCell(1, 1));
+    ASSERT_NE(qobject_cast<QDateEdit*>(grid.editor()), nullptr);
+    grid.commitEditor();
+    EXPECT_EQ(grid.cellText(1, 1), "");
+    EXPECT_EQ(changed.count(), 0);
+
+    grid.setCellText(2, 1, "2005/3/4");
+    ASSERT_TRUE(grid.editCell(2, 1));
+    auto* de = qobject_cast<QDateEdit*>(grid.editor());
+    ASSERT_NE(de, nullptr);
+    EXPECT_EQ(de->date(), QDate(2005, 3, 4));
+    de->setDate(QDate(2005, 3, 5));
+    grid.commitEditor();
+    EXPECT_EQ(grid.cellText(2, 1), "2005-03-05");
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(GridTest, DecimalsChangeTheShownTextOnly) {
+    grid.setColumnDecimals(2, 2);
+    grid.setCellText(0, 2, "测量数据");
+    grid.setCellText(1, 2, "3.14159");
+    grid.setCellText(2, 2, "未测量");
+    EXPECT_EQ(grid.cellText(1, 2), "3.14159");
+    EXPECT_EQ(grid.displayText(1, 2), "3.14");
+    EXPECT_EQ(grid.displayText(2, 2), "未测量");
+    EXPECT_EQ(grid.displayText(0, 2), "测量数据");
+
+    // Editing starts from the full value, so leaving the editor keeps it.
+    QSignalSpy changed(&grid, &Grid::cellChanged);
+    ASSERT_TRUE(grid.editCell(1, 2));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(grid.editor())->text(), "3.14159");
+    grid.commitEditor();
+    EXPECT_EQ(grid.cellText(1, 2), "3.14159");
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(GridTest, CurrentCellClicksAndDoubleClicks) {
+    QSignalSpy current(&grid, &Grid::currentCellChanged);
+    grid.setCurrentCell(2, 3);
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(grid.currentCol(), 3);
+    ASSERT_GE(current.count(), 1);
+    EXPECT_EQ(current.last(), QList<QVariant>({2, 3}));
+
+    QSignalSpy clicked(&grid, &Grid::rowClicked);
+    QSignalSpy dclicked(&grid, &Grid::doubleClicked);
+    QTest::mouseClick(grid.table()->viewport(), Qt::LeftButton, {}, cellCenter(1, 2));
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0), QList<QVariant>({1, 2}));
+    EXPECT_EQ(current.last(), QList<QVariant>({1, 2}));
+    grid.setColumnLocked(2);  // a double-click on a locked row still reaches the owner
+    QTest::mouseDClick(grid.table()->viewport(), Qt::LeftButton, {}, cellCenter(1, 2));
+    ASSERT_EQ(dclicked.count(), 1);
+    EXPECT_EQ(dclicked.at(0), QList<QVariant>({1, 2}));
+}
+
+TEST_F(GridTest, MergedHeaderCellsAndColours) {
+    grid.mergeCells(0, 1, 1, 2);
+    EXPECT_EQ(grid.table()->columnSpan(0, 1), 2);
+    grid.mergeCells(0, 3, 1, 9);  // clamped to the grid
+    EXPECT_EQ(grid.table()->columnSpan(0, 3), 1);
+
+    grid.setCellBackColor(1, 1, QColor(148, 190, 231));
+    grid.setCellForeColor(1, 1, Qt::red);
+    EXPECT_EQ(grid.cellBackColor(1, 1), QColor(148, 190, 231));
+    EXPECT_EQ(grid.cellForeColor(1, 1), QColor(Qt::red));
+    grid.setCellBackColor(1, 1, QColor());
+    EXPECT_FALSE(grid.cellBackColor(1, 1).isValid());
+    grid.setFixedBackColor(QColor(148, 190, 231));
+    EXPECT_EQ(grid.fixedBackColor(), QColor(148, 190, 231));
+}
+
+TEST_F(GridTest, PrintPreviewOpensWithItsTitleAndCloses) {
+    testsupport::ScriptedResponder responder;
+    bool sawPreview = false;
+    responder.onDialog([&](QDialog* d) {
+        sawPreview = d->inherits("QPrintPreviewDialog");
+        d->reject();
+    });
+    grid.setCellText(0, 1, "项目");
+    grid.printGrid("体检项目");
+    EXPECT_TRUE(sawPreview);
+    EXPECT_EQ(responder.dialogTitles, QStringList({"体检项目"}));
+}
+
+TEST_F(GridTest, PaintPagesRepeatsOnNewPagesForLongGrids) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto pagesFor = [&](int dataRows) {
+        grid.setRows(dataRows + 1);
+        for (int r = 1; r <= dataRows; ++r)
+            grid.setCellText(r, 1, QString::number(r));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QString("grid%1.pdf").arg(dataRows)));
+        return grid.paintPages(printer, "标题");
+    };
+    EXPECT_EQ(pagesFor(3), 1);
+    EXPECT_GT(pagesFor(300), 1);
+    EXPECT_GT(QFileInfo(dir.filePath("grid300.pdf")).size(), 0);
+}
+
+}  // namespace
