@@ -1,0 +1,153 @@
+#include "clinic/core/dbswitch.h"
+#include "clinic/core/frmWEB.h"
+#include "clinic/core/modMain.h"
+#include "clinic/core/state.h"
+#include "platform/archive/archive.h"
+#include "platform/settings/appfolder.h"
+#include "platform/shell/shell.h"
+#include "testsupport/responder.h"
+#include "testsupport/testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using testsupport::ScriptedResponder;
+
+namespace {
+
+// A server of the test's own, in its own install folder, so that stopping and
+// restarting it touches no other test.
+class OwnServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env = std::make_unique<testsupport::TempEnvironment>();
+        base = env->path("server-run");
+        const QString app = env->appFolder();
+        ASSERT_EQ(platform::shell::run(testsupport::sourceRoot() + "/scripts/testdb",
+                                       {"start", "--base", base, "--datadir", app + "/server/vanto-data/data", "--app",
+                                        app, "--vanto"},
+                                       120000),
+                  0);
+        clinic::resetState();
+        clinic::connectDatabase("vanto");
+        ASSERT_TRUE(clinic::state().dbConnection.isOpen());
+        window = new clinic::frmWEB;
+        clinic::state().webForms = {nullptr, window};
+        clinic::state().webFormSlots = {clinic::webFormSlot{}, clinic::webFormSlot{1, "db_dr"}};
+        clinic::state().webFormParams = {clinic::webFormParam{}, clinic::webFormParam{}};
+        clinic::state().currentWebIndex = 1;
+    }
+    void TearDown() override {
+        clinic::closeDatabase();
+        platform::shell::run(testsupport::sourceRoot() + "/scripts/testdb", {"stop", "--base", base}, 60000);
+        delete window;
+        clinic::resetState();
+        env.reset();
+    }
+    QStringList params() {
+        auto& st = clinic::state();
+        platform::Recordset rs;
+        rs.open("select sParamName, sParamValue from appParamTab order by sParamName", st.dbConnection);
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext())
+            out << rs["sParamName"].toString() + "=" + rs["sParamValue"].toString();
+        return out;
+    }
+    std::unique_ptr<testsupport::TempEnvironment> env;
+    QString base;
+    clinic::frmWEB* window = nullptr;
+};
+
+TEST_F(OwnServer, BackupAndRestoreStopThePackAndRestartTheServer) {
+    auto& st = clinic::state();
+    st.dbConnection.execute("insert into appParamTab values (?, ?), (?, ?)",
+                            {QString("sHistolName"), QString("沐城医院喆"), QString("iWeightHeight"), QString("3")});
+    const QStringList before = params();
+    const QString backup = env->path("备份.vto");
+    ScriptedResponder r;
+    r.fileNameValue(backup);
+    clinic::exportDatabase();
+    ASSERT_EQ(r.texts(), QStringList{"导出结束。导出到了\"" + backup + "\""});
+    EXPECT_TRUE(platform::archive::listEntries(backup).contains("appparamtab.MYD"));
+    ASSERT_TRUE(st.dbConnection.isOpen());
+
+    st.dbConnection.execute("delete from appParamTab");
+    st.dbConnection.execute("insert into appParamTab values ('iWeightHeight', '1')");
+    r.messages.clear();
+    r.answer(platform::ui::Answer::Yes);
+    r.fileNameValue(backup);
+    clinic::importDatabase();
+    ASSERT_EQ(r.texts().value(1), QString("导入成功！"));
+    ASSERT_TRUE(st.dbConnection.isOpen());
+    EXPECT_EQ(params(), before);
+    EXPECT_EQ(st.whModel, 3);  // parameters read again from the restored data
+    EXPECT_EQ(st.hospitalName, QString("沐城医院喆"));
+}
+
+TEST_F(OwnServer, CancelAndNoChangeNothing) {
+    ScriptedResponder r;
+    clinic::exportDatabase();  // no file chosen
+    r.answer(platform::ui::Answer::No);
+    clinic::importDatabase();
+    EXPECT_EQ(r.texts().size(), 1);  // the import question only
+    EXPECT_TRUE(clinic::state().dbConnection.isOpen());
+}
+
+TEST_F(OwnServer, ARestoreFromAFileThatIsNoArchiveSaysItFailedAndKeepsTheServer) {
+    const QString bad = env->path("bad.vto");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not an archive");
+    f.close();
+    ScriptedResponder r;
+    r.fileNameValue(bad);
+    clinic::importDatabase();
+    EXPECT_EQ(r.texts().value(1), QString("导入失败"));
+    EXPECT_TRUE(clinic::state().dbConnection.isOpen());
+}
+
+TEST_F(OwnServer, AnUnsafeKindergartenCodeIsRefusedBeforeAnythingHappens) {
+    ScriptedResponder r;
+    const QStringList before = QDir(clinic::mysqlDataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QString& code : {"../evil", "a/b", "x\"y", "a:b", "a b", "", "中文"}) {
+        clinic::enterYeyData(code, "园");
+        EXPECT_EQ(QDir(clinic::mysqlDataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before) << code.toStdString();
+    }
+    EXPECT_EQ(clinic::state().currentDbName, QString("vanto"));
+    EXPECT_TRUE(r.messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(platform::appFolder() + "/snowdb.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OwnServer, KindergartenSwitchUnpacksTheTemplateOnceAndConnects) {
+    platform::setProgramSetting("server/template", VANTO_TEMPLATE_ZIP);
+    auto& st = clinic::state();
+    ScriptedResponder r;
+    clinic::enterYeyData("Yey01", "花园幼儿园'喆");
+    EXPECT_TRUE(r.messages.isEmpty()) << r.texts().join("|").toStdString();
+    ASSERT_TRUE(st.dbConnection.isOpen());
+    EXPECT_EQ(st.currentDbName, QString("Yey01"));
+    EXPECT_TRUE(QFileInfo(clinic::mysqlDataFolder() + "/yey01").isDir());
+    platform::Recordset rs;
+    rs.open("select sParamValue from appParamTab where sParamName='sSchoolName'", st.dbConnection);
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field(0).toString(), QString("花园幼儿园'喆"));
+    rs.close();
+    QFile snow(platform::appFolder() + "/snowdb.txt");
+    ASSERT_TRUE(snow.open(QIODevice::ReadOnly));
+    EXPECT_EQ(snow.readAll(), QByteArray("Yey01\r\n"));
+
+    // the second choice reuses the database: its name is not written again
+    st.dbConnection.execute("update appParamTab set sParamValue='kept' where sParamName='sSchoolName'");
+    clinic::connectDatabase("vanto");
+    clinic::enterYeyData("YEY01", "另一个名字");
+    EXPECT_EQ(st.currentDbName, QString("YEY01"));
+    rs.open("select sParamValue from appParamTab where sParamName='sSchoolName'", st.dbConnection);
+    EXPECT_EQ(rs.field(0).toString(), QString("kept"));
+}
+
+}  // namespace
