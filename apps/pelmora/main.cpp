@@ -1,4 +1,5 @@
 #include "clinic/catalogue/catalogue.h"
+#include "clinic/core/dbswitch.h"
 #include "clinic/core/frmAllTree.h"
 #include "clinic/core/frmWEB.h"
 #include "clinic/core/modMain.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     platform::ensureAppFolder();
     clinic::registerCatalogue();
     clinic::registerPageWindows();
+    clinic::registerDatabaseSwitch();
     clinic::Main();
     // For the start-up benchmark: end once the first page has been shown.
     if (qEnvironmentVariableIsSet("VANTO_QUIT_AFTER_FIRST_PAGE")) {
