@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <functional>
 
 namespace clinic {
 
@@ -130,27 +131,35 @@ QString enterYeyData(const QString& yeyCode, const QString& yeyName) {
     return QString();
 }
 
+namespace {
+// Closes the connection, stops the server, runs work on the connected
+// database's folder, starts the server again and reconnects. True when every
+// step succeeded; the server is started again whatever happened.
+bool withServerStopped(common::frmWait& wait, const QString& label,
+                       const std::function<bool(const QString& folder)>& work) {
+    AppState& st = state();
+    wait.show();
+    wait.setText(label);
+    const QString folder = connectedDatabaseFolder();
+    closeDatabase();
+    bool ok = stopMysqlServer() && work(folder);
+    ok = startMysqlServer() && ok;
+    connectDatabase(st.currentDbName);
+    return ok && st.dbConnection.isOpen();
+}
+}  // namespace
+
 void exportDatabase() {
     const QString file =
         askFile(QStringLiteral("vantodb") + QDate::currentDate().toString(QStringLiteral("yyyy-M-d")) + QStringLiteral(".vto"));
     if (file.isEmpty())
         return;
-    AppState& st = state();
     common::frmWait wait;
-    wait.show();
-    wait.setText(QStringLiteral("导出中..."));
-    const QString folder = connectedDatabaseFolder();
-    closeDatabase();
-    bool ok = stopMysqlServer();
-    QString error;
-    ok = ok && platform::archive::packFolder(folder, file, &error);
-    const bool started = startMysqlServer();
-    connectDatabase(st.currentDbName);
+    const bool ok = withServerStopped(wait, QStringLiteral("导出中..."), [&](const QString& folder) {
+        return platform::archive::packFolder(folder, file);
+    });
     wait.close();
-    if (ok && started && st.dbConnection.isOpen())
-        platform::ui::message(QStringLiteral("导出结束。导出到了\"") + file + QLatin1Char('"'));
-    else
-        platform::ui::message(QStringLiteral("导出失败"));
+    platform::ui::message(ok ? QStringLiteral("导出结束。导出到了\"") + file + QLatin1Char('"') : QStringLiteral("导出失败"));
 }
 
 void importDatabase() {
@@ -161,24 +170,14 @@ void importDatabase() {
     const QString file = askFile(QStringLiteral("vantodb.vto"));
     if (file.isEmpty())
         return;
-    AppState& st = state();
     common::frmWait wait;
-    wait.show();
-    wait.setText(QStringLiteral("导入中..."));
-    const QString folder = connectedDatabaseFolder();
-    closeDatabase();
-    bool ok = stopMysqlServer();
-    QString error;
-    ok = ok && platform::archive::unpackInto(file, folder, &error);
-    const bool started = startMysqlServer();
-    connectDatabase(st.currentDbName);
-    if (st.dbConnection.isOpen())
+    const bool ok = withServerStopped(wait, QStringLiteral("导入中..."), [&](const QString& folder) {
+        return platform::archive::unpackInto(file, folder);
+    });
+    if (state().dbConnection.isOpen())
         mainSub();
     wait.setText(QStringLiteral("导入结束！"));
-    if (ok && started && st.dbConnection.isOpen())
-        platform::ui::message(QStringLiteral("导入成功！"));
-    else
-        platform::ui::message(QStringLiteral("导入失败"));
+    platform::ui::message(ok ? QStringLiteral("导入成功！") : QStringLiteral("导入失败"));
     wait.close();
 }
 
