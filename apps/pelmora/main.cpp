@@ -1,5 +1,6 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/core/dbswitch.h"
+#include "clinic/register/register.h"
 #include "clinic/core/frmAllTree.h"
 #include "clinic/core/frmWEB.h"
 #include "clinic/core/modMain.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     clinic::registerCatalogue();
     clinic::registerPageWindows();
     clinic::registerDatabaseSwitch();
+    clinic::registerChildRegister();
     clinic::Main();
     // For the start-up benchmark: end once the first page has been shown.
     if (qEnvironmentVariableIsSet("VANTO_QUIT_AFTER_FIRST_PAGE")) {

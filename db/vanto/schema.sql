@@ -65,3 +65,46 @@ CREATE TABLE IF NOT EXISTS schooltab (
   sName VARCHAR(100) NULL,
   sCode VARCHAR(50) NULL
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+-- Entries of the value lists that the child windows offer; indexkey is the
+-- list number (1..16), sParamName the list's name (spelled so).
+CREATE TABLE IF NOT EXISTS datatab (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  indexkey INT NULL,
+  sParamName VARCHAR(100) NULL,
+  sParamVaue TEXT NULL,
+  KEY idx_datatab_indexkey (indexkey)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+-- The child register: one row per child, sNo the card number that check-up
+-- rows refer to. Texts are long so that nothing the user types is cut off.
+CREATE TABLE IF NOT EXISTS childsjtab (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  sNo VARCHAR(1000) NULL,
+  sName TEXT NULL,
+  iSex INT NULL,
+  dBirthday DATE NULL,
+  dCreateDate DATE NULL,
+  sTel TEXT NULL,
+  sAddr TEXT NULL,
+  sPic TEXT NULL,
+  sFather TEXT NULL,
+  sFAge TEXT NULL,
+  sFHeight TEXT NULL,
+  sFMP TEXT NULL,
+  sMonth TEXT NULL,
+  sMAge TEXT NULL,
+  sMHeight TEXT NULL,
+  sMMP TEXT NULL,
+  sTC TEXT NULL,
+  sCC TEXT NULL,
+  sYZ TEXT NULL,
+  sYT TEXT NULL,
+  sWeight TEXT NULL,
+  sHeight TEXT NULL,
+  sCMB1 TEXT NULL, sCMB2 TEXT NULL, sCMB3 TEXT NULL, sCMB4 TEXT NULL,
+  sCMB5 TEXT NULL, sCMB6 TEXT NULL, sCMB7 TEXT NULL, sCMB8 TEXT NULL,
+  sCMB9 TEXT NULL, sCMB10 TEXT NULL, sCMB11 TEXT NULL, sCMB12 TEXT NULL,
+  sCMB13 TEXT NULL, sCMB14 TEXT NULL, sCMB15 TEXT NULL, sCMB16 TEXT NULL,
+  KEY idx_childsjtab_sno (sNo(191))
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;

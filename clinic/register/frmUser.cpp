@@ -1,0 +1,425 @@
+#include "clinic/register/frmUser.h"
+
+#include "clinic/core/state.h"
+#include "common/errors.h"
+#include "common/values.h"
+#include "platform/base/apperror.h"
+#include "platform/ui/ui.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <variant>
+
+namespace clinic {
+
+namespace {
+
+QString withoutSpaces(const QString& text) {
+    QString out;
+    for (QChar c : text)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+QLineEdit* lineEdit(QWidget* parent, int width = 0) {
+    auto* e = new QLineEdit(parent);
+    if (width)
+        e->setFixedWidth(width);
+    return e;
+}
+
+// Puts labels and fields into one row in the given order: a QString becomes
+// a label, a widget is added as it is.
+void row(QGridLayout* g, int r, std::initializer_list<std::variant<QString, QWidget*>> items) {
+    auto* h = new QHBoxLayout;
+    h->setSpacing(3);
+    for (const auto& it : items) {
+        if (std::holds_alternative<QString>(it))
+            h->addWidget(new QLabel(std::get<QString>(it)));
+        else
+            h->addWidget(std::get<QWidget*>(it));
+    }
+    h->addStretch();
+    g->addLayout(h, r, 0);
+}
+
+const QString kFilter = QStringLiteral(
+    "所有文件(*.*)|*.*|图片(*.jpg;*.gif;*.jpeg;*.bmp;*.png)|*.jpg;*.gif;*.jpeg;*.bmp;*.png|"
+    "办公文档(*.doc;*.xls;*.ppt;*.html;*.html)|*.doc;*.xls;*.ppt;*.html;*.htm|flash动画(*.swf)|*.swf");
+
+bool isPicture(const QString& path) { return !QImage(path).isNull(); }
+
+}  // namespace
+
+frmUser::frmUser(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("儿童建档"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(717, 422);
+
+    for (int n = 1; n <= 16; ++n) {
+        cmb_[n] = new QComboBox(this);
+        cmb_[n]->setEditable(true);
+        cmb_[n]->setObjectName(QStringLiteral("cmb%1").arg(n));
+        cmb_[n]->setMinimumWidth(80);
+        cmdSelect_[n] = new QToolButton(this);
+        cmdSelect_[n]->setObjectName(QStringLiteral("cmdSelect%1").arg(n));
+        cmdSelect_[n]->setText(QStringLiteral("…"));
+        connect(cmdSelect_[n], &QToolButton::clicked, this, [this, n] { cmdSelect_Click(n); });
+    }
+    const char* tips[17] = {nullptr, "管理血型", "管理托幼机构", "管理文化程度", "管理职业", "管理文化程度",
+                            "管理职业", nullptr, "管理分娩方式", "管理会阴侧切", "管理胎次", "管理新生儿情况",
+                            "管理出生地点", "管理喂养情况", "管理喂养情况", "管理喂养情况", "管理喂养情况"};
+    for (int n = 1; n <= 16; ++n)
+        if (tips[n])
+            cmdSelect_[n]->setToolTip(QString::fromUtf8(tips[n]));
+    // A combo with its list button beside it.
+    auto withButton = [this](int n) {
+        auto* w = new QWidget(this);
+        auto* h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(1);
+        h->addWidget(cmb_[n]);
+        h->addWidget(cmdSelect_[n]);
+        return w;
+    };
+
+    cmdOK = new QPushButton(QStringLiteral("保  存"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取  消"), this);
+
+    frameET = new QGroupBox(QStringLiteral("儿童基本信息"), this);
+    txtNo = lineEdit(frameET, 110);
+    cmdSKNo = new QToolButton(frameET);
+    cmdSKNo->setToolTip(QStringLiteral("刷卡"));
+    cmdAutoNo = new QToolButton(frameET);
+    cmdAutoNo->setToolTip(QStringLiteral("自动生成一个编号"));
+    txtName = lineEdit(frameET, 110);
+    cmbSex = new QComboBox(frameET);
+    cmbSex->setEditable(true);
+    dtBirthday = new QDateEdit(frameET);
+    dtBirthday->setCalendarPopup(true);
+    dtBirthday->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtBirthday->setDate(QDate::currentDate());
+    dtCreateDate = new QDateEdit(frameET);
+    dtCreateDate->setCalendarPopup(true);
+    dtCreateDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    imgPhoto = new QLabel(frameET);
+    imgPhoto->setFixedSize(140, 112);
+    imgPhoto->setFrameShape(QFrame::Box);
+    imgPhoto->setScaledContents(true);
+    labPhotoInfo = new QLabel(QStringLiteral("照片图像不要过大"), frameET);
+    labPhotoInfo->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
+    cmdPhotocSel = new QPushButton(QStringLiteral("选择"), frameET);
+    cmdPhotoCam = new QPushButton(QStringLiteral("拍照"), frameET);
+    cmdClearPhoto = new QPushButton(QStringLiteral("清空"), frameET);
+    txtPhoto = new QLineEdit(this);
+    txtPhoto->setVisible(false);
+    {
+        auto* g = new QGridLayout(frameET);
+        auto* left = new QGridLayout;
+        row(left, 0, {QStringLiteral("编(卡)号"), txtNo, cmdSKNo, cmdAutoNo});
+        row(left, 1, {QStringLiteral("姓    名"), txtName});
+        row(left, 2, {QStringLiteral("性    别"), cmbSex});
+        row(left, 3, {QStringLiteral("血    型"), withButton(1)});
+        row(left, 4, {QStringLiteral("出生日期"), dtBirthday});
+        row(left, 5, {QStringLiteral("建档日期"), dtCreateDate});
+        row(left, 6, {QStringLiteral("托幼机构"), withButton(2)});
+        g->addLayout(left, 0, 0);
+        auto* photo = new QVBoxLayout;
+        photo->addWidget(imgPhoto);
+        photo->addWidget(labPhotoInfo);
+        g->addLayout(photo, 0, 1);
+        auto* buttons = new QVBoxLayout;
+        buttons->addWidget(cmdPhotocSel);
+        buttons->addWidget(cmdPhotoCam);
+        buttons->addWidget(cmdClearPhoto);
+        buttons->addStretch();
+        g->addLayout(buttons, 0, 2);
+    }
+
+    frameJT = new QGroupBox(QStringLiteral("家庭情况"), this);
+    txtFather = lineEdit(frameJT, 60);
+    txtFAge = lineEdit(frameJT, 40);
+    txtFHeight = lineEdit(frameJT, 40);
+    txtFMP = lineEdit(frameJT, 90);
+    txtMonth = lineEdit(frameJT, 60);
+    txtMAge = lineEdit(frameJT, 40);
+    txtMHeight = lineEdit(frameJT, 40);
+    txtMMP = lineEdit(frameJT, 90);
+    txtTel = lineEdit(frameJT, 100);
+    txtAddr = lineEdit(frameJT, 260);
+    {
+        auto* g = new QGridLayout(frameJT);
+        row(g, 0, {QStringLiteral("父亲姓名"), txtFather, QStringLiteral("年龄"), txtFAge, QStringLiteral("身高(cm)"), txtFHeight});
+        row(g, 1, {QStringLiteral("文化程度"), withButton(3), QStringLiteral("职业"), withButton(4), QStringLiteral("手机"), txtFMP});
+        row(g, 2, {QStringLiteral("母亲姓名"), txtMonth, QStringLiteral("年龄"), txtMAge, QStringLiteral("身高(cm)"), txtMHeight});
+        row(g, 3, {QStringLiteral("文化程度"), withButton(5), QStringLiteral("职业"), withButton(6), QStringLiteral("手机"), txtMMP});
+        row(g, 4, {QStringLiteral("家庭电话"), txtTel, QStringLiteral("户籍情况"), withButton(7)});
+        row(g, 5, {QStringLiteral("家庭住址"), txtAddr});
+    }
+
+    frameCS = new QGroupBox(QStringLiteral("出生史"), this);
+    txtTC = lineEdit(frameCS, 30);
+    txtCC = lineEdit(frameCS, 30);
+    txtYZ = lineEdit(frameCS, 30);
+    txtYT = lineEdit(frameCS, 30);
+    txtWeight = lineEdit(frameCS, 40);
+    txtHeight = lineEdit(frameCS, 40);
+    {
+        auto* g = new QGridLayout(frameCS);
+        row(g, 0, {QStringLiteral("第"), txtTC, QStringLiteral("胎，第"), txtCC, QStringLiteral("产，孕周"), txtYZ,
+                   QStringLiteral("周，第"), txtYT, QStringLiteral("天")});
+        row(g, 1, {QStringLiteral("分娩方式："), withButton(8), QStringLiteral("会阴侧切："), withButton(9)});
+        row(g, 2, {QStringLiteral("胎    次："), withButton(10), QStringLiteral("新生儿情况："), withButton(11)});
+        row(g, 3, {QStringLiteral("出生体重："), txtWeight, QStringLiteral("公斤，出生身长："), txtHeight, QStringLiteral("厘米")});
+        row(g, 4, {QStringLiteral("出生地点："), withButton(12)});
+    }
+
+    frameWY = new QGroupBox(QStringLiteral("喂养情况"), this);
+    {
+        auto* g = new QGridLayout(frameWY);
+        row(g, 0, {QStringLiteral("住院期间："), withButton(13)});
+        row(g, 1, {QStringLiteral("第一个月："), withButton(14)});
+        row(g, 2, {QStringLiteral("四个月内："), withButton(15)});
+        row(g, 3, {QStringLiteral("四至六月："), withButton(16)});
+    }
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(cmdOK);
+    top->addWidget(cmdCancel);
+    top->addStretch();
+    auto* grid = new QGridLayout;
+    grid->addWidget(frameET, 0, 0);
+    grid->addWidget(frameJT, 1, 0);
+    grid->addWidget(frameCS, 0, 1);
+    grid->addWidget(frameWY, 1, 1);
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(4, 4, 4, 4);
+    main->addLayout(top);
+    main->addLayout(grid);
+
+    connect(cmdAutoNo, &QToolButton::clicked, this, [this] { cmdAutoNo_Click(); });
+    connect(cmdPhotocSel, &QPushButton::clicked, this, [this] { cmdPhotocSel_Click(); });
+    connect(cmdPhotoCam, &QPushButton::clicked, this, [this] { cmdPhotoCam_Click(); });
+    connect(cmdClearPhoto, &QPushButton::clicked, this, [this] { cmdClearPhoto_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    cmdOK->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
+
+    Form_Load();
+}
+
+void frmUser::Form_Load() {
+    cmbSex->clear();
+    cmbSex->addItem(QStringLiteral("男"));
+    cmbSex->addItem(QStringLiteral("女"));
+    try {
+        fillValueListCombos(*this);
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("Form_Load"), QStringLiteral("frmUser"));
+    }
+    for (int n = 1; n <= 16; ++n)
+        cmb_[n]->setEditText(valueListDefault(n));
+    dtCreateDate->setDate(QDate::currentDate());
+    txtPhoto->clear();
+}
+
+void frmUser::cmdAutoNo_Click() {
+    try {
+        txtNo->setText(nextCardNo());
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("cmdAutoNo_Click"), QStringLiteral("frmUser"));
+    }
+}
+
+void frmUser::cmdPhotocSel_Click() {
+    const QString path = platform::ui::openFileName(this, QString(), platform::ui::filterFromPairs(kFilter),
+                                                    txtPhoto->text(), 1);
+    if (path.isEmpty())
+        return;
+    txtPhoto->setText(path);
+    QPixmap pic(path);
+    if (pic.isNull()) {
+        // The path stays chosen, but saving refuses a file that is no picture.
+        platform::ui::message(QStringLiteral("请正确选择图片！"));
+        return;
+    }
+    imgPhoto->setPixmap(pic);
+}
+
+void frmUser::setCapturedPhoto(const QString& path) {
+    txtPhoto->setText(path);
+    QPixmap pic(path);
+    if (!pic.isNull())
+        imgPhoto->setPixmap(pic);
+}
+
+void frmUser::cmdPhotoCam_Click() {
+    auto& req = childEditorRequest();
+    req.camComeFrom = QStringLiteral("frmUser");
+    req.host = this;
+    if (const auto* f = state().windows.find(QStringLiteral("frmCam")))
+        (*f)();
+}
+
+void frmUser::cmdClearPhoto_Click() {
+    txtPhoto->setText(QStringLiteral("no"));
+    imgPhoto->clear();
+}
+
+void frmUser::cmdSelect_Click(int index) {
+    auto& req = childEditorRequest();
+    req.host = this;
+    const char* editor = "frmData";
+    if (index == 2) {
+        req.schoolComeFrom = QStringLiteral("frmUser");
+        editor = "frmSchool";
+    } else {
+        req.dataComeFrom = QStringLiteral("frmUser");
+        req.dataFromIndex = index;
+    }
+    const auto* f = state().windows.find(QLatin1String(editor));
+    if (!f)
+        return;
+    (*f)();
+    // The editor is modal: once it is closed, the combos of the edited list
+    // show its entries again, keeping the texts they showed.
+    try {
+        refillValueListCombos(*this, valueListOfCombo(index));
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("cmdSelect_Click"), QStringLiteral("frmUser"));
+    }
+}
+
+void frmUser::cmdCancel_Click() { reject(); }
+
+void frmUser::cmdOK_Click() {
+    try {
+        save();
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("cmdOK_Click"), QStringLiteral("frmUser"));
+    }
+}
+
+void frmUser::save() {
+    auto& st = state();
+    const QString no = withoutSpaces(txtNo->text());
+    const QString name = withoutSpaces(txtName->text());
+    if (no.isEmpty() || name.isEmpty()) {
+        platform::ui::message(QStringLiteral("编(卡)号或姓名不得为空！"));
+        return;
+    }
+    const QDate birthday = dtBirthday->date();
+    const int sex = cmbSex->currentText() == QStringLiteral("男") ? 1 : 0;
+
+    st.lastSql = QStringLiteral("SELECT sName, dBirthday FROM childsjtab WHERE sNo = ?");
+    st.dbRecordset.open(st.lastSql, st.dbConnection, {no});
+    if (!st.dbRecordset.eof()) {
+        const QString other = st.dbRecordset.field("sName").toString();
+        const QString born = shortDateText(common::parseDateText(st.dbRecordset.field("dBirthday").toString()));
+        st.dbRecordset.close();
+        platform::ui::message(QStringLiteral("此编(卡)号已经分配，请换一个！分配给了“") + other + QStringLiteral("”(生日") +
+                              born + QStringLiteral(")。"));
+        return;
+    }
+    st.dbRecordset.close();
+
+    st.lastSql = QStringLiteral("SELECT sName, dBirthday FROM childsjtab WHERE sName = ? AND dBirthday = ?");
+    st.dbRecordset.open(st.lastSql, st.dbConnection, {name, birthday});
+    if (!st.dbRecordset.eof()) {
+        const QString other = st.dbRecordset.field("sName").toString();
+        const QString born = shortDateText(common::parseDateText(st.dbRecordset.field("dBirthday").toString()));
+        st.dbRecordset.close();
+        platform::ui::message(QStringLiteral("儿童“") + other + QStringLiteral("”(生日") + born +
+                              QStringLiteral(")已经存在，与你现在添加的这个应为同一人，无需重复添加。"));
+        return;
+    }
+    st.dbRecordset.close();
+
+    const QDate created = dtCreateDate->date();
+
+    QString photoName;
+    QString copied;
+    const QString chosen = txtPhoto->text();
+    if (!chosen.isEmpty() && chosen != QStringLiteral("no")) {
+        // Only a readable picture is stored; anything else stays where it is.
+        if (!isPicture(chosen)) {
+            platform::ui::message(QStringLiteral("请正确选择图片！"));
+            return;
+        }
+        QDir().mkpath(photoFolder());
+        photoName = newPhotoFileName(chosen);
+        copied = photoFolder() + photoName;
+        // QFile::copy never replaces an existing file.
+        if (!QFile::copy(chosen, copied)) {
+            platform::ui::message(QStringLiteral("照片保存失败，儿童资料未保存！"));
+            return;
+        }
+    }
+
+    QString sql = QStringLiteral(
+        "INSERT INTO childsjtab (sNo, sName, dBirthday, iSex, sTel, sAddr, sPic, dCreateDate, sFather, sFAge, "
+        "sFHeight, sFMP, sMonth, sMAge, sMHeight, sMMP, sTC, sCC, sYZ, sYT, sWeight, sHeight");
+    for (int n = 1; n <= 16; ++n)
+        sql += QStringLiteral(", sCMB%1").arg(n);
+    sql += QStringLiteral(") VALUES (?");
+    for (int n = 1; n < 22 + 16; ++n)
+        sql += QStringLiteral(", ?");
+    sql += QStringLiteral(")");
+    platform::Params p{no,
+                       name,
+                       birthday,
+                       sex,
+                       txtTel->text(),
+                       txtAddr->text(),
+                       photoName,
+                       created,
+                       txtFather->text(),
+                       txtFAge->text(),
+                       txtFHeight->text(),
+                       txtFMP->text(),
+                       txtMonth->text(),
+                       txtMAge->text(),
+                       txtMHeight->text(),
+                       txtMMP->text(),
+                       txtTC->text(),
+                       txtCC->text(),
+                       txtYZ->text(),
+                       txtYT->text(),
+                       txtWeight->text(),
+                       txtHeight->text()};
+    for (int n = 1; n <= 16; ++n)
+        p << cmb_[n]->currentText();
+    try {
+        st.dbConnection.execute(sql, p);
+    } catch (...) {
+        // No row refers to the copy: leave no stray file behind.
+        if (!copied.isEmpty())
+            QFile::remove(copied);
+        throw;
+    }
+    platform::ui::message(QStringLiteral("新增成功！可以到“散居儿童体检”里为其添加体检数据。"));
+    accept();
+}
+
+void showFrmUser() {
+    frmUser w;
+    platform::ui::execDialog(w);
+}
+
+}  // namespace clinic

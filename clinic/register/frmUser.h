@@ -1,0 +1,84 @@
+#pragma once
+#include "clinic/register/childregister.h"
+
+#include <QDialog>
+#include <variant>
+#include <array>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace clinic {
+
+// The window that registers a new child in childsjtab.
+class frmUser : public QDialog, public ValueListComboHost {
+public:
+    explicit frmUser(QWidget* parent = nullptr);
+
+    QComboBox* cmb(int n) const override { return n >= 1 && n <= 16 ? cmb_[n] : nullptr; }
+    QToolButton* cmdSelect(int n) const { return n >= 1 && n <= 16 ? cmdSelect_[n] : nullptr; }
+    void setCapturedPhoto(const QString& path) override;
+
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+    QGroupBox* frameET;
+    QGroupBox* frameJT;
+    QGroupBox* frameCS;
+    QGroupBox* frameWY;
+
+    QLineEdit* txtNo;
+    QToolButton* cmdSKNo;
+    QToolButton* cmdAutoNo;
+    QLineEdit* txtName;
+    QComboBox* cmbSex;
+    QDateEdit* dtBirthday;
+    QDateEdit* dtCreateDate;
+    QLabel* imgPhoto;
+    QLabel* labPhotoInfo;
+    QPushButton* cmdPhotocSel;
+    QPushButton* cmdPhotoCam;
+    QPushButton* cmdClearPhoto;
+    QLineEdit* txtPhoto;
+
+    QLineEdit* txtFather;
+    QLineEdit* txtFAge;
+    QLineEdit* txtFHeight;
+    QLineEdit* txtFMP;
+    QLineEdit* txtMonth;
+    QLineEdit* txtMAge;
+    QLineEdit* txtMHeight;
+    QLineEdit* txtMMP;
+    QLineEdit* txtTel;
+    QLineEdit* txtAddr;
+
+    QLineEdit* txtTC;
+    QLineEdit* txtCC;
+    QLineEdit* txtYZ;
+    QLineEdit* txtYT;
+    QLineEdit* txtWeight;
+    QLineEdit* txtHeight;
+
+    void Form_Load();
+    void cmdAutoNo_Click();
+    void cmdPhotocSel_Click();
+    void cmdPhotoCam_Click();
+    void cmdClearPhoto_Click();
+    void cmdSelect_Click(int index);
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+private:
+    void save();
+    std::array<QComboBox*, 17> cmb_{};
+    std::array<QToolButton*, 17> cmdSelect_{};
+};
+
+// Opens the window modally (the tree node "儿童建档").
+void showFrmUser();
+
+}  // namespace clinic

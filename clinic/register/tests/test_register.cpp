@@ -1,0 +1,475 @@
+#include "clinic/core/modMain.h"
+#include "clinic/core/state.h"
+#include "clinic/register/childregister.h"
+#include "clinic/register/frmSelUser.h"
+#include "clinic/register/frmUser.h"
+#include "platform/grid/grid.h"
+#include "platform/settings/settings.h"
+#include "testsupport/responder.h"
+#include "testsupport/testdatabase.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+using clinic::frmSelUser;
+using clinic::frmUser;
+
+const QString kSaved = QStringLiteral("新增成功！可以到“散居儿童体检”里为其添加体检数据。");
+
+class Register : public testsupport::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        clinic::resetState();
+        clinic::connectDatabase("vanto");
+        ASSERT_TRUE(clinic::state().dbConnection.isOpen());
+        frmSelUser::sComeFrom.clear();
+        frmSelUser::target = {};
+        clinic::childEditorRequest() = {};
+        ASSERT_TRUE(files.isValid());
+    }
+    QString row(const QString& column, const QString& no) {
+        return scalar("SELECT " + column + " FROM childsjtab WHERE sNo = ?", {no});
+    }
+    int children() { return scalar("SELECT COUNT(*) FROM childsjtab").toInt(); }
+    // A child typed into the window: card number, name and birthday.
+    static void fill(frmUser& w, const QString& no, const QString& name, QDate born = QDate(2009, 3, 20)) {
+        w.txtNo->setText(no);
+        w.txtName->setText(name);
+        w.dtBirthday->setDate(born);
+    }
+    QString picture(const QString& name) {
+        QImage img(8, 6, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        const QString path = files.filePath(name);
+        EXPECT_TRUE(img.save(path, "PNG"));
+        return path;
+    }
+    QStringList storedPhotos() { return QDir(clinic::photoFolder()).entryList(QDir::Files); }
+    void addChild(const QString& no, const QString& name, const QString& born, int sex = 1, const QString& tel = {}) {
+        exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sTel) VALUES (?, ?, ?, ?, ?)",
+             {no, name, sex, born.isEmpty() ? QVariant() : QVariant(born), tel});
+    }
+    QTemporaryDir files;
+};
+
+TEST_F(Register, LoadFillsCombosFromListsAndDefaults) {
+    exec("INSERT INTO datatab (id, indexkey, sParamName, sParamVaue) VALUES "
+         "(5,1,'血型','B'),(4,1,'血型','A'),(10,3,'文化程度','大学'),(11,4,'职业','工人'),"
+         "(20,13,'喂养','母乳'),(21,13,'喂养','混合'),(30,17,'x','无处')");
+    exec("INSERT INTO schooltab (id, sName, sCode) VALUES (1,'b园','b'),(2,'a园','a')");
+    platform::settings::save("tolvan", "mcv", "indexkey1", "B");
+    platform::settings::save("tolvan", "mcv", "indexkey3", "硕士");  // not an entry: shown anyway
+    platform::settings::save("tolvan", "mcv", "indexkey13", "混合");
+    frmUser w;
+    EXPECT_EQ(w.windowTitle(), "儿童建档");
+    ASSERT_EQ(w.cmbSex->count(), 2);
+    EXPECT_EQ(w.cmbSex->itemText(0), "男");
+    EXPECT_EQ(w.cmbSex->itemText(1), "女");
+    ASSERT_EQ(w.cmb(1)->count(), 2);
+    EXPECT_EQ(w.cmb(1)->itemText(0), "A");  // by id
+    EXPECT_EQ(w.cmb(1)->itemData(0).toInt(), 4);
+    EXPECT_EQ(w.cmb(1)->currentText(), "B");
+    for (int n : {3, 5}) {
+        ASSERT_EQ(w.cmb(n)->count(), 1) << n;
+        EXPECT_EQ(w.cmb(n)->itemText(0), "大学");
+        EXPECT_EQ(w.cmb(n)->currentText(), "硕士");
+    }
+    EXPECT_EQ(w.cmb(6)->itemText(0), "工人");
+    for (int n = 13; n <= 16; ++n) {
+        ASSERT_EQ(w.cmb(n)->count(), 2) << n;
+        EXPECT_EQ(w.cmb(n)->currentText(), "混合") << n;
+    }
+    ASSERT_EQ(w.cmb(2)->count(), 2);
+    EXPECT_EQ(w.cmb(2)->itemText(0), "a园");  // by name
+    EXPECT_EQ(w.cmb(2)->itemData(0).toInt(), 2);
+    EXPECT_EQ(w.cmb(7)->currentText(), "");
+    EXPECT_EQ(w.dtCreateDate->date(), QDate::currentDate());
+    EXPECT_EQ(w.txtPhoto->text(), "");
+    EXPECT_EQ(w.cmdSelect(1)->toolTip(), "管理血型");
+    EXPECT_EQ(w.cmdSelect(2)->toolTip(), "管理托幼机构");
+    EXPECT_EQ(w.cmdSelect(16)->toolTip(), "管理喂养情况");
+    EXPECT_EQ(w.cmdOK->text(), "保  存");
+}
+
+TEST_F(Register, SaveStoresEveryControl) {
+    testsupport::ScriptedResponder r;
+    frmUser w;
+    fill(w, " 2009 030001 ", " 小 明 ", QDate(2008, 2, 29));
+    w.cmbSex->setEditText("男");
+    w.dtCreateDate->setDate(QDate(2009, 3, 20));
+    QList<QLineEdit*> texts{w.txtTel, w.txtAddr, w.txtFather, w.txtFAge, w.txtFHeight, w.txtFMP, w.txtMonth, w.txtMAge,
+                            w.txtMHeight, w.txtMMP, w.txtTC, w.txtCC, w.txtYZ, w.txtYT, w.txtWeight, w.txtHeight};
+    QStringList cols{"sTel", "sAddr", "sFather", "sFAge", "sFHeight", "sFMP", "sMonth", "sMAge",
+                     "sMHeight", "sMMP", "sTC", "sCC", "sYZ", "sYT", "sWeight", "sHeight"};
+    for (int i = 0; i < texts.size(); ++i)
+        texts[i]->setText(QString(" v%1 ").arg(i));  // kept as typed, blanks included
+    for (int n = 1; n <= 16; ++n)
+        w.cmb(n)->setEditText(QString("c%1").arg(n));
+    w.cmdOK->click();
+    EXPECT_EQ(r.texts(), QStringList{kSaved});
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    const QString no = "2009030001";
+    EXPECT_EQ(row("sName", no), "小明");
+    EXPECT_EQ(row("iSex", no), "1");
+    EXPECT_EQ(row("dBirthday", no), "2008-02-29");
+    EXPECT_EQ(row("dCreateDate", no), "2009-03-20");
+    EXPECT_EQ(row("sPic", no), "");
+    for (int i = 0; i < cols.size(); ++i)
+        EXPECT_EQ(row(cols[i], no), QString(" v%1 ").arg(i)) << cols[i].toStdString();
+    for (int n = 1; n <= 16; ++n)
+        EXPECT_EQ(row(QString("sCMB%1").arg(n), no), QString("c%1").arg(n));
+}
+
+TEST_F(Register, SexCodeAndEmptyFields) {
+    struct Case { QString no, name, sex; QString message; int isex; };
+    const QString empty = "编(卡)号或姓名不得为空！";
+    const QList<Case> cases{{"1", "a", "女", kSaved, 0},   {"2", "b", "", kSaved, 0},
+                            {"3", "c", "男 ", kSaved, 0},  {"4", "d", "男", kSaved, 1},
+                            {"   ", "e", "男", empty, -1}, {"5", " 　 ", "男", empty, -1}};
+    for (const auto& c : cases) {
+        testsupport::ScriptedResponder r;
+        frmUser w;
+        fill(w, c.no, c.name, QDate(2009, 1, c.no.trimmed().isEmpty() ? 9 : 1 + c.no.trimmed().toInt()));
+        w.cmbSex->setEditText(c.sex);
+        w.cmdOK->click();
+        EXPECT_EQ(r.texts(), QStringList{c.message}) << c.no.toStdString();
+        if (c.isex >= 0)
+            EXPECT_EQ(row("iSex", c.no), QString::number(c.isex));
+        else
+            EXPECT_EQ(w.result(), 0);
+    }
+    EXPECT_EQ(children(), 4);
+}
+
+TEST_F(Register, DuplicatesAreRefusedWithTheRegisteredChild) {
+    addChild("2009030001", "张三", "2009-03-05");
+    testsupport::ScriptedResponder r;
+    frmUser w;
+    w.txtAddr->setText("kept");
+    fill(w, "2009030001", "李四", QDate(2010, 1, 1));
+    w.cmdOK->click();
+    fill(w, "2009030002", "张三", QDate(2009, 3, 5));
+    w.cmdOK->click();
+    EXPECT_EQ(r.texts(), (QStringList{"此编(卡)号已经分配，请换一个！分配给了“张三”(生日2009-3-5)。",
+                                      "儿童“张三”(生日2009-3-5)已经存在，与你现在添加的这个应为同一人，无需重复添加。"}));
+    EXPECT_EQ(children(), 1);
+    EXPECT_EQ(w.txtAddr->text(), "kept");  // the window keeps what was typed
+    // same name with another birthday, and same birthday with another name
+    fill(w, "2009030002", "张三", QDate(2009, 3, 6));
+    w.cmdOK->click();
+    frmUser w2;
+    fill(w2, "2009030003", "王五", QDate(2009, 3, 5));
+    w2.cmdOK->click();
+    EXPECT_EQ(children(), 3);
+    EXPECT_EQ(r.texts().mid(2), (QStringList{kSaved, kSaved}));
+}
+
+TEST_F(Register, CardNumberGenerator) {
+    const QDate march(2009, 3, 20);
+    EXPECT_EQ(clinic::nextCardNo(march), "2009030001");
+    // other months and both excluded ends do not count
+    for (const char* no : {"2009020099", "2009040001", "2009030000", "2009039999", "1200903", "abc"})
+        addChild(no, no, "");
+    EXPECT_EQ(clinic::nextCardNo(march), "2009030001");
+    addChild("2009030041", "x", "");
+    addChild("2009030007", "y", "");
+    EXPECT_EQ(clinic::nextCardNo(march), "2009030042");
+    addChild("2009039998", "z", "");
+    EXPECT_EQ(clinic::nextCardNo(march), "2009039999");
+    // the button uses the current month
+    exec("DELETE FROM childsjtab");
+    frmUser w;
+    w.cmdAutoNo->click();
+    EXPECT_EQ(w.txtNo->text(), QDate::currentDate().toString("yyyyMM") + "0001");
+}
+
+TEST_F(Register, PhotoFromAFileIsCopiedUnderANewName) {
+    testsupport::ScriptedResponder r;
+    const QString src = picture("face.PNG");
+    r.fileNameValue(src);
+    frmUser w;
+    fill(w, "1", "a");
+    w.cmdPhotocSel->click();
+    EXPECT_EQ(w.txtPhoto->text(), src);
+    EXPECT_FALSE(w.imgPhoto->pixmap().isNull());
+    w.cmdOK->click();
+    EXPECT_EQ(r.texts(), QStringList{kSaved});
+    const QString pic = row("sPic", "1");
+    EXPECT_TRUE(pic.endsWith(".PNG")) << pic.toStdString();
+    EXPECT_FALSE(pic.contains('/'));
+    EXPECT_EQ(storedPhotos(), QStringList{pic});
+    QFile a(src), b(clinic::photoFolder() + pic);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+TEST_F(Register, ClearedOrCancelledPhotoStoresNothing) {
+    testsupport::ScriptedResponder r;
+    r.fileNameValue(picture("p.png"));
+    frmUser w;
+    fill(w, "1", "a");
+    w.cmdPhotocSel->click();
+    w.cmdClearPhoto->click();
+    EXPECT_EQ(w.txtPhoto->text(), "no");
+    EXPECT_TRUE(w.imgPhoto->pixmap().isNull());
+    w.cmdPhotocSel->click();  // dialog cancelled: nothing changes
+    EXPECT_EQ(w.txtPhoto->text(), "no");
+    w.cmdOK->click();
+    EXPECT_EQ(row("sPic", "1"), "");
+    EXPECT_TRUE(storedPhotos().isEmpty());
+}
+
+TEST_F(Register, NonPictureIsRefusedAndNotCopied) {
+    testsupport::ScriptedResponder r;
+    const QString good = picture("good.png");
+    const QString bad = files.filePath("notes.jpg");
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    r.fileNameValue(good);
+    r.fileNameValue(bad);
+    frmUser w;
+    fill(w, "1", "a");
+    w.cmdPhotocSel->click();
+    w.cmdPhotocSel->click();
+    EXPECT_EQ(r.texts(), QStringList{"请正确选择图片！"});
+    EXPECT_FALSE(w.imgPhoto->pixmap().isNull());  // the earlier picture stays shown
+    EXPECT_EQ(w.txtPhoto->text(), bad);
+    w.cmdOK->click();
+    EXPECT_EQ(r.texts(), (QStringList{"请正确选择图片！", "请正确选择图片！"}));
+    EXPECT_EQ(children(), 0);
+    EXPECT_TRUE(storedPhotos().isEmpty());
+    EXPECT_NE(w.result(), QDialog::Accepted);
+}
+
+TEST_F(Register, GeneratedPhotoNamesNeverCollide) {
+    QDir().mkpath(clinic::photoFolder());
+    const QDateTime now(QDate(2009, 3, 20), QTime(9, 5, 7, 3));
+    QSet<QString> seen;
+    // More names in one millisecond than there are random numbers.
+    for (int i = 0; i < 150; ++i) {
+        const QString name = clinic::newPhotoFileName("/x/y.z/pic.jpg", now);
+        ASSERT_FALSE(seen.contains(name)) << name.toStdString();
+        ASSERT_FALSE(QFile::exists(clinic::photoFolder() + name));
+        EXPECT_TRUE(name.startsWith("20090320090507003")) << name.toStdString();
+        EXPECT_TRUE(name.endsWith(".jpg"));
+        seen.insert(name);
+        QFile f(clinic::photoFolder() + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // A file already there under a generated name is never replaced by a save.
+    testsupport::ScriptedResponder r;
+    const QString src = picture("new.png");
+    for (const QString& name : seen)
+        QFile(clinic::photoFolder() + name).open(QIODevice::WriteOnly | QIODevice::Append);
+    r.fileNameValue(src);
+    frmUser w;
+    fill(w, "1", "a");
+    w.cmdPhotocSel->click();
+    w.cmdOK->click();
+    EXPECT_FALSE(seen.contains(row("sPic", "1")));
+    EXPECT_EQ(storedPhotos().size(), 151);
+    for (const QString& name : seen)
+        EXPECT_EQ(QFileInfo(clinic::photoFolder() + name).size(), 0);
+}
+
+TEST_F(Register, ExtensionComesFromTheFileNameOnly) {
+    const QList<std::pair<QString, QString>> cases{
+        {"/a/b.JPG", "JPG"}, {"/a.b/photo", ""}, {"/a/b.tar.gz", "gz"}, {"/a/b.j;pg", ""},
+        {"/a/b.jpg/..", ""}, {"/a/b.", ""},      {"/a/b.p g", ""},     {"/a/b.喆", ""}};
+    for (const auto& [path, ext] : cases)
+        EXPECT_EQ(clinic::safeExtension(path), ext) << path.toStdString();
+    EXPECT_FALSE(clinic::newPhotoFileName("/a.b/photo").contains('.'));
+    EXPECT_TRUE(clinic::photoFolder().endsWith("/server/vanto-data/data/vanto/files/"));
+}
+
+TEST_F(Register, UnusualTextIsStoredUnchanged) {
+    testsupport::ScriptedResponder r;
+    const QString name = QStringLiteral("O'Brien\"<b>&amp;喆堃玥\\%_");
+    const QString longText = QString(QStringLiteral("很长的地址&<'")).repeated(2000);
+    frmUser w;
+    fill(w, "2009'03\"<&>", name);
+    w.txtAddr->setText(longText);
+    w.cmb(12)->setEditText(longText);
+    w.txtFather->setText(QStringLiteral("喆"));
+    w.cmdOK->click();
+    ASSERT_EQ(r.texts(), QStringList{kSaved});
+    const QString no = "2009'03\"<&>";
+    EXPECT_EQ(row("sName", no), name);
+    EXPECT_EQ(row("sAddr", no), longText);
+    EXPECT_EQ(row("sCMB12", no), longText);
+    EXPECT_EQ(row("sFather", no), QStringLiteral("喆"));
+    // and read back through the picker
+    frmSelUser p;
+    p.txtName->setText(QStringLiteral("喆堃"));
+    p.cmdSearch->click();
+    ASSERT_EQ(p.gridChild->rows(), 2);
+    EXPECT_EQ(p.gridChild->cellText(1, 2), name);
+    EXPECT_EQ(p.gridChild->cellText(1, 1), no);
+}
+
+TEST_F(Register, ListButtonsOpenTheEditorsAndRefillTheirCombos) {
+    exec("INSERT INTO datatab (id, indexkey, sParamName, sParamVaue) VALUES (1,3,'文化程度','大学')");
+    QStringList calls;
+    clinic::state().windows.add("frmData", [&] {
+        auto& q = clinic::childEditorRequest();
+        calls << QString("%1:%2").arg(q.dataComeFrom).arg(q.dataFromIndex);
+        exec("INSERT INTO datatab (id, indexkey, sParamName, sParamVaue) VALUES (2,3,'文化程度','中学')");
+    });
+    clinic::state().windows.add("frmSchool", [&] {
+        calls << "school:" + clinic::childEditorRequest().schoolComeFrom;
+        exec("INSERT INTO schooltab (sName, sCode) VALUES ('新园','x')");
+    });
+    frmUser w;
+    w.cmb(3)->setEditText("typed");
+    w.cmb(5)->setEditText("other");
+    w.cmdSelect(5)->click();
+    EXPECT_EQ(calls, QStringList{"frmUser:5"});
+    for (int n : {3, 5}) {
+        ASSERT_EQ(w.cmb(n)->count(), 2) << n;
+        EXPECT_EQ(w.cmb(n)->itemText(1), "中学");
+        EXPECT_EQ(w.cmb(n)->itemData(1).toInt(), 2);
+    }
+    EXPECT_EQ(w.cmb(3)->currentText(), "typed");
+    EXPECT_EQ(w.cmb(5)->currentText(), "other");
+    w.cmdSelect(2)->click();
+    EXPECT_EQ(calls.last(), "school:frmUser");
+    EXPECT_EQ(w.cmb(2)->findText("新园"), 0);
+    // without a registered editor the button does nothing
+    clinic::state().windows.clear();
+    w.cmdSelect(8)->click();
+    EXPECT_EQ(calls.size(), 2);
+}
+
+class Picker : public Register {
+protected:
+    void SetUp() override {
+        Register::SetUp();
+        addChild("2009030001", "王小", "2008-05-01", 1, "123");
+        addChild("1200903", "李大", "2007-01-01", 0);
+        addChild("2009030002", "王小", "2006-05-01", 7);
+        addChild("2009030100", "无生日", "");
+        addChild("77", "50%_x", "2001-01-01");
+    }
+    static QStringList column(platform::Grid* g, int c) {
+        QStringList out;
+        for (int r = 1; r < g->rows(); ++r)
+            out << g->cellText(r, c);
+        return out;
+    }
+};
+
+TEST_F(Picker, SearchFiltersAndOrders) {
+    frmSelUser p;
+    EXPECT_EQ(p.windowTitle(), "选择儿童--双击某个儿童也可选中");
+    EXPECT_EQ(p.gridChild->rows(), 1);
+    EXPECT_EQ(p.gridChild->cols(), 7);
+    EXPECT_EQ(p.gridChild->cellText(0, 1), "编(卡)号");
+    EXPECT_EQ(p.gridChild->columnWidth(6), 0);
+    p.cmdSearch->click();
+    ASSERT_EQ(p.gridChild->rows(), 6);
+    QStringList all = column(p.gridChild, 1);
+    EXPECT_EQ(all.indexOf("2009030002") + 1, all.indexOf("2009030001"));  // same name: older first
+    p.txtNo->setText("200903");
+    p.cmdSearch->click();
+    EXPECT_EQ(column(p.gridChild, 1), (QStringList{"2009030100", "2009030002", "2009030001"}));
+    EXPECT_EQ(column(p.gridChild, 3), (QStringList{"男", "未知", "男"}));
+    EXPECT_EQ(column(p.gridChild, 4), (QStringList{"", "2006-05-01", "2008-05-01"}));
+    p.txtNo->clear();
+    p.txtName->setText("小");
+    p.cmdSearch->click();
+    EXPECT_EQ(column(p.gridChild, 1), (QStringList{"2009030002", "2009030001"}));
+    EXPECT_EQ(column(p.gridChild, 5), (QStringList{"", "123"}));
+    // wildcard characters are matched as typed
+    p.txtName->setText("%_");
+    p.cmdSearch->click();
+    EXPECT_EQ(column(p.gridChild, 1), QStringList{"77"});
+    p.txtName->setText("nobody");
+    p.cmdSearch->click();
+    EXPECT_EQ(p.gridChild->rows(), 1);
+}
+
+TEST_F(Picker, HandsTheChildToTheCheckUpWindow) {
+    testsupport::ScriptedResponder r;
+    QLineEdit no, name;
+    QComboBox sex;
+    sex.setEditable(true);
+    QDateEdit born(QDate(2000, 1, 1));
+    QStringList seenAtNo;
+    QObject::connect(&no, &QLineEdit::textChanged, [&] {
+        seenAtNo << name.text() << sex.currentText() << born.date().toString("yyyy-MM-dd");
+    });
+    r.onDialog([&](QDialog* d) {
+        auto* p = static_cast<frmSelUser*>(d);
+        p->cmdOK->click();  // nothing listed yet
+        p->txtNo->setText("2009030002");
+        p->cmdSearch->click();
+        p->gridChild->setCurrentCell(1, 2);
+        emit p->gridChild->doubleClicked(1, 2);
+    });
+    clinic::showChildPicker("FRMSJ", {&no, &name, &sex, &born});
+    EXPECT_EQ(r.texts(), QStringList{"您还没有选择一个儿童!"});
+    EXPECT_EQ(no.text(), "2009030002");
+    EXPECT_EQ(seenAtNo, (QStringList{"王小", "未知", "2006-05-01"}));  // the card number comes last
+    EXPECT_EQ(frmSelUser::sComeFrom, "");
+}
+
+TEST_F(Picker, OtherOpeners) {
+    testsupport::ScriptedResponder r;
+    QLineEdit no, name;
+    QComboBox sex;
+    sex.setEditable(true);
+    QDateEdit born(QDate(2000, 1, 1));
+    auto choose = [&](const QString& cardNo) {
+        r.onDialog([cardNo](QDialog* d) {
+            auto* p = static_cast<frmSelUser*>(d);
+            p->txtNo->setText(cardNo);
+            p->cmdSearch->click();
+            p->gridChild->setCurrentCell(1, 1);
+            p->cmdOK->click();
+        });
+    };
+    choose("2009030001");
+    clinic::showChildPicker("frmUserEdit", {&no, &name, &sex, &born});
+    EXPECT_EQ(no.text(), "2009030001");
+    EXPECT_EQ(name.text(), "");  // only the card number
+    choose("2009030100");  // no birthday: the date picker keeps its date
+    clinic::showChildPicker("frmhk_seloldno", {&no, &name, &sex, &born});
+    EXPECT_EQ(no.text(), "2009030100");
+    EXPECT_EQ(name.text(), "无生日");
+    EXPECT_EQ(sex.currentText(), "男");
+    EXPECT_EQ(born.date(), QDate(2000, 1, 1));
+    // a row without an id is refused; 关闭 clears the tag, 清空 keeps it
+    r.onDialog([](QDialog* d) {
+        auto* p = static_cast<frmSelUser*>(d);
+        p->cmdSearch->click();
+        p->gridChild->setCellText(1, 6, "");
+        p->gridChild->setCurrentCell(1, 1);
+        p->cmdOK->click();
+        p->cmdCancel->click();
+    });
+    clinic::showChildPicker("frmSJ", {&no, &name, &sex, &born});
+    EXPECT_EQ(r.texts(), QStringList{"您还没有选择一个儿童!"});
+    EXPECT_EQ(frmSelUser::sComeFrom, "");
+    r.onDialog([](QDialog* d) { static_cast<frmSelUser*>(d)->cmdClear->click(); });
+    clinic::showChildPicker("frmSJ", {&no, &name, &sex, &born});
+    EXPECT_EQ(frmSelUser::sComeFrom, "frmSJ");
+    EXPECT_EQ(no.text(), "2009030100");
+}
+
+}  // namespace
