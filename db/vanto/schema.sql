@@ -108,3 +108,25 @@ CREATE TABLE IF NOT EXISTS childsjtab (
   sCMB13 TEXT NULL, sCMB14 TEXT NULL, sCMB15 TEXT NULL, sCMB16 TEXT NULL,
   KEY idx_childsjtab_sno (sNo(191))
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+-- Check-up results: one row per child (sNo), check date and item.
+CREATE TABLE IF NOT EXISTS checkbodysjtab (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  dCheckTime DATETIME NULL,
+  sNo VARCHAR(1000) NULL,
+  iSmallItemID INT NULL,
+  sValue TEXT NULL,
+  iCure INT NULL,
+  iCheck INT NULL,
+  sJianKangJianYi TEXT NULL,
+  KEY idx_checkbodysjtab_sno (sNo(191), dCheckTime),
+  KEY idx_checkbodysjtab_item (iSmallItemID)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+-- The vaccinations given to a child: one row per card number.
+CREATE TABLE IF NOT EXISTS jk_yfjz_tab (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  sNo VARCHAR(1000) NULL,
+  sValue TEXT NULL,
+  KEY idx_jk_yfjz_tab_sno (sNo(191))
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;

@@ -1,0 +1,190 @@
+#include "clinic/register/frmHK.h"
+
+#include "clinic/core/state.h"
+#include "clinic/register/childregister.h"
+#include "clinic/register/frmSelUser.h"
+#include "common/errors.h"
+#include "platform/base/apperror.h"
+#include "platform/ui/ui.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace clinic {
+
+namespace {
+
+QString withoutSpaces(QString text) { return text.remove(QLatin1Char(' ')); }
+
+const QString kPickerOnly = QStringLiteral("background-color: rgb(192, 192, 255);");
+
+// True when a row of the table carries the card number.
+bool numberUsedIn(const QString& table, const QString& no) {
+    auto& st = state();
+    st.lastSql = QStringLiteral("SELECT sNo FROM ") + table + QStringLiteral(" WHERE sNo = ? LIMIT 1");
+    st.dbRecordset.open(st.lastSql, st.dbConnection, {no});
+    const bool found = !st.dbRecordset.eof();
+    st.dbRecordset.close();
+    return found;
+}
+
+}  // namespace
+
+frmHK::frmHK(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("换卡或补卡"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(395, 229);
+
+    frameOld = new QGroupBox(QStringLiteral("先根据老卡号或儿童姓名等找到换卡前信息"), this);
+    txtOldNo = new QLineEdit(frameOld);
+    cmdSKOldNo = new QToolButton(frameOld);
+    cmdSKOldNo->setToolTip(QStringLiteral("刷卡"));
+    cmdSelOldNo = new QToolButton(frameOld);
+    cmdSelOldNo->setToolTip(QStringLiteral("选择卡号"));
+    txtName = new QLineEdit(frameOld);
+    txtBirthday = new QDateEdit(frameOld);
+    txtBirthday->setCalendarPopup(true);
+    txtBirthday->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    cmbSex = new QComboBox(frameOld);
+    cmbSex->setEditable(true);
+    // Only the picker fills these.
+    for (QWidget* w : std::initializer_list<QWidget*>{txtOldNo, txtName, cmbSex}) {
+        w->setStyleSheet(kPickerOnly);
+        w->setEnabled(false);
+    }
+    txtOldNo->setReadOnly(true);
+    txtName->setReadOnly(true);
+    {
+        auto* g = new QGridLayout(frameOld);
+        g->addWidget(new QLabel(QStringLiteral("老卡号")), 0, 0);
+        auto* h = new QHBoxLayout;
+        h->addWidget(txtOldNo);
+        h->addWidget(cmdSKOldNo);
+        h->addWidget(cmdSelOldNo);
+        g->addLayout(h, 0, 1);
+        g->addWidget(new QLabel(QStringLiteral("儿童姓名")), 0, 2);
+        g->addWidget(txtName, 0, 3);
+        g->addWidget(new QLabel(QStringLiteral("出生日期")), 1, 0);
+        g->addWidget(txtBirthday, 1, 1);
+        g->addWidget(new QLabel(QStringLiteral("性别")), 1, 2);
+        g->addWidget(cmbSex, 1, 3);
+    }
+    frameNew = new QGroupBox(QStringLiteral("新卡号"), this);
+    txtNewNo = new QLineEdit(frameNew);
+    cmdSKNewNo = new QToolButton(frameNew);
+    cmdSKNewNo->setToolTip(QStringLiteral("刷卡"));
+    cmdAutoNewNo = new QToolButton(frameNew);
+    cmdAutoNewNo->setToolTip(QStringLiteral("自动生成一个编号"));
+    {
+        auto* h = new QHBoxLayout(frameNew);
+        h->addWidget(txtNewNo);
+        h->addWidget(cmdSKNewNo);
+        h->addWidget(cmdAutoNewNo);
+        h->addStretch();
+    }
+    cmdOK = new QPushButton(QStringLiteral("确认"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    cmdOK->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(frameOld);
+    main->addWidget(frameNew);
+    main->addLayout(buttons);
+
+    connect(cmdSelOldNo, &QToolButton::clicked, this, [this] { cmdSelOldNo_Click(); });
+    connect(cmdAutoNewNo, &QToolButton::clicked, this, [this] { cmdAutoNewNo_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void frmHK::cmdSelOldNo_Click() {
+    showChildPicker(QStringLiteral("frmhk_seloldno"), ChildPickerTarget{txtOldNo, txtName, cmbSex, txtBirthday}, this);
+}
+
+void frmHK::cmdAutoNewNo_Click() {
+    try {
+        txtNewNo->setText(nextCardNo());
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("cmdAutoNewNo_Click"), QStringLiteral("frmHK"));
+    }
+}
+
+void frmHK::cmdCancel_Click() { reject(); }
+
+void frmHK::cmdOK_Click() {
+    try {
+        changeCard();
+    } catch (const platform::AppError& e) {
+        state().dbRecordset.close();
+        platform::ui::message(QStringLiteral("更换失败！") + e.description());
+    }
+}
+
+void frmHK::changeCard() {
+    auto& st = state();
+    const QString oldNo = withoutSpaces(txtOldNo->text());
+    const QString newNo = withoutSpaces(txtNewNo->text());
+    if (oldNo.isEmpty() || newNo.isEmpty()) {
+        platform::ui::message(QStringLiteral("老编(卡)号与新编(卡)号都不能为空！"));
+        return;
+    }
+    if (oldNo.compare(newNo, Qt::CaseInsensitive) == 0) {
+        platform::ui::message(QStringLiteral("新编(卡)号与老编(卡)号相同，无需进行更换设置！"));
+        return;
+    }
+    if (!numberUsedIn(QStringLiteral("childsjtab"), oldNo)) {
+        platform::ui::message(QStringLiteral("老编(卡)号未找到！"));
+        return;
+    }
+    // Check-up results or vaccinations left under the new number (of a child
+    // deleted long ago) would otherwise become this child's.
+    if (numberUsedIn(QStringLiteral("childsjtab"), newNo) || numberUsedIn(QStringLiteral("checkbodysjtab"), newNo) ||
+        numberUsedIn(QStringLiteral("jk_yfjz_tab"), newNo)) {
+        platform::ui::message(QStringLiteral("新编(卡)号已经被分配！"));
+        return;
+    }
+
+    // The records move first and the child last; the tables have no
+    // transactions, so a failure moves back what had moved (the new number
+    // carried nothing before).
+    const QStringList tables{QStringLiteral("checkbodysjtab"), QStringLiteral("jk_yfjz_tab"),
+                             QStringLiteral("childsjtab")};
+    int moved = 0;
+    try {
+        for (const QString& table : tables) {
+            st.dbConnection.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET sNo = ? WHERE sNo = ?"),
+                                    {newNo, oldNo});
+            ++moved;
+        }
+    } catch (const platform::AppError&) {
+        for (int i = 0; i < moved; ++i) {
+            try {
+                st.dbConnection.execute(
+                    QStringLiteral("UPDATE ") + tables[i] + QStringLiteral(" SET sNo = ? WHERE sNo = ?"), {oldNo, newNo});
+            } catch (const platform::AppError&) {
+            }
+        }
+        throw;
+    }
+    platform::ui::message(QStringLiteral("更换成功！"));
+    accept();
+}
+
+void showFrmHK() {
+    frmHK w;
+    platform::ui::execDialog(w);
+}
+
+}  // namespace clinic

@@ -1,0 +1,338 @@
+#include "clinic/register/frmUserEdit.h"
+
+#include "clinic/core/state.h"
+#include "clinic/register/frmSelUser.h"
+#include "common/errors.h"
+#include "common/values.h"
+#include "platform/base/apperror.h"
+#include "platform/db/value.h"
+#include "platform/ui/ui.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace clinic {
+
+namespace {
+
+QString withoutSpaces(QString text) { return text.remove(QLatin1Char(' ')); }
+
+// A stored photo name is a plain file name inside the photo folder.
+QString photoPath(const QString& name) {
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name == QStringLiteral("..") || name == QStringLiteral("."))
+        return {};
+    return QDir::cleanPath(photoFolder() + name);
+}
+
+QDate dateOf(const platform::Value& v) {
+    if (v.isNull())
+        return {};
+    return common::parseDateText(v.toString());
+}
+
+}  // namespace
+
+frmUserEdit::frmUserEdit(QWidget* parent) : frmUser(parent) {
+    setWindowTitle(QStringLiteral("儿童档案修改"));
+    setFixedSize(720, 434);
+
+    // The commands that register differ here: take them over.
+    for (QObject* sender : std::initializer_list<QObject*>{cmdOK, cmdAutoNo, cmdPhotoCam})
+        disconnect(sender, nullptr, this, nullptr);
+    for (int n = 1; n <= 16; ++n) {
+        disconnect(cmdSelect(n), nullptr, this, nullptr);
+        connect(cmdSelect(n), &QToolButton::clicked, this, [this, n] { cmdSelect_Click(n); });
+    }
+
+    cmdSearchNo = cmdAutoNo;
+    cmdSearchNo->setObjectName(QStringLiteral("cmdSearchNo"));
+    cmdSearchNo->setToolTip(QStringLiteral("检索"));
+    cmdSearch = new QPushButton(QStringLiteral("查  找"), this);
+    cmdDel = new QPushButton(QStringLiteral("删   除"), this);
+    cmdSearch->setAutoDefault(false);
+    cmdDel->setAutoDefault(false);
+    // The registration window's top row holds 保存 and 取消: 查找 goes first,
+    // 删除 between them.
+    if (auto* main = qobject_cast<QBoxLayout*>(layout()))
+        if (auto* top = qobject_cast<QBoxLayout*>(main->itemAt(0)->layout())) {
+            top->insertWidget(0, cmdSearch);
+            top->insertWidget(2, cmdDel);
+        }
+
+    // Only an opener or the picker sets the card number.
+    txtNo->setStyleSheet(QStringLiteral("background-color: rgb(192, 192, 255);"));
+    txtNo->setEnabled(false);
+    txtNo->setReadOnly(true);
+
+    connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
+    connect(cmdSearchNo, &QToolButton::clicked, this, [this] { cmdSearch_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
+    connect(cmdPhotoCam, &QPushButton::clicked, this, [this] { cmdPhotoCam_Click(); });
+    connect(txtNo, &QLineEdit::textChanged, this, [this] { txtNo_Change(); });
+
+    Form_Load();
+}
+
+void frmUserEdit::Form_Load() {
+    // The registration window has filled the lists; editing applies none of
+    // its remembered defaults.
+    for (int n = 1; n <= 16; ++n)
+        cmb(n)->setEditText(QString());
+    cmbSex->setEditText(QString());
+    txtPhoto->clear();
+}
+
+void frmUserEdit::txtNo_Change() {
+    try {
+        load();
+    } catch (const platform::AppError& e) {
+        state().dbRecordset.close();
+        common::reportError(e, QStringLiteral("txtNo_Change"), QStringLiteral("frmUserEdit"));
+    }
+}
+
+void frmUserEdit::load() {
+    auto& st = state();
+    const QString no = withoutSpaces(txtNo->text());
+    st.lastSql = QStringLiteral("SELECT * FROM childsjtab WHERE sNo = ?");
+    st.dbRecordset.open(st.lastSql, st.dbConnection, {no});
+    auto& rs = st.dbRecordset;
+    if (rs.eof()) {
+        rs.close();
+        platform::ui::message(QStringLiteral("未找到编(卡)号为") + no + QStringLiteral("的儿童信息。"));
+        return;
+    }
+    auto text = [&rs](const char* column) {
+        return rs.field(QLatin1String(column)).toString();
+    };
+    txtName->setText(text("sName"));
+    int sex = 0;
+    try {
+        sex = common::toInt(rs.field("iSex"));
+    } catch (const platform::AppError&) {
+        sex = 0;
+    }
+    cmbSex->setEditText(sex == 1 ? QStringLiteral("男") : QStringLiteral("女"));
+    if (const QDate d = dateOf(rs.field("dBirthday")); d.isValid())
+        dtBirthday->setDate(d);
+    if (const QDate d = dateOf(rs.field("dCreateDate")); d.isValid())
+        dtCreateDate->setDate(d);
+    const std::pair<QLineEdit*, const char*> fields[] = {
+        {txtFather, "sFather"}, {txtFAge, "sFAge"},     {txtFHeight, "sFHeight"}, {txtFMP, "sFMP"},
+        {txtMonth, "sMonth"},   {txtMAge, "sMAge"},     {txtMHeight, "sMHeight"}, {txtMMP, "sMMP"},
+        {txtTel, "sTel"},       {txtAddr, "sAddr"},     {txtTC, "sTC"},           {txtCC, "sCC"},
+        {txtYZ, "sYZ"},         {txtYT, "sYT"},         {txtWeight, "sWeight"},   {txtHeight, "sHeight"}};
+    for (const auto& [edit, column] : fields)
+        edit->setText(text(column));
+    const QString pic = text("sPic");
+    if (pic.isEmpty()) {
+        imgPhoto->clear();
+    } else {
+        const QPixmap shown(photoPath(pic));
+        if (!shown.isNull())
+            imgPhoto->setPixmap(shown);
+    }
+    for (int n = 1; n <= 16; ++n)
+        cmb(n)->setEditText(text(QStringLiteral("sCMB%1").arg(n).toLatin1().constData()));
+    rs.close();
+}
+
+void frmUserEdit::cmdSearch_Click() {
+    showChildPicker(QStringLiteral("frmUserEdit"), ChildPickerTarget{txtNo, {}, {}, {}}, this);
+}
+
+void frmUserEdit::cmdPhotoCam_Click() {
+    auto& req = childEditorRequest();
+    req.camComeFrom = QStringLiteral("frmUserEdit");
+    req.host = this;
+    if (const auto* f = state().windows.find(QStringLiteral("frmCam")))
+        (*f)();
+}
+
+void frmUserEdit::cmdSelect_Click(int index) {
+    auto& req = childEditorRequest();
+    req.host = this;
+    const char* editor = "frmData";
+    if (index == 2) {
+        req.schoolComeFrom = QStringLiteral("frmUserEdit");
+        editor = "frmSchool";
+    } else {
+        req.dataComeFrom = QStringLiteral("frmUserEdit");
+        req.dataFromIndex = index;
+    }
+    const auto* f = state().windows.find(QLatin1String(editor));
+    if (!f)
+        return;
+    (*f)();
+    try {
+        refillValueListCombos(*this, valueListOfCombo(index));
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("cmdSelect_Click"), QStringLiteral("frmUserEdit"));
+    }
+}
+
+void frmUserEdit::delFile(const QString& sFileName) {
+    const QString path = photoPath(sFileName);
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
+
+void frmUserEdit::cmdOK_Click() {
+    try {
+        save();
+    } catch (const platform::AppError& e) {
+        state().dbRecordset.close();
+        platform::ui::message(QStringLiteral("更新失败！") + e.description());
+    }
+}
+
+void frmUserEdit::save() {
+    auto& st = state();
+    const QString no = withoutSpaces(txtNo->text());
+    const QString name = withoutSpaces(txtName->text());
+    if (no.isEmpty() || name.isEmpty()) {
+        platform::ui::message(QStringLiteral("编(卡)号或姓名不得为空！"));
+        return;
+    }
+    const QDate birthday = dtBirthday->date();
+    const int sex = cmbSex->currentText() == QStringLiteral("男") ? 1 : 0;
+
+    st.lastSql = QStringLiteral("SELECT sPic FROM childsjtab WHERE sNo = ?");
+    st.dbRecordset.open(st.lastSql, st.dbConnection, {no});
+    if (st.dbRecordset.eof()) {
+        st.dbRecordset.close();
+        platform::ui::message(QStringLiteral("未找到指定编(卡)号的儿童！"));
+        return;
+    }
+    const QString oldPhoto = st.dbRecordset.field("sPic").toString();
+    st.dbRecordset.close();
+
+    st.lastSql = QStringLiteral("SELECT sName, dBirthday FROM childsjtab WHERE sName = ? AND dBirthday = ? AND sNo <> ?");
+    st.dbRecordset.open(st.lastSql, st.dbConnection, {name, birthday, no});
+    if (!st.dbRecordset.eof()) {
+        const QString other = st.dbRecordset.field("sName").toString();
+        const QString born = shortDateText(dateOf(st.dbRecordset.field("dBirthday")));
+        st.dbRecordset.close();
+        platform::ui::message(QStringLiteral("儿童“") + other + QStringLiteral("”(生日") + born +
+                              QStringLiteral(")已经存在，但是与此编(卡)号不一样。请检查。"));
+        return;
+    }
+    st.dbRecordset.close();
+
+    const QDate created = dtCreateDate->date();
+
+    // The photo: a new copy is made before the row names it, and the old file
+    // goes only once the row no longer names it.
+    const QString chosen = txtPhoto->text();
+    bool photoChanges = false;
+    QString newPhoto;
+    QString copied;
+    if (chosen == QStringLiteral("no")) {
+        photoChanges = !oldPhoto.isEmpty();
+    } else if (!chosen.isEmpty()) {
+        if (QImage(chosen).isNull()) {
+            platform::ui::message(QStringLiteral("请正确选择图片！"));
+            return;
+        }
+        QDir().mkpath(photoFolder());
+        newPhoto = newPhotoFileName(chosen);
+        copied = photoFolder() + newPhoto;
+        if (!QFile::copy(chosen, copied)) {
+            platform::ui::message(QStringLiteral("照片保存失败，儿童资料未保存！"));
+            return;
+        }
+        photoChanges = true;
+    }
+
+    QString sql = QStringLiteral(
+        "UPDATE childsjtab SET sName = ?, dBirthday = ?, iSex = ?, sTel = ?, sAddr = ?, dCreateDate = ?, "
+        "sFather = ?, sFAge = ?, sFHeight = ?, sFMP = ?, sMonth = ?, sMAge = ?, sMHeight = ?, sMMP = ?, "
+        "sTC = ?, sCC = ?, sYZ = ?, sYT = ?, sWeight = ?, sHeight = ?");
+    for (int n = 1; n <= 16; ++n)
+        sql += QStringLiteral(", sCMB%1 = ?").arg(n);
+    if (photoChanges)
+        sql += QStringLiteral(", sPic = ?");
+    sql += QStringLiteral(" WHERE sNo = ?");
+    platform::Params p{name,
+                       birthday,
+                       sex,
+                       txtTel->text(),
+                       txtAddr->text(),
+                       created,
+                       txtFather->text(),
+                       txtFAge->text(),
+                       txtFHeight->text(),
+                       txtFMP->text(),
+                       txtMonth->text(),
+                       txtMAge->text(),
+                       txtMHeight->text(),
+                       txtMMP->text(),
+                       txtTC->text(),
+                       txtCC->text(),
+                       txtYZ->text(),
+                       txtYT->text(),
+                       txtWeight->text(),
+                       txtHeight->text()};
+    for (int n = 1; n <= 16; ++n)
+        p << cmb(n)->currentText();
+    if (photoChanges)
+        p << newPhoto;
+    p << no;
+    try {
+        st.dbConnection.execute(sql, p);
+    } catch (...) {
+        if (!copied.isEmpty())
+            QFile::remove(copied);
+        throw;
+    }
+    if (photoChanges)
+        delFile(oldPhoto);
+    platform::ui::message(QStringLiteral("更新成功！"));
+}
+
+void frmUserEdit::cmdDel_Click() {
+    if (txtNo->text().isEmpty()) {
+        platform::ui::message(QStringLiteral("请先选定一个儿童！"));
+        return;
+    }
+    if (platform::ui::message(QStringLiteral("删除此儿童及其各次体检数据，删除后不能恢复，你确定要删除吗？"),
+                              platform::ui::Buttons::YesNo, QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
+        return;
+    try {
+        remove();
+    } catch (const platform::AppError& e) {
+        platform::ui::message(QStringLiteral("删除失败！") + e.description());
+        return;
+    }
+    platform::ui::message(QStringLiteral("删除成功！"));
+}
+
+void frmUserEdit::remove() {
+    auto& st = state();
+    const QString no = txtNo->text();
+    // The child's own row goes last: when a statement fails, the child is
+    // still there and deleting it again finishes the work.
+    st.dbConnection.execute(QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ?"), {no});
+    st.dbConnection.execute(QStringLiteral("DELETE FROM jk_yfjz_tab WHERE sNo = ?"), {no});
+    st.dbConnection.execute(QStringLiteral("DELETE FROM childsjtab WHERE sNo = ?"), {no});
+}
+
+void showFrmUserEdit(const QString& cardNo) {
+    frmUserEdit w;
+    if (!cardNo.isEmpty())
+        w.txtNo->setText(cardNo);
+    platform::ui::execDialog(w);
+}
+
+}  // namespace clinic
