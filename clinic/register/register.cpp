@@ -1,6 +1,8 @@
 #include "clinic/register/register.h"
 
 #include "clinic/core/state.h"
+#include "common/frmCam.h"
+#include "clinic/register/childregister.h"
 #include "clinic/register/frmHK.h"
 #include "clinic/register/frmUser.h"
 #include "clinic/register/frmUserEdit.h"
@@ -12,6 +14,13 @@ void registerChildRegister() {
     windows.add(QStringLiteral("frmUser"), [] { showFrmUser(); });
     windows.add(QStringLiteral("frmHK"), [] { showFrmHK(); });
     windows.add(QStringLiteral("frmUserEdit"), [] { showFrmUserEdit(); });
+    // The camera window hands its saved frame to the child window that opened it.
+    windows.add(QStringLiteral("frmCam"), [] {
+        ValueListComboHost* host = childEditorRequest().host;
+        const QString path = common::frmCam::capture(dynamic_cast<QWidget*>(host));
+        if (host && !path.isEmpty())
+            host->setCapturedPhoto(path);
+    });
 }
 
 }  // namespace clinic
