@@ -271,7 +271,7 @@ void frmUser::setCapturedPhoto(const QString& path) {
 
 void frmUser::cmdPhotoCam_Click() {
     auto& req = childEditorRequest();
-    req.camComeFrom = QStringLiteral("frmUser");
+    req.camComeFrom = formName();
     req.host = this;
     if (const auto* f = state().windows.find(QStringLiteral("frmCam")))
         (*f)();
@@ -287,10 +287,10 @@ void frmUser::cmdSelect_Click(int index) {
     req.host = this;
     const char* editor = "frmData";
     if (index == 2) {
-        req.schoolComeFrom = QStringLiteral("frmUser");
+        req.schoolComeFrom = formName();
         editor = "frmSchool";
     } else {
-        req.dataComeFrom = QStringLiteral("frmUser");
+        req.dataComeFrom = formName();
         req.dataFromIndex = index;
     }
     const auto* f = state().windows.find(QLatin1String(editor));
@@ -302,7 +302,7 @@ void frmUser::cmdSelect_Click(int index) {
     try {
         refillValueListCombos(*this, valueListOfCombo(index));
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("cmdSelect_Click"), QStringLiteral("frmUser"));
+        common::reportError(e, QStringLiteral("cmdSelect_Click"), formName());
     }
 }
 

@@ -66,6 +66,8 @@ public:
     void Form_Load();
     void cmdAutoNo_Click();
     void cmdPhotocSel_Click();
+    // The name an editor is told its opener by ("frmUser", "frmUserEdit").
+    virtual QString formName() const { return QStringLiteral("frmUser"); }
     void cmdPhotoCam_Click();
     void cmdClearPhoto_Click();
     void cmdSelect_Click(int index);

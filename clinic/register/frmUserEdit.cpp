@@ -47,12 +47,8 @@ frmUserEdit::frmUserEdit(QWidget* parent) : frmUser(parent) {
     setFixedSize(720, 434);
 
     // The commands that register differ here: take them over.
-    for (QObject* sender : std::initializer_list<QObject*>{cmdOK, cmdAutoNo, cmdPhotoCam})
+    for (QObject* sender : std::initializer_list<QObject*>{cmdOK, cmdAutoNo})
         disconnect(sender, nullptr, this, nullptr);
-    for (int n = 1; n <= 16; ++n) {
-        disconnect(cmdSelect(n), nullptr, this, nullptr);
-        connect(cmdSelect(n), &QToolButton::clicked, this, [this, n] { cmdSelect_Click(n); });
-    }
 
     cmdSearchNo = cmdAutoNo;
     cmdSearchNo->setObjectName(QStringLiteral("cmdSearchNo"));
@@ -78,7 +74,6 @@ frmUserEdit::frmUserEdit(QWidget* parent) : frmUser(parent) {
     connect(cmdSearchNo, &QToolButton::clicked, this, [this] { cmdSearch_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
-    connect(cmdPhotoCam, &QPushButton::clicked, this, [this] { cmdPhotoCam_Click(); });
     connect(txtNo, &QLineEdit::textChanged, this, [this] { txtNo_Change(); });
 
     Form_Load();
@@ -150,36 +145,6 @@ void frmUserEdit::load() {
 
 void frmUserEdit::cmdSearch_Click() {
     showChildPicker(QStringLiteral("frmUserEdit"), ChildPickerTarget{txtNo, {}, {}, {}}, this);
-}
-
-void frmUserEdit::cmdPhotoCam_Click() {
-    auto& req = childEditorRequest();
-    req.camComeFrom = QStringLiteral("frmUserEdit");
-    req.host = this;
-    if (const auto* f = state().windows.find(QStringLiteral("frmCam")))
-        (*f)();
-}
-
-void frmUserEdit::cmdSelect_Click(int index) {
-    auto& req = childEditorRequest();
-    req.host = this;
-    const char* editor = "frmData";
-    if (index == 2) {
-        req.schoolComeFrom = QStringLiteral("frmUserEdit");
-        editor = "frmSchool";
-    } else {
-        req.dataComeFrom = QStringLiteral("frmUserEdit");
-        req.dataFromIndex = index;
-    }
-    const auto* f = state().windows.find(QLatin1String(editor));
-    if (!f)
-        return;
-    (*f)();
-    try {
-        refillValueListCombos(*this, valueListOfCombo(index));
-    } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("cmdSelect_Click"), QStringLiteral("frmUserEdit"));
-    }
 }
 
 void frmUserEdit::delFile(const QString& sFileName) {

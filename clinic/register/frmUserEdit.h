@@ -27,8 +27,7 @@ public:
     void cmdSearch_Click();
     void cmdOK_Click();
     void cmdDel_Click();
-    void cmdPhotoCam_Click();
-    void cmdSelect_Click(int index);
+    QString formName() const override { return QStringLiteral("frmUserEdit"); }
 
 private:
     void load();
