@@ -1,6 +1,9 @@
 #include "clinic/core/dbswitch.h"
 #include "clinic/core/frmWEB.h"
 #include "clinic/core/modMain.h"
+#include "clinic/core/pages.h"
+#include "platform/browser/browser.h"
+#include "testsupport/browserwaiters.h"
 #include "clinic/core/state.h"
 #include "platform/archive/archive.h"
 #include "platform/settings/appfolder.h"
@@ -148,6 +151,20 @@ TEST_F(OwnServer, KindergartenSwitchUnpacksTheTemplateOnceAndConnects) {
     EXPECT_EQ(st.currentDbName, QString("YEY01"));
     rs.open("select sParamValue from appParamTab where sParamName='sSchoolName'", st.dbConnection);
     EXPECT_EQ(rs.field(0).toString(), QString("kept"));
+    rs.close();
+
+    // on the kindergarten's database the pages refuse changes
+    int stores = 0;
+    st.pageProcedures.add("addOrUpdateBigItem", [&](const QVariantList&) { ++stores; return QString(); });
+    st.webFormSlots[1].windowKey = "jk_sz";
+    st.pageHtml = "<html><body><a href='javascript:noAction();' id=a1 value='action=addBigItem&sName=x'>add</a></body></html>";
+    clinic::showPage(window->WebEdit);
+    ASSERT_TRUE(browsertest::waitUntil([&] { return window->boundIds().contains("a1") && window->WebEdit->isIdle(); }));
+    browsertest::userClick(*window->WebEdit, "a1");
+    ASSERT_TRUE(browsertest::waitUntil([&] { return !r.messages.isEmpty(); }));
+    EXPECT_TRUE(r.texts().last().startsWith("【青禾版】只可以查看幼儿园的儿保数据"));
+    EXPECT_EQ(stores, 0);
+    st.pageProcedures.clear();
 }
 
 }  // namespace
