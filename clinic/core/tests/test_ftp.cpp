@@ -1,6 +1,6 @@
-#include "ftpserver.h"
+#include "clinic/core/tests/ftpserver.h"
 #include "platform/base/apperror.h"
-#include "platform/ftp/clsFTP.h"
+#include "clinic/core/clsFTP.h"
 #include "platform/ftp/ftpsession.h"
 
 #include <QDir>
@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using platform::clsFTP;
+using clinic::clsFTP;
 using platform::FtpEntry;
 using platform::FtpSession;
 

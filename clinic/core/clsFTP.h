@@ -7,7 +7,8 @@
 #include <functional>
 #include <memory>
 
-namespace platform {
+namespace clinic {
+
 
 // A client for one session with one FTP server. Operations answer 1 or a
 // failure number and never throw; only the property setters raise AppError.
@@ -79,7 +80,7 @@ private:
     void raiseIfConnected(const char* property) const;
     void closeAll();
 
-    std::unique_ptr<FtpSession> session_;  // the session handle
+    std::unique_ptr<platform::FtpSession> session_;  // the session handle
     bool connected_ = false;               // the connection handle
     QString host_;
     qint32 port_ = 0;
@@ -89,4 +90,4 @@ private:
     QString userAgent_ = QStringLiteral("vanto FTP client");
 };
 
-}  // namespace platform
+}  // namespace clinic

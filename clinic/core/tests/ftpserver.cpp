@@ -1,4 +1,4 @@
-#include "ftpserver.h"
+#include "clinic/core/tests/ftpserver.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,10 +1,16 @@
-#include "platform/ftp/clsFTP.h"
+#include "clinic/core/clsFTP.h"
 
 #include "platform/base/apperror.h"
 
 #include <new>
 
-namespace platform {
+#include "platform/base/apperror.h"
+
+namespace clinic {
+
+using platform::AppError;
+using platform::FtpEntry;
+using platform::FtpSession;
 
 namespace {
 
@@ -264,4 +270,4 @@ qint32 clsFTP::ChangeDir(QString path) {
     });
 }
 
-}  // namespace platform
+}  // namespace clinic
