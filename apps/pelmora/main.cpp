@@ -1,4 +1,5 @@
 #include "clinic/catalogue/catalogue.h"
+#include "clinic/catalogue/settingspages.h"
 #include "clinic/core/dbswitch.h"
 #include "clinic/register/register.h"
 #include "clinic/core/frmAllTree.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("pelmora"));
     platform::ensureAppFolder();
     clinic::registerCatalogue();
+    clinic::registerSettingsPages();
     clinic::registerPageWindows();
     clinic::registerDatabaseSwitch();
     clinic::registerChildRegister();
