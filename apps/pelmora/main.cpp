@@ -1,4 +1,6 @@
 #include "clinic/catalogue/catalogue.h"
+#include "clinic/catalogue/checkupeditors.h"
+#include "clinic/catalogue/listeditors.h"
 #include "clinic/catalogue/settingspages.h"
 #include "clinic/core/dbswitch.h"
 #include "clinic/register/register.h"
@@ -19,6 +21,8 @@ int main(int argc, char** argv) {
     platform::ensureAppFolder();
     clinic::registerCatalogue();
     clinic::registerSettingsPages();
+    clinic::registerCheckupEditors();
+    clinic::registerListEditors();
     clinic::registerPageWindows();
     clinic::registerDatabaseSwitch();
     clinic::registerChildRegister();

@@ -416,7 +416,7 @@ void frmWEB::dispatchFixedMenu(const QString& item1, const QString& item2, const
             page = callPage("editiSLModel");
     } else if (eq(windowKey, "yey")) {
         if (eq(item1, "1")) {
-            openWindow("frmSchool");
+            openWindow("frmSchool.yey");  // the kindergarten editor, told it came from this tree
             return;
         }
         if (eq(item1, "2") && !item2.isEmpty()) {

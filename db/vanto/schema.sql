@@ -130,3 +130,37 @@ CREATE TABLE IF NOT EXISTS jk_yfjz_tab (
   sValue TEXT NULL,
   KEY idx_jk_yfjz_tab_sno (sNo(191))
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+-- Check-up ages: the ages in completed months that the clinic looks at, with
+-- a label and whether a check-up is due (iTJ 1) at that age.
+CREATE TABLE IF NOT EXISTS jk_month_tj (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  iMonth INT NULL,
+  sName TEXT NULL,
+  iTJ INT NULL,
+  KEY idx_jk_month_tj_imonth (iMonth)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+-- Guidance texts by age band: one row per band, starting at iMonth.
+CREATE TABLE IF NOT EXISTS jk_month (
+  iMonth INT NOT NULL,
+  sName TEXT NULL,
+  sCXDZJYX TEXT NULL,
+  sXWNLJXW TEXT NULL,
+  sZQJY TEXT NULL,
+  sYYSS TEXT NULL,
+  sJBFZ TEXT NULL,
+  sHL TEXT NULL,
+  KEY idx_jk_month_imonth (iMonth)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+-- The immunisation schedule: one row per vaccine dose; children's stored
+-- vaccination lists hold these ids, so rows are updated in place.
+CREATE TABLE IF NOT EXISTS jk_yfjz_sort (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  iStartMonth INT NULL,
+  sMonthName TEXT NULL,
+  sName TEXT NULL,
+  sJieDuanName TEXT NULL,
+  KEY idx_jk_yfjz_sort_month (iStartMonth)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;

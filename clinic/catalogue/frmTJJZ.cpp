@@ -1,0 +1,145 @@
+#include "clinic/catalogue/checkupeditors.h"
+
+#include "clinic/core/state.h"
+#include "common/dbstate.h"
+#include "common/errors.h"
+#include "common/values.h"
+#include "platform/base/apperror.h"
+#include "platform/grid/grid.h"
+#include "platform/ui/ui.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace clinic {
+
+namespace {
+const QString kModule = QStringLiteral("frmTJJZ");
+}  // namespace
+
+frmTJJZ::frmTJJZ(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("设置各月龄接种规则"));
+    checkupeditors_detail::setupEditorWindow(this, 5505, 8760);
+
+    cmdAdd = new QPushButton(QStringLiteral("新增行"), this);
+    cmdDel = new QPushButton(QStringLiteral("删除行"), this);
+    cmdOK = new QPushButton(QStringLiteral("保存"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    gridTJNL = new platform::Grid(this);
+
+    auto* top = new QHBoxLayout;
+    for (auto* b : {cmdAdd, cmdDel, cmdOK, cmdCancel}) {
+        b->setAutoDefault(false);
+        top->addWidget(b);
+    }
+    top->addStretch();
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(6, 4, 6, 6);
+    main->addLayout(top);
+    main->addWidget(gridTJNL, 1);
+
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+    Form_Load();
+}
+
+void frmTJJZ::Form_Load() {
+    auto& st = state();
+    gridTJNL->setCols(6);
+    gridTJNL->setRows(1);
+    const char* headers[6] = {"", "足月数", "月龄", "接种名称", "接种阶段", "id"};
+    const int widths[6] = {10, 50, 80, 80, 120, 0};
+    for (int c = 0; c < 6; ++c) {
+        gridTJNL->setCellText(0, c, QString::fromUtf8(headers[c]));
+        gridTJNL->setColumnWidth(c, widths[c]);
+    }
+    gridTJNL->setColumnDecimals(1, 0);
+    gridTJNL->setColumnLocked(5);
+    try {
+        st.lastSql = QStringLiteral(
+            "SELECT id, iStartMonth, sMonthName, sName, sJieDuanName FROM jk_yfjz_sort ORDER BY iStartMonth");
+        st.dbRecordset.open(st.lastSql, st.dbConnection);
+        gridTJNL->setRows(common::recordCount(st.dbRecordset) + 1);
+        for (int r = 1; !st.dbRecordset.eof(); ++r, st.dbRecordset.moveNext()) {
+            const auto& rs = st.dbRecordset;
+            gridTJNL->setCellText(r, 1, rs.field("iStartMonth").toString());
+            gridTJNL->setCellText(r, 2, rs.field("sMonthName").toString());
+            gridTJNL->setCellText(r, 3, rs.field("sName").toString());
+            gridTJNL->setCellText(r, 4, rs.field("sJieDuanName").toString());
+            gridTJNL->setCellText(r, 5, rs.field("id").toString());
+        }
+        st.dbRecordset.close();
+    } catch (const platform::AppError& e) {
+        st.dbRecordset.close();
+        common::reportError(e, QStringLiteral("Form_Load"), kModule);
+    }
+}
+
+void frmTJJZ::cmdAdd_Click() {
+    gridTJNL->commitEditor();
+    const int r = gridTJNL->currentRow();
+    // Without an active data row the new row goes to the end. The new row
+    // becomes the active one, so the next command acts on it.
+    const int at = r >= 1 ? r : gridTJNL->rows();
+    gridTJNL->insertRow(at);
+    gridTJNL->setCurrentCell(at, 1);
+}
+
+void frmTJJZ::cmdDel_Click() {
+    auto& st = state();
+    gridTJNL->commitEditor();
+    const int r = gridTJNL->currentRow();
+    if (r < 1 || r >= gridTJNL->rows())
+        return;  // no data row is active: nothing to delete
+    if (platform::ui::message(QStringLiteral("确认要删除吗？删除后无法恢复。"), platform::ui::Buttons::YesNo,
+                              QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
+        return;
+    try {
+        const int id = common::toInt(gridTJNL->cellText(r, 5));
+        if (id > 0)
+            st.dbConnection.execute(QStringLiteral("DELETE FROM jk_yfjz_sort WHERE id = ?"), {id});
+        gridTJNL->removeRow(r);
+        platform::ui::message(QStringLiteral("删除成功！"));
+    } catch (const platform::AppError& e) {
+        st.dbRecordset.close();
+        common::reportError(e, QStringLiteral("cmdDel_Click"), kModule);
+    }
+}
+
+void frmTJJZ::cmdOK_Click() {
+    auto& st = state();
+    gridTJNL->commitEditor();
+    try {
+        for (int i = 1; i < gridTJNL->rows(); ++i) {
+            const int id = common::toInt(gridTJNL->cellText(i, 5));
+            const int month = common::toInt(gridTJNL->cellText(i, 1));
+            const QString monthName = gridTJNL->cellText(i, 2);
+            const QString name = gridTJNL->cellText(i, 3);
+            const QString stage = gridTJNL->cellText(i, 4);
+            if (id <= 0)
+                st.dbConnection.execute(QStringLiteral("INSERT INTO jk_yfjz_sort (iStartMonth, sMonthName, sName, "
+                                                       "sJieDuanName) VALUES (?, ?, ?, ?)"),
+                                        {month, monthName, name, stage});
+            else
+                st.dbConnection.execute(QStringLiteral("UPDATE jk_yfjz_sort SET sName = ?, sJieDuanName = ?, "
+                                                       "iStartMonth = ?, sMonthName = ? WHERE id = ?"),
+                                        {name, stage, month, monthName, id});
+        }
+        platform::ui::message(QStringLiteral("更新成功！"));
+    } catch (const platform::AppError& e) {
+        st.dbRecordset.close();
+        common::reportError(e, QStringLiteral("cmdOK_Click"), kModule);
+        return;  // the user's unsaved rows stay in the grid
+    }
+    Form_Load();
+}
+
+void frmTJJZ::cmdCancel_Click() {
+    reject();
+}
+
+}  // namespace clinic

@@ -1,0 +1,156 @@
+#include "clinic/catalogue/checkupeditors.h"
+
+#include "clinic/core/state.h"
+#include "common/dbstate.h"
+#include "common/errors.h"
+#include "common/values.h"
+#include "platform/base/apperror.h"
+#include "platform/grid/grid.h"
+#include "platform/ui/ui.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace clinic {
+
+namespace {
+const QString kModule = QStringLiteral("frmTJNL");
+const QString kDue = QStringLiteral("体检");
+const QString kNotDue = QStringLiteral("不体检");
+}  // namespace
+
+frmTJNL::frmTJNL(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("体检年龄设置"));
+    checkupeditors_detail::setupEditorWindow(this, 5505, 8760);
+
+    cmdAdd = new QPushButton(QStringLiteral("新增行"), this);
+    cmdDel = new QPushButton(QStringLiteral("删除行"), this);
+    cmdOK = new QPushButton(QStringLiteral("保存"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    gridTJNL = new platform::Grid(this);
+
+    auto* top = new QHBoxLayout;
+    for (auto* b : {cmdAdd, cmdDel, cmdOK, cmdCancel}) {
+        b->setAutoDefault(false);
+        top->addWidget(b);
+    }
+    top->addStretch();
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(6, 4, 6, 6);
+    main->addLayout(top);
+    main->addWidget(gridTJNL, 1);
+
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+    Form_Load();
+}
+
+void frmTJNL::Form_Load() {
+    auto& st = state();
+    gridTJNL->setCols(4);
+    gridTJNL->setRows(1);
+    gridTJNL->setCellText(0, 0, QStringLiteral("序号"));
+    gridTJNL->setCellText(0, 1, QStringLiteral("月数"));
+    gridTJNL->setCellText(0, 2, QStringLiteral("月份名称"));
+    gridTJNL->setCellText(0, 3, QStringLiteral("是否体检"));
+    gridTJNL->setColumnWidth(0, 40);
+    gridTJNL->setColumnWidth(1, 50);
+    gridTJNL->setColumnWidth(2, 80);
+    gridTJNL->setColumnWidth(3, 80);
+    gridTJNL->setColumnDecimals(1, 0);
+    gridTJNL->setColumnKind(3, platform::Grid::CellKind::Combo);
+    gridTJNL->setColumnCombo(3, {kDue, kNotDue}, true);
+    try {
+        st.lastSql = QStringLiteral("SELECT id, iMonth, sName, iTJ FROM jk_month_tj ORDER BY iMonth");
+        st.dbRecordset.open(st.lastSql, st.dbConnection);
+        gridTJNL->setRows(common::recordCount(st.dbRecordset) + 1);
+        for (int r = 1; !st.dbRecordset.eof(); ++r, st.dbRecordset.moveNext()) {
+            const auto& rs = st.dbRecordset;
+            gridTJNL->setCellText(r, 0, QString::number(r));
+            gridTJNL->setCellText(r, 1, rs.field("iMonth").toString());
+            gridTJNL->setCellText(r, 2, rs.field("sName").toString());
+            const auto flag = rs.field("iTJ");
+            gridTJNL->setCellText(r, 3, !flag.isNull() && common::toInt(flag) == 1 ? kDue : kNotDue);
+        }
+        st.dbRecordset.close();
+    } catch (const platform::AppError& e) {
+        st.dbRecordset.close();
+        common::reportError(e, QStringLiteral("Form_Load"), kModule);
+    }
+}
+
+void frmTJNL::cmdAdd_Click() {
+    gridTJNL->commitEditor();
+    const int r = gridTJNL->currentRow();
+    // Without an active data row the new row goes to the end. The new row
+    // becomes the active one, so the next command acts on it.
+    const int at = r >= 1 ? r : gridTJNL->rows();
+    gridTJNL->insertRow(at);
+    gridTJNL->setCurrentCell(at, 1);
+}
+
+void frmTJNL::cmdDel_Click() {
+    auto& st = state();
+    gridTJNL->commitEditor();
+    const int r = gridTJNL->currentRow();
+    if (r < 1 || r >= gridTJNL->rows())
+        return;  // no data row is active: nothing to delete
+    if (platform::ui::message(QStringLiteral("确认要删除吗？删除后无法恢复。"), platform::ui::Buttons::YesNo,
+                              QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
+        return;
+    try {
+        const QString month = gridTJNL->cellText(r, 1);
+        // A row without a month never reached the table under that month;
+        // reading it as 0 would delete the stored month-0 rows.
+        if (checkupeditors_detail::isNumericText(month))
+            st.dbConnection.execute(QStringLiteral("DELETE FROM jk_month_tj WHERE iMonth = ?"),
+                                    {common::toInt(month)});
+        gridTJNL->removeRow(r);
+        platform::ui::message(QStringLiteral("删除成功！"));
+    } catch (const platform::AppError& e) {
+        st.dbRecordset.close();
+        common::reportError(e, QStringLiteral("cmdDel_Click"), kModule);
+    }
+}
+
+void frmTJNL::cmdOK_Click() {
+    auto& st = state();
+    gridTJNL->commitEditor();
+    try {
+        for (int i = 1; i < gridTJNL->rows(); ++i) {
+            const QString monthText = gridTJNL->cellText(i, 1);
+            // A row without a month would overwrite the stored month-0 row.
+            if (!checkupeditors_detail::isNumericText(monthText))
+                continue;
+            const int month = common::toInt(monthText);
+            const QString name = gridTJNL->cellText(i, 2);
+            const int flag = gridTJNL->cellText(i, 3).compare(kDue, Qt::CaseInsensitive) == 0 ? 1 : 0;
+            st.lastSql = QStringLiteral("SELECT id FROM jk_month_tj WHERE iMonth = ?");
+            st.dbRecordset.open(st.lastSql, st.dbConnection, {month});
+            if (st.dbRecordset.eof()) {
+                st.dbRecordset.close();
+                st.dbConnection.execute(QStringLiteral("INSERT INTO jk_month_tj (iMonth, sName, iTJ) VALUES (?, ?, ?)"),
+                                        {month, name, flag});
+            } else {
+                const int id = common::toInt(st.dbRecordset.field("id"));
+                st.dbRecordset.close();
+                st.dbConnection.execute(QStringLiteral("UPDATE jk_month_tj SET sName = ?, iTJ = ? WHERE id = ?"),
+                                        {name, flag, id});
+            }
+        }
+        platform::ui::message(QStringLiteral("更新成功！"));
+    } catch (const platform::AppError& e) {
+        st.dbRecordset.close();
+        common::reportError(e, QStringLiteral("cmdOK_Click"), kModule);
+    }
+}
+
+void frmTJNL::cmdCancel_Click() {
+    reject();
+}
+
+}  // namespace clinic

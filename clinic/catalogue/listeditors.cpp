@@ -1,0 +1,495 @@
+#include "clinic/catalogue/listeditors.h"
+
+#include "clinic/core/dbswitch.h"
+#include "clinic/core/frmAllTree.h"
+#include "clinic/core/frmWEB.h"
+#include "clinic/core/state.h"
+#include "clinic/register/childregister.h"
+#include "common/errors.h"
+#include "common/values.h"
+#include "platform/base/apperror.h"
+#include "platform/grid/grid.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace clinic {
+
+namespace {
+
+const QString kApp = QStringLiteral("tolvan");
+const QString kSection = QStringLiteral("mcv");
+const QString kDefaultTip = QStringLiteral("将选中的行设置为儿童资料登记时对应字段的默认值");
+
+// Window sizes of the layouts, in pixels (twips / 15).
+constexpr int kDataWidth = 472, kDataHeight = 448;
+constexpr int kSchoolWidth = 414, kSchoolHeight = 554;
+
+QPushButton* button(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void fixedDialog(QDialog* d, const QString& title, int w, int h) {
+    d->setWindowTitle(title);
+    d->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    d->setFixedSize(w, h);
+}
+
+bool isChildWindow(const QString& comeFrom) {
+    return comeFrom.compare(QLatin1String("frmUser"), Qt::CaseInsensitive) == 0 ||
+           comeFrom.compare(QLatin1String("frmUserEdit"), Qt::CaseInsensitive) == 0;
+}
+
+// The list a combo of the child windows shows (5 and 6 share 3 and 4,
+// 14..16 share 13).
+int listOfIndex(int n) {
+    if (n == 5)
+        return 3;
+    if (n == 6)
+        return 4;
+    if (n >= 14 && n <= 16)
+        return 13;
+    return n;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- frmData
+
+frmData::frmData(QWidget* parent) : QDialog(parent) {
+    fixedDialog(this, QStringLiteral("常用数据设置"), kDataWidth, kDataHeight);
+    lstData = new QListWidget(this);
+    lstData->setFixedWidth(130);
+    gridData = new platform::Grid(this);
+    cmdAdd = button(QStringLiteral("新增行"), this);
+    cmdDel = button(QStringLiteral("删除行"), this);
+    cmdOK = button(QStringLiteral("保存"), this);
+    cmdDefault = button(QStringLiteral("设为默认"), this);
+    cmdDefault->setToolTip(kDefaultTip);
+    cmdCancel = button(QStringLiteral("关闭"), this);
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {cmdAdd, cmdDel, cmdOK, cmdDefault, cmdCancel})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* main = new QHBoxLayout(this);
+    main->addWidget(lstData);
+    main->addWidget(gridData, 1);
+    main->addLayout(buttons);
+
+    connect(lstData, &QListWidget::itemClicked, this, [this] { lstData_Click(); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void frmData::Form_Load() {
+    gridData->setCols(3);
+    gridData->clearRows();
+    gridData->setCellText(0, 1, QStringLiteral("值列表"));
+    gridData->setColumnWidth(0, 10);
+    gridData->setColumnWidth(1, 200);
+    gridData->setColumnWidth(2, 0);
+    gridData->setColumnLocked(2);
+    iFromIndex = listOfIndex(iFromIndex);
+    lstData->clear();
+    try {
+        auto& st = state();
+        st.lastSql = QStringLiteral("SELECT DISTINCT indexkey, sParamName FROM datatab ORDER BY indexkey");
+        st.dbRecordset.open(st.lastSql, st.dbConnection);
+        int select = -1;
+        for (; !st.dbRecordset.eof(); st.dbRecordset.moveNext()) {
+            auto* item = new QListWidgetItem(st.dbRecordset.field("sParamName").toString(), lstData);
+            const int list = common::toInt(st.dbRecordset.field("indexkey"));
+            item->setData(Qt::UserRole, list);
+            if (list == iFromIndex)
+                select = lstData->count() - 1;
+        }
+        st.dbRecordset.close();
+        if (select < 0 && lstData->count() > 0)
+            select = 0;
+        if (select >= 0) {
+            lstData->setCurrentRow(select);
+            // From a child window the opener's list is edited even when the
+            // list of lists has no entry of it yet.
+            if (sComeFrom.isEmpty())
+                lstData_Click();
+        }
+        if (!sComeFrom.isEmpty()) {
+            lstData->setEnabled(false);
+            loadGrid(iFromIndex);
+        }
+    } catch (const platform::AppError& e) {
+        state().dbRecordset.close();
+        common::reportError(e, QStringLiteral("Form_Load"), QStringLiteral("frmData"));
+    }
+}
+
+void frmData::lstData_Click() {
+    auto* item = lstData->currentItem();
+    if (!item)
+        return;
+    const int n = common::toInt(item->data(Qt::UserRole));
+    if (n <= 0)
+        return;
+    iFromIndex = n;
+    try {
+        loadGrid(n);
+    } catch (const platform::AppError& e) {
+        state().dbRecordset.close();
+        common::reportError(e, QStringLiteral("lstData_Click"), QStringLiteral("frmData"));
+    }
+}
+
+void frmData::loadGrid(int n) {
+    auto& st = state();
+    gridData->clearRows();
+    st.lastSql = QStringLiteral("SELECT id, sParamVaue FROM datatab WHERE indexkey = ? ORDER BY sParamVaue");
+    st.dbRecordset.open(st.lastSql, st.dbConnection, {n});
+    gridData->setRows(st.dbRecordset.size() + 1);
+    for (int r = 1; !st.dbRecordset.eof(); st.dbRecordset.moveNext(), ++r) {
+        gridData->setCellText(r, 1, st.dbRecordset.field("sParamVaue").toString());
+        gridData->setCellText(r, 2, st.dbRecordset.field("id").toString());
+    }
+    st.dbRecordset.close();
+}
+
+void frmData::cmdAdd_Click() {
+    gridData->commitEditor();
+    const int r = gridData->currentRow();
+    if (r >= 1 && r < gridData->rows()) {
+        gridData->insertRow(r);
+        gridData->setCurrentCell(r, 1);
+    } else {
+        const int added = gridData->addRow();
+        gridData->setCurrentCell(added, 1);
+    }
+}
+
+void frmData::cmdDel_Click() {
+    gridData->commitEditor();
+    const int r = gridData->currentRow();
+    // Without an active data row there is nothing to delete.
+    if (r < 1 || r >= gridData->rows())
+        return;
+    if (platform::ui::message(QStringLiteral("确认要删除吗？删除后无法恢复。"), platform::ui::Buttons::YesNo,
+                              QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
+        return;
+    try {
+        const int k = common::toInt(gridData->cellText(r, 2));
+        state().dbConnection.execute(QStringLiteral("DELETE FROM datatab WHERE id = ?"), {k});
+        gridData->removeRow(r);
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("cmdDel_Click"), QStringLiteral("frmData"));
+    }
+}
+
+void frmData::cmdOK_Click() {
+    gridData->commitEditor();
+    try {
+        save();
+    } catch (const platform::AppError& e) {
+        state().dbRecordset.close();
+        state().dbRecordset2.close();
+        common::reportError(e, QStringLiteral("cmdOK_Click"), QStringLiteral("frmData"));
+    }
+}
+
+void frmData::save() {
+    auto& st = state();
+    QString listName;
+    bool haveName = false;
+    for (int i = 1; i < gridData->rows(); ++i) {
+        const int k = common::toInt(gridData->cellText(i, 2));
+        const QString text = gridData->cellText(i, 1);
+        st.lastSql = QStringLiteral("SELECT id FROM datatab WHERE id = ?");
+        st.dbRecordset.open(st.lastSql, st.dbConnection, {k});
+        const bool found = !st.dbRecordset.eof();
+        st.dbRecordset.close();
+        if (found) {
+            st.dbConnection.execute(QStringLiteral("UPDATE datatab SET sParamVaue = ? WHERE id = ?"), {text, k});
+            continue;
+        }
+        st.lastSql = QStringLiteral("SELECT sParamName FROM datatab WHERE indexkey = ?");
+        st.dbRecordset2.open(st.lastSql, st.dbConnection, {iFromIndex});
+        if (!st.dbRecordset2.eof()) {
+            listName = st.dbRecordset2.field("sParamName").toString();
+            haveName = true;
+        } else if (!haveName) {
+            listName.clear();
+        }
+        st.dbRecordset2.close();
+        st.dbConnection.execute(QStringLiteral("INSERT INTO datatab (indexkey, sParamName, sParamVaue) VALUES (?, ?, ?)"),
+                                {iFromIndex, listName, text});
+    }
+    platform::ui::message(QStringLiteral("保存成功！"));
+    loadGrid(iFromIndex);
+}
+
+void frmData::cmdDefault_Click() {
+    gridData->commitEditor();
+    const int r = gridData->currentRow();
+    if (r <= 0 || r >= gridData->rows())
+        return;
+    platform::settings::save(kApp, kSection, QStringLiteral("indexkey") + QString::number(iFromIndex),
+                             gridData->cellText(r, 1));
+    platform::ui::message(QStringLiteral("设置成功！"));
+}
+
+void frmData::cmdCancel_Click() { reject(); }
+
+void frmData::refreshOpener() {
+    if (!isChildWindow(sComeFrom) || !host)
+        return;
+    try {
+        refillValueListCombos(*host, iFromIndex);
+    } catch (const platform::AppError& e) {
+        state().dbRecordset.close();
+        common::reportError(e, QStringLiteral("cmdCancel_Click"), QStringLiteral("frmData"));
+    }
+}
+
+// Every way of closing passes here (the close command, the close box,
+// Escape): the opener is refreshed once.
+void frmData::done(int r) {
+    if (!closing_) {
+        closing_ = true;
+        gridData->commitEditor();
+        refreshOpener();
+    }
+    QDialog::done(r);
+}
+
+// ---------------------------------------------------------------- frmSchool
+
+frmSchool::frmSchool(QWidget* parent) : QDialog(parent) {
+    fixedDialog(this, QStringLiteral("幼儿园管理"), kSchoolWidth, kSchoolHeight);
+    frameAdd = new QGroupBox(QStringLiteral("新增幼儿园"), this);
+    txtName = new QLineEdit(frameAdd);
+    txtCode = new QLineEdit(frameAdd);
+    cmdOK = button(QStringLiteral("确认添加"), frameAdd);
+    {
+        auto* g = new QGridLayout(frameAdd);
+        g->addWidget(new QLabel(QStringLiteral("幼儿园名称"), frameAdd), 0, 0);
+        g->addWidget(txtName, 0, 1, 1, 2);
+        g->addWidget(new QLabel(QStringLiteral("幼儿园代号"), frameAdd), 1, 0);
+        g->addWidget(txtCode, 1, 1);
+        g->addWidget(new QLabel(QStringLiteral("用小写字母，不填系统自动生成"), frameAdd), 1, 2);
+        g->addWidget(cmdOK, 2, 2, Qt::AlignRight);
+    }
+    frameList = new QGroupBox(QStringLiteral("幼儿园列表"), this);
+    gridData = new platform::Grid(frameList);
+    cmdSave = button(QStringLiteral("保 存"), frameList);
+    cmdDel = button(QStringLiteral("删 除"), frameList);
+    cmdDefault = button(QStringLiteral("设为默认"), frameList);
+    cmdDefault->setToolTip(kDefaultTip);
+    cmdCancel = button(QStringLiteral("关 闭"), frameList);
+    {
+        auto* h = new QHBoxLayout(frameList);
+        h->addWidget(gridData, 1);
+        auto* v = new QVBoxLayout;
+        for (QPushButton* b : {cmdSave, cmdDel, cmdDefault, cmdCancel})
+            v->addWidget(b);
+        v->addStretch();
+        h->addLayout(v);
+    }
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(frameAdd);
+    main->addWidget(frameList, 1);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
+    connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void frmSchool::Form_Load() {
+    try {
+        loadGrid();
+    } catch (const platform::AppError& e) {
+        state().dbRecordset.close();
+        common::reportError(e, QStringLiteral("Form_Load"), QStringLiteral("frmSchool"));
+    }
+}
+
+void frmSchool::loadGrid() {
+    gridData->setCols(3);
+    gridData->clearRows();
+    gridData->setCellText(0, 1, QStringLiteral("幼儿园名称"));
+    gridData->setCellText(0, 2, QStringLiteral("幼儿园代码"));
+    gridData->setColumnWidth(0, 10);
+    gridData->setColumnWidth(1, 100);
+    gridData->setColumnWidth(2, 100);
+    gridData->setColumnLocked(2);
+    auto& st = state();
+    st.lastSql = QStringLiteral("SELECT sName, sCode FROM schooltab ORDER BY sName");
+    st.dbRecordset.open(st.lastSql, st.dbConnection);
+    gridData->setRows(st.dbRecordset.size() + 1);
+    for (int r = 1; !st.dbRecordset.eof(); st.dbRecordset.moveNext(), ++r) {
+        gridData->setCellText(r, 1, st.dbRecordset.field("sName").toString());
+        gridData->setCellText(r, 2, st.dbRecordset.field("sCode").toString());
+    }
+    st.dbRecordset.close();
+}
+
+void frmSchool::cmdOK_Click() {
+    try {
+        add();
+    } catch (const platform::AppError& e) {
+        state().dbRecordset.close();
+        common::reportError(e, QStringLiteral("cmdOK_Click"), QStringLiteral("frmSchool"));
+    }
+}
+
+void frmSchool::add() {
+    auto& st = state();
+    const QString name = txtName->text().remove(QLatin1Char(' '));
+    QString code = txtCode->text().remove(QLatin1Char(' '));
+    if (name.isEmpty()) {
+        platform::ui::message(QStringLiteral("幼儿园名称不可为空！"));
+        return;
+    }
+    if (code.isEmpty()) {
+        txtCode->setText(common::pinyinInitials(name));
+        code = txtCode->text().remove(QLatin1Char(' '));
+    }
+    if (code.compare(QLatin1String("vanto"), Qt::CaseInsensitive) == 0 ||
+        code.compare(QLatin1String("mysql"), Qt::CaseInsensitive) == 0) {
+        platform::ui::message(QStringLiteral("幼儿园代号不能为") + code);
+        return;
+    }
+    // The code names the kindergarten's own database.
+    if (code.isEmpty()) {
+        platform::ui::message(QStringLiteral("幼儿园代号不可为空，请填写幼儿园代号！"));
+        return;
+    }
+    if (!isSafeDatabaseName(code)) {
+        platform::ui::message(QStringLiteral("幼儿园代号只能由字母、数字和下划线组成！"));
+        return;
+    }
+    st.lastSql = QStringLiteral("SELECT id FROM schooltab WHERE sName = ? OR sCode = ?");
+    st.dbRecordset.open(st.lastSql, st.dbConnection, {name, code});
+    const bool taken = !st.dbRecordset.eof();
+    st.dbRecordset.close();
+    if (taken) {
+        platform::ui::message(QStringLiteral("指定的幼儿园“名称”或“代号”已经存在！"));
+        return;
+    }
+    st.dbConnection.execute(QStringLiteral("INSERT INTO schooltab (sName, sCode) VALUES (?, ?)"), {name, code});
+    platform::ui::message(QStringLiteral("添加成功！"));
+    loadGrid();
+}
+
+void frmSchool::cmdSave_Click() {
+    gridData->commitEditor();
+    try {
+        for (int i = 1; i < gridData->rows(); ++i)
+            state().dbConnection.execute(QStringLiteral("UPDATE schooltab SET sName = ? WHERE sCode = ?"),
+                                         {gridData->cellText(i, 1), gridData->cellText(i, 2)});
+        platform::ui::message(QStringLiteral("保存成功！"));
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("cmdSave_Click"), QStringLiteral("frmSchool"));
+    }
+}
+
+void frmSchool::cmdDel_Click() {
+    gridData->commitEditor();
+    const int r = gridData->currentRow();
+    if (r < 1 || r >= gridData->rows())
+        return;
+    if (platform::ui::message(QStringLiteral("会将此幼儿园下的所有相关数据都删除，确认要删除吗？删除后无法恢复。"),
+                              platform::ui::Buttons::YesNo, QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
+        return;
+    try {
+        state().dbConnection.execute(QStringLiteral("DELETE FROM schooltab WHERE sCode = ?"), {gridData->cellText(r, 2)});
+        gridData->removeRow(r);
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("cmdDel_Click"), QStringLiteral("frmSchool"));
+    }
+}
+
+void frmSchool::cmdDefault_Click() {
+    gridData->commitEditor();
+    const int r = gridData->currentRow();
+    if (r <= 0 || r >= gridData->rows())
+        return;
+    platform::settings::save(kApp, kSection, QStringLiteral("indexkey2"), gridData->cellText(r, 1));
+    platform::ui::message(QStringLiteral("设置成功！"));
+}
+
+void frmSchool::cmdCancel_Click() { reject(); }
+
+void frmSchool::refreshOpener() {
+    try {
+        if (sComeFrom.compare(QLatin1String("yey"), Qt::CaseInsensitive) == 0) {
+            const auto& st = state();
+            if (!st.webForms.value(st.currentWebIndex).isNull())
+                frmAllTree::init_yey_tree();
+        } else if (isChildWindow(sComeFrom) && host) {
+            refillValueListCombos(*host, 2);
+        }
+    } catch (const platform::AppError& e) {
+        state().dbRecordset.close();
+        common::reportError(e, QStringLiteral("cmdCancel_Click"), QStringLiteral("frmSchool"));
+    }
+}
+
+void frmSchool::done(int r) {
+    if (!closing_) {
+        closing_ = true;
+        gridData->commitEditor();
+        refreshOpener();
+    }
+    QDialog::done(r);
+}
+
+// ---------------------------------------------------------------- opening
+
+void showFrmData() {
+    auto& req = childEditorRequest();
+    frmData w(dynamic_cast<QWidget*>(req.host));
+    w.sComeFrom = req.dataComeFrom;
+    w.iFromIndex = req.dataFromIndex;
+    w.host = req.host;
+    w.Form_Load();
+    platform::ui::execDialog(w);
+    // The opener may be gone by the next opening, which finds sComeFrom and
+    // iFromIndex as they were: it must not reach a window that no longer exists.
+    req.host = nullptr;
+}
+
+void showFrmSchool() {
+    auto& req = childEditorRequest();
+    frmSchool w(dynamic_cast<QWidget*>(req.host));
+    w.sComeFrom = req.schoolComeFrom;
+    w.host = req.host;
+    w.Form_Load();
+    platform::ui::execDialog(w);
+    req.host = nullptr;
+}
+
+void registerListEditors() {
+    auto& windows = state().windows;
+    windows.add(QStringLiteral("frmData"), [] { showFrmData(); });
+    windows.add(QStringLiteral("frmSchool"), [] { showFrmSchool(); });
+    windows.add(QStringLiteral("frmSchool.yey"), [] {
+        childEditorRequest().schoolComeFrom = QStringLiteral("yey");
+        childEditorRequest().host = nullptr;
+        showFrmSchool();
+    });
+}
+
+}  // namespace clinic

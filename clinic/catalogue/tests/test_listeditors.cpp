@@ -1,0 +1,369 @@
+#include "clinic/catalogue/listeditors.h"
+#include "clinic/core/modMain.h"
+#include "clinic/core/state.h"
+#include "clinic/register/childregister.h"
+#include "common/values.h"
+#include "platform/grid/grid.h"
+#include "platform/settings/settings.h"
+#include "testsupport/responder.h"
+#include "testsupport/testdatabase.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
+
+namespace {
+
+using platform::ui::Answer;
+
+const QString kOdd = QStringLiteral("他说\"好\" 'x' <b>&amp; 喆");
+
+// A child window as the editors see it: the sixteen combos, nothing else.
+class ComboHost : public QWidget, public clinic::ValueListComboHost {
+public:
+    ComboHost() {
+        for (int n = 1; n <= 16; ++n) {
+            combos[n] = new QComboBox(this);
+            combos[n]->setEditable(true);
+        }
+    }
+    QComboBox* cmb(int n) const override { return n >= 1 && n <= 16 ? combos[n] : nullptr; }
+    QStringList items(int n) const {
+        QStringList out;
+        for (int i = 0; i < combos[n]->count(); ++i)
+            out << combos[n]->itemText(i) + "#" + combos[n]->itemData(i).toString();
+        return out;
+    }
+    QComboBox* combos[17] = {};
+};
+
+class ListEditors : public testsupport::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        ASSERT_TRUE(config.isValid());
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        clinic::resetState();
+        clinic::connectDatabase("vanto");
+        ASSERT_TRUE(clinic::state().dbConnection.isOpen());
+        clinic::childEditorRequest() = clinic::ChildEditorRequest{};
+    }
+    void TearDown() override {
+        clinic::childEditorRequest() = clinic::ChildEditorRequest{};
+        qunsetenv("XDG_CONFIG_HOME");
+        DatabaseTest::TearDown();
+    }
+    // A user typing into a cell: the grid's editor, then the text, then commit.
+    static void type(platform::Grid* g, int r, int c, const QString& text) {
+        ASSERT_TRUE(g->editCell(r, c));
+        auto* e = qobject_cast<QLineEdit*>(g->editor());
+        ASSERT_NE(e, nullptr);
+        e->setText(text);
+        g->commitEditor();
+    }
+    static QStringList column(const platform::Grid* g, int c) {
+        QStringList out;
+        for (int r = 1; r < g->rows(); ++r)
+            out << g->cellText(r, c);
+        return out;
+    }
+    QString listRows(int list) {
+        return scalar("SELECT GROUP_CONCAT(CONCAT(id, ':', sParamName, ':', sParamVaue) ORDER BY id SEPARATOR '|') "
+                      "FROM datatab WHERE indexkey = ?",
+                      {list});
+    }
+    QString schools() {
+        return scalar("SELECT GROUP_CONCAT(CONCAT(sName, ':', sCode) ORDER BY id SEPARATOR '|') FROM schooltab");
+    }
+    void seedLists() {
+        exec("INSERT INTO datatab (id, indexkey, sParamName, sParamVaue) VALUES "
+             "(1,1,'血型','A'),(2,3,'文化程度','c'),(3,3,'文化程度','a'),(4,3,'文化程度','b'),(5,13,'喂养情况','母乳')");
+    }
+    QTemporaryDir config;
+};
+
+TEST_F(ListEditors, ChildWindowListIsEditedSavedAndRefillsBothCombos) {
+    seedLists();
+    ComboHost host;
+    host.cmb(3)->setEditText("c");
+    host.cmb(5)->setEditText("已不存在");
+    testsupport::ScriptedResponder r;
+    clinic::frmData w;
+    w.sComeFrom = "frmUser";
+    w.iFromIndex = 5;
+    w.host = &host;
+    w.Form_Load();
+    EXPECT_EQ(w.iFromIndex, 3);
+    EXPECT_FALSE(w.lstData->isEnabled());
+    EXPECT_EQ(w.lstData->currentItem()->text(), QString("文化程度"));
+    EXPECT_EQ(w.gridData->cellText(0, 1), QString("值列表"));
+    EXPECT_EQ(w.gridData->columnWidth(2), 0);
+    // the editor lists by text
+    EXPECT_EQ(column(w.gridData, 1), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(column(w.gridData, 2), (QStringList{"3", "4", "2"}));
+
+    // rename "a", delete "b", add two rows (one before "c", one with odd text)
+    type(w.gridData, 1, 1, "a2");
+    w.gridData->setCurrentCell(2, 1);
+    r.answer(Answer::Yes);
+    w.cmdDel->click();
+    EXPECT_EQ(column(w.gridData, 1), (QStringList{"a2", "c"}));
+    EXPECT_EQ(listRows(3), QString("2:文化程度:c|3:文化程度:a"));  // deleted at once
+    w.gridData->setCurrentCell(2, 1);
+    w.cmdAdd->click();
+    EXPECT_EQ(column(w.gridData, 1), (QStringList{"a2", "", "c"}));
+    type(w.gridData, 2, 1, kOdd);
+    w.gridData->setCurrentCell(w.gridData->rows() - 1, 1);
+    w.cmdAdd->click();
+    type(w.gridData, 3, 1, "d");
+    w.cmdOK->click();
+    EXPECT_EQ(r.texts().last(), QString("保存成功！"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM datatab WHERE indexkey = 3"), QString("4"));
+    EXPECT_EQ(scalar("SELECT sParamVaue FROM datatab WHERE id = 3"), QString("a2"));
+    EXPECT_EQ(scalar("SELECT sParamName FROM datatab WHERE sParamVaue = ?", {kOdd}), QString("文化程度"));
+    EXPECT_EQ(scalar("SELECT indexkey FROM datatab WHERE sParamVaue = 'd'"), QString("3"));
+    // reloaded with every row's id
+    for (const QString& id : column(w.gridData, 2))
+        EXPECT_GT(id.toInt(), 0);
+    EXPECT_TRUE(column(w.gridData, 1).contains(kOdd));
+
+    // the close box refills cmb(3) and cmb(5), by id, each keeping its text
+    w.show();
+    EXPECT_TRUE(w.close());
+    const QString oddId = scalar("SELECT id FROM datatab WHERE sParamVaue = ?", {kOdd});
+    const QString dId = scalar("SELECT id FROM datatab WHERE sParamVaue = 'd'");
+    const QStringList expected{"c#2", "a2#3", kOdd + "#" + oddId, "d#" + dId};
+    EXPECT_EQ(host.items(3), expected);
+    EXPECT_EQ(host.items(5), expected);
+    EXPECT_EQ(host.cmb(3)->currentText(), QString("c"));
+    EXPECT_EQ(host.cmb(5)->currentText(), QString("已不存在"));
+    EXPECT_EQ(host.cmb(4)->count(), 0);
+    EXPECT_EQ(w.sComeFrom, QString("frmUser"));
+    EXPECT_EQ(w.iFromIndex, 3);
+}
+
+TEST_F(ListEditors, DeleteNeedsYesAndASavedRowDeletedElsewhereIsStoredAgain) {
+    seedLists();
+    testsupport::ScriptedResponder r;
+    clinic::frmData w;
+    w.sComeFrom = "frmUserEdit";
+    w.iFromIndex = 15;
+    w.Form_Load();
+    EXPECT_EQ(w.iFromIndex, 13);
+    ASSERT_EQ(column(w.gridData, 1), QStringList{"母乳"});
+    w.gridData->setCurrentCell(1, 1);
+    r.answer(Answer::No);
+    w.cmdDel->click();
+    EXPECT_EQ(r.messages.last().title, QString("重要提示"));
+    EXPECT_EQ(r.messages.last().buttons, platform::ui::Buttons::YesNo);
+    EXPECT_EQ(r.texts().last(), QString("确认要删除吗？删除后无法恢复。"));
+    EXPECT_EQ(w.gridData->rows(), 2);
+    EXPECT_EQ(listRows(13), QString("5:喂养情况:母乳"));
+
+    exec("DELETE FROM datatab WHERE id = 5");  // another window
+    w.cmdOK->click();
+    const QString again = listRows(13);
+    EXPECT_TRUE(again.endsWith(":母乳")) << again.toStdString();
+    EXPECT_FALSE(again.startsWith("5:"));
+    // the list had no rows left: the new row has no list name
+    EXPECT_EQ(scalar("SELECT sParamName FROM datatab WHERE indexkey = 13"), QString());
+}
+
+TEST_F(ListEditors, DefaultStoresTheShownTextPerList) {
+    seedLists();
+    testsupport::ScriptedResponder r;
+    clinic::frmData w;
+    w.sComeFrom = "frmUser";
+    w.iFromIndex = 6;  // list 4 has no entry yet
+    w.Form_Load();
+    EXPECT_EQ(w.iFromIndex, 4);
+    EXPECT_EQ(w.gridData->rows(), 1);
+    // an unsaved row's text becomes the default
+    w.cmdAdd->click();
+    type(w.gridData, 1, 1, kOdd);
+    w.gridData->setCurrentCell(1, 1);
+    w.cmdDefault->click();
+    EXPECT_EQ(r.texts().last(), QString("设置成功！"));
+    EXPECT_EQ(platform::settings::get("tolvan", "mcv", "indexkey4"), kOdd);
+    EXPECT_EQ(w.cmdDefault->toolTip(), QString("将选中的行设置为儿童资料登记时对应字段的默认值"));
+    // the header row stores nothing
+    const int before = r.messages.size();
+    w.gridData->setCurrentCell(0, 1);
+    w.cmdDefault->click();
+    EXPECT_EQ(r.messages.size(), before);
+}
+
+TEST_F(ListEditors, TreeOpeningPicksAnyListAndRefreshesNothing) {
+    seedLists();
+    exec("INSERT INTO datatab (indexkey, sParamName, sParamVaue) VALUES (3, '文化', 'x')");
+    testsupport::ScriptedResponder r;
+    clinic::frmData w;
+    w.Form_Load();
+    EXPECT_TRUE(w.lstData->isEnabled());
+    // a list under two names shows twice, both editing the same list
+    QStringList names;
+    for (int i = 0; i < w.lstData->count(); ++i)
+        names << w.lstData->item(i)->text() + "=" + w.lstData->item(i)->data(Qt::UserRole).toString();
+    EXPECT_EQ(names.size(), 4);
+    EXPECT_TRUE(names.contains("文化=3"));
+    EXPECT_TRUE(names.contains("文化程度=3"));
+    EXPECT_EQ(w.lstData->currentRow(), 0);
+    EXPECT_EQ(w.iFromIndex, 1);
+    EXPECT_EQ(column(w.gridData, 1), QStringList{"A"});
+    w.lstData->setCurrentRow(names.indexOf("文化=3"));
+    w.lstData_Click();
+    EXPECT_EQ(w.iFromIndex, 3);
+    EXPECT_EQ(column(w.gridData, 1), (QStringList{"a", "b", "c", "x"}));
+    w.cmdCancel->click();
+    EXPECT_TRUE(r.messages.isEmpty());
+}
+
+TEST_F(ListEditors, RegisteredWindowsReadTheRequestAndForgetTheOpener) {
+    seedLists();
+    clinic::registerListEditors();
+    ComboHost host;
+    host.cmb(1)->setEditText("B");
+    auto& req = clinic::childEditorRequest();
+    req.host = &host;
+    req.dataComeFrom = "frmUser";
+    req.dataFromIndex = 1;
+    testsupport::ScriptedResponder r;
+    bool seen = false;
+    r.onDialog([&](QDialog* d) {
+        auto* w = dynamic_cast<clinic::frmData*>(d);
+        ASSERT_NE(w, nullptr);
+        seen = true;
+        EXPECT_FALSE(w->lstData->isEnabled());
+        EXPECT_EQ(column(w->gridData, 1), QStringList{"A"});
+        w->cmdCancel->click();
+    });
+    const auto* open = clinic::state().windows.find("frmData");
+    ASSERT_NE(open, nullptr);
+    (*open)();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(r.dialogTitles, QStringList{"常用数据设置"});
+    EXPECT_EQ(host.items(1), QStringList{"A#1"});
+    EXPECT_EQ(host.cmb(1)->currentText(), QString("B"));
+    EXPECT_EQ(req.host, nullptr);
+    EXPECT_EQ(req.dataComeFrom, QString("frmUser"));
+
+    // a later opening from the tree finds the old values but no window to refill
+    r.onDialog([](QDialog* d) { d->reject(); });
+    (*open)();
+    EXPECT_EQ(r.dialogTitles.size(), 2);
+
+    ASSERT_TRUE(clinic::state().windows.has("frmSchool"));
+    ASSERT_TRUE(clinic::state().windows.has("frmSchool.yey"));
+    r.onDialog([](QDialog* d) {
+        auto* w = dynamic_cast<clinic::frmSchool*>(d);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->sComeFrom, QString("yey"));
+        w->cmdCancel->click();  // no page window: nothing to rebuild
+    });
+    (*clinic::state().windows.find("frmSchool.yey"))();
+    EXPECT_EQ(req.schoolComeFrom, QString("yey"));
+    EXPECT_EQ(r.dialogTitles.last(), QString("幼儿园管理"));
+}
+
+TEST_F(ListEditors, SchoolAddRefusals) {
+    exec("INSERT INTO schooltab (sName, sCode) VALUES ('阳光', 'yg')");
+    testsupport::ScriptedResponder r;
+    clinic::frmSchool w;
+    w.Form_Load();
+    struct Case {
+        const char* name;
+        const char* code;
+        QString message;
+    };
+    const Case cases[] = {
+        {"  ", "abc", "幼儿园名称不可为空！"},
+        {"新园", "MySQL", "幼儿园代号不能为MySQL"},
+        {"新园", " Va nto ", "幼儿园代号不能为Vanto"},
+        {"阳光", "other", "指定的幼儿园“名称”或“代号”已经存在！"},
+        {"别的", "yg", "指定的幼儿园“名称”或“代号”已经存在！"},
+        {"阳 光", "", "指定的幼儿园“名称”或“代号”已经存在！"},  // the initials are taken
+        {"abc", "", "幼儿园代号不可为空，请填写幼儿园代号！"},
+        {"新园", "a-b;drop", "幼儿园代号只能由字母、数字和下划线组成！"},
+        {"新园", "园", "幼儿园代号只能由字母、数字和下划线组成！"},
+    };
+    for (const Case& c : cases) {
+        w.txtName->setText(QString::fromUtf8(c.name));
+        w.txtCode->setText(QString::fromUtf8(c.code));
+        w.cmdOK->click();
+        EXPECT_EQ(r.texts().last(), c.message) << c.name << "/" << c.code;
+        // the boxes keep what was typed (or the generated code)
+        EXPECT_EQ(w.txtName->text(), QString::fromUtf8(c.name));
+    }
+    EXPECT_EQ(schools(), QString("阳光:yg"));
+    EXPECT_EQ(w.gridData->rows(), 2);
+}
+
+TEST_F(ListEditors, SchoolAddRenameDeleteDefaultAndComboRefill) {
+    exec("INSERT INTO schooltab (id, sName, sCode) VALUES (1, 'b园', 'bb'), (2, 'a园', 'aa')");
+    ComboHost host;
+    host.cmb(2)->setEditText("b园");
+    testsupport::ScriptedResponder r;
+    clinic::frmSchool w;
+    w.sComeFrom = "FRMUSEREDIT";
+    w.host = &host;
+    w.Form_Load();
+    EXPECT_EQ(w.gridData->cellText(0, 1), QString("幼儿园名称"));
+    EXPECT_EQ(w.gridData->cellText(0, 2), QString("幼儿园代码"));
+    EXPECT_FALSE(w.gridData->isCellEditable(1, 2));
+    EXPECT_EQ(column(w.gridData, 1), (QStringList{"a园", "b园"}));
+
+    // blanks inside the name go; a blank code becomes the name's initials
+    const QString name = QStringLiteral("向 日葵") + kOdd;
+    w.txtName->setText(name);
+    w.txtCode->setText("  ");
+    w.cmdOK->click();
+    const QString initials = common::pinyinInitials(QString(name).remove(' '));
+    ASSERT_FALSE(initials.isEmpty());
+    EXPECT_EQ(w.txtCode->text(), initials);
+    EXPECT_EQ(w.txtName->text(), name);
+    EXPECT_EQ(r.texts().last(), QString("添加成功！"));
+    EXPECT_EQ(scalar("SELECT sCode FROM schooltab WHERE sName = ?", {QString(name).remove(' ')}), initials);
+    EXPECT_EQ(w.gridData->rows(), 4);
+
+    // rename keeps blanks and odd characters; the code cell picks the row
+    const int bRow = column(w.gridData, 2).indexOf("bb") + 1;
+    type(w.gridData, bRow, 1, " c " + kOdd);
+    w.cmdSave->click();
+    EXPECT_EQ(r.texts().last(), QString("保存成功！"));
+    EXPECT_EQ(scalar("SELECT sName FROM schooltab WHERE sCode = 'bb'"), " c " + kOdd);
+
+    // default: the shown name
+    w.gridData->setCurrentCell(bRow, 1);
+    w.cmdDefault->click();
+    EXPECT_EQ(r.texts().last(), QString("设置成功！"));
+    EXPECT_EQ(platform::settings::get("tolvan", "mcv", "indexkey2"), " c " + kOdd);
+
+    // delete: No keeps it, Yes removes the row and the grid row
+    const int aRow = column(w.gridData, 2).indexOf("aa") + 1;
+    w.gridData->setCurrentCell(aRow, 1);
+    r.answer(Answer::No);
+    w.cmdDel->click();
+    EXPECT_EQ(r.texts().last(), QString("会将此幼儿园下的所有相关数据都删除，确认要删除吗？删除后无法恢复。"));
+    EXPECT_EQ(r.messages.last().title, QString("重要提示"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM schooltab"), QString("3"));
+    r.answer(Answer::Yes);
+    w.cmdDel->click();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM schooltab WHERE sCode = 'aa'"), QString("0"));
+    EXPECT_FALSE(column(w.gridData, 2).contains("aa"));
+
+    // closing refills cmb(2) by name and keeps the old text
+    w.cmdCancel->click();
+    const QString newId = scalar("SELECT id FROM schooltab WHERE sCode = ?", {initials});
+    QStringList expected{" c " + kOdd + "#1", QString(name).remove(' ') + "#" + newId};
+    EXPECT_EQ(host.items(2).size(), 2);
+    EXPECT_TRUE(host.items(2).contains(expected[0]));
+    EXPECT_TRUE(host.items(2).contains(expected[1]));
+    EXPECT_EQ(host.cmb(2)->currentText(), QString("b园"));
+    EXPECT_EQ(w.sComeFrom, QString("FRMUSEREDIT"));
+    EXPECT_EQ(host.cmb(1)->count(), 0);
+}
+
+}  // namespace
