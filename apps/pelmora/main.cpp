@@ -1,5 +1,7 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/catalogue/checkupeditors.h"
+#include "clinic/catalogue/gradepages.h"
+#include "clinic/catalogue/itempages.h"
 #include "clinic/catalogue/listeditors.h"
 #include "clinic/catalogue/settingspages.h"
 #include "clinic/core/dbswitch.h"
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
     clinic::registerSettingsPages();
     clinic::registerCheckupEditors();
     clinic::registerListEditors();
+    clinic::registerGradePages();
+    clinic::registerItemPages();
     clinic::registerPageWindows();
     clinic::registerDatabaseSwitch();
     clinic::registerChildRegister();
