@@ -206,3 +206,18 @@ TEST_F(Startup, MainSubWritesThePathAndReloads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Startup, TheDemoDataLoadsAndStartsTheProgram) {
+    exec("DELETE FROM xx_lsxx");
+    testsupport::runSqlScript(admin(), testsupport::sourceRoot() + "/db/vanto/demo.sql");
+    logon("hushi");
+    ScriptedResponder r;
+    EXPECT_FALSE(runMain(r));
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+    EXPECT_TRUE(clinic::state().hasHealthItems);
+    EXPECT_EQ(clinic::state().whModel, 3);
+}
+
+}  // namespace
