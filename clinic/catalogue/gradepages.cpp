@@ -5,6 +5,7 @@
 #include "clinic/core/frmWEB.h"
 #include "clinic/core/pages.h"
 #include "clinic/core/state.h"
+#include "common/dbstate.h"
 #include "common/errors.h"
 #include "common/html.h"
 #include "common/values.h"
@@ -286,6 +287,10 @@ void addOrUpdateSmallInfo(const QString& sInfo, int iSmallId, int id) {
     try {
         AppState& st = state();
         if (id > 0) {
+            // An advice text deleted meanwhile is not reported as changed.
+            if (common::countBySql(QStringLiteral("select count(*) as iCount from checkbodysmalliteminfotab where id=?"),
+                                   {id}) < 1)
+                throw AppError(-1, QStringLiteral("addOrUpdateSmallInfo"), QStringLiteral("此建议已不存在，未能修改。"));
             st.lastSql = QStringLiteral("update checkbodysmalliteminfotab set sInfo=? where id=?");
             st.dbConnection.execute(st.lastSql, {sInfo, id});
             done = QStringLiteral("修改成功！");

@@ -172,6 +172,14 @@ TEST_F(GradePages, AdvicePhrasesAreAddedEditedAndDeleted) {
 
     call("deleteSmallInfo", {first});
     EXPECT_EQ(phrases(12), kTricky);
+
+    // editing the phrase just deleted is no success
+    int reports = 0;
+    r.onDialog([&](QDialog*) { ++reports; });
+    call("addOrUpdateSmallInfo", {QString("again"), 12, first});
+    EXPECT_EQ(reports, 1);
+    EXPECT_NE(r.texts().last(), QString("修改成功！"));
+    EXPECT_EQ(phrases(12), kTricky);
     EXPECT_TRUE(st().pageHtml.contains("设置locked体检的常用建议"));
 }
 
