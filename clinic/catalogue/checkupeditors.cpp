@@ -4,6 +4,9 @@
 #include "platform/ui/ui.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QScreen>
 
 namespace clinic {
@@ -20,6 +23,19 @@ void setupEditorWindow(QDialog* dialog, int widthTwips, int heightTwips) {
         frame.moveCenter(screen->availableGeometry().center());
         dialog->move(frame.topLeft());
     }
+}
+
+void layOutCommandsAboveGrid(QDialog* dialog, std::initializer_list<QPushButton*> commands, QWidget* grid) {
+    auto* top = new QHBoxLayout;
+    for (auto* b : commands) {
+        b->setAutoDefault(false);
+        top->addWidget(b);
+    }
+    top->addStretch();
+    auto* main = new QVBoxLayout(dialog);
+    main->setContentsMargins(6, 4, 6, 6);
+    main->addLayout(top);
+    main->addWidget(grid, 1);
 }
 
 bool isNumericText(const QString& text) {

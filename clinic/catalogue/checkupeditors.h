@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <QDialog>
 #include <QList>
 
@@ -77,6 +78,8 @@ namespace checkupeditors_detail {
 // Window frame shared by the editors: fixed size in twips, no maximise or
 // minimise button, centred on the screen.
 void setupEditorWindow(QDialog* dialog, int widthTwips, int heightTwips);
+// The row of commands above a grid that fills the rest of the window.
+void layOutCommandsAboveGrid(QDialog* dialog, std::initializer_list<QPushButton*> commands, QWidget* grid);
 // True when the cell text reads as a number (blanks and commas ignored).
 bool isNumericText(const QString& text);
 }  // namespace checkupeditors_detail

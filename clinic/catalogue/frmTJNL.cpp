@@ -30,16 +30,7 @@ frmTJNL::frmTJNL(QWidget* parent) : QDialog(parent) {
     cmdCancel = new QPushButton(QStringLiteral("取消"), this);
     gridTJNL = new platform::Grid(this);
 
-    auto* top = new QHBoxLayout;
-    for (auto* b : {cmdAdd, cmdDel, cmdOK, cmdCancel}) {
-        b->setAutoDefault(false);
-        top->addWidget(b);
-    }
-    top->addStretch();
-    auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(6, 4, 6, 6);
-    main->addLayout(top);
-    main->addWidget(gridTJNL, 1);
+    checkupeditors_detail::layOutCommandsAboveGrid(this, {cmdAdd, cmdDel, cmdOK, cmdCancel}, gridTJNL);
 
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });

@@ -262,6 +262,16 @@ void frmUser::cmdPhotocSel_Click() {
     imgPhoto->setPixmap(pic);
 }
 
+platform::Params frmUser::familyAndListValues() const {
+    platform::Params p{txtFather->text(), txtFAge->text(), txtFHeight->text(), txtFMP->text(),
+                       txtMonth->text(),  txtMAge->text(), txtMHeight->text(), txtMMP->text(),
+                       txtTC->text(),     txtCC->text(),   txtYZ->text(),      txtYT->text(),
+                       txtWeight->text(), txtHeight->text()};
+    for (int n = 1; n <= 16; ++n)
+        p << cmb(n)->currentText();
+    return p;
+}
+
 void frmUser::setCapturedPhoto(const QString& path) {
     txtPhoto->setText(path);
     QPixmap pic(path);
@@ -388,23 +398,8 @@ void frmUser::save() {
                        txtTel->text(),
                        txtAddr->text(),
                        photoName,
-                       created,
-                       txtFather->text(),
-                       txtFAge->text(),
-                       txtFHeight->text(),
-                       txtFMP->text(),
-                       txtMonth->text(),
-                       txtMAge->text(),
-                       txtMHeight->text(),
-                       txtMMP->text(),
-                       txtTC->text(),
-                       txtCC->text(),
-                       txtYZ->text(),
-                       txtYT->text(),
-                       txtWeight->text(),
-                       txtHeight->text()};
-    for (int n = 1; n <= 16; ++n)
-        p << cmb_[n]->currentText();
+                       created};
+    p << familyAndListValues();
     try {
         st.dbConnection.execute(sql, p);
     } catch (...) {

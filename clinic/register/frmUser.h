@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/value.h"
 #include "clinic/register/childregister.h"
 
 #include <QDialog>
@@ -68,6 +69,9 @@ public:
     void cmdPhotocSel_Click();
     // The name an editor is told its opener by ("frmUser", "frmUserEdit").
     virtual QString formName() const { return QStringLiteral("frmUser"); }
+    // The parents', birth and list fields, in the order of the columns
+    // sFather .. sHeight, then sCMB1 .. sCMB16.
+    platform::Params familyAndListValues() const;
     void cmdPhotoCam_Click();
     void cmdClearPhoto_Click();
     void cmdSelect_Click(int index);

@@ -234,23 +234,8 @@ void frmUserEdit::save() {
                        sex,
                        txtTel->text(),
                        txtAddr->text(),
-                       created,
-                       txtFather->text(),
-                       txtFAge->text(),
-                       txtFHeight->text(),
-                       txtFMP->text(),
-                       txtMonth->text(),
-                       txtMAge->text(),
-                       txtMHeight->text(),
-                       txtMMP->text(),
-                       txtTC->text(),
-                       txtCC->text(),
-                       txtYZ->text(),
-                       txtYT->text(),
-                       txtWeight->text(),
-                       txtHeight->text()};
-    for (int n = 1; n <= 16; ++n)
-        p << cmb(n)->currentText();
+                       created};
+    p << familyAndListValues();
     if (photoChanges)
         p << newPhoto;
     p << no;
