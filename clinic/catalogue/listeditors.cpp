@@ -50,18 +50,6 @@ bool isChildWindow(const QString& comeFrom) {
            comeFrom.compare(QLatin1String("frmUserEdit"), Qt::CaseInsensitive) == 0;
 }
 
-// The list a combo of the child windows shows (5 and 6 share 3 and 4,
-// 14..16 share 13).
-int listOfIndex(int n) {
-    if (n == 5)
-        return 3;
-    if (n == 6)
-        return 4;
-    if (n >= 14 && n <= 16)
-        return 13;
-    return n;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- frmData
@@ -103,7 +91,7 @@ void frmData::Form_Load() {
     gridData->setColumnWidth(1, 200);
     gridData->setColumnWidth(2, 0);
     gridData->setColumnLocked(2);
-    iFromIndex = listOfIndex(iFromIndex);
+    iFromIndex = valueListOfCombo(iFromIndex);
     lstData->clear();
     try {
         auto& st = state();
