@@ -1,0 +1,263 @@
+// The catalogue pages as the user meets them: shown in the settings page
+// window, typed into, submitted by their buttons and links, and dispatched by
+// the page window's own dispatcher to the procedures.
+#include "clinic/catalogue/catalogue.h"
+#include "clinic/catalogue/gradepages.h"
+#include "clinic/catalogue/itempages.h"
+#include "clinic/core/frmAllTree.h"
+#include "clinic/core/frmWEB.h"
+#include "clinic/core/modMain.h"
+#include "clinic/core/pages.h"
+#include "clinic/core/pagewindows.h"
+#include "clinic/core/state.h"
+#include "platform/browser/browser.h"
+#include "platform/settings/appfolder.h"
+#include "platform/settings/settings.h"
+#include "testsupport/browserwaiters.h"
+#include "testsupport/responder.h"
+#include "testsupport/testdatabase.h"
+
+#include <gtest/gtest.h>
+
+using platform::ui::Answer;
+using browsertest::runInPage;
+using testsupport::ScriptedResponder;
+using browsertest::userClick;
+using browsertest::waitUntil;
+
+namespace {
+
+const QString kTricky = QString::fromUtf8("甲\"乙'<丙&丁>喆");
+
+class CatalogueWindow : public testsupport::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        clinic::destroyWindows();
+        clinic::resetState();
+        clinic::registerCatalogue();
+        clinic::registerPageWindows();
+        clinic::registerItemPages();
+        clinic::registerGradePages();
+        platform::ensureAppFolder();
+        exec("INSERT INTO xx_lsxx (sName, sPopedom) VALUES ('adm','')");
+        platform::settings::save("tolvan", "mcv", "nowlogon", "adm");
+    }
+    void TearDown() override {
+        clinic::destroyWindows();
+        clinic::state().windows.clear();
+        clinic::state().pageProcedures.clear();
+        clinic::resetState();
+        DatabaseTest::TearDown();
+    }
+    clinic::AppState& st() { return clinic::state(); }
+    int count(const QString& sql, const platform::Params& p = {}) { return scalar(sql, p).toInt(); }
+
+    clinic::frmWEB* start() {
+        clinic::Main();
+        clinic::frmWEB* w = st().webForms.value(1);
+        EXPECT_TRUE(w);
+        if (!w)
+            return nullptr;
+        EXPECT_TRUE(waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
+        st().webFormSlots[1].windowKey = "jk_sz";
+        return w;
+    }
+    void show(clinic::frmWEB* w, const QString& html) {
+        st().pageHtml = html;
+        bool done = false;
+        auto c = QObject::connect(w->WebEdit, &platform::Browser::documentComplete, [&] { done = true; });
+        clinic::showPage(w->WebEdit);
+        EXPECT_TRUE(waitUntil([&] { return done && w->WebEdit->isIdle(); }));
+        QObject::disconnect(c);
+    }
+    void type(clinic::frmWEB* w, const QString& name, const QString& value) {
+        const QString js = QStringLiteral("document.getElementsByName('%1')[0].value = %2; true")
+                               .arg(name, jsString(value));
+        EXPECT_TRUE(runInPage(*w->WebEdit, js).toBool()) << name.toStdString();
+    }
+    static QString jsString(const QString& s) {
+        QString out = "'";
+        for (QChar c : s) {
+            if (c == '\'' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        return out + "'";
+    }
+    // Clicks and waits until the dispatch has finished: the page shown after
+    // it is loaded, or the expected number of messages arrived.
+    bool clickAndWait(clinic::frmWEB* w, const QString& id, const std::function<bool()>& done) {
+        if (!w->WebEdit->snapshot().find(id) && !runInPage(*w->WebEdit,
+                                                            "!!document.getElementById('" + id + "')").toBool()) {
+            ADD_FAILURE() << "no element " << id.toStdString();
+            return false;
+        }
+        userClick(*w->WebEdit, id);
+        return waitUntil([&] { return done() && w->WebEdit->isIdle(); });
+    }
+    QString title(clinic::frmWEB* w) { return w->WebEdit->snapshot().title; }
+    int bigId(const QString& name) {
+        return count("SELECT id FROM checkBodyBigItemTab WHERE BINARY sName=?", {name});
+    }
+    int smallId(const QString& name) {
+        return count("SELECT id FROM checkBodySmallItemTab WHERE BINARY sName=?", {name});
+    }
+};
+
+TEST_F(CatalogueWindow, BigItemsAreAddedRenamedRefusedAndDeleted) {
+    exec("INSERT INTO checkBodyBigItemTab (id, sName, iLocked) VALUES (1, '身体', 1)");
+    clinic::loadHealthItems();
+    ScriptedResponder r;
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+
+    show(w, clinic::healthItemRoot());
+    type(w, "sName", kTricky);
+    ASSERT_TRUE(clickAndWait(w, "addBigItemOKID", [&] { return bigId(kTricky) > 0; }));
+    const int id = bigId(kTricky);
+    // the catalogue and the tree know the new item at once
+    EXPECT_GE(clinic::findBigItemIndex(id), 0);
+    ASSERT_TRUE(waitUntil([&] { return w->WebEdit->snapshot().bodyText.contains(kTricky); }));
+
+    // a taken name is refused, and so is a change of the predefined item
+    show(w, clinic::healthItemRoot());
+    type(w, "sName", "身体");
+    ASSERT_TRUE(clickAndWait(w, "addBigItemOKID", [&] { return r.messages.size() == 1; }));
+    show(w, clinic::editBigItem(1));
+    type(w, "sName", "改名");
+    ASSERT_TRUE(clickAndWait(w, "updateBigItemOKID", [&] { return r.messages.size() == 2; }));
+    EXPECT_EQ(r.texts(), (QStringList{"加入失败，此项目已经存在！", "此项目为系统预定义的，不得更改！"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkBodyBigItemTab"), 2);
+    EXPECT_EQ(bigId("身体"), 1);
+
+    // rename through the edit page
+    show(w, clinic::editBigItem(id));
+    EXPECT_EQ(w->WebEdit->snapshot().find("sName")->value, kTricky);
+    type(w, "sName", kTricky + "2");
+    ASSERT_TRUE(clickAndWait(w, "updateBigItemOKID", [&] { return bigId(kTricky + "2") == id; }));
+
+    // delete: the predefined one is refused, the new one asks first
+    exec("INSERT INTO checkBodySmallItemTab (id, iBigID, sName, iGradeType, iGradeNum) VALUES (50, ?, 's', 1, 1)",
+         {id});
+    exec("INSERT INTO checkBodyGradeTab (iSmallID, sEveryGradeName) VALUES (50, 'g')");
+    exec("INSERT INTO checkbodysmalliteminfotab (iSmallId, sInfo) VALUES (50, 'advice')");
+    exec("INSERT INTO checkbodysjtab (sNo, iSmallItemID, sValue) VALUES ('c1', 50, 'v')");
+    clinic::loadHealthItems();
+    r.messages.clear();
+    show(w, clinic::healthItemRoot());
+    ASSERT_TRUE(clickAndWait(w, "deleteID1", [&] { return r.messages.size() == 1; }));
+    EXPECT_EQ(r.texts(), QStringList{"此项目为系统预定义的，不得删除！"});
+    r.answer(Answer::No);
+    show(w, clinic::healthItemRoot());
+    ASSERT_TRUE(clickAndWait(w, "deleteID" + QString::number(id), [&] { return r.messages.size() == 2; }));
+    EXPECT_EQ(r.messages.last().title, QString("重要提示"));
+    EXPECT_EQ(bigId(kTricky + "2"), id);
+    r.answer(Answer::Yes);
+    show(w, clinic::healthItemRoot());
+    ASSERT_TRUE(clickAndWait(w, "deleteID" + QString::number(id), [&] { return bigId(kTricky + "2") == 0; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkBodySmallItemTab WHERE id=50"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkBodyGradeTab WHERE iSmallID=50"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysmalliteminfotab WHERE iSmallId=50"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab WHERE iSmallItemID=50"), 0);
+    EXPECT_LT(clinic::findBigItemIndex(id), 0);
+}
+
+TEST_F(CatalogueWindow, SmallItemsGradesAndAdviceThroughTheirPages) {
+    exec("INSERT INTO checkBodyBigItemTab (id, sName) VALUES (7, '五官')");
+    exec("INSERT INTO checkBodySmallItemTab (id, iBigID, sName, iGradeType, iGradeNum, iLocked) "
+         "VALUES (1, 7, '身高', 0, 0, 1)");
+    clinic::loadHealthItems();
+    ScriptedResponder r;
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+
+    // add a numeric item with three bands
+    show(w, clinic::editSmallItemRoot(7));
+    type(w, "sName", kTricky);
+    type(w, "sDanWei", "g/L");
+    type(w, "iGradeType", "1");
+    type(w, "iGradeNum", "3");
+    ASSERT_TRUE(clickAndWait(w, "addSmallItemOKID", [&] { return smallId(kTricky) > 0; }));
+    const int id = smallId(kTricky);
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', iBigID, sDanWei, iGradeType, iGradeNum) FROM checkBodySmallItemTab "
+                     "WHERE id=?",
+                     {id}),
+              QString("7|g/L|1|3"));
+    EXPECT_NE(clinic::findSmallItem(id), std::make_pair(0, 0));
+
+    // a taken name and the predefined item are refused
+    show(w, clinic::editSmallItemRoot(7));
+    type(w, "sName", "身高");
+    type(w, "iGradeType", "3");
+    ASSERT_TRUE(clickAndWait(w, "addSmallItemOKID", [&] { return r.messages.size() == 1; }));
+    show(w, clinic::editSmallItem(1));
+    type(w, "sName", "身长");
+    ASSERT_TRUE(clickAndWait(w, "updateSmallItemOKID", [&] { return r.messages.size() == 2; }));
+    EXPECT_EQ(r.texts(), (QStringList{"加入失败，此项目已经存在！", "此项目为系统预定义的，不得更改！"}));
+    r.messages.clear();
+
+    // grade bands: a bound that is not a number is refused, then replaced
+    show(w, clinic::editSmallGrade(id));
+    type(w, "fEveryGradeEndNum0", "9");
+    type(w, "fEveryGradeStartNum1", "9");
+    type(w, "fEveryGradeEndNum1", "x12");
+    type(w, "fEveryGradeStartNum2", "12");
+    ASSERT_TRUE(clickAndWait(w, "addSmallGradeOKID", [&] { return r.messages.size() == 1; }));
+    EXPECT_EQ(r.texts(), QStringList{"各等级数值未填写真确!"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkBodyGradeTab WHERE iSmallID=?", {id}), 0);
+    type(w, "fEveryGradeEndNum1", "12");
+    type(w, "sEveryGradeName0", "低<&>");
+    type(w, "sEveryGradeName1", "正常");
+    type(w, "sEveryGradeName2", "高");
+    ASSERT_TRUE(clickAndWait(w, "addSmallGradeOKID",
+                             [&] { return count("SELECT COUNT(*) FROM checkBodyGradeTab WHERE iSmallID=?", {id}) == 3; }));
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(CONCAT_WS('|', fEveryGradeStartNum, fEveryGradeEndNum, sEveryGradeName) "
+                     "ORDER BY fEveryGradeStartNum SEPARATOR ';') FROM checkBodyGradeTab WHERE iSmallID=?",
+                     {id}),
+              QString("0|9|低<&>;9|12|正常;12|999999999|高"));
+    const auto [b, s] = clinic::findSmallItem(id);
+    EXPECT_EQ(st().healthItems[b].smallItems[s].grades.value(0).sEveryGradeName, QString("低<&>"));
+    // shown back unchanged
+    show(w, clinic::editSmallGrade(id));
+    EXPECT_EQ(w->WebEdit->snapshot().find("sEveryGradeName0")->value, QString("低<&>"));
+
+    // advice phrases: add, edit, delete
+    show(w, clinic::editSmallInfo(id));
+    type(w, "sInfo", kTricky);
+    ASSERT_TRUE(clickAndWait(w, "updateSmallInfoOKID", [&] {
+        return count("SELECT COUNT(*) FROM checkbodysmalliteminfotab WHERE iSmallId=? AND BINARY sInfo=?",
+                     {id, kTricky}) == 1;
+    }));
+    const int phrase = count("SELECT id FROM checkbodysmalliteminfotab WHERE iSmallId=?", {id});
+    ASSERT_TRUE(waitUntil([&] { return w->WebEdit->snapshot().bodyText.contains(kTricky); }));
+    show(w, clinic::editSmallInfo(id));
+    ASSERT_TRUE(clickAndWait(w, "editID" + QString::number(phrase), [&] {
+        const auto* f = w->WebEdit->snapshot().find("sInfo");
+        return f && f->value == kTricky;
+    }));
+    type(w, "sInfo", "多喝水");
+    const int shown = r.messages.size();
+    ASSERT_TRUE(clickAndWait(w, "updateSmallInfoOKID", [&] {
+        return scalar("SELECT sInfo FROM checkbodysmalliteminfotab WHERE id=?", {phrase}) == "多喝水";
+    }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysmalliteminfotab"), 1);
+    r.answer(Answer::Yes);
+    show(w, clinic::editSmallInfo(id));
+    ASSERT_TRUE(clickAndWait(w, "deleteID" + QString::number(phrase), [&] {
+        return count("SELECT COUNT(*) FROM checkbodysmalliteminfotab") == 0;
+    }));
+    EXPECT_GT(r.messages.size(), shown);
+
+    // deleting the small item asks and removes what hangs off it
+    exec("INSERT INTO checkbodysjtab (sNo, iSmallItemID, sValue) VALUES ('c1', ?, '5')", {id});
+    r.answer(Answer::Yes);
+    show(w, clinic::editSmallItemRoot(7));
+    ASSERT_TRUE(clickAndWait(w, "deleteID" + QString::number(id), [&] { return smallId(kTricky) == 0; }));
+    EXPECT_EQ(r.messages.last().title, QString("重要提示"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkBodyGradeTab WHERE iSmallID=?", {id}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab WHERE iSmallItemID=?", {id}), 0);
+    EXPECT_EQ(clinic::findSmallItem(id), std::make_pair(0, 0));
+}
+
+}  // namespace
