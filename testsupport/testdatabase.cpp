@@ -108,6 +108,10 @@ QString DatabaseTest::scalar(const QString& sql, const platform::Params& params)
     return rs.field(0).toString();
 }
 
+void DatabaseTest::loadGrowthReference() {
+    runSqlScript(admin_, sourceRoot() + QStringLiteral("/db/vanto/reference/growth.sql"));
+}
+
 void DatabaseTest::exec(const QString& sql, const platform::Params& params) { admin_.execute(sql, params); }
 
 }  // namespace testsupport

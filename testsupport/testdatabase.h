@@ -45,6 +45,9 @@ protected:
     QString scalar(const QString& sql, const platform::Params& params = {});
     void exec(const QString& sql, const platform::Params& params = {});
     QString adminConnectionString(const QString& database) const;
+    // Fills the growth reference tables of this test's database with the
+    // shipped rows (db/vanto/reference/growth.sql).
+    void loadGrowthReference();
     std::unique_ptr<TempEnvironment> env;
 
 private:

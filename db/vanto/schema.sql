@@ -164,3 +164,177 @@ CREATE TABLE IF NOT EXISTS jk_yfjz_sort (
   sJieDuanName TEXT NULL,
   KEY idx_jk_yfjz_sort_month (iStartMonth)
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+-- Growth references by age: one row per sex (1 boy, 0 girl) and completed
+-- month of age, keyed by the date 1900 + years, month + 1, day 1. Five
+-- ascending cut points per measurement (the third is the median): weight
+-- (kg), height (cm), head and chest circumference (cm). A measurement that
+-- the standard has no reference for keeps NULL cut points.
+CREATE TABLE IF NOT EXISTS HWDegreeTab (
+  iSex INT NOT NULL,
+  dAge DATE NOT NULL,
+  fw1 DOUBLE NULL,
+  fw2 DOUBLE NULL,
+  fw3 DOUBLE NULL,
+  fw4 DOUBLE NULL,
+  fw5 DOUBLE NULL,
+  fh1 DOUBLE NULL,
+  fh2 DOUBLE NULL,
+  fh3 DOUBLE NULL,
+  fh4 DOUBLE NULL,
+  fh5 DOUBLE NULL,
+  ft1 DOUBLE NULL,
+  ft2 DOUBLE NULL,
+  ft3 DOUBLE NULL,
+  ft4 DOUBLE NULL,
+  ft5 DOUBLE NULL,
+  fx1 DOUBLE NULL,
+  fx2 DOUBLE NULL,
+  fx3 DOUBLE NULL,
+  fx4 DOUBLE NULL,
+  fx5 DOUBLE NULL,
+  PRIMARY KEY (iSex, dAge)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS HWDegreeChinaTab (
+  iSex INT NOT NULL,
+  dAge DATE NOT NULL,
+  fw1 DOUBLE NULL,
+  fw2 DOUBLE NULL,
+  fw3 DOUBLE NULL,
+  fw4 DOUBLE NULL,
+  fw5 DOUBLE NULL,
+  fh1 DOUBLE NULL,
+  fh2 DOUBLE NULL,
+  fh3 DOUBLE NULL,
+  fh4 DOUBLE NULL,
+  fh5 DOUBLE NULL,
+  ft1 DOUBLE NULL,
+  ft2 DOUBLE NULL,
+  ft3 DOUBLE NULL,
+  ft4 DOUBLE NULL,
+  ft5 DOUBLE NULL,
+  fx1 DOUBLE NULL,
+  fx2 DOUBLE NULL,
+  fx3 DOUBLE NULL,
+  fx4 DOUBLE NULL,
+  fx5 DOUBLE NULL,
+  PRIMARY KEY (iSex, dAge)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS hwdegree2006tab (
+  iSex INT NOT NULL,
+  dAge DATE NOT NULL,
+  fw1 DOUBLE NULL,
+  fw2 DOUBLE NULL,
+  fw3 DOUBLE NULL,
+  fw4 DOUBLE NULL,
+  fw5 DOUBLE NULL,
+  fh1 DOUBLE NULL,
+  fh2 DOUBLE NULL,
+  fh3 DOUBLE NULL,
+  fh4 DOUBLE NULL,
+  fh5 DOUBLE NULL,
+  ft1 DOUBLE NULL,
+  ft2 DOUBLE NULL,
+  ft3 DOUBLE NULL,
+  ft4 DOUBLE NULL,
+  ft5 DOUBLE NULL,
+  fx1 DOUBLE NULL,
+  fx2 DOUBLE NULL,
+  fx3 DOUBLE NULL,
+  fx4 DOUBLE NULL,
+  fx5 DOUBLE NULL,
+  PRIMARY KEY (iSex, dAge)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS hwdegreechina2005tab (
+  iSex INT NOT NULL,
+  dAge DATE NOT NULL,
+  fw1 DOUBLE NULL,
+  fw2 DOUBLE NULL,
+  fw3 DOUBLE NULL,
+  fw4 DOUBLE NULL,
+  fw5 DOUBLE NULL,
+  fh1 DOUBLE NULL,
+  fh2 DOUBLE NULL,
+  fh3 DOUBLE NULL,
+  fh4 DOUBLE NULL,
+  fh5 DOUBLE NULL,
+  ft1 DOUBLE NULL,
+  ft2 DOUBLE NULL,
+  ft3 DOUBLE NULL,
+  ft4 DOUBLE NULL,
+  ft5 DOUBLE NULL,
+  fx1 DOUBLE NULL,
+  fx2 DOUBLE NULL,
+  fx3 DOUBLE NULL,
+  fx4 DOUBLE NULL,
+  fx5 DOUBLE NULL,
+  PRIMARY KEY (iSex, dAge)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS hwdegreechina2005tab_jq (
+  iSex INT NOT NULL,
+  dAge DATE NOT NULL,
+  fw1 DOUBLE NULL,
+  fw2 DOUBLE NULL,
+  fw3 DOUBLE NULL,
+  fw4 DOUBLE NULL,
+  fw5 DOUBLE NULL,
+  fh1 DOUBLE NULL,
+  fh2 DOUBLE NULL,
+  fh3 DOUBLE NULL,
+  fh4 DOUBLE NULL,
+  fh5 DOUBLE NULL,
+  ft1 DOUBLE NULL,
+  ft2 DOUBLE NULL,
+  ft3 DOUBLE NULL,
+  ft4 DOUBLE NULL,
+  ft5 DOUBLE NULL,
+  fx1 DOUBLE NULL,
+  fx2 DOUBLE NULL,
+  fx3 DOUBLE NULL,
+  fx4 DOUBLE NULL,
+  fx5 DOUBLE NULL,
+  PRIMARY KEY (iSex, dAge)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS hwdegreechina2009tab (
+  iSex INT NOT NULL,
+  dAge DATE NOT NULL,
+  fw1 DOUBLE NULL,
+  fw2 DOUBLE NULL,
+  fw3 DOUBLE NULL,
+  fw4 DOUBLE NULL,
+  fw5 DOUBLE NULL,
+  fh1 DOUBLE NULL,
+  fh2 DOUBLE NULL,
+  fh3 DOUBLE NULL,
+  fh4 DOUBLE NULL,
+  fh5 DOUBLE NULL,
+  ft1 DOUBLE NULL,
+  ft2 DOUBLE NULL,
+  ft3 DOUBLE NULL,
+  ft4 DOUBLE NULL,
+  ft5 DOUBLE NULL,
+  fx1 DOUBLE NULL,
+  fx2 DOUBLE NULL,
+  fx3 DOUBLE NULL,
+  fx4 DOUBLE NULL,
+  fx5 DOUBLE NULL,
+  PRIMARY KEY (iSex, dAge)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+-- Weight for height: one row per sex and 0.1 cm step (iHeight = cm x 10),
+-- five weight cut points in kg, fr3 the median.
+CREATE TABLE IF NOT EXISTS HWDegreeWHTab (
+  iSex INT NOT NULL,
+  iHeight INT NOT NULL,
+  fr1 DOUBLE NULL,
+  fr2 DOUBLE NULL,
+  fr3 DOUBLE NULL,
+  fr4 DOUBLE NULL,
+  fr5 DOUBLE NULL,
+  PRIMARY KEY (iSex, iHeight)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;

@@ -1,0 +1,66 @@
+#pragma once
+// The growth reference rows of the database, derived from the published data:
+// the by-age tables (five cut points per sex and completed month 0..83 for
+// weight, height and head circumference) and the weight-for-height table.
+//
+// Plain C++ without Qt, and independent of the C library's locale, so the same
+// data always gives the same bytes.
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace growthref {
+
+// A fault in the published data: a missing file or column, a number that does
+// not parse, a month or height that a table needs and the data lacks.
+class DataError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Cut points at -2, -1, 0, +1 and +2 standard deviations.
+using CutPoints = std::array<double, 5>;
+
+// One row of a by-age table; chest circumference has no reference anywhere.
+struct AgeRow {
+    int sex = 0;    // 1 boy, 0 girl
+    int month = 0;  // completed months, 0..83
+    std::optional<CutPoints> weight, height, head;
+};
+
+struct HeightRow {
+    int sex = 0;
+    int tenths = 0;  // height in tenths of a centimetre
+    CutPoints weight{};
+};
+
+struct ByAgeTable {
+    std::string name;
+    std::string source;  // one line for the SQL comment
+    std::vector<AgeRow> rows;
+};
+
+struct Reference {
+    std::vector<ByAgeTable> byAge;  // in the order written
+    std::vector<HeightRow> weightForHeight;
+};
+
+constexpr int kLastMonth = 83;  // 6 years 11 months
+
+// Cole's LMS value at z: m(1 + l s z)^(1/l), or m exp(s z) for l = 0.
+double lmsValue(double l, double m, double s, double z);
+
+// Reads the published files under dataDir (its growth/ folder). Throws DataError.
+Reference buildReference(const std::string& dataDir);
+
+// The SQL text of growth.sql: INSERT statements of at most rowsPerStatement
+// rows, each ending with ";" at a line's end.
+std::string toSql(const Reference& ref, int rowsPerStatement = 200);
+
+// Numbers as written to the SQL: at most four decimals, no trailing zeros.
+std::string formatNumber(double v);
+
+}  // namespace growthref

@@ -1,0 +1,245 @@
+#include "db/growth/growthreference.h"
+#include "testsupport/testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+using growthref::formatNumber;
+
+QString committedPath() { return testsupport::sourceRoot() + QStringLiteral("/db/vanto/reference/growth.sql"); }
+
+// ---- the committed file against the published data ---------------------------
+
+TEST(GrowthReferenceFile, RegeneratedFromThePublishedDataMatchesTheCommittedFile) {
+    const std::string data = VANTO_REFERENCE_DATA;
+    if (!QDir(QString::fromStdString(data) + QStringLiteral("/growth")).exists())
+        GTEST_SKIP() << "no published data folder (VANTO_REFERENCE_DATA) to regenerate from";
+    const std::string fresh = growthref::toSql(growthref::buildReference(data));
+
+    QFile f(committedPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << committedPath().toStdString();
+    const QByteArray committed = f.readAll();
+    if (committed.toStdString() == fresh)
+        return;
+    // Name the first line that differs instead of dumping 2000 lines.
+    std::istringstream a(committed.toStdString()), b(fresh);
+    std::string la, lb;
+    int line = 0;
+    for (;;) {
+        ++line;
+        bool ea = !std::getline(a, la), eb = !std::getline(b, lb);
+        if (ea || eb || la != lb) {
+            FAIL() << "db/vanto/reference/growth.sql is stale (regenerate with the growth_reference target); "
+                   << "line " << line << "\n committed: " << (ea ? "<end>" : la) << "\n generated: "
+                   << (eb ? "<end>" : lb);
+        }
+    }
+}
+
+TEST(GrowthReferenceFile, AMissingDataFolderIsAnErrorNotAnEmptyFile) {
+    EXPECT_THROW(growthref::buildReference("no-such-folder-of-growth-data"), growthref::DataError);
+}
+
+// ---- writing -----------------------------------------------------------------
+
+TEST(GrowthReferenceSql, NumbersKeepFourDecimalsWithoutTrailingZeros) {
+    const std::pair<double, const char*> cases[] = {
+        {3.3464, "3.3464"}, {50.4, "50.4"}, {6.0, "6"},       {108.4, "108.4"},
+        {1.23456, "1.2346"}, {70.98724, "70.9872"}, {0.00004, "0"}, {-1.5, "-1.5"},
+    };
+    for (const auto& [v, text] : cases)
+        EXPECT_EQ(formatNumber(v), text) << v;
+}
+
+TEST(GrowthReferenceSql, LmsWithZeroPowerUsesTheExponentialForm) {
+    EXPECT_DOUBLE_EQ(growthref::lmsValue(0, 10, 0.1, 2), 10 * std::exp(0.2));
+    EXPECT_DOUBLE_EQ(growthref::lmsValue(1, 50, 0.04, -2), 50 * (1 - 0.08));
+    EXPECT_DOUBLE_EQ(growthref::lmsValue(0.5, 10, 0.1, 1), 10 * 1.05 * 1.05);
+}
+
+TEST(GrowthReferenceSql, StatementsSplitAtTheRowLimitAndEndWithASemicolonAtALineEnd) {
+    growthref::Reference ref;
+    growthref::ByAgeTable t{"hwdegree2006tab", "test", {}};
+    for (int m = 0; m < 5; ++m) {
+        growthref::AgeRow r;
+        r.sex = 1;
+        r.month = m;
+        r.weight = growthref::CutPoints{1, 2, 3, 4, 5};
+        t.rows.push_back(r);
+    }
+    ref.byAge.push_back(t);
+    ref.byAge.push_back({"HWDegreeChinaTab", "", {}});
+    const std::string sql = growthref::toSql(ref, 2);
+    int inserts = 0, ends = 0;
+    std::istringstream in(sql);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("INSERT INTO hwdegree2006tab", 0) == 0)
+            ++inserts;
+        if (!line.empty() && line.back() == ';')
+            ++ends;
+        EXPECT_EQ(line.find("HWDegreeChinaTab ("), std::string::npos) << "an empty table gets no INSERT";
+    }
+    EXPECT_EQ(inserts, 3);
+    EXPECT_EQ(ends, 3);
+    EXPECT_NE(sql.find("(1,'1900-05-01',1,2,3,4,5,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,"
+                       "NULL,NULL,NULL,NULL,NULL);\n"),
+              std::string::npos);
+}
+
+// ---- the rows as a database holds them --------------------------------------
+
+const char* const kFilledByAge[] = {"HWDegreeTab", "hwdegree2006tab", "hwdegreechina2005tab",
+                                    "hwdegreechina2009tab"};
+const char* const kEmptyByAge[] = {"HWDegreeChinaTab", "hwdegreechina2005tab_jq"};
+
+class GrowthReferenceRows : public testsupport::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        loadGrowthReference();
+    }
+    int count(const QString& sql) { return scalar(sql).toInt(); }
+};
+
+TEST_F(GrowthReferenceRows, PublishedValuesReadBack) {
+    struct Case {
+        const char* what;
+        const char* table;
+        const char* column;
+        int sex;
+        const char* age;
+        double expected;
+        double tolerance;  // 0: the published number itself must read back
+    };
+    // lenanthro day 365 (12 x 30.4375 rounded): L 1, M 75.7391, S 0.03137.
+    const double whoLength12Minus2 = growthref::lmsValue(1, 75.7391, 0.03137, -2);
+    const Case cases[] = {
+        // weianthro day 0
+        {"WHO boys' median birth weight", "hwdegree2006tab", "fw3", 1, "1900-01-01", 3.3464, 0},
+        {"WHO boys' -2 SD length at 12 months", "hwdegree2006tab", "fh1", 1, "1901-01-01", whoLength12Minus2,
+         0.00005},
+        // day 731 is standing height (87.1303); day 730 was still length
+        {"WHO boys' median height at 24 months", "hwdegree2006tab", "fh3", 1, "1902-01-01", 87.1303, 0},
+        // WHO 2007 takes over at 61 months (wfawho2007 M 18.2579)
+        {"WHO 2007 girls' median weight at 61 months", "hwdegree2006tab", "fw3", 0, "1905-02-01", 18.2579, 0},
+        {"NCHS girls' median height at 60 months", "HWDegreeTab", "fh3", 0, "1905-01-01", 108.4, 0},
+        // girls' height-for-age lacks month 34: the mean of months 33 (91.7) and 35 (93.2)
+        {"NCHS girls' median height at 34 months", "HWDegreeTab", "fh3", 0, "1902-11-01", 92.45, 0},
+        {"NCHS boys' median weight at birth", "HWDegreeTab", "fw3", 1, "1900-01-01", 3.3, 0},
+        {"head circumference of standard 1 from WHO 2006", "HWDegreeTab", "ft3", 1, "1900-01-01", 34.4618, 0},
+        {"2009 Chinese boys' median length at birth", "hwdegreechina2009tab", "fh3", 1, "1900-01-01", 50.4, 0},
+        {"2009 Chinese boys' median height at 60 months", "hwdegreechina2009tab", "fh3", 1, "1905-01-01", 111.3, 0},
+        {"2009 Chinese boys' median weight at 60 months", "hwdegreechina2005tab", "fw3", 1, "1905-01-01", 18.98, 0},
+        // weight nodes at 6 (8.41) and 8 months (9.05)
+        {"2009 Chinese boys' median weight at 7 months", "hwdegreechina2009tab", "fw3", 1, "1900-08-01", 8.73, 0},
+        {"2009 Chinese girls' median head at 72 months", "hwdegreechina2009tab", "ft3", 0, "1906-01-01", 50.5, 0},
+    };
+    for (const Case& c : cases) {
+        const QString text = scalar(QStringLiteral("SELECT %1 FROM %2 WHERE iSex=? AND dAge=?")
+                                        .arg(QLatin1String(c.column), QLatin1String(c.table)),
+                                    {c.sex, QString::fromLatin1(c.age)});
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        ASSERT_TRUE(ok) << c.what << ": '" << text.toStdString() << "'";
+        if (c.tolerance == 0)
+            EXPECT_EQ(v, c.expected) << c.what;
+        else
+            EXPECT_NEAR(v, c.expected, c.tolerance) << c.what;
+    }
+    // WHO's own monthly table of length-for-age prints 71.0.
+    EXPECT_EQ(QString::number(whoLength12Minus2, 'f', 1), QStringLiteral("71.0"));
+}
+
+TEST_F(GrowthReferenceRows, EveryMonthOfBothSexesWithAscendingCutPointsAndNoChest) {
+    for (const char* t : kFilledByAge) {
+        const QString table = QString::fromLatin1(t);
+        SCOPED_TRACE(t);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + table), 168);
+        for (int sex : {0, 1}) {
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT dAge) FROM %1 WHERE iSex=%2").arg(table).arg(sex)),
+                      84);
+            EXPECT_EQ(scalar(QStringLiteral("SELECT MIN(dAge) FROM %1 WHERE iSex=%2").arg(table).arg(sex)),
+                      QStringLiteral("1900-01-01"));
+            EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(dAge) FROM %1 WHERE iSex=%2").arg(table).arg(sex)),
+                      QStringLiteral("1906-12-01"));
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + table + " WHERE DAYOFMONTH(dAge) <> 1"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + table + " WHERE fw3 IS NULL OR fh3 IS NULL"), 0);
+        for (char m : {'w', 'h', 't'}) {
+            const QString c = QStringLiteral("f%1").arg(QLatin1Char(m));
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2%3 IS NOT NULL AND NOT "
+                                           "(%2%4 < %2%5 AND %2%5 < %2%6 AND %2%6 < %2%7 AND %2%7 < %2%8)")
+                                .arg(table, c, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"),
+                                     QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"))),
+                      0)
+                << "cut points of " << m << " do not ascend";
+            // a measurement has all five cut points or none
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (%2%3 IS NULL) <> (%2%4 IS NULL) OR "
+                                           "(%2%3 IS NULL) <> (%2%5 IS NULL)")
+                                .arg(table, c, QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"))),
+                      0);
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + table +
+                        " WHERE fx1 IS NOT NULL OR fx2 IS NOT NULL OR fx3 IS NOT NULL OR fx4 IS NOT NULL"
+                        " OR fx5 IS NOT NULL"),
+                  0);
+    }
+    for (const char* t : kEmptyByAge)
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))), 0) << t;
+}
+
+TEST_F(GrowthReferenceRows, HeadCircumferenceOnlyWhereTheDataReaches) {
+    struct Case {
+        const char* table;
+        const char* lastFilled;
+    };
+    // WHO 2006 ends at day 1856 (month 60 is day 1826, month 61 day 1857);
+    // the Chinese head references end at 6 years.
+    const Case cases[] = {{"hwdegree2006tab", "1905-01-01"},
+                          {"HWDegreeTab", "1905-01-01"},
+                          {"hwdegreechina2009tab", "1906-01-01"},
+                          {"hwdegreechina2005tab", "1906-01-01"}};
+    for (const Case& c : cases) {
+        const QString table = QString::fromLatin1(c.table);
+        for (int sex : {0, 1}) {
+            SCOPED_TRACE(std::string(c.table) + " sex " + std::to_string(sex));
+            EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(dAge) FROM %1 WHERE iSex=? AND ft3 IS NOT NULL").arg(table),
+                             {sex}),
+                      QString::fromLatin1(c.lastFilled));
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE iSex=%2 AND ft3 IS NULL AND dAge <= '%3'")
+                                .arg(table)
+                                .arg(sex)
+                                .arg(QLatin1String(c.lastFilled))),
+                      0);
+        }
+    }
+}
+
+TEST_F(GrowthReferenceRows, WeightForHeightEveryTenthOfACentimetreFrom45To120) {
+    for (int sex : {0, 1}) {
+        SCOPED_TRACE(sex);
+        const QString where = QStringLiteral(" FROM HWDegreeWHTab WHERE iSex=%1").arg(sex);
+        EXPECT_EQ(count("SELECT MIN(iHeight)" + where), 450);
+        EXPECT_EQ(count("SELECT MAX(iHeight)" + where), 1200);
+        EXPECT_EQ(count("SELECT COUNT(*)" + where), 751);
+        EXPECT_EQ(count("SELECT COUNT(*)" + where +
+                        " AND NOT (fr1 < fr2 AND fr2 < fr3 AND fr3 < fr4 AND fr4 < fr5)"),
+                  0);
+    }
+    // Weight-for-length up to 86.9 cm, weight-for-height from 87.0 cm.
+    const std::tuple<int, int, const char*> medians[] = {
+        {1, 450, "2.441"}, {1, 869, "11.9668"}, {1, 870, "12.1645"}, {0, 870, "11.8965"}, {0, 1200, "22.8173"}};
+    for (const auto& [sex, tenths, median] : medians)
+        EXPECT_EQ(scalar("SELECT fr3 FROM HWDegreeWHTab WHERE iSex=? AND iHeight=?", {sex, tenths}),
+                  QString::fromLatin1(median))
+            << sex << " " << tenths;
+}
+
+}  // namespace
