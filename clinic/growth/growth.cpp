@@ -1,0 +1,361 @@
+#include "clinic/growth/growth.h"
+
+#include "common/errors.h"
+#include "common/values.h"
+#include "platform/base/apperror.h"
+#include "platform/db/recordset.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace clinic {
+
+namespace {
+
+const char* const kRatingModule = "mod_jk_tj";
+const char* const kVerdictModule = "modSJET";
+
+// "Invalid use of Null": a median that the reference row found leaves empty
+// cannot be read as a number, and a verdict against it would be made up.
+constexpr long errInvalidUseOfNull = 94;
+
+struct MeasurementInfo {
+    const char* procName;
+    char column;  // the letter of the cut-point columns: fw, fh, ft, fx
+};
+
+MeasurementInfo infoOf(Measurement m) {
+    switch (m) {
+    case Measurement::Weight: return {"getWeightRate()", 'w'};
+    case Measurement::Height: return {"getHeightRate()", 'h'};
+    case Measurement::Head: return {"getTRate()", 't'};
+    case Measurement::Chest: return {"getXRate()", 'x'};
+    }
+    return {"getWeightRate()", 'w'};
+}
+
+// The age key of the reference tables: 1900 + years, month months + 1, day 1.
+QDate ageKey(int years, int months) { return QDate(1900 + years, 1, 1).addMonths(months); }
+
+QString sqlDateText(const QDate& d) {
+    return QStringLiteral("%1-%2-%3").arg(d.year()).arg(d.month()).arg(d.day());
+}
+
+QString sexCodeOf(const QString& sex) { return sex == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"); }
+
+std::optional<double> numberOrNull(const platform::Value& v) {
+    if (v.isNull())
+        return std::nullopt;
+    return common::toDouble(v);
+}
+
+// Rates v against cut points c1..c5; a NULL cut point fails its test.
+int rateAgainst(double v, const std::array<std::optional<double>, 5>& c) {
+    bool any = false;
+    for (const auto& x : c)
+        any = any || x.has_value();
+    // Without a single cut point the row is no reference for this measurement:
+    // rating it "上" would be a top grade given against nothing.
+    if (!any)
+        return 0;
+    if (c[0] && v <= *c[0]) return 6;
+    if (c[1] && v <= *c[1]) return 5;
+    if (c[2] && v < *c[2]) return 4;
+    if (c[3] && v < *c[3]) return 3;
+    if (c[4] && v < *c[4]) return 2;
+    return 1;
+}
+
+}  // namespace
+
+QString pelmoraReferenceTable(Measurement m, int whModel) {
+    switch (whModel) {
+    case 2: return QStringLiteral("HWDegreeChinaTab");
+    case 3:
+        return (m == Measurement::Weight || m == Measurement::Height) ? QStringLiteral("hwdegree2006tab")
+                                                                      : QStringLiteral("HWDegreeTab");
+    case 4: return QStringLiteral("hwdegreechina2005tab");
+    case 5: return QStringLiteral("hwdegreechina2005tab_jq");
+    case 6: return QStringLiteral("hwdegreechina2009tab");
+    default: return QStringLiteral("HWDegreeTab");
+    }
+}
+
+CheckupRules& checkupRules() {
+    static CheckupRules rules;
+    return rules;
+}
+
+int growthRate(Measurement m, int years, int months, const QString& sex, double value) {
+    const MeasurementInfo info = infoOf(m);
+    AppState& st = state();
+    int rating = 0;
+    try {
+        const QString table = checkupRules().referenceTable(m, st.whModel);
+        const QString sexCode = sexCodeOf(sex);
+        const QDate key = ageKey(years, months);
+        QStringList cols;
+        for (int i = 1; i <= 5; ++i)
+            cols << QStringLiteral("f%1%2").arg(QLatin1Char(info.column)).arg(i);
+        const QString select = QStringLiteral("select %1 from %2 where iSex=").arg(cols.join(','), table);
+        st.lastSql = select + sexCode + QStringLiteral(" and dAge='") + sqlDateText(key) + QLatin1Char('\'');
+        platform::Recordset rs;
+        rs.open(select + QStringLiteral("? and dAge=?"), st.dbConnection, {sexCode.toInt(), key});
+        if (!rs.eof() && value != 0) {
+            std::array<std::optional<double>, 5> c;
+            for (int i = 0; i < 5; ++i)
+                c[i] = numberOrNull(rs.field(i));
+            rating = rateAgainst(value, c);
+        }
+        rs.close();
+    } catch (const platform::AppError& e) {
+        common::reportError(e, info.procName, kRatingModule);
+        return 0;
+    } catch (const std::exception& e) {
+        common::reportError(QString::fromLocal8Bit(e.what()), QString(), info.procName, kRatingModule);
+        return 0;
+    }
+    return rating;
+}
+
+int getWeightRate(int years, int months, const QString& sex, double value) {
+    return growthRate(Measurement::Weight, years, months, sex, value);
+}
+int getHeightRate(int years, int months, const QString& sex, double value) {
+    return growthRate(Measurement::Height, years, months, sex, value);
+}
+int getTRate(int years, int months, const QString& sex, double value) {
+    return growthRate(Measurement::Head, years, months, sex, value);
+}
+int getXRate(int years, int months, const QString& sex, double value) {
+    return growthRate(Measurement::Chest, years, months, sex, value);
+}
+
+QString getRateName(int rating) {
+    switch (rating) {
+    case 0: return QStringLiteral("未测量");
+    case 1: return QStringLiteral("上");
+    case 2: return QStringLiteral("中上");
+    case 3: return QStringLiteral("中+");
+    case 4: return QStringLiteral("中-");
+    case 5: return QStringLiteral("中下");
+    case 6: return QStringLiteral("下");
+    default: return QStringLiteral("未知");
+    }
+}
+
+namespace {
+
+QString cureText(int iCure) {
+    switch (iCure) {
+    case 0: return QStringLiteral("未矫治");
+    case 1: return QStringLiteral("已矫治");
+    default: return QStringLiteral("未知");
+    }
+}
+
+}  // namespace
+
+std::pair<QString, QString> getSmallItemResult(const QString& value, int iCure, int gradeType,
+                                               const QList<healthItemGrade>& grades) {
+    QString evaluation;
+    QString cure;
+    try {
+        switch (gradeType) {
+        case 1: {
+            const double v = common::toDouble(value);
+            for (const healthItemGrade& g : grades) {
+                if (g.fEveryGradeStartNum <= v && v < g.fEveryGradeEndNum) {
+                    evaluation = g.sEveryGradeName;
+                    if (g.iNeedCure == 1)
+                        cure = cureText(iCure);
+                    break;
+                }
+            }
+            break;
+        }
+        case 2:
+            for (const healthItemGrade& g : grades) {
+                if (g.sEveryGradeName.compare(value, Qt::CaseInsensitive) == 0) {
+                    if (g.iNeedCure == 1)
+                        cure = cureText(iCure);
+                    break;
+                }
+            }
+            break;
+        case 3:
+            if (iCure == 0 || iCure == 1)
+                cure = cureText(iCure);
+            break;
+        default:
+            break;
+        }
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("getSmallItemResult()"), kRatingModule);
+        return {};
+    } catch (const std::exception& e) {
+        common::reportError(QString::fromLocal8Bit(e.what()), QString(), QStringLiteral("getSmallItemResult()"),
+                            kRatingModule);
+        return {};
+    }
+    return {evaluation, cure};
+}
+
+namespace {
+
+// One verdict's look-ups on the reference tables.
+class VerdictLookups {
+public:
+    VerdictLookups(int sex, const QDate& key, double height) : sex_(sex), key_(key), height_(height) {}
+
+    // fw3 of the age row of the table weight is rated on; 0 without a row.
+    double ageMedian() {
+        AppState& st = state();
+        const QString table = checkupRules().referenceTable(Measurement::Weight, st.whModel);
+        const QString select = QStringLiteral("select fw3 from %1 where iSex=").arg(table);
+        st.lastSql =
+            select + QString::number(sex_) + QStringLiteral(" and dAge='") + sqlDateText(key_) + QLatin1Char('\'');
+        platform::Recordset rs;
+        rs.open(select + QStringLiteral("? and dAge=?"), st.dbConnection, {sex_, key_});
+        double median = 0;
+        if (!rs.eof())
+            median = requireNumber(rs.field(0));
+        rs.close();
+        return median;
+    }
+
+    struct WHRow {
+        std::optional<double> fr1;
+        std::optional<double> fr3;
+    };
+
+    // The weight-for-height row: the greatest iHeight not above height x 10.
+    // Read once per verdict: the wasting and the obesity tests ask for the
+    // same row.
+    const std::optional<WHRow>& weightForHeight() {
+        if (whRead_)
+            return wh_;
+        AppState& st = state();
+        // The product as its 15-significant-digit decimal: a height whose
+        // product lands a hair below a step in binary (852.9999999999998)
+        // still finds that step (853).
+        const QString bound = common::numberText(height_ * 10);
+        const QString select =
+            QStringLiteral("select fr1,fr3 from HWDegreeWHTab where iSex=%1 and iHeight<=%2 order by iHeight desc");
+        st.lastSql = select.arg(QString::number(sex_), bound);
+        platform::Recordset rs;
+        rs.open(select.arg(QStringLiteral("?"), QStringLiteral("?")), st.dbConnection, {sex_, bound.toDouble()});
+        if (!rs.eof())
+            wh_ = WHRow{numberOrNull(rs.field(0)), numberOrNull(rs.field(1))};
+        rs.close();
+        whRead_ = true;
+        return wh_;
+    }
+
+    static double requireNumber(const std::optional<double>& v) {
+        if (!v)
+            throw platform::AppError(errInvalidUseOfNull, QStringLiteral("modSJET"),
+                                     QStringLiteral("Invalid use of Null"));
+        return *v;
+    }
+    static double requireNumber(const platform::Value& v) { return requireNumber(numberOrNull(v)); }
+
+private:
+    int sex_;
+    QDate key_;
+    double height_;
+    bool whRead_ = false;
+    std::optional<WHRow> wh_;
+};
+
+void addFinding(QString& text, const QString& finding) {
+    if (!text.isEmpty())
+        text += QStringLiteral("，");
+    text += finding;
+}
+
+QString wholePercent(double ratio) { return QString::number(common::toInt(std::fabs(ratio * 100))); }
+
+}  // namespace
+
+QString getWHInfo_SJ(double weight, double height, int weightRate, int heightRate, const QString& cardNo,
+                     int sex, const QDate& birthday, const QDate& checkDate, int& kind, bool showTrend) {
+    Q_UNUSED(cardNo);
+    QString text;
+    try {
+        const AppState& st = state();
+        const common::AgeArray age =
+            common::ageYearsMonths(birthday.toString(QStringLiteral("yyyy-MM-dd")), checkDate);
+        VerdictLookups look(sex, ageKey(age[0], age[1]), height);
+
+        if (st.yingYangModel == 2) {
+            if (weightRate == 5 || weightRate == 6) {
+                const double median = look.ageMedian();
+                const double ratio = common::safeDivide(weight - median, median);
+                if (ratio <= -0.15) {
+                    addFinding(text, QStringLiteral("体重比年龄体重中位数低") + wholePercent(ratio) + QStringLiteral("%"));
+                    kind = 1;
+                }
+                if (heightRate == 6) {
+                    addFinding(text, QStringLiteral("生长迟缓"));
+                    kind = 2;
+                }
+            }
+        } else if (st.yingYangModel == 1) {
+            if (weightRate == 6) {
+                addFinding(text, QStringLiteral("营养不良"));
+                const double median = look.ageMedian();
+                const double ratio = common::safeDivide(weight - median, median);
+                addFinding(text, QStringLiteral("体重比年龄体重中位数低") + wholePercent(ratio) + QStringLiteral("%"));
+                kind = 1;
+            }
+            if (heightRate == 6) {
+                addFinding(text, QStringLiteral("生长迟缓"));
+                kind = 2;
+            }
+            if (weight > 0 && height > 0) {
+                const auto& row = look.weightForHeight();
+                if (row && row->fr1 && weight < *row->fr1) {
+                    addFinding(text, QStringLiteral("消瘦"));
+                    const double median = VerdictLookups::requireNumber(row->fr3);
+                    const double ratio = common::safeDivide(weight - median, median);
+                    addFinding(text, QStringLiteral("体重比身高体重中位数低") + wholePercent(ratio) + QStringLiteral("%"));
+                    kind = 4;
+                }
+            }
+        }
+
+        if (weightRate == 1 || weightRate == 2 || heightRate >= weightRate + 2) {
+            const auto& row = look.weightForHeight();
+            const double median = row ? VerdictLookups::requireNumber(row->fr3) : 0;
+            const double ratio = common::safeDivide(weight - median, median);
+            const QString p = common::formatFixed(ratio * 100, 2) + QStringLiteral("%");
+            if (ratio >= 0.15 && ratio < 0.2) {
+                if (showTrend) {
+                    text = QStringLiteral("肥胖倾向") + p;
+                    kind = 3;
+                }
+            } else if (ratio >= 0.2 && ratio < 0.3) {
+                text = QStringLiteral("轻度肥胖") + p;
+                kind = 3;
+            } else if (ratio >= 0.3 && ratio < 0.5) {
+                text = QStringLiteral("中度肥胖") + p;
+                kind = 3;
+            } else if (ratio >= 0.5) {
+                text = QStringLiteral("重度肥胖") + p;
+                kind = 3;
+            }
+        }
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("getWHInfo_SJ()"), kVerdictModule);
+        return {};
+    } catch (const std::exception& e) {
+        common::reportError(QString::fromLocal8Bit(e.what()), QString(), QStringLiteral("getWHInfo_SJ()"),
+                            kVerdictModule);
+        return {};
+    }
+    return text;
+}
+
+}  // namespace clinic

@@ -1,0 +1,65 @@
+#pragma once
+#include "clinic/core/state.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+namespace clinic {
+
+// The four body measurements rated against a growth reference by age.
+enum class Measurement { Weight, Height, Head, Chest };
+
+// The by-age reference table a measurement is rated on under a growth
+// standard (whModel).
+using ReferenceTableChooser = std::function<QString(Measurement, int whModel)>;
+
+// pelmora's choice: 1 HWDegreeTab, 2 HWDegreeChinaTab, 3 hwdegree2006tab
+// (head and chest on HWDegreeTab), 4 hwdegreechina2005tab,
+// 5 hwdegreechina2005tab_jq, 6 hwdegreechina2009tab, else HWDegreeTab.
+QString pelmoraReferenceTable(Measurement m, int whModel);
+
+// How a program evaluates a check-up. pelmora runs with the defaults; the
+// registration program installs its own table choice, item numbers and
+// verdict at start-up, and everything that rates or judges a check-up reads
+// them from here.
+struct CheckupRules {
+    ReferenceTableChooser referenceTable = pelmoraReferenceTable;
+    // Catalogue ids of the head and chest circumference items and of the
+    // rows in which a save stores their ratings.
+    int headItem = 167;
+    int chestItem = 168;
+    int headRateItem = 169;
+    int chestRateItem = 170;
+};
+CheckupRules& checkupRules();
+
+// Rating 0..6 of a measured value for a child of years/months of age; sex
+// "1" is a boy, any other text a girl. Read on the table that
+// checkupRules().referenceTable names for the current whModel. The row is
+// the exact match of sex and age; no row, a value of 0, or a row whose five
+// cut points of the measurement are all NULL (no reference for it) rate 0.
+int getWeightRate(int years, int months, const QString& sex, double value);
+int getHeightRate(int years, int months, const QString& sex, double value);
+int getTRate(int years, int months, const QString& sex, double value);
+int getXRate(int years, int months, const QString& sex, double value);
+int growthRate(Measurement m, int years, int months, const QString& sex, double value);
+
+// "未测量", "上", "中上", "中+", "中-", "中下", "下" for 0..6, else "未知".
+QString getRateName(int rating);
+
+// {evaluation text, cure text} of a value of a graded item.
+std::pair<QString, QString> getSmallItemResult(const QString& value, int iCure, int gradeType,
+                                               const QList<healthItemGrade>& grades);
+
+// The nutrition verdict text; kind is set to 1, 2, 3 or 4 when a finding
+// applies and left alone otherwise. The age median is fw3 of the table
+// checkupRules().referenceTable(Measurement::Weight, whModel) names, so a
+// program's table choice covers its verdict too.
+QString getWHInfo_SJ(double weight, double height, int weightRate, int heightRate, const QString& cardNo,
+                     int sex, const QDate& birthday, const QDate& checkDate, int& kind, bool showTrend);
+
+}  // namespace clinic

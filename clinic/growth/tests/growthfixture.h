@@ -1,0 +1,92 @@
+#pragma once
+#include "clinic/core/modMain.h"
+#include "clinic/core/state.h"
+#include "clinic/growth/growth.h"
+#include "common/frmErr.h"
+#include "testsupport/responder.h"
+#include "testsupport/testdatabase.h"
+
+#include <QPushButton>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+
+namespace growthtest {
+
+using Cuts = std::array<std::optional<double>, 5>;
+
+inline Cuts cuts(double a, double b, double c, double d, double e) { return Cuts{a, b, c, d, e}; }
+
+// A fresh database with empty growth tables, the program connected to it.
+class GrowthTest : public testsupport::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        clinic::resetState();
+        clinic::connectDatabase("vanto");
+        ASSERT_TRUE(clinic::state().dbConnection.isOpen());
+        savedRules_ = clinic::checkupRules();
+    }
+    void TearDown() override {
+        clinic::checkupRules() = savedRules_;
+        clinic::resetState();
+        DatabaseTest::TearDown();
+    }
+    clinic::AppState& st() { return clinic::state(); }
+
+    static char letter(clinic::Measurement m) {
+        switch (m) {
+        case clinic::Measurement::Weight: return 'w';
+        case clinic::Measurement::Height: return 'h';
+        case clinic::Measurement::Head: return 't';
+        case clinic::Measurement::Chest: return 'x';
+        }
+        return 'w';
+    }
+
+    // Makes sure the by-age row of (sex, age key) exists in table, then sets the
+    // five cut points of measurement m (a missing value stays NULL).
+    void setCuts(const QString& table, int sex, const QString& age, clinic::Measurement m, const Cuts& c) {
+        if (scalar(QString("SELECT COUNT(*) FROM %1 WHERE iSex=? AND dAge=?").arg(table), {sex, age}).toInt() == 0)
+            exec(QString("INSERT INTO %1 (iSex, dAge) VALUES (?, ?)").arg(table), {sex, age});
+        QStringList sets;
+        platform::Params p;
+        for (int i = 0; i < 5; ++i) {
+            sets << QString("f%1%2=?").arg(QChar(letter(m))).arg(i + 1);
+            p << (c[i] ? QVariant(*c[i]) : QVariant());
+        }
+        p << sex << age;
+        exec(QString("UPDATE %1 SET %2 WHERE iSex=? AND dAge=?").arg(table, sets.join(',')), p);
+    }
+    void setAllCuts(const QString& table, int sex, const QString& age, const Cuts& c) {
+        for (auto m : {clinic::Measurement::Weight, clinic::Measurement::Height, clinic::Measurement::Head,
+                       clinic::Measurement::Chest})
+            setCuts(table, sex, age, m, c);
+    }
+    void whRow(int sex, int iHeight, std::optional<double> fr1, std::optional<double> fr3) {
+        exec("INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr3) VALUES (?, ?, ?, ?)",
+             {sex, iHeight, fr1 ? QVariant(*fr1) : QVariant(), fr3 ? QVariant(*fr3) : QVariant()});
+    }
+
+private:
+    clinic::CheckupRules savedRules_;
+};
+
+// Answers the error window and keeps what it showed.
+struct ErrorWindowWatch {
+    testsupport::ScriptedResponder responder;
+    QStringList reports;
+    ErrorWindowWatch() {
+        for (int i = 0; i < 8; ++i)
+            responder.onDialog([this](QDialog* d) {
+                if (auto* w = qobject_cast<common::frmErr*>(d)) {
+                    reports << w->reportText;
+                    w->cmdOK->click();
+                }
+            });
+    }
+};
+
+}  // namespace growthtest

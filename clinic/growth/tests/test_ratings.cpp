@@ -1,0 +1,246 @@
+#include "growthfixture.h"
+
+#include <QFile>
+
+using clinic::Measurement;
+using namespace growthtest;
+
+namespace {
+
+const Measurement kAll[] = {Measurement::Weight, Measurement::Height, Measurement::Head, Measurement::Chest};
+
+int rate(Measurement m, int years, int months, const QString& sex, double v) {
+    switch (m) {
+    case Measurement::Weight: return clinic::getWeightRate(years, months, sex, v);
+    case Measurement::Height: return clinic::getHeightRate(years, months, sex, v);
+    case Measurement::Head: return clinic::getTRate(years, months, sex, v);
+    case Measurement::Chest: return clinic::getXRate(years, months, sex, v);
+    }
+    return -99;
+}
+
+const char* procOf(Measurement m) {
+    switch (m) {
+    case Measurement::Weight: return "getWeightRate()";
+    case Measurement::Height: return "getHeightRate()";
+    case Measurement::Head: return "getTRate()";
+    case Measurement::Chest: return "getXRate()";
+    }
+    return "";
+}
+
+class Ratings : public GrowthTest {};
+
+// Each measurement on its own columns of one row: base + 2k for cut point k.
+TEST_F(Ratings, EveryBoundaryOfEveryMeasurement) {
+    const double base[] = {8, 70, 40, 44};
+    for (int i = 0; i < 4; ++i) {
+        const double b = base[i];
+        setCuts("HWDegreeTab", 1, "1901-03-01", kAll[i], cuts(b, b + 2, b + 4, b + 6, b + 8));
+    }
+    struct Case {
+        double offset;
+        int rating;
+    };
+    const Case cases[] = {
+        {-1, 6},    {0, 6},    // up to and at c1
+        {1, 5},     {2, 5},    // between c1 and c2, at c2
+        {3, 4},                // below the median
+        {4, 3},     {5, 3},    // at and above the median
+        {6, 2},     {7, 2},    // at c4 and above
+        {8, 1},     {20, 1},   // at c5 and above
+    };
+    for (int i = 0; i < 4; ++i) {
+        for (const Case& c : cases) {
+            const double v = base[i] + c.offset;
+            EXPECT_EQ(rate(kAll[i], 1, 2, "1", v), c.rating) << procOf(kAll[i]) << " value " << v;
+        }
+        EXPECT_EQ(rate(kAll[i], 1, 2, "1", 0), 0) << procOf(kAll[i]);
+        EXPECT_EQ(rate(kAll[i], 1, 2, "1", -3), 6) << procOf(kAll[i]);
+    }
+}
+
+TEST_F(Ratings, RowIsFoundByTheExactAgeKeyOnly) {
+    setCuts("HWDegreeTab", 1, "1900-01-01", Measurement::Weight, cuts(2, 3, 4, 5, 6));
+    setCuts("HWDegreeTab", 1, "1901-03-01", Measurement::Weight, cuts(8, 9, 10, 11, 12));
+    setCuts("HWDegreeTab", 1, "1902-06-01", Measurement::Weight, cuts(10, 11, 12, 13, 14));
+    setCuts("HWDegreeTab", 1, "1906-12-01", Measurement::Weight, cuts(18, 19, 20, 21, 22));
+
+    EXPECT_EQ(clinic::getWeightRate(0, 0, "1", 4), 3);
+    EXPECT_EQ(clinic::getWeightRate(1, 2, "1", 10), 3);
+    EXPECT_EQ(clinic::getWeightRate(2, 5, "1", 12), 3);
+    EXPECT_EQ(clinic::getWeightRate(6, 11, "1", 20), 3);
+    // no nearest row: the months around a stored key find nothing
+    EXPECT_EQ(clinic::getWeightRate(1, 1, "1", 10), 0);
+    EXPECT_EQ(clinic::getWeightRate(1, 3, "1", 10), 0);
+    EXPECT_EQ(clinic::getWeightRate(7, 0, "1", 20), 0);
+    // a birthday after the check date: negative years, a key before 1900
+    EXPECT_EQ(clinic::getWeightRate(-1, 11, "1", 4), 0);
+    EXPECT_EQ(clinic::getWeightRate(-1, 0, "1", 4), 0);
+
+    clinic::getWeightRate(2, 5, "1", 12);
+    EXPECT_EQ(st().lastSql, QString("select fw1,fw2,fw3,fw4,fw5 from HWDegreeTab where iSex=1 and dAge='1902-6-1'"));
+}
+
+TEST_F(Ratings, SexTextOneIsABoyAnyOtherTextAGirl) {
+    setCuts("HWDegreeTab", 1, "1901-03-01", Measurement::Height, cuts(70, 72, 74, 76, 78));
+    setCuts("HWDegreeTab", 0, "1901-03-01", Measurement::Height, cuts(80, 82, 84, 86, 88));
+    EXPECT_EQ(clinic::getHeightRate(1, 2, "1", 79), 1);
+    for (const char* girl : {"0", "", "2", " 1", "男"})
+        EXPECT_EQ(clinic::getHeightRate(1, 2, girl, 79), 6) << "sex text '" << girl << "'";
+}
+
+TEST_F(Ratings, NullCutPointFailsItsTest) {
+    struct Case {
+        int nullAt;  // index of the NULL cut point
+        double v;
+        int rating;
+    };
+    const Case cases[] = {
+        {0, 7, 5},     // v <= c1 cannot hold: falls to v <= c2
+        {0, 9, 5},
+        {1, 8.5, 4},   // c1 < v: v <= c2 cannot hold, v < c3
+        {2, 9.5, 3},   // v < c3 cannot hold, v < c4
+        {2, 10.5, 3},
+        {3, 10.5, 2},  // v < c4 cannot hold, v < c5
+        {4, 11.5, 1},  // v < c5 cannot hold: the top grade
+        {4, 11, 1},
+    };
+    for (const Case& c : cases) {
+        Cuts cu = cuts(8, 9, 10, 11, 12);
+        cu[c.nullAt].reset();
+        setCuts("HWDegreeTab", 0, "1902-01-01", Measurement::Weight, cu);
+        EXPECT_EQ(clinic::getWeightRate(2, 0, "0", c.v), c.rating) << "NULL c" << c.nullAt + 1 << " value " << c.v;
+    }
+}
+
+// A measurement whose five cut points are all NULL has no reference in that
+// row: it is not measured against anything, so it rates 0, not the top grade.
+TEST_F(Ratings, AllCutPointsNullIsNoReference) {
+    setCuts("HWDegreeTab", 1, "1903-01-01", Measurement::Weight, cuts(12, 13, 14, 15, 16));
+    setCuts("HWDegreeTab", 1, "1903-01-01", Measurement::Chest, Cuts{});
+    for (double v : {1.0, 50.0, 500.0, -1.0})
+        EXPECT_EQ(clinic::getXRate(3, 0, "1", v), 0) << v;
+    // the row still rates the measurements it has
+    EXPECT_EQ(clinic::getWeightRate(3, 0, "1", 14), 3);
+    // and a head circumference never filled in is no reference either
+    EXPECT_EQ(clinic::getTRate(3, 0, "1", 50), 0);
+}
+
+// Every table gets cut points that rate the value 10 differently, so the
+// rating tells which table was read.
+TEST_F(Ratings, GrowthStandardChoosesTheTable) {
+    const QString tables[] = {"HWDegreeTab",          "HWDegreeChinaTab",        "hwdegree2006tab",
+                              "hwdegreechina2005tab", "hwdegreechina2005tab_jq", "hwdegreechina2009tab"};
+    const Cuts byRating[] = {cuts(6, 7, 8, 9, 10),  cuts(7, 8, 9, 10, 11), cuts(8, 9, 10, 11, 12),
+                             cuts(8, 9, 11, 12, 13), cuts(9, 10, 11, 12, 13), cuts(10, 11, 12, 13, 14)};
+    for (int t = 0; t < 6; ++t)
+        setAllCuts(tables[t], 0, "1904-04-01", byRating[t]);  // table t rates 10 as t + 1
+
+    struct Case {
+        int whModel;
+        int weightAndHeight;  // the rating = table index + 1
+        int headAndChest;
+    };
+    const Case cases[] = {{0, 1, 1}, {1, 1, 1}, {2, 2, 2}, {3, 3, 1},
+                          {4, 4, 4}, {5, 5, 5}, {6, 6, 6}, {7, 1, 1}};
+    for (const Case& c : cases) {
+        st().whModel = c.whModel;
+        EXPECT_EQ(clinic::getWeightRate(4, 3, "0", 10), c.weightAndHeight) << "whModel " << c.whModel;
+        EXPECT_EQ(clinic::getHeightRate(4, 3, "0", 10), c.weightAndHeight) << "whModel " << c.whModel;
+        EXPECT_EQ(clinic::getTRate(4, 3, "0", 10), c.headAndChest) << "whModel " << c.whModel;
+        EXPECT_EQ(clinic::getXRate(4, 3, "0", 10), c.headAndChest) << "whModel " << c.whModel;
+    }
+}
+
+TEST_F(Ratings, AnotherProgramsTableChoiceIsReadAtEveryRating) {
+    setAllCuts("HWDegreeTab", 1, "1901-01-01", cuts(6, 7, 8, 9, 10));
+    setAllCuts("hwdegree2006tab", 1, "1901-01-01", cuts(10, 11, 12, 13, 14));
+    st().whModel = 3;
+    EXPECT_EQ(clinic::getTRate(1, 0, "1", 10), 1);
+    clinic::checkupRules().referenceTable = [](Measurement, int whModel) {
+        return whModel == 3 ? QString("hwdegree2006tab") : QString("HWDegreeTab");
+    };
+    EXPECT_EQ(clinic::getTRate(1, 0, "1", 10), 6);
+    EXPECT_EQ(clinic::getXRate(1, 0, "1", 10), 6);
+    st().whModel = 6;
+    EXPECT_EQ(clinic::getWeightRate(1, 0, "1", 10), 1);
+}
+
+TEST_F(Ratings, RatingNames) {
+    const std::pair<int, const char*> names[] = {{0, "未测量"}, {1, "上"},  {2, "中上"}, {3, "中+"}, {4, "中-"},
+                                                 {5, "中下"},   {6, "下"},  {7, "未知"}, {-1, "未知"}};
+    for (const auto& [r, name] : names)
+        EXPECT_EQ(clinic::getRateName(r), QString(name)) << r;
+}
+
+TEST_F(Ratings, DatabaseErrorIsReportedAndRatesZero) {
+    setAllCuts("HWDegreeTab", 1, "1901-03-01", cuts(8, 9, 10, 11, 12));
+    exec("DROP TABLE HWDegreeTab");
+    for (Measurement m : kAll) {
+        ErrorWindowWatch w;
+        st().dbRecordset.open("select 1 as x", st().dbConnection);
+        EXPECT_EQ(rate(m, 1, 2, "1", 10), 0) << procOf(m);
+        ASSERT_EQ(w.reports.size(), 1) << procOf(m);
+        const QString& report = w.reports[0];
+        EXPECT_TRUE(report.startsWith(QString("在mod_jk_tj 的 %1中发生如下错误：").arg(procOf(m)))) << report.toStdString();
+        EXPECT_TRUE(report.contains("[相关sql]select f")) << report.toStdString();
+        EXPECT_TRUE(report.contains("from HWDegreeTab where iSex=1 and dAge='1901-3-1'")) << report.toStdString();
+        EXPECT_FALSE(st().dbRecordset.isOpen());  // the report closed the shared sets
+    }
+    // a missing column fails the same way
+    setAllCuts("hwdegree2006tab", 1, "1901-03-01", cuts(8, 9, 10, 11, 12));
+    exec("ALTER TABLE hwdegree2006tab DROP COLUMN fh5");
+    st().whModel = 3;
+    ErrorWindowWatch w;
+    EXPECT_EQ(clinic::getHeightRate(1, 2, "1", 10), 0);
+    EXPECT_EQ(clinic::getWeightRate(1, 2, "1", 10), 3);
+    EXPECT_EQ(w.reports.size(), 1);
+}
+
+// The rows shipped with the database, read back through the ratings.
+class ShippedReference : public GrowthTest {
+protected:
+    void SetUp() override {
+        GrowthTest::SetUp();
+        if (!QFile::exists(testsupport::sourceRoot() + "/db/vanto/reference/growth.sql"))
+            GTEST_SKIP() << "no shipped growth reference rows in this tree";
+        loadGrowthReference();
+        if (scalar("SELECT COUNT(*) FROM hwdegree2006tab").toInt() == 0)
+            GTEST_SKIP() << "the shipped growth reference rows are empty";
+    }
+};
+
+TEST_F(ShippedReference, PublishedMediansRateAtTheMedian) {
+    st().whModel = 3;  // WHO 2006: a boy at birth weighing the median
+    EXPECT_EQ(clinic::getWeightRate(0, 0, "1", 3.3464), 3);
+    EXPECT_EQ(clinic::getWeightRate(0, 0, "1", 3.3463), 4);
+
+    st().whModel = 1;  // the older WHO (NCHS) reference: girls at 60 months
+    EXPECT_EQ(clinic::getHeightRate(5, 0, "0", 108.4), 3);
+    EXPECT_EQ(clinic::getHeightRate(5, 0, "0", 108.3), 4);
+
+    st().whModel = 6;  // Chinese 2009: boys' length at birth
+    EXPECT_EQ(clinic::getHeightRate(0, 0, "1", 50.4), 3);
+    EXPECT_EQ(clinic::getHeightRate(0, 0, "1", 50.3), 4);
+    EXPECT_EQ(scalar("SELECT fh3 FROM hwdegreechina2009tab WHERE iSex=1 AND dAge='1900-01-01'").toDouble(), 50.4);
+}
+
+TEST_F(ShippedReference, ChestWithoutPublishedReferenceIsNotRated) {
+    for (int wh : {1, 3, 4, 6}) {
+        st().whModel = wh;
+        EXPECT_EQ(clinic::getXRate(2, 0, "1", 50), 0) << "whModel " << wh;
+        EXPECT_NE(clinic::getTRate(2, 0, "1", 48), 0) << "whModel " << wh;
+    }
+}
+
+TEST_F(ShippedReference, VerdictOnTheShippedWeightForHeightRows) {
+    const double fr3 = scalar("SELECT fr3 FROM HWDegreeWHTab WHERE iSex=1 AND iHeight=853").toDouble();
+    ASSERT_GT(fr3, 0);
+    int kind = 0;
+    EXPECT_EQ(clinic::getWHInfo_SJ(fr3 * 1.25, 85.35, 2, 3, "", 1, QDate(2020, 1, 1), QDate(2021, 6, 1), kind, true),
+              QString("轻度肥胖25.00%"));
+    EXPECT_EQ(kind, 3);
+}
+
+}  // namespace
