@@ -27,8 +27,15 @@ QString errorReportText(const QString& moduleName, const QString& procName,
     return t;
 }
 
+namespace {
+int errorsReported = 0;
+}
+
+int reportedErrorCount() { return errorsReported; }
+
 void reportError(const QString& description, const QString& source, const QString& procName,
                  const QString& moduleName, bool showForm) {
+    ++errorsReported;
     Q_UNUSED(source);  // passed along by every handler, but not shown
     DbState& db = dbState();
     if (showForm) {

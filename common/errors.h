@@ -20,6 +20,11 @@ void reportError(const QString& description, const QString& source, const QStrin
 void reportError(const platform::AppError& e, const QString& procName, const QString& moduleName,
                  bool showForm = true);
 
+// How many errors have been reported so far in this program: a routine that
+// calls others which report their own failures and carry on can tell
+// whether one of them failed.
+int reportedErrorCount();
+
 // Asks the server to repair every table of the connected database, with the
 // messages of the error window's repair button.
 // Returns false when a statement could not be run (nothing claims success then).

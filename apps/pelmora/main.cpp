@@ -4,6 +4,8 @@
 #include "clinic/catalogue/itempages.h"
 #include "clinic/catalogue/listeditors.h"
 #include "clinic/catalogue/settingspages.h"
+#include "clinic/checkup/checkupentry.h"
+#include "clinic/checkuplists/checkuplists.h"
 #include "clinic/core/dbswitch.h"
 #include "clinic/register/register.h"
 #include "clinic/core/frmAllTree.h"
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
     clinic::registerPageWindows();
     clinic::registerDatabaseSwitch();
     clinic::registerChildRegister();
+    clinic::registerCheckupEntry();
+    clinic::registerCheckupLists();
     clinic::Main();
     // For the start-up benchmark: end once the first page has been shown.
     if (qEnvironmentVariableIsSet("VANTO_QUIT_AFTER_FIRST_PAGE")) {

@@ -1,0 +1,46 @@
+#include "clinic/checkup/checkupentry.h"
+
+#include "clinic/checkup/frmSJ.h"
+#include "clinic/core/state.h"
+#include "common/errors.h"
+#include "common/values.h"
+#include "platform/base/apperror.h"
+#include "platform/ui/ui.h"
+
+#include <QApplication>
+
+namespace clinic {
+
+void openCheckupEntry(const QString& sOldNo, const QDate& dOldCheckDate) {
+    frmSJ w(QApplication::activeWindow());
+    w.sOldNo = sOldNo;
+    if (!sOldNo.isEmpty()) {
+        // The child block of a stored check-up comes from the register.
+        auto& st = state();
+        try {
+            platform::Recordset rs;
+            st.lastSql = QStringLiteral("SELECT sName, iSex, dBirthday FROM childsjtab WHERE sNo = ? ORDER BY id");
+            rs.open(st.lastSql, st.dbConnection, {sOldNo});
+            if (!rs.eof()) {
+                w.sOldName = rs.field("sName").toString();
+                w.iOldSex = common::toInt(rs.field("iSex")) == 1 ? 1 : 0;
+                w.dOldBirthday = common::parseDateText(rs.field("dBirthday").toString());
+            }
+            rs.close();
+        } catch (const platform::AppError& e) {
+            common::reportError(e, QStringLiteral("openCheckupEntry"), QStringLiteral("frmSJ"));
+        }
+        w.dOldCheckDate = dOldCheckDate;
+    }
+    w.Form_Load();
+    w.setWindowState(w.windowState() | Qt::WindowMaximized);
+    platform::ui::execDialog(w);
+}
+
+void registerCheckupEntry() {
+    // The tree node of a new check-up opens the window with no stored
+    // check-up.
+    state().windows.add(QStringLiteral("frmSJ"), [] { openCheckupEntry(); });
+}
+
+}  // namespace clinic

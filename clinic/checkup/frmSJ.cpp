@@ -1,0 +1,412 @@
+#include "clinic/checkup/frmSJ.h"
+
+#include "clinic/core/frmWEB_C.h"
+#include "clinic/core/state.h"
+#include "clinic/register/childregister.h"
+#include "clinic/register/frmSelUser.h"
+#include "common/errors.h"
+#include "common/values.h"
+#include "platform/base/apperror.h"
+#include "platform/grid/grid.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace clinic {
+
+namespace {
+
+const QString kForm = QStringLiteral("frmSJ");
+// The date a date picker shows as blank: the child block before a child is
+// picked.
+const QDate kNoDate(1900, 1, 1);
+
+int px(int twips) { return twips / 15; }
+int tw(int pixels) { return pixels * 15; }
+
+void place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(px(left), px(top), std::max(1, px(width)), std::max(1, px(height)));
+}
+
+QDateEdit* datePicker(QWidget* parent) {
+    auto* d = new QDateEdit(parent);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    d->setMinimumDate(kNoDate);
+    d->setSpecialValueText(QStringLiteral(" "));
+    d->setDate(kNoDate);
+    return d;
+}
+
+QLabel* label(const QString& text, QWidget* parent, int left, int top) {
+    auto* l = new QLabel(text, parent);
+    place(l, left, top, 840, 300);
+    return l;
+}
+
+// A photo file name from the register: a plain name inside the photo folder,
+// never a path that leads elsewhere.
+QString photoFile(const QString& sPic) {
+    if (sPic.isEmpty() || sPic.contains(QLatin1Char('/')) || sPic.contains(QLatin1Char('\\')) ||
+        sPic == QStringLiteral(".") || sPic == QStringLiteral(".."))
+        return {};
+    return photoFolder() + sPic;
+}
+
+}  // namespace
+
+frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
+    setWindowTitle(QStringLiteral("散居儿童体检"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    resize(px(16700), px(11000));
+
+    cmdSaveAll = new QPushButton(QStringLiteral("保  存"), this);
+    place(cmdSaveAll, 3840, 0, 855, 375);
+    cmdPrint = new QPushButton(QStringLiteral("保存并打印"), this);
+    place(cmdPrint, 5040, 0, 1215, 375);
+    for (auto* b : {cmdSaveAll, cmdPrint})
+        b->setAutoDefault(false);
+
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->addTab(QString());
+    TabStrip1->setTabData(0, QStringLiteral("tj"));
+    TabStrip1->addTab(QStringLiteral("免疫接种管理"));
+    TabStrip1->setTabData(1, QStringLiteral("yfjz"));
+    TabStrip1->setExpanding(false);
+    TabStrip1->move(0, px(120));
+    TabStrip1->resize(px(16575), TabStrip1->sizeHint().height());
+
+    frameET = new QGroupBox(QStringLiteral("儿童信息"), this);
+    place(frameET, 90, 495, 5055, 3615);
+    frameWG = new QGroupBox(QStringLiteral("五官"), this);
+    place(frameWG, 120, 4200, 5055, 6015);
+    frameSZFY = new QGroupBox(QStringLiteral("生长发育"), this);
+    place(frameSZFY, 5160, 480, 5175, 9735);
+    frameCRB = new QGroupBox(QStringLiteral("传染病-多发病"), this);
+    place(frameCRB, 10320, 480, 5000, 9735);
+    frameYFJZ = new QGroupBox(QStringLiteral("免疫接种管理"), this);
+    place(frameYFJZ, 90, 450, 11295, 6855);
+    frameYFJZ->hide();
+
+    // The child block.
+    // Disabled boxes keep black text: they are read, only not edited.
+    const QString lightBlue = QStringLiteral("background-color: rgb(192, 192, 255); color: black;");
+    label(QStringLiteral("编    号"), frameET, 120, 300);
+    txtNo = new QLineEdit(frameET);
+    place(txtNo, 960, 270, 1380, 330);
+    txtNo->setReadOnly(true);
+    txtNo->setEnabled(false);
+    cmdSKNo = new QToolButton(frameET);
+    cmdSKNo->setToolTip(QStringLiteral("刷卡"));
+    cmdSKNo->setText(QStringLiteral("卡"));
+    place(cmdSKNo, 2400, 270, 330, 330);
+    cmdSearchNo = new QToolButton(frameET);
+    cmdSearchNo->setToolTip(QStringLiteral("检索"));
+    cmdSearchNo->setText(QStringLiteral("…"));
+    place(cmdSearchNo, 2760, 270, 330, 330);
+
+    label(QStringLiteral("姓    名"), frameET, 120, 720);
+    txtName = new QLineEdit(frameET);
+    place(txtName, 960, 690, 1380, 330);
+    txtName->setReadOnly(true);
+    txtName->setEnabled(false);
+
+    label(QStringLiteral("出生日期"), frameET, 120, 1110);
+    dtBirthday = datePicker(frameET);
+    place(dtBirthday, 960, 1080, 1380, 330);
+
+    label(QStringLiteral("性    别"), frameET, 120, 1500);
+    cmbSex = new QComboBox(frameET);
+    // Editable so that the child picker can write its sex text into it.
+    cmbSex->setEditable(true);
+    cmbSex->lineEdit()->setReadOnly(true);
+    cmbSex->setEnabled(false);
+    place(cmbSex, 960, 1470, 1380, 330);
+
+    label(QStringLiteral("体检日期"), frameET, 120, 1890);
+    dtCheckDate = datePicker(frameET);
+    place(dtCheckDate, 960, 1860, 1380, 330);
+
+    label(QStringLiteral("体检年龄"), frameET, 120, 2280);
+    txtAge = new QLineEdit(frameET);
+    place(txtAge, 960, 2250, 1380, 330);
+    txtAge->setReadOnly(true);
+
+    for (QWidget* w : {static_cast<QWidget*>(txtNo), static_cast<QWidget*>(txtName), static_cast<QWidget*>(txtAge),
+                       static_cast<QWidget*>(cmbSex)})
+        w->setStyleSheet(lightBlue);
+
+    imgPhoto = new QLabel(frameET);
+    place(imgPhoto, 2400, 720, 1500, 1920);
+    imgPhoto->setFrameShape(QFrame::Box);
+    imgPhoto->setScaledContents(true);
+
+    combAllJZ = new QComboBox(frameET);
+    place(combAllJZ, 120, 2640, 975, 330);
+    combAllJZ->hide();
+    labYYBL = new QLabel(frameET);
+    place(labYYBL, 1200, 2610, 3615, 600);
+    labYYBL->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labYYBL->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    labYYBL->setWordWrap(true);
+    labJKJY = new QLabel(QStringLiteral("整体健康建议"), frameET);
+    place(labJKJY, 120, 3285, 1440, 240);
+    combJKJY = new QComboBox(frameET);
+    combJKJY->setEditable(true);
+    combJKJY->setInsertPolicy(QComboBox::NoInsert);
+    // Right of its label, so that two lines of verdict fit above it.
+    place(combJKJY, 1560, 3240, 3375, 330);
+
+    gridWG = new platform::Grid(frameWG);
+    gridSZFY = new platform::Grid(frameSZFY);
+    gridCRB = new platform::Grid(frameCRB);
+    for (auto* g : {gridWG, gridSZFY, gridCRB})
+        g->move(px(150), px(240));
+
+    Label2 = new QLabel(frameYFJZ);
+    place(Label2, 120, 300, 300, 240);
+    Label2->setStyleSheet(QStringLiteral("background-color: rgb(0, 0, 255);"));
+    Label3 = new QLabel(QStringLiteral("已经接种"), frameYFJZ);
+    place(Label3, 480, 300, 1200, 240);
+    Label4 = new QLabel(
+        QStringLiteral("在名称上“双击”可设置接种与否。接种日期是根据儿童出生日期推算而来。"), frameYFJZ);
+    place(Label4, 1800, 300, 9000, 240);
+    Label4->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    gridYFJZ = new platform::Grid(frameYFJZ);
+    gridYFJZ->move(px(120), px(720));
+    gridYFJZ->table()->setWordWrap(true);
+    gridYFJZ->table()->setTextElideMode(Qt::ElideNone);
+
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) { TabStrip1_Click(); });
+    connect(txtNo, &QLineEdit::textChanged, this, [this] { txtNo_Change(); });
+    connect(dtCheckDate, &QDateEdit::dateChanged, this, [this] { dtCheckDate_Change(); });
+    connect(cmdSearchNo, &QToolButton::clicked, this, [this] { cmdSearchNo_Click(); });
+    connect(cmdSaveAll, &QPushButton::clicked, this, [this] { cmdSaveAll_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    for (platform::Grid* g : {gridSZFY, gridWG, gridCRB}) {
+        connect(g, &platform::Grid::currentCellChanged, this, [this, g](int r, int c) { itemGridEnterCell(g, r, c); });
+        connect(g, &platform::Grid::comboDropDown, this, [this, g](int r, int c) { itemGridComboDropDown(g, r, c); });
+        connect(g, &platform::Grid::cellChanged, this, [this, g](int r, int c) { itemGridCellChange(g, r, c); });
+    }
+    connect(gridYFJZ, &platform::Grid::doubleClicked, this, [this](int, int) { gridYFJZ_DblClick(); });
+
+    setPosition();
+}
+
+QDate frmSJ::birthday() const {
+    const QDate d = dtBirthday->date();
+    return d == kNoDate ? QDate() : d;
+}
+
+int frmSJ::sexCode() const {
+    return cmbSex->currentText().compare(QStringLiteral("男"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+}
+
+void frmSJ::Form_Load() {
+    measures_ = EntryMeasures{};
+    editing_ = !sOldNo.isEmpty();
+    cmbSex->clear();
+    cmbSex->addItems({QStringLiteral("女"), QStringLiteral("男")});
+    cmbSex->setCurrentIndex(-1);
+    cmbSex->setEditText(QString());
+    try {
+        initYFJZ();
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("Form_Load"), kForm);
+    }
+    if (editing_) {
+        txtName->setText(sOldName);
+        cmbSex->setEditText(iOldSex == 1 ? QStringLiteral("男") : QStringLiteral("女"));
+        dtBirthday->setDate(dOldBirthday.isValid() ? dOldBirthday : kNoDate);
+        dtCheckDate->setDate(dOldCheckDate.isValid() ? dOldCheckDate : QDate::currentDate());
+        txtNo->setText(sOldNo);
+        cmdSKNo->hide();
+        cmdSearchNo->hide();
+        TabStrip1->setTabText(0, QStringLiteral("修改体检-健康数据"));
+    } else {
+        TabStrip1->setTabText(0, QStringLiteral("新增体检-健康数据"));
+        dtCheckDate->setDate(QDate::currentDate());
+    }
+    try {
+        initTJ();
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("Form_Load"), kForm);
+    }
+    // The growth grid was laid out afresh after the card number was set.
+    applySexRows();
+    TabStrip1->setCurrentIndex(0);
+    TabStrip1_Click();
+}
+
+void frmSJ::TabStrip1_Click() {
+    for (QWidget* f : {frameET, frameWG, frameSZFY, frameCRB, frameYFJZ})
+        f->hide();
+    const QString key = TabStrip1->tabData(TabStrip1->currentIndex()).toString();
+    if (key.compare(QStringLiteral("tj"), Qt::CaseInsensitive) == 0) {
+        for (QWidget* f : {frameET, frameWG, frameSZFY, frameCRB})
+            f->show();
+    } else if (key.compare(QStringLiteral("yfjz"), Qt::CaseInsensitive) == 0) {
+        frameYFJZ->show();
+    }
+}
+
+void frmSJ::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    setPosition();
+}
+
+void frmSJ::setPosition() {
+    // In twips, as the window was designed; sizes that come out too small
+    // are kept at one pixel.
+    const int tabTop = 120;
+    const int tabW = tw(width());
+    const int tabH = tw(height()) - tabTop - 300;
+    TabStrip1->resize(std::max(1, px(tabW)), TabStrip1->sizeHint().height());
+    const auto left = [](QWidget* f) { return tw(f->x()); };
+    const auto top = [](QWidget* f) { return tw(f->y()); };
+    const auto frameHeight = [&](QWidget* f) { return tabH - top(f) - 300; };
+    const int hWG = frameHeight(frameWG), hSZFY = frameHeight(frameSZFY), hCRB = frameHeight(frameCRB),
+              hYFJZ = frameHeight(frameYFJZ);
+    const int wSZFY = (tabW - left(frameSZFY)) / 2;
+    const int leftCRB = left(frameSZFY) + wSZFY - 300;
+    const int wCRB = tabW - leftCRB - 300;
+    const int wYFJZ = tabW - left(frameYFJZ) - 300;
+    place(frameWG, left(frameWG), top(frameWG), tw(frameWG->width()), hWG);
+    place(frameSZFY, left(frameSZFY), top(frameSZFY), wSZFY, hSZFY);
+    place(frameCRB, leftCRB, top(frameCRB), wCRB, hCRB);
+    place(frameYFJZ, left(frameYFJZ), top(frameYFJZ), wYFJZ, hYFJZ);
+    place(gridWG, left(gridWG), top(gridWG), tw(frameWG->width()) - 300, hWG - 300);
+    place(gridSZFY, left(gridSZFY), top(gridSZFY), wSZFY - 300, hSZFY - 300);
+    place(gridCRB, left(gridCRB), top(gridCRB), wCRB - 300, hCRB - 300);
+    place(gridYFJZ, left(gridYFJZ), top(gridYFJZ), wYFJZ - 300, hYFJZ - 1000);
+}
+
+void frmSJ::loadPic(const QString& sPic) {
+    QString path = sPic;
+    path.replace(QStringLiteral("//"), QStringLiteral("/"));
+    const QPixmap pic(path);
+    if (!pic.isNull())
+        imgPhoto->setPixmap(pic);
+}
+
+void frmSJ::txtNo_Change() {
+    // After a save of a new check-up the next child starts a check-up of
+    // its own: the saved one must not be moved onto it.
+    if (!editing_ && txtNo->text() != sOldNo) {
+        sOldNo.clear();
+        dOldCheckDate = QDate();
+    }
+    dtCheckDate_Change();
+    auto& st = state();
+    try {
+        platform::Recordset rs;
+        st.lastSql = QStringLiteral("SELECT sPic FROM childsjtab WHERE sNo = ?");
+        rs.open(st.lastSql, st.dbConnection, {txtNo->text()});
+        const QString pic = rs.eof() ? QString() : rs.field("sPic").toString();
+        rs.close();
+        // Cleared first: a photo of this child that cannot be read must not
+        // leave the previous child's photo in the box.
+        imgPhoto->clear();
+        const QString file = photoFile(pic);
+        if (!file.isEmpty())
+            loadPic(file);
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("txtNo_Change"), kForm);
+    }
+    applySexRows();
+    try {
+        showYFJZ();
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("txtNo_Change"), kForm);
+    }
+}
+
+void frmSJ::dtCheckDate_Change() {
+    const QDate born = birthday();
+    if (!born.isValid()) {
+        txtAge->clear();
+        return;
+    }
+    const common::AgeArray age =
+        common::ageYearsMonths(born.toString(QStringLiteral("yyyy-MM-dd")), dtCheckDate->date());
+    txtAge->setText(common::formatAge(age));
+}
+
+void frmSJ::cmdSearchNo_Click() {
+    showChildPicker(QStringLiteral("frmSJ"), ChildPickerTarget{txtNo, txtName, cmbSex, dtBirthday}, this);
+}
+
+CheckupEntry frmSJ::checkupEntry() {
+    CheckupEntry entry;
+    for (platform::Grid* g : {gridSZFY, gridWG, gridCRB, gridYFJZ})
+        g->commitEditor();
+    entry.cardNo = txtNo->text();
+    entry.checkDate = dtCheckDate->date();
+    entry.oldNo = sOldNo;
+    entry.oldCheckDate = dOldCheckDate;
+    for (platform::Grid* g : {gridSZFY, gridWG, gridCRB}) {
+        for (int r = 1; r < g->rows(); ++r) {
+            CheckupItemRow row;
+            try {
+                row.id = common::toInt(g->cellText(r, 6));
+            } catch (const platform::AppError&) {
+                row.id = 0;
+            }
+            row.value = g->cellText(r, 2);
+            row.cureText = g->cellText(r, 4);
+            row.advice = g->cellText(r, 5);
+            entry.rows << row;
+        }
+    }
+    entry.overallAdvice = combJKJY->currentText();
+    // Shown on its tab, whichever tab is in front now.
+    entry.allCureVisible = !combAllJZ->isHidden();
+    entry.allCureText = combAllJZ->currentText();
+    const QColor blue(0, 0, 255);
+    for (int c = 1; c < gridYFJZ->cols(); ++c)
+        for (int r = 1; r < gridYFJZ->rows(); ++r) {
+            const QString tag = gridYFJZ->cellTag(r, c);
+            if (!tag.isEmpty() && gridYFJZ->cellBackColor(r, c) == blue)
+                entry.givenVaccinations << tag;
+        }
+    return entry;
+}
+
+void frmSJ::afterSave(const CheckupEntry& entry) {
+    sOldNo = entry.cardNo;
+    dOldCheckDate = entry.checkDate;
+}
+
+void frmSJ::cmdSaveAll_Click() {
+    const CheckupEntry entry = checkupEntry();
+    bool changed = false;
+    saveCheckUp(entry, true, &changed);
+    // Even a save that failed half-way has moved the check-up to this date:
+    // the next save must treat it as the stored one, or a copy stays behind.
+    if (changed)
+        afterSave(entry);
+}
+
+void frmSJ::cmdPrint_Click() {
+    const CheckupEntry entry = checkupEntry();
+    bool changed = false;
+    const bool saved = saveCheckUp(entry, false, &changed);
+    if (changed)
+        afterSave(entry);
+    if (!saved)
+        return;  // the failure has been reported; a report would show an old check-up
+    const QString report = studentOneReport_SJ1(entry.checkDate, entry.cardNo);
+    if (!report.isEmpty())
+        frmWEB_C::showReport(report, this);
+}
+
+}  // namespace clinic

@@ -1,0 +1,69 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace clinic {
+
+// The values the entry window keeps for the nutrition verdict: the height
+// and weight last evaluated and their ratings. 0 while not measured.
+struct EntryMeasures {
+    double fHeight = 0;
+    double fWeight = 0;
+    int iHeightRate = 0;
+    int iWeightRate = 0;
+};
+
+// One value of an item row as the evaluation sees it.
+struct ValueToEvaluate {
+    int iSmallId = 0;
+    QString value;      // exactly as typed, not trimmed
+    QDate dBirthday;    // invalid when no birthday is known
+    QDate dCheckTime;
+    int iSex = 0;       // 1 boy, else girl
+    int iCure = -1;     // 1 treated, 0 not treated, else unknown
+    QString sNo;        // the card number in the window
+};
+
+// The texts of the row's 评价 and 矫治情况 cells.
+struct ValueEvaluation {
+    QString text;
+    QString cure;
+};
+
+// Evaluates one value and may update the window's measures (height and
+// weight only).
+using GridChangeRule = std::function<ValueEvaluation(EntryMeasures& window, const ValueToEvaluate& v)>;
+
+// pelmora's evaluation: acuity (11, 12) by the age's normal value, height
+// and weight rated and kept on the window, head and chest circumference
+// (the ids of checkupRules()) rated, any other item by its grades.
+ValueEvaluation pelmoraGridChange_sj(EntryMeasures& window, const ValueToEvaluate& v);
+
+// What a program variant of the entry window may replace. The window copies
+// these when it is created.
+struct CheckupEntryRules {
+    GridChangeRule gridChange_sj = pelmoraGridChange_sj;
+    // The growth-grid items shown for boys only: the predefined items of the
+    // external genitals. When the catalogue lists none of them, the items
+    // that stand in rows 11 to 13 of the growth grid when the window fills it;
+    // they keep following their items (not the row numbers) for as long as
+    // the window lives.
+    QList<int> boyOnlyGrowthItems = {43, 44, 45};
+};
+CheckupEntryRules& checkupEntryRules();
+
+struct healthSmallItem;
+// The catalogue entry of an item id in healthItems; null when there is none.
+const healthSmallItem* catalogueItemById(int id);
+
+// toDouble of a typed value; 0 for a number too large to read.
+double typedNumber(const QString& text);
+
+// The stored cure state of a 矫治情况 text: "已矫治" 1, "未矫治" 0, else -1.
+int cureStateOfText(const QString& text);
+
+}  // namespace clinic

@@ -1,0 +1,822 @@
+#include "clinic/catalogue/catalogue.h"
+#include "clinic/checkup/checkupentry.h"
+#include "clinic/checkup/frmSJ.h"
+#include "clinic/core/frmWEB_C.h"
+#include "clinic/core/modMain.h"
+#include "clinic/core/state.h"
+#include "clinic/growth/growth.h"
+#include "clinic/register/childregister.h"
+#include "clinic/register/frmSelUser.h"
+#include "common/frmErr.h"
+#include "platform/grid/grid.h"
+#include "testsupport/browserwaiters.h"
+#include "testsupport/responder.h"
+#include "testsupport/testdatabase.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+using clinic::frmSJ;
+using platform::Grid;
+using testsupport::ScriptedResponder;
+
+// Children of 1 year 2 months on the check date (reference key 1901-03-01).
+const QDate kBirthday(2020, 1, 15);
+const QDate kCheckDate(2021, 3, 20);
+const QString kBoy = QStringLiteral("C1001");
+const QString kGirl = QStringLiteral("C1002");
+const QString kJanuaryBoy = QStringLiteral("C1003");
+
+// Rows of the growth grid in the demo catalogue; the genital-exam items
+// (shown for boys only) stand in rows 11 to 13.
+enum { rowHeight = 1, rowWeight = 2, rowHead = 3, rowChest = 4 };
+const QStringList kGrowthIds{"1", "2", "167", "168", "171", "172", "173", "40", "41", "42", "43", "44", "45"};
+// Rows of the five-senses grid: acuity 11 and 12, 沙眼 (choice), 龋齿 (bands).
+enum { rowLeftEye = 1, rowRightEye = 2, rowTrachoma = 3, rowCaries = 4 };
+
+class CheckupEntryWindow : public testsupport::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        clinic::resetState();
+        clinic::connectDatabase("vanto");
+        ASSERT_TRUE(st().dbConnection.isOpen());
+        testsupport::runSqlScript(admin(), testsupport::sourceRoot() + "/db/vanto/demo.sql");
+        st().whModel = 1;
+        st().yingYangModel = 1;
+        st().slModel = 0;
+        clinic::loadHealthItems();
+        savedEntryRules_ = clinic::checkupEntryRules();
+        savedRules_ = clinic::checkupRules();
+        // Boys: weight 8..12 (median 10), height 70..82, head 44..48, chest 42..46.
+        growthRow(1, {8, 9, 10, 11, 12}, {70, 73, 76, 79, 82}, {44, 45, 46, 47, 48}, {42, 43, 44, 45, 46});
+        growthRow(0, {7, 8, 9, 10, 11}, {68, 71, 74, 77, 80}, {43, 44, 45, 46, 47}, {41, 42, 43, 44, 45});
+        exec("INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr3) VALUES "
+             "(1, 700, 8.0, 9.0), (1, 750, 8.5, 9.5), (1, 800, 9.0, 10.0)");
+        exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sPic) VALUES "
+             "(?, '王小明', 1, '2020-01-15', ''), (?, '李小红', 0, '2020-01-15', ''), "
+             "(?, '张喆', 1, '2021-01-31', '')",
+             {kBoy, kGirl, kJanuaryBoy});
+    }
+    void TearDown() override {
+        window.reset();
+        clinic::checkupEntryRules() = savedEntryRules_;
+        clinic::checkupRules() = savedRules_;
+        clinic::resetState();
+        DatabaseTest::TearDown();
+    }
+    clinic::AppState& st() { return clinic::state(); }
+
+    void growthRow(int sex, std::array<double, 5> w, std::array<double, 5> h, std::array<double, 5> t,
+                   std::array<double, 5> x) {
+        platform::Params p{sex};
+        for (const auto* cuts : {&w, &h, &t, &x})
+            for (double v : *cuts)
+                p << v;
+        exec("INSERT INTO HWDegreeTab (iSex, dAge, fw1, fw2, fw3, fw4, fw5, fh1, fh2, fh3, fh4, fh5, "
+             "ft1, ft2, ft3, ft4, ft5, fx1, fx2, fx3, fx4, fx5) VALUES (?, '1901-03-01', "
+             "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             p);
+    }
+
+    // A new check-up as the tree opens it, shown, with the check date set.
+    frmSJ& openNew() {
+        window = std::make_unique<frmSJ>();
+        window->Form_Load();
+        window->show();
+        window->dtCheckDate->setDate(kCheckDate);
+        return *window;
+    }
+
+    // The user searches the card number in the picker and chooses the row.
+    void pick(ScriptedResponder& r, frmSJ& w, const QString& cardNo) {
+        r.onDialog([cardNo](QDialog* d) {
+            auto* p = dynamic_cast<clinic::frmSelUser*>(d);
+            ASSERT_NE(p, nullptr);
+            p->txtNo->setText(cardNo);
+            p->cmdSearch->click();
+            p->gridChild->setCurrentCell(1, 1);
+            p->cmdOK->click();
+        });
+        w.cmdSearchNo->click();
+    }
+
+    // A user typing into a cell: a click makes it the current cell, then the
+    // editor, the text, and leaving the cell.
+    static void type(Grid* g, int r, int c, const QString& text) {
+        g->setCurrentCell(r, c);
+        ASSERT_TRUE(g->editCell(r, c)) << r << "," << c;
+        auto* e = qobject_cast<QLineEdit*>(g->editor());
+        ASSERT_NE(e, nullptr);
+        e->setText(text);
+        g->commitEditor();
+    }
+    // A user opening a drop-down cell's list and picking an entry.
+    static QStringList choose(Grid* g, int r, int c, const QString& text) {
+        g->setCurrentCell(r, c);
+        EXPECT_TRUE(g->editCell(r, c)) << r << "," << c;
+        auto* cb = qobject_cast<QComboBox*>(g->editor());
+        if (!cb) {
+            ADD_FAILURE() << "no list in " << r << "," << c;
+            return {};
+        }
+        cb->showPopup();
+        QStringList offered;
+        for (int i = 0; i < cb->count(); ++i)
+            offered << cb->itemText(i);
+        cb->hidePopup();
+        if (!text.isEmpty()) {
+            const int i = cb->findText(text);
+            EXPECT_GE(i, 0) << text.toStdString();
+            cb->setCurrentIndex(i);
+        }
+        g->commitEditor();
+        return offered;
+    }
+    static QStringList column(const Grid* g, int c) {
+        QStringList out;
+        for (int r = 1; r < g->rows(); ++r)
+            out << g->cellText(r, c);
+        return out;
+    }
+    static QStringList rowCells(const Grid* g, int r) {
+        return {g->cellText(r, 2), g->cellText(r, 3), g->cellText(r, 4)};
+    }
+
+    std::unique_ptr<frmSJ> window;
+
+private:
+    clinic::CheckupEntryRules savedEntryRules_;
+    clinic::CheckupRules savedRules_;
+};
+
+TEST_F(CheckupEntryWindow, NewCheckupRatesEachValueAsItIsTypedAndShowsTheVerdict) {
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    EXPECT_EQ(w.windowTitle(), "散居儿童体检");
+    EXPECT_EQ(w.TabStrip1->tabText(0), "新增体检-健康数据");
+    EXPECT_FALSE(w.cmdSearchNo->isHidden());
+    // Items 3, 4, 5 and hidden items are never listed; every cell starts empty.
+    EXPECT_EQ(column(w.gridSZFY, 6), kGrowthIds);
+    EXPECT_EQ(column(w.gridSZFY, 1), QStringList({"身高", "体重", "头围", "胸围", "坐高", "臀围", "前囟", "皮肤", "淋巴结",
+                                                  "脊柱四肢", "外生殖器", "睾丸", "包皮"}));
+    EXPECT_EQ(column(w.gridWG, 6), QStringList({"11", "12", "13", "14"}));
+    // Big items 3 and 4 share a grid, ordered by iOrder, then id.
+    EXPECT_EQ(column(w.gridCRB, 6), QStringList({"6", "20", "21", "166"}));
+    for (Grid* g : {w.gridSZFY, w.gridWG, w.gridCRB})
+        for (int c = 2; c <= 5; ++c)
+            EXPECT_EQ(column(g, c).join(""), "") << c;
+    EXPECT_EQ(w.gridSZFY->cellText(0, 2), "测量数据");
+    EXPECT_EQ(w.gridSZFY->columnWidth(6), 0);
+    EXPECT_EQ(w.labYYBL->text(), "");
+    EXPECT_TRUE(w.combAllJZ->isHidden());
+    EXPECT_EQ(w.txtNo->text(), "");
+
+    pick(r, w, kBoy);
+    EXPECT_EQ(w.txtName->text(), "王小明");
+    EXPECT_EQ(w.cmbSex->currentText(), "男");
+    EXPECT_EQ(w.dtBirthday->date(), kBirthday);
+    EXPECT_EQ(w.txtNo->text(), kBoy);
+    EXPECT_EQ(w.txtAge->text(), "1岁2个月");
+
+    // A weight at the lowest cut point: "下", malnutrition 20 % under the median.
+    type(w.gridSZFY, rowWeight, 2, "8");
+    EXPECT_EQ(rowCells(w.gridSZFY, rowWeight), QStringList({"8", "下", ""}));
+    EXPECT_EQ(w.labYYBL->text(), "营养不良，体重比年龄体重中位数低20%");
+    EXPECT_FALSE(w.combAllJZ->isHidden());
+    EXPECT_EQ(w.combAllJZ->currentText(), "未知");
+
+    // The height at the median; the weight is now also low for the height.
+    type(w.gridSZFY, rowHeight, 2, "76");
+    EXPECT_EQ(rowCells(w.gridSZFY, rowHeight), QStringList({"76", "中+", ""}));
+    EXPECT_EQ(w.measures().fHeight, 76);
+    EXPECT_EQ(w.measures().iHeightRate, 3);
+    EXPECT_EQ(w.labYYBL->text(), "营养不良，体重比年龄体重中位数低20%，消瘦，体重比身高体重中位数低16%");
+    EXPECT_FALSE(w.combAllJZ->isHidden());
+
+    // Obesity replaces the findings and hides the correction choice.
+    type(w.gridSZFY, rowWeight, 2, "12");
+    EXPECT_EQ(rowCells(w.gridSZFY, rowWeight), QStringList({"12", "上", ""}));
+    EXPECT_EQ(w.labYYBL->text(), "轻度肥胖26.32%");
+    EXPECT_TRUE(w.combAllJZ->isHidden());
+
+    // Head and chest are rated and change nothing of the verdict's values.
+    type(w.gridSZFY, rowHead, 2, "48");
+    type(w.gridSZFY, rowChest, 2, "42");
+    EXPECT_EQ(w.gridSZFY->cellText(rowHead, 3), "上");
+    EXPECT_EQ(w.gridSZFY->cellText(rowChest, 3), "下");
+    EXPECT_EQ(w.measures().fWeight, 12);
+    EXPECT_EQ(w.measures().fHeight, 76);
+
+    // Acuity below the normal value of a one-year-old.
+    type(w.gridWG, rowLeftEye, 2, "4.5");
+    EXPECT_EQ(rowCells(w.gridWG, rowLeftEye), QStringList({"4.5", "近视", "未知"}));
+    type(w.gridWG, rowRightEye, 2, "5.0");
+    EXPECT_EQ(rowCells(w.gridWG, rowRightEye), QStringList({"5.0", "", ""}));
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+}
+
+TEST_F(CheckupEntryWindow, VerdictComesFromTheHeightAloneAndStaysWhenBothAreCleared) {
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    pick(r, w, kBoy);
+    // Stunting (kind 2) from a height alone shows the correction choice.
+    type(w.gridSZFY, rowHeight, 2, "70");
+    EXPECT_EQ(w.gridSZFY->cellText(rowHeight, 3), "下");
+    EXPECT_EQ(w.labYYBL->text(), "生长迟缓");
+    EXPECT_FALSE(w.combAllJZ->isHidden());
+    type(w.gridSZFY, rowHeight, 2, "");
+    EXPECT_EQ(w.gridSZFY->cellText(rowHeight, 3), "未测量");
+    EXPECT_EQ(w.measures().fHeight, 0);
+    EXPECT_EQ(w.measures().iHeightRate, 0);
+    EXPECT_EQ(w.labYYBL->text(), "生长迟缓");
+    EXPECT_TRUE(w.combAllJZ->isHidden());
+
+    // A later check date changes the age at once but no rating shown.
+    type(w.gridSZFY, rowWeight, 2, "10");
+    EXPECT_EQ(w.gridSZFY->cellText(rowWeight, 3), "中+");
+    w.dtCheckDate->setDate(QDate(2022, 3, 20));
+    EXPECT_EQ(w.txtAge->text(), "2岁2个月");
+    EXPECT_EQ(w.gridSZFY->cellText(rowWeight, 3), "中+");
+    // The next evaluation uses the new date: no reference row at 2 years.
+    type(w.gridSZFY, rowWeight, 2, "10.0");
+    EXPECT_EQ(w.gridSZFY->cellText(rowWeight, 3), "未测量");
+}
+
+TEST_F(CheckupEntryWindow, BadInputInTheGridsGivesTheRatingsOfTheRules) {
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    pick(r, w, kBoy);
+    struct Case {
+        Grid* grid;
+        int row;
+        const char* typed;
+        const char* evaluation;
+        const char* cure;
+    };
+    const Case cases[] = {
+        // Growth values: not a number, blank, zero or negative are "未测量".
+        {w.gridSZFY, rowHeight, "abc", "未测量", ""},
+        {w.gridSZFY, rowHeight, "76", "中+", ""},
+        {w.gridSZFY, rowHeight, "", "未测量", ""},
+        {w.gridSZFY, rowHeight, "   ", "未测量", ""},
+        {w.gridSZFY, rowHeight, "0", "未测量", ""},
+        {w.gridSZFY, rowHeight, "-76", "未测量", ""},
+        {w.gridSZFY, rowHeight, " 76 ", "中+", ""},
+        {w.gridSZFY, rowHeight, "7 6", "中+", ""},
+        {w.gridSZFY, rowHeight, "7,6", "中+", ""},  // the comma is dropped
+        {w.gridSZFY, rowHeight, "7.6", "下", ""},
+        {w.gridSZFY, rowHeight, "1e300", "上", ""},
+        {w.gridSZFY, rowHeight, "99999999999999999999", "上", ""},
+        {w.gridSZFY, rowHeight, "1e999", "未测量", ""},  // too large to read
+        {w.gridSZFY, rowWeight, "8kg", "未测量", ""},
+        {w.gridSZFY, rowHead, "0", "未测量", ""},
+        {w.gridSZFY, rowHead, "４６", "中+", ""},  // full-width digits
+        {w.gridSZFY, rowChest, "-1", "未测量", ""},
+        // Acuity: empty, letters and an unreadable number are no myopia.
+        {w.gridWG, rowLeftEye, "4.5", "近视", "未知"},
+        {w.gridWG, rowLeftEye, "", "", ""},
+        {w.gridWG, rowLeftEye, "abc", "", ""},
+        {w.gridWG, rowLeftEye, "1e999", "", ""},
+        {w.gridWG, rowLeftEye, " 4.5 ", "近视", "未知"},
+        // Bands [0,1) 无龋齿, [1,4) 轻度, [4,∞) 重度: letters count as 0.
+        {w.gridWG, rowCaries, "abc", "无龋齿", ""},
+        {w.gridWG, rowCaries, "-3", "", ""},
+        {w.gridWG, rowCaries, "2", "轻度", "未知"},
+        {w.gridWG, rowCaries, "1,200", "重度", "未知"},
+        {w.gridWG, rowCaries, "", "", ""},
+        {w.gridWG, rowCaries, " ", "无龋齿", ""},
+    };
+    for (const Case& c : cases) {
+        type(c.grid, c.row, 2, QString::fromUtf8(c.typed));
+        EXPECT_EQ(c.grid->cellText(c.row, 3), QString::fromUtf8(c.evaluation)) << c.typed;
+        EXPECT_EQ(c.grid->cellText(c.row, 4), QString::fromUtf8(c.cure)) << c.typed;
+    }
+    EXPECT_EQ(w.measures().fWeight, 0);  // "8kg"
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+    EXPECT_TRUE(r.dialogTitles.size() == 1) << r.dialogTitles.join("|").toStdString();  // the picker only
+}
+
+TEST_F(CheckupEntryWindow, CellsOfferTheirListsAndLockTheCorrectionWhenNoneIsNeeded) {
+    ScriptedResponder r;
+    exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck, sJianKangJianYi) VALUES "
+         "('2020-06-01', 'X1', 14, '2', 0, 1, '少吃糖'), ('2020-06-02', 'X2', 14, '2', 0, 1, 'b建议'), "
+         "('2020-06-03', 'X3', 14, '2', 0, 1, 'B建议'), ('2020-06-04', 'X4', 14, '2', 0, 1, '少吃糖'), "
+         "('2020-06-04', 'X4', 14, '', 0, 1, ''), ('2020-06-04', 'X4', 13, '1', 0, 1, '别的项目'), "
+         "('2020-06-04', 'X4', 9999, NULL, NULL, 1, '多运动'), ('2020-06-05', 'X5', 9999, NULL, NULL, 1, '多运动')");
+    frmSJ& w = openNew();
+    EXPECT_EQ(w.combJKJY->count(), 1);
+    EXPECT_EQ(w.combJKJY->itemText(0), "多运动");
+    EXPECT_EQ(w.combJKJY->currentText(), "");
+    pick(r, w, kBoy);
+
+    // The correction of a height is never needed: locked, "无需矫治".
+    w.gridSZFY->setCurrentCell(rowHeight, 4);
+    EXPECT_TRUE(w.gridSZFY->isCellLocked(rowHeight, 4));
+    EXPECT_FALSE(w.gridSZFY->editCell(rowHeight, 4));
+    EXPECT_EQ(w.gridSZFY->cellText(rowHeight, 4), "无需矫治");
+    // A free-text item (智力) always leaves it open, even without a value.
+    ASSERT_EQ(w.gridCRB->cellText(4, 6), "166");
+    w.gridCRB->setCurrentCell(4, 4);
+    EXPECT_TRUE(w.gridCRB->editCell(4, 4));
+    w.gridCRB->commitEditor();
+    EXPECT_EQ(w.gridCRB->cellText(4, 4), "");
+    // The choice item: a list of its grade names only, each once.
+    EXPECT_EQ(choose(w.gridWG, rowTrachoma, 2, "有"), QStringList({"无", "有"}));
+    EXPECT_EQ(rowCells(w.gridWG, rowTrachoma), QStringList({"有", "", "未知"}));
+    EXPECT_EQ(choose(w.gridWG, rowTrachoma, 2, {}), QStringList({"无", "有"}));
+    // Entering the row again: "有" needs correction, so the cell opens.
+    EXPECT_EQ(choose(w.gridWG, rowTrachoma, 4, "未矫治"), QStringList({"未知", "已矫治", "未矫治", "无需矫治"}));
+    EXPECT_EQ(w.gridWG->cellText(rowTrachoma, 4), "未矫治");
+    choose(w.gridWG, rowTrachoma, 2, "无");
+    EXPECT_EQ(rowCells(w.gridWG, rowTrachoma), QStringList({"无", "", ""}));
+    w.gridWG->setCurrentCell(rowTrachoma, 5);
+    EXPECT_TRUE(w.gridWG->isCellLocked(rowTrachoma, 4));
+    EXPECT_EQ(w.gridWG->cellText(rowTrachoma, 4), "无需矫治");
+
+    // The cure state typed into the row is used by the next evaluation.
+    type(w.gridWG, rowCaries, 2, "2");
+    EXPECT_EQ(w.gridWG->cellText(rowCaries, 4), "未知");
+    choose(w.gridWG, rowCaries, 4, "已矫治");
+    type(w.gridWG, rowCaries, 2, "3");
+    EXPECT_EQ(rowCells(w.gridWG, rowCaries), QStringList({"3", "轻度", "已矫治"}));
+    // The advice list: this item's texts given before, case told apart,
+    // empty texts left out; typing a new one stays possible.
+    w.gridWG->setCurrentCell(rowCaries, 5);
+    ASSERT_TRUE(w.gridWG->editCell(rowCaries, 5));
+    auto* advice = qobject_cast<QComboBox*>(w.gridWG->editor());
+    ASSERT_NE(advice, nullptr);
+    EXPECT_TRUE(advice->isEditable());
+    QStringList offered;
+    for (int i = 0; i < advice->count(); ++i)
+        offered << advice->itemText(i);
+    EXPECT_EQ(offered, QStringList({"B建议", "b建议", "少吃糖"}));
+    advice->setEditText("新的建议");
+    w.gridWG->commitEditor();
+    EXPECT_EQ(w.gridWG->cellText(rowCaries, 5), "新的建议");
+    EXPECT_TRUE(r.texts().isEmpty());
+}
+
+TEST_F(CheckupEntryWindow, GirlsGrowthGridHidesTheBoyOnlyItemsWhereverTheyStand) {
+    ScriptedResponder r;
+    const QList<int> defaultItems = clinic::CheckupEntryRules{}.boyOnlyGrowthItems;
+    ASSERT_EQ(defaultItems, QList<int>({43, 44, 45}));
+    exec("CREATE TABLE demoSmallItems AS SELECT * FROM checkBodySmallItemTab");
+    const QString extraItem =
+        "INSERT INTO checkBodySmallItemTab (id, iBigID, sName, iGradeType, iOrder) VALUES (%1, 1, '项目%1', 3, %2)";
+    struct Case {
+        const char* what;
+        QStringList sql;       // changes to the demo catalogue
+        QList<int> rulesItems;  // boyOnlyGrowthItems of the rules
+        QList<int> hiddenIds;   // the items a girl's grid hides
+        QList<int> hiddenRows;  // where they stand
+    };
+    const Case cases[] = {
+        {"the demo catalogue", {}, defaultItems, {43, 44, 45}, {11, 12, 13}},
+        {"45 moved to the top: 42 now stands in row 11",
+         {"UPDATE checkBodySmallItemTab SET iOrder = 0 WHERE id = 45"},
+         defaultItems,
+         {45, 43, 44},
+         {1, 12, 13}},
+        {"only 44 and 45 listed: another item in row 13 stays",
+         {"DELETE FROM checkBodySmallItemTab WHERE id = 43", extraItem.arg(201).arg(99)},
+         defaultItems,
+         {44, 45},
+         {11, 12}},
+        {"none of them listed: the items standing in rows 11 to 13",
+         {"DELETE FROM checkBodySmallItemTab WHERE id IN (43, 44, 45)", extraItem.arg(201).arg(20),
+          extraItem.arg(202).arg(21), extraItem.arg(203).arg(22), extraItem.arg(204).arg(19)},
+         defaultItems,
+         {204, 201, 202},
+         {11, 12, 13}},
+        {"none of them listed and no row 11: nothing hidden",
+         {"DELETE FROM checkBodySmallItemTab WHERE id IN (43, 44, 45)"},
+         defaultItems,
+         {},
+         {}},
+        {"items the rules name follow their items; 43 to 45 are shown",
+         {"UPDATE checkBodySmallItemTab SET iOrder = 0 WHERE id = 40",
+          "UPDATE checkBodySmallItemTab SET iOrder = 99 WHERE id = 172"},
+         {172, 40},
+         {40, 172},
+         {1, 13}},
+        {"the rules name no listed item: the items standing in rows 11 to 13",
+         {"UPDATE checkBodySmallItemTab SET iOrder = 0 WHERE id = 45"},
+         {999},
+         {42, 43, 44},
+         {11, 12, 13}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM checkBodySmallItemTab");
+        exec("INSERT INTO checkBodySmallItemTab SELECT * FROM demoSmallItems");
+        for (const QString& sql : c.sql)
+            exec(sql);
+        clinic::loadHealthItems();
+        clinic::checkupEntryRules().boyOnlyGrowthItems = c.rulesItems;
+        frmSJ& w = openNew();
+        Grid* g = w.gridSZFY;
+        QList<int> idsInRows;
+        for (int row : c.hiddenRows)
+            idsInRows << g->cellText(row, 6).toInt();
+        ASSERT_EQ(idsInRows, c.hiddenIds);
+
+        pick(r, w, kGirl);
+        EXPECT_EQ(w.boyOnlyRows(), c.hiddenRows);
+        for (int row = 1; row < g->rows(); ++row)
+            EXPECT_EQ(g->isRowHidden(row), c.hiddenRows.contains(row)) << row;
+        pick(r, w, kBoy);
+        for (int row = 1; row < g->rows(); ++row)
+            EXPECT_FALSE(g->isRowHidden(row)) << row;
+        for (int row : c.hiddenRows)
+            EXPECT_EQ(g->rowHeight(row), 18) << row;
+        // Back to a girl: hidden again, the same rows.
+        pick(r, w, kGirl);
+        for (int row = 1; row < g->rows(); ++row)
+            EXPECT_EQ(g->isRowHidden(row), c.hiddenRows.contains(row)) << row;
+    }
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+}
+
+TEST_F(CheckupEntryWindow, PickingAnotherChildKeepsTheValuesAndFollowsThePhoto) {
+    ScriptedResponder r;
+    ASSERT_TRUE(QDir().mkpath(clinic::photoFolder()));
+    QImage pic(20, 30, QImage::Format_RGB32);
+    pic.fill(Qt::red);
+    ASSERT_TRUE(pic.save(clinic::photoFolder() + "boy.png"));
+    ASSERT_TRUE(pic.save(env->path("outside.png")));
+    exec("UPDATE childsjtab SET sPic = 'boy.png' WHERE sNo = ?", {kBoy});
+    exec("UPDATE childsjtab SET sPic = 'missing.png' WHERE sNo = ?", {kGirl});
+    exec("UPDATE childsjtab SET sPic = '../../../../../outside.png' WHERE sNo = ?", {kJanuaryBoy});
+    frmSJ& w = openNew();
+    pick(r, w, kBoy);
+    EXPECT_FALSE(w.imgPhoto->pixmap().isNull());
+    type(w.gridSZFY, rowHeight, 2, "76");
+    pick(r, w, kGirl);
+    // A photo that cannot be read does not leave the other child's photo.
+    EXPECT_TRUE(w.imgPhoto->pixmap().isNull());
+    EXPECT_EQ(w.cmbSex->currentText(), "女");
+    EXPECT_EQ(rowCells(w.gridSZFY, rowHeight), QStringList({"76", "中+", ""}));
+    pick(r, w, kBoy);
+    EXPECT_FALSE(w.imgPhoto->pixmap().isNull());
+    pick(r, w, kJanuaryBoy);  // a path out of the photo folder is not followed
+    EXPECT_TRUE(w.imgPhoto->pixmap().isNull());
+    EXPECT_EQ(w.txtAge->text(), "0岁1个月");
+}
+
+TEST_F(CheckupEntryWindow, StoredCheckupOpensWithItsValuesEvaluated) {
+    exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck, sJianKangJianYi) VALUES "
+         "('2021-03-20 00:00:00', ?, 1, '76', -1, 1, ''), ('2021-03-20', ?, 2, '8', -1, 1, ''), "
+         "('2021-03-20', ?, 3, '3', NULL, 1, NULL), ('2021-03-20', ?, 5, '1', 1, 1, NULL), "
+         "('2021-03-20', ?, 13, '1', 0, 1, '注意眼部卫生'), ('2021-03-20', ?, 14, '2', NULL, 1, ''), "
+         "('2021-03-20', ?, 6, '110', -1, 1, ''), ('2021-03-20', ?, 11, '4.5', 1, 1, ''), "
+         "('2021-03-20', ?, 9999, NULL, NULL, 1, '注意营养'), "
+         // another date and another child are not read
+         "('2021-03-21', ?, 12, '4.5', 1, 1, ''), ('2021-03-20', ?, 12, '4.5', 1, 1, '')",
+         {kBoy, kBoy, kBoy, kBoy, kBoy, kBoy, kBoy, kBoy, kBoy, kBoy, kGirl});
+    ScriptedResponder r;
+    bool seen = false;
+    r.onDialog([&](QDialog* d) {
+        auto* w = qobject_cast<frmSJ*>(d);
+        ASSERT_NE(w, nullptr);
+        seen = true;
+        EXPECT_EQ(w->TabStrip1->tabText(0), "修改体检-健康数据");
+        EXPECT_TRUE(w->cmdSearchNo->isHidden());
+        EXPECT_TRUE(w->cmdSKNo->isHidden());
+        EXPECT_EQ(w->txtNo->text(), kBoy);
+        EXPECT_EQ(w->txtName->text(), "王小明");
+        EXPECT_EQ(w->cmbSex->currentText(), "男");
+        EXPECT_EQ(w->dtBirthday->date(), kBirthday);
+        EXPECT_EQ(w->dtCheckDate->date(), kCheckDate);
+        EXPECT_EQ(w->txtAge->text(), "1岁2个月");
+        EXPECT_EQ(w->sOldNo, kBoy);
+        EXPECT_EQ(w->dOldCheckDate, kCheckDate);
+        EXPECT_EQ(column(w->gridSZFY, 6), kGrowthIds);
+        EXPECT_EQ(rowCells(w->gridSZFY, rowHeight), QStringList({"76", "中+", ""}));
+        EXPECT_EQ(rowCells(w->gridSZFY, rowWeight), QStringList({"8", "下", ""}));
+        // Rows without a stored value are evaluated too.
+        EXPECT_EQ(rowCells(w->gridSZFY, rowHead), QStringList({"", "未测量", ""}));
+        EXPECT_EQ(rowCells(w->gridWG, rowLeftEye), QStringList({"4.5", "近视", "已矫治"}));
+        EXPECT_EQ(rowCells(w->gridWG, rowRightEye), QStringList({"", "", ""}));
+        // A stored choice shows its grade's name; a band value stays a number.
+        EXPECT_EQ(rowCells(w->gridWG, rowTrachoma), QStringList({"有", "", "未矫治"}));
+        EXPECT_EQ(w->gridWG->cellText(rowTrachoma, 5), "注意眼部卫生");
+        EXPECT_EQ(rowCells(w->gridWG, rowCaries), QStringList({"2", "轻度", "未知"}));
+        EXPECT_EQ(rowCells(w->gridCRB, 1), QStringList({"110", "正常", ""}));
+        EXPECT_EQ(w->measures().fHeight, 76);
+        EXPECT_EQ(w->measures().iWeightRate, 6);
+        EXPECT_EQ(w->labYYBL->text(), "营养不良，体重比年龄体重中位数低20%，消瘦，体重比身高体重中位数低16%");
+        EXPECT_FALSE(w->combAllJZ->isHidden());
+        EXPECT_EQ(w->combAllJZ->currentText(), "已矫治");
+        EXPECT_EQ(w->combJKJY->currentText(), "注意营养");
+        d->reject();
+    });
+    clinic::openCheckupEntry(kBoy, kCheckDate);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+}
+
+TEST_F(CheckupEntryWindow, StoredCheckupOfAGirlHidesTheBoyOnlyRowsAfterTheGridIsFilled) {
+    clinic::checkupEntryRules().boyOnlyGrowthItems = QList<int>{168};
+    exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCheck) VALUES "
+         "('2021-03-20', ?, 168, '43', 1)",
+         {kGirl});
+    ScriptedResponder r;
+    r.onDialog([&](QDialog* d) {
+        auto* w = qobject_cast<frmSJ*>(d);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->cmbSex->currentText(), "女");
+        EXPECT_TRUE(w->gridSZFY->isRowHidden(rowChest));
+        EXPECT_EQ(rowCells(w->gridSZFY, rowChest), QStringList({"43", "中+", ""}));
+        // Nothing measured: no verdict.
+        EXPECT_EQ(w->labYYBL->text(), "");
+        EXPECT_TRUE(w->combAllJZ->isHidden());
+        d->reject();
+    });
+    clinic::openCheckupEntry(kGirl, kCheckDate);
+    EXPECT_EQ(r.dialogTitles.size(), 1);
+}
+
+TEST_F(CheckupEntryWindow, TheTreeOpensANewCheckupByName) {
+    clinic::registerCheckupEntry();
+    const auto* open = st().windows.find("FRMSJ");
+    ASSERT_NE(open, nullptr);
+    ScriptedResponder r;
+    exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCheck) VALUES ('2021-03-20', ?, 2, '8', 1)",
+         {kBoy});
+    r.onDialog([](QDialog* d) {
+        auto* w = qobject_cast<frmSJ*>(d);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->labYYBL->text().isEmpty());
+        d->reject();
+    });
+    clinic::openCheckupEntry(kBoy, kCheckDate);
+    // A new check-up right after a stored one starts empty.
+    r.onDialog([](QDialog* d) {
+        auto* w = qobject_cast<frmSJ*>(d);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isMaximized());
+        EXPECT_EQ(w->TabStrip1->tabText(0), "新增体检-健康数据");
+        EXPECT_EQ(w->sOldNo, "");
+        EXPECT_EQ(w->txtNo->text(), "");
+        EXPECT_EQ(w->txtName->text(), "");
+        EXPECT_EQ(w->labYYBL->text(), "");
+        EXPECT_TRUE(w->combAllJZ->isHidden());
+        EXPECT_EQ(w->dtCheckDate->date(), QDate::currentDate());
+        EXPECT_EQ(column(w->gridSZFY, 2).join(""), "");
+        EXPECT_EQ(column(w->gridSZFY, 3).join(""), "");
+        d->reject();
+    });
+    (*open)();
+    EXPECT_EQ(r.dialogTitles, QStringList({"散居儿童体检", "散居儿童体检"}));
+}
+
+TEST_F(CheckupEntryWindow, EvaluationRulesAreTheProgramsToReplace) {
+    ScriptedResponder r;
+    // Head and chest items are the ones the program's rules name.
+    clinic::checkupRules().headItem = 14;
+    frmSJ& w = openNew();
+    pick(r, w, kBoy);
+    type(w.gridWG, rowCaries, 2, "46");
+    EXPECT_EQ(rowCells(w.gridWG, rowCaries), QStringList({"46", "中+", ""}));
+    type(w.gridSZFY, rowHead, 2, "46");
+    EXPECT_EQ(w.gridSZFY->cellText(rowHead, 3), "");  // now an item of type 0
+    // A variant's evaluation runs in place of pelmora's.
+    w.rules.gridChange_sj = [](clinic::EntryMeasures& m, const clinic::ValueToEvaluate& v) {
+        m.fWeight = 99;
+        return clinic::ValueEvaluation{QString("%1:%2:%3").arg(v.iSmallId).arg(v.value, v.sNo), "c"};
+    };
+    type(w.gridSZFY, rowHeight, 2, "7");
+    EXPECT_EQ(rowCells(w.gridSZFY, rowHeight), QStringList({"7", "1:7:" + kBoy, "c"}));
+    EXPECT_EQ(w.measures().fWeight, 99);
+}
+
+TEST_F(CheckupEntryWindow, ImmunisationTabShowsDueMonthsMarksAndToggles) {
+    // Given: 卡介苗 at birth and the 18-month booster, a stale id and junk.
+    const QString bcg = scalar("SELECT id FROM jk_yfjz_sort WHERE sName = '卡介苗'");
+    const QString booster = scalar("SELECT id FROM jk_yfjz_sort WHERE iStartMonth = 18");
+    exec("INSERT INTO jk_yfjz_tab (sNo, sValue) VALUES (?, ?)", {kBoy, booster + ",9999,," + bcg});
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    Grid* g = w.gridYFJZ;
+    // Start months 0,1,2,3,4,5,6,8,18,48,72; at most two rules share one.
+    ASSERT_EQ(g->cols(), 12);
+    ASSERT_EQ(g->rows(), 3);
+    EXPECT_EQ(g->columnWidth(0), 5);
+    EXPECT_EQ(g->columnWidth(1), 80);
+    EXPECT_EQ(g->rowHeight(1), 60);
+    EXPECT_EQ(g->cellText(0, 1), "出生");
+    EXPECT_EQ(g->cellText(0, 9), "18月龄");
+    // Before a child: name and stage, no due month; still markable.
+    EXPECT_EQ(g->cellText(1, 1), "乙肝疫苗第1剂");
+    EXPECT_EQ(g->cellText(2, 1), "卡介苗第1剂");
+    EXPECT_EQ(g->cellTag(2, 1), bcg);
+    EXPECT_EQ(g->cellText(2, 2), "");
+
+    w.TabStrip1->setCurrentIndex(1);
+    EXPECT_FALSE(w.frameYFJZ->isHidden());
+    EXPECT_TRUE(w.frameET->isHidden());
+    EXPECT_TRUE(w.frameSZFY->isHidden());
+
+    pick(r, w, kBoy);
+    EXPECT_EQ(g->cellText(1, 1), "乙肝疫苗第1剂(20年1月)");
+    EXPECT_EQ(g->cellText(1, 9), "百白破疫苗加强(21年7月)");
+    EXPECT_EQ(g->cellText(1, 10), "脊灰疫苗加强(24年1月)");
+    EXPECT_EQ(g->cellText(1, 11), "白破疫苗加强(26年1月)");
+    const QColor blue(0, 0, 255), white(255, 255, 255);
+    EXPECT_EQ(g->cellBackColor(2, 1), blue);
+    EXPECT_EQ(g->cellBackColor(1, 9), blue);
+    EXPECT_EQ(g->cellBackColor(1, 1), white);
+
+    const auto doubleClick = [g](int row, int col) {
+        g->setCurrentCell(row, col);
+        emit g->doubleClicked(row, col);
+    };
+    doubleClick(2, 1);
+    EXPECT_EQ(g->cellBackColor(2, 1), white);
+    doubleClick(2, 1);
+    EXPECT_EQ(g->cellBackColor(2, 1), blue);
+    doubleClick(1, 3);
+    EXPECT_EQ(g->cellBackColor(1, 3), blue);
+    doubleClick(2, 3);  // below the column's last rule: nothing
+    EXPECT_NE(g->cellBackColor(2, 3), blue);
+
+    // Another child: every cell white first, then that child's marks (none).
+    pick(r, w, kJanuaryBoy);
+    for (int c = 1; c < g->cols(); ++c)
+        for (int row = 1; row < g->rows(); ++row)
+            EXPECT_NE(g->cellBackColor(row, c), blue) << row << "," << c;
+    // Born on 31 January: one month on is February of the same year.
+    EXPECT_EQ(g->cellText(1, 2), "乙肝疫苗第2剂(21年2月)");
+    EXPECT_TRUE(r.texts().isEmpty());
+}
+
+TEST_F(CheckupEntryWindow, ImmunisationColumnsFollowStartMonthsAndNames) {
+    exec("DELETE FROM jk_yfjz_sort");
+    exec("INSERT INTO jk_yfjz_sort (id, iStartMonth, sMonthName, sName, sJieDuanName) VALUES "
+         "(1, 6, '6月', 'd', '1'), (2, 6, '6月b', 'a', '1'), (3, 6, '6月', 'c', '1'), (4, 6, '6月', 'b', '1'), "
+         "(5, 2, '2月', 'z', '1'), (6, 2, '2月', 'y', '1'), "
+         "(7, 12, '1岁', 'm', '1'), (8, 12, '1岁', 'l', '1'), (9, 12, '1岁', 'k', '1')");
+    frmSJ& w = openNew();
+    Grid* g = w.gridYFJZ;
+    ASSERT_EQ(g->cols(), 4);
+    ASSERT_EQ(g->rows(), 5);
+    EXPECT_EQ(column(g, 1), QStringList({"y1", "z1", "", ""}));
+    EXPECT_EQ(column(g, 2), QStringList({"a1", "b1", "c1", "d1"}));
+    EXPECT_EQ(g->cellText(0, 2), "6月b");  // the first rule by name
+    EXPECT_EQ(column(g, 3), QStringList({"k1", "l1", "m1", ""}));
+
+    exec("DELETE FROM jk_yfjz_sort");
+    frmSJ& empty = openNew();
+    EXPECT_EQ(empty.gridYFJZ->rows(), 1);
+    EXPECT_EQ(empty.gridYFJZ->cols(), 1);
+    EXPECT_TRUE(empty.checkupEntry().givenVaccinations.isEmpty());
+}
+
+TEST_F(CheckupEntryWindow, TheEntryOfASaveIsWhatTheWindowShows) {
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    pick(r, w, kBoy);
+    type(w.gridSZFY, rowHeight, 2, "76");
+    choose(w.gridWG, rowTrachoma, 2, "有");
+    choose(w.gridWG, rowTrachoma, 4, "已矫治");
+    w.gridWG->setCurrentCell(rowTrachoma, 5);
+    ASSERT_TRUE(w.gridWG->editCell(rowTrachoma, 5));
+    qobject_cast<QComboBox*>(w.gridWG->editor())->setEditText("滴眼药");
+    w.gridWG->commitEditor();
+    w.combJKJY->setEditText(" 多运动 ");
+    // A value still in its editor goes into the save, evaluated.
+    w.gridSZFY->setCurrentCell(rowWeight, 2);
+    ASSERT_TRUE(w.gridSZFY->editCell(rowWeight, 2));
+    qobject_cast<QLineEdit*>(w.gridSZFY->editor())->setText("8");
+    // Marks: column 3 row 1, then column 1 row 2: saved column by column.
+    for (auto [row, col] : {std::pair{1, 3}, std::pair{2, 1}}) {
+        w.gridYFJZ->setCurrentCell(row, col);
+        w.gridYFJZ_DblClick();
+    }
+    w.TabStrip1->setCurrentIndex(1);  // the verdict's combo is on the other tab
+
+    const clinic::CheckupEntry e = w.checkupEntry();
+    EXPECT_EQ(w.gridSZFY->cellText(rowWeight, 3), "下");
+    EXPECT_EQ(e.cardNo, kBoy);
+    EXPECT_EQ(e.checkDate, kCheckDate);
+    EXPECT_EQ(e.oldNo, "");
+    QStringList rows;
+    for (const auto& row : e.rows)
+        rows << QString("%1=%2/%3/%4").arg(row.id).arg(row.value, row.cureText, row.advice);
+    // Typing rewrites the correction cell with the evaluation's cure text.
+    EXPECT_EQ(rows, QStringList({"1=76//", "2=8//", "167=//", "168=//", "171=//", "172=//", "173=//", "40=//",
+                                 "41=//", "42=//", "43=//", "44=//", "45=//", "11=//", "12=//",
+                                 "13=有/已矫治/滴眼药", "14=//", "6=//", "20=//", "21=//", "166=//"}));
+    EXPECT_EQ(e.overallAdvice, " 多运动 ");
+    EXPECT_TRUE(e.allCureVisible);
+    EXPECT_EQ(e.allCureText, "未知");
+    EXPECT_EQ(e.givenVaccinations,
+              QStringList({w.gridYFJZ->cellTag(2, 1), w.gridYFJZ->cellTag(1, 3)}));
+}
+
+TEST_F(CheckupEntryWindow, SavingStoresTheCheckupAndASecondDateChangeMovesIt) {
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    pick(r, w, kBoy);
+    type(w.gridSZFY, rowHeight, 2, "76");
+    type(w.gridSZFY, rowWeight, 2, "10");
+    w.gridYFJZ->setCurrentCell(2, 1);
+    w.gridYFJZ_DblClick();
+    w.cmdSaveAll->click();
+    EXPECT_EQ(r.texts(), QStringList({"保存成功！"}));
+    EXPECT_EQ(w.sOldNo, kBoy);
+    EXPECT_EQ(w.dOldCheckDate, kCheckDate);
+    const auto checkups = [&] {
+        return scalar("SELECT GROUP_CONCAT(DISTINCT DATE(dCheckTime) ORDER BY dCheckTime) FROM checkbodysjtab "
+                      "WHERE sNo = ?",
+                      {kBoy});
+    };
+    EXPECT_EQ(checkups(), "2021-03-20");
+    EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND iSmallItemID = 1", {kBoy}), "76");
+    EXPECT_EQ(scalar("SELECT sValue FROM jk_yfjz_tab WHERE sNo = ?", {kBoy}), w.gridYFJZ->cellTag(2, 1));
+
+    // The check date changed twice: each save moves the one check-up.
+    w.dtCheckDate->setDate(QDate(2021, 3, 25));
+    w.cmdSaveAll->click();
+    EXPECT_EQ(checkups(), "2021-03-25");
+    w.dtCheckDate->setDate(QDate(2021, 3, 28));
+    w.cmdSaveAll->click();
+    EXPECT_EQ(checkups(), "2021-03-28");
+    EXPECT_EQ(w.dOldCheckDate, QDate(2021, 3, 28));
+
+    // A save that fails after the rows were rewritten has still moved the
+    // check-up: the next date change moves it again and leaves no copy.
+    exec("RENAME TABLE HWDegreeTab TO HWDegreeTab_away");
+    w.dtCheckDate->setDate(QDate(2021, 3, 29));
+    r.onDialog([](QDialog* d) { d->reject(); });
+    r.onDialog([](QDialog* d) { d->reject(); });
+    r.messages.clear();
+    const auto dialogsBefore = r.dialogTitles.size();
+    w.cmdSaveAll->click();
+    EXPECT_FALSE(r.texts().contains("保存成功！"));
+    EXPECT_EQ(r.dialogTitles.size() - dialogsBefore, 2);  // the error windows of two ratings
+    EXPECT_EQ(checkups(), "2021-03-29");
+    EXPECT_EQ(w.dOldCheckDate, QDate(2021, 3, 29));
+    exec("RENAME TABLE HWDegreeTab_away TO HWDegreeTab");
+    w.dtCheckDate->setDate(QDate(2021, 3, 28));
+    w.cmdSaveAll->click();
+    EXPECT_EQ(checkups(), "2021-03-28");
+    EXPECT_TRUE(r.texts().contains("保存成功！"));
+
+    // Another child picked after the save starts a check-up of its own.
+    pick(r, w, kGirl);
+    EXPECT_EQ(w.sOldNo, "");
+    w.dtCheckDate->setDate(QDate(2021, 3, 20));
+    w.cmdSaveAll->click();
+    EXPECT_EQ(checkups(), "2021-03-28");
+    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT DATE(dCheckTime)) FROM checkbodysjtab WHERE sNo = ?", {kGirl}), "1");
+}
+
+TEST_F(CheckupEntryWindow, SaveAndPrintShowsTheReportOnlyAfterASuccessfulSave) {
+    browsertest::prepareEngineEnvironment();
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    pick(r, w, kBoy);
+    type(w.gridSZFY, rowHeight, 2, "76");
+    bool reportShown = false;
+    r.onDialog([&](QDialog* d) {
+        auto* report = qobject_cast<clinic::frmWEB_C*>(d);
+        ASSERT_NE(report, nullptr);
+        reportShown = true;
+        d->reject();
+    });
+    w.cmdPrint->click();
+    EXPECT_TRUE(reportShown);
+    EXPECT_FALSE(r.texts().contains("保存成功！"));
+    EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND iSmallItemID = 1", {kBoy}), "76");
+    EXPECT_EQ(w.sOldNo, kBoy);
+
+    // A failing save reports its error and shows no report.
+    exec("DROP TABLE checkbodysjtab");
+    w.dtCheckDate->setDate(QDate(2021, 4, 1));
+    QStringList shown;
+    for (int i = 0; i < 3; ++i)
+        r.onDialog([&](QDialog* d) {
+            shown << d->metaObject()->className();
+            d->reject();
+        });
+    w.cmdPrint->click();
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.value(0), "common::frmErr");
+    EXPECT_EQ(w.dOldCheckDate, kCheckDate);  // not moved by a failed save
+}
+
+}  // namespace

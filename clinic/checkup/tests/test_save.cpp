@@ -1,0 +1,377 @@
+#include "clinic/checkup/checkupsave.h"
+#include "clinic/checkup/tests/test_save_fixture.h"
+#include "common/frmErr.h"
+#include "testsupport/responder.h"
+
+#include <gtest/gtest.h>
+
+using checkuptest::kCard;
+using checkuptest::kCheckDate;
+using clinic::CheckupEntry;
+using clinic::CheckupItemRow;
+using platform::ui::Answer;
+using testsupport::ScriptedResponder;
+
+namespace {
+
+const QString kSaved = QStringLiteral("保存成功！");
+const QString kOverwrite = QStringLiteral("该儿童在此日期已有体检记录，是否覆盖？");
+
+CheckupEntry newCheckup(QList<CheckupItemRow> rows, const QDate& date = kCheckDate) {
+    CheckupEntry e;
+    e.cardNo = kCard;
+    e.checkDate = date;
+    e.rows = std::move(rows);
+    return e;
+}
+
+// The entry as the window holds it after it has been saved once (or when a
+// stored check-up was opened): the stored card number and date.
+CheckupEntry editing(CheckupEntry e) {
+    e.oldNo = e.cardNo;
+    e.oldCheckDate = e.checkDate;
+    return e;
+}
+
+class CheckupSave : public checkuptest::CheckupDatabase {
+protected:
+    QString vaccinations(const QString& card = kCard) {
+        return scalar("SELECT sValue FROM jk_yfjz_tab WHERE sNo=?", {card});
+    }
+    int phrases(int item, const QString& text) {
+        return count("SELECT COUNT(*) FROM checkbodysmalliteminfotab WHERE iSmallId=? AND BINARY sInfo=?",
+                     {item, text});
+    }
+};
+
+TEST_F(CheckupSave, NewCheckupStoresItemRowsAdviceRatingsAndVaccinations) {
+    ScriptedResponder r;
+    CheckupEntry e = newCheckup({
+        {1, " 8 5 ", "", ""},           // blanks inside and around are dropped
+        {2, "11.5", "", ""},
+        {167, "48", "无需矫治", ""},
+        {168, "0", "", ""},              // stored, but a chest of 0 is not rated
+        {13, "有", "未矫治", "多 洗手"},  // choice: stored as the option's start number
+        {14, "2", "已矫治", ""},
+        {20, "  ", "已矫治", "注意"},     // only blanks: nothing of the row is stored
+        {21, "", "未矫治", "无"},
+        {99, "x", "未知", ""},            // an id the catalogue does not hold is stored as typed
+        {30, "良好", "", ""},
+    });
+    e.overallAdvice = QStringLiteral(" 注意 营养 ");
+    e.givenVaccinations = {"3", "1", "12"};
+    ASSERT_TRUE(clinic::saveCheckUp(e, true));
+
+    EXPECT_EQ(storedRows(), (QStringList{
+                                "1|85|-1|1|",
+                                "2|11.5|-1|1|",
+                                "167|48|-1|1|",
+                                "168|0|-1|1|",
+                                "13|1|0|1|多洗手",
+                                "14|2|1|1|",
+                                "99|x|-1|1|",
+                                "30|良好|-1|1|",
+                                "9999|-|-|1| 注意 营养 ",  // the overall advice as typed
+                                "169|3|-|1|-",             // head 48 = the third cut point
+                                "3|4|-|1|-",               // 84 < 85 < 88
+                                "4|4|-|1|-",               // 9 < 11.5 < 12
+                                "5|0|-|1|-",               // no finding
+                            }));
+    EXPECT_EQ(vaccinations(), QString("3,1,12"));
+    EXPECT_EQ(phrases(13, "多洗手"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysmalliteminfotab"), 1);  // no phrase for 20, 21 or 9999
+    EXPECT_EQ(r.texts(), QStringList{kSaved});
+    EXPECT_TRUE(r.dialogTitles.isEmpty());
+}
+
+TEST_F(CheckupSave, ChoiceValuesAreStoredAsTheOptionsStartNumber) {
+    ScriptedResponder r;
+    ASSERT_TRUE(clinic::saveCheckUp(newCheckup({
+                                        {15, "weak", "", ""},    // option names compare ignoring case
+                                        {13, "无", "", ""},
+                                        {20, "未查", "", ""},    // names no option: stored as typed
+                                        {14, "轻度", "", ""},   // a numeric item keeps the text
+                                    }),
+                                    false));
+    EXPECT_EQ(storedRows().mid(0, 4), (QStringList{"15|2.5|-1|1|", "13|0|-1|1|", "20|未查|-1|1|", "14|轻度|-1|1|"}));
+    EXPECT_TRUE(r.texts().isEmpty());  // "保存并打印" saves without the message
+}
+
+TEST_F(CheckupSave, EmptyCheckupStillHasTheOverallAdviceRow) {
+    ScriptedResponder r;
+    ASSERT_TRUE(clinic::saveCheckUp(newCheckup({{1, "", "", ""}, {2, " ", "", "x"}}), true));
+    // No height and no weight: no rows 3, 4 and 5.
+    EXPECT_EQ(storedRows(), QStringList{"9999|-|-|1|"});
+    EXPECT_EQ(vaccinations(), QString(""));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM jk_yfjz_tab WHERE sNo=?", {kCard}), 1);
+}
+
+TEST_F(CheckupSave, NutritionFlagFollowsTheVerdictKind) {
+    struct Case {
+        const char* what;
+        const char* height;
+        const char* weight;
+        bool cureVisible;
+        const char* cureText;
+        QStringList flagRows;  // "value|cure" of the rows of item 5
+    } cases[] = {
+        {"kind 1: weight rated 6", "90", "7.5", true, "未矫治", {"1|0"}},
+        {"kind 2: height rated 6", "79", "11.5", true, "已矫治", {"1|1"}},
+        {"kind 4 with the combo hidden", "85", "9.5", false, "已矫治", {"1|-1"}},
+        {"kind 4, combo reads 未知", "85", "9.5", true, "未知", {"1|-1"}},
+        {"kind 4, combo empty", "85", "9.5", true, "", {"1|-1"}},
+        {"kind 3: obesity", "85", "13.5", true, "已矫治", {"0|-"}},
+        {"no finding", "85", "11.5", true, "已矫治", {"0|-"}},
+        {"weight only", "", "11.5", true, "", {"0|-"}},
+        {"height only", "85", "", true, "", {"0|-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedResponder r;
+        CheckupEntry e = editing(newCheckup({{1, c.height, "", ""}, {2, c.weight, "", ""}}));
+        e.allCureVisible = c.cureVisible;
+        e.allCureText = QString::fromUtf8(c.cureText);
+        ASSERT_TRUE(clinic::saveCheckUp(e, false));
+        platform::Recordset rs;
+        rs.open("SELECT sValue, iCure FROM checkbodysjtab WHERE sNo=? AND iSmallItemID=5", admin(), {kCard});
+        QStringList flags;
+        for (; !rs.eof(); rs.moveNext())
+            flags << rs.field(0).toString() + "|" + (rs.field(1).isNull() ? QString("-") : rs.field(1).toString());
+        EXPECT_EQ(flags, c.flagRows);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab WHERE sNo=? AND iSmallItemID=3", {kCard}),
+                  QString(c.height).isEmpty() ? 0 : 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab WHERE sNo=? AND iSmallItemID=4", {kCard}),
+                  QString(c.weight).isEmpty() ? 0 : 1);
+    }
+}
+
+TEST_F(CheckupSave, RatingsUseTheRegisterRowNotTheWindow) {
+    ScriptedResponder r;
+    // The register says girl: the boys' reference row does not apply, so
+    // every rating is 0 although the values are in the boys' bands.
+    exec("UPDATE childsjtab SET iSex=0 WHERE sNo=?", {kCard});
+    ASSERT_TRUE(clinic::saveCheckUp(newCheckup({{1, "85", "", ""}, {2, "11.5", "", ""}, {168, "47", "", ""}}), false));
+    EXPECT_EQ(storedRows().mid(3), (QStringList{"9999|-|-|1|", "170|0|-|1|-", "3|0|-|1|-", "4|0|-|1|-", "5|0|-|1|-"}));
+
+    // A card number without a register row is stored all the same, rated as
+    // nobody's.
+    CheckupEntry e = newCheckup({{1, "85", "", ""}});
+    e.cardNo = QStringLiteral("NOBODY");
+    ASSERT_TRUE(clinic::saveCheckUp(e, false));
+    EXPECT_EQ(storedRows(kCheckDate, "NOBODY"), (QStringList{"1|85|-1|1|", "9999|-|-|1|", "3|0|-|1|-", "5|0|-|1|-"}));
+}
+
+TEST_F(CheckupSave, SavingAgainReplacesTheCheckup) {
+    ScriptedResponder r;
+    CheckupEntry first = newCheckup({{1, "85", "", ""}, {14, "2", "", ""}});
+    first.givenVaccinations = {"1", "2"};
+    ASSERT_TRUE(clinic::saveCheckUp(first, true));
+
+    // The window now holds the stored check-up: no question.
+    CheckupEntry second = editing(newCheckup({{2, "11.5", "", ""}}));
+    second.overallAdvice = QStringLiteral("继续保持");
+    ASSERT_TRUE(clinic::saveCheckUp(second, true));
+    EXPECT_EQ(storedRows(), (QStringList{"2|11.5|-1|1|", "9999|-|-|1|继续保持", "4|4|-|1|-", "5|0|-|1|-"}));
+    // The vaccinations row is rewritten, also with an empty list.
+    EXPECT_EQ(vaccinations(), QString(""));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM jk_yfjz_tab"), 1);
+    EXPECT_EQ(r.texts(), (QStringList{kSaved, kSaved}));
+}
+
+TEST_F(CheckupSave, AnotherCheckupOnTheTargetDateIsReplacedOnlyWhenTheUserSaysYes) {
+    ScriptedResponder r;
+    ASSERT_TRUE(clinic::saveCheckUp(newCheckup({{1, "85", "", ""}}), false));
+    exec("INSERT INTO jk_yfjz_tab (sNo, sValue) VALUES ('C2', '7')");
+    const QStringList stored = storedRows();
+
+    // A new check-up onto that date: "No" keeps everything as it was.
+    CheckupEntry other = newCheckup({{2, "11.5", "", ""}});
+    other.givenVaccinations = {"5"};
+    r.answer(Answer::No);
+    EXPECT_FALSE(clinic::saveCheckUp(other, true));
+    ASSERT_EQ(r.messages.size(), 1);
+    EXPECT_EQ(r.messages[0].text, kOverwrite);
+    EXPECT_EQ(r.messages[0].title, QString("重要提示"));
+    EXPECT_EQ(r.messages[0].buttons, platform::ui::Buttons::YesNo);
+    EXPECT_EQ(storedRows(), stored);
+    EXPECT_EQ(vaccinations(), QString(""));
+
+    // A stored check-up moved onto that date asks too.
+    CheckupEntry moved = newCheckup({{2, "12", "", ""}});
+    moved.oldNo = kCard;
+    moved.oldCheckDate = kCheckDate.addDays(-10);
+    r.answer(Answer::No);
+    EXPECT_FALSE(clinic::saveCheckUp(moved, true));
+    EXPECT_EQ(storedRows(), stored);
+
+    // "Yes" replaces it.
+    r.answer(Answer::Yes);
+    EXPECT_TRUE(clinic::saveCheckUp(other, true));
+    EXPECT_EQ(storedRows().value(0), QString("2|11.5|-1|1|"));
+    EXPECT_EQ(vaccinations(), QString("5"));
+    EXPECT_EQ(r.texts(), (QStringList{kOverwrite, kOverwrite, kOverwrite, kSaved}));
+
+    // An empty date asks nothing.
+    r.messages.clear();
+    EXPECT_TRUE(clinic::saveCheckUp(newCheckup({{1, "85", "", ""}}, kCheckDate.addDays(1)), true));
+    EXPECT_EQ(r.texts(), QStringList{kSaved});
+}
+
+TEST_F(CheckupSave, ChangedDateMovesTheStoredCheckup) {
+    ScriptedResponder r;
+    const QDate d1(2022, 3, 1), d2(2022, 3, 5), d3(2022, 3, 9);
+    ASSERT_TRUE(clinic::saveCheckUp(newCheckup({{1, "85", "", ""}}, d1), false));
+    // Another child's check-up of the old date is no part of the move.
+    CheckupEntry sister = newCheckup({{1, "80", "", ""}}, d1);
+    sister.cardNo = QStringLiteral("C2");
+    ASSERT_TRUE(clinic::saveCheckUp(sister, false));
+
+    // Opened from the history (d1), saved under d2.
+    CheckupEntry e = editing(newCheckup({{1, "86", "", ""}}, d1));
+    e.checkDate = d2;
+    ASSERT_TRUE(clinic::saveCheckUp(e, false));
+    EXPECT_TRUE(storedRows(d1).isEmpty());
+    EXPECT_EQ(storedRows(d2).value(0), QString("1|86|-1|1|"));
+    EXPECT_EQ(storedRows(d1, "C2").value(0), QString("1|80|-1|1|"));
+
+    // The window then holds d2 as the stored date; a second change moves the
+    // check-up on and leaves no copy under d2.
+    e.oldCheckDate = d2;
+    e.checkDate = d3;
+    ASSERT_TRUE(clinic::saveCheckUp(e, false));
+    EXPECT_TRUE(storedRows(d2).isEmpty());
+    EXPECT_EQ(storedRows(d3).value(0), QString("1|86|-1|1|"));
+    EXPECT_TRUE(r.texts().isEmpty());  // no overwrite question on the way
+
+    // A stored date of another card number removes nothing of this child.
+    CheckupEntry picked = newCheckup({{1, "81", "", ""}}, d2);
+    picked.oldNo = QStringLiteral("C2");
+    picked.oldCheckDate = d1;
+    ASSERT_TRUE(clinic::saveCheckUp(picked, false));
+    EXPECT_EQ(storedRows(d1, "C2").value(0), QString("1|80|-1|1|"));
+    EXPECT_EQ(storedRows(d3).value(0), QString("1|86|-1|1|"));
+}
+
+TEST_F(CheckupSave, AdvicePhrasesAreLearnedCaseSensitively) {
+    ScriptedResponder r;
+    exec("INSERT INTO checkbodysmalliteminfotab (iSmallId, sInfo) VALUES (14, 'Brush teeth')");
+    ASSERT_TRUE(clinic::saveCheckUp(editing(newCheckup({
+                                        {14, "2", "", "Brush teeth"},   // learned without its blank
+                                        {13, "有", "", "Brush teeth"},  // another item: learned
+                                        {6, "120", "", "Ｂｒｕｓｈteeth"},
+                                    })),
+                                    false));
+    ASSERT_TRUE(clinic::saveCheckUp(editing(newCheckup({
+                                        {14, "2", "", "brush teeth"},    // letter case differs: learned
+                                        {14, "2", "", "B rush teeth "},  // blanks dropped: known
+                                    })),
+                                    false));
+    EXPECT_EQ(phrases(14, "Brushteeth"), 1);
+    EXPECT_EQ(phrases(14, "brushteeth"), 1);
+    EXPECT_EQ(phrases(14, "Brush teeth"), 1);
+    EXPECT_EQ(phrases(13, "Brushteeth"), 1);
+    EXPECT_EQ(phrases(6, "Ｂｒｕｓｈteeth"), 1);  // full width is another phrase
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysmalliteminfotab"), 5);
+    EXPECT_EQ(storedRows().value(0), QString("14|2|-1|1|brushteeth"));
+}
+
+TEST_F(CheckupSave, ValuesAreBoundAsTyped) {
+    ScriptedResponder r;
+    CheckupEntry e = newCheckup({{30, "it's\"ok\\", "", "a'b"}});
+    e.cardNo = QStringLiteral("C'1");
+    e.overallAdvice = QStringLiteral("x'); drop table childsjtab; --");
+    e.givenVaccinations = {"1'"};
+    ASSERT_TRUE(clinic::saveCheckUp(e, false));
+    EXPECT_EQ(storedRows(kCheckDate, "C'1").mid(0, 2),
+              (QStringList{"30|it's\"ok\\|-1|1|a'b", "9999|-|-|1|x'); drop table childsjtab; --"}));
+    EXPECT_EQ(vaccinations("C'1"), QString("1'"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM childsjtab"), 1);
+}
+
+TEST_F(CheckupSave, FailingStatementIsReportedAndStopsTheSave) {
+    struct Case {
+        const char* what;
+        const char* drop;
+        const char* failingSql;  // what the error window names
+        int rowsLeft;            // rows of the check-up stored before the failure
+    } cases[] = {
+        {"check-up table gone", "DROP TABLE checkbodysjtab", "select count(*) as iCount from checkbodysjtab", -1},
+        {"advice phrases gone", "DROP TABLE checkbodysmalliteminfotab", "select id from checkbodysmalliteminfotab", 1},
+        {"vaccinations gone", "DROP TABLE jk_yfjz_tab", "select id from jk_yfjz_tab", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedResponder r;
+        QString report;
+        r.onDialog([&](QDialog* d) {
+            if (auto* w = qobject_cast<common::frmErr*>(d))
+                report = w->reportText;
+            d->reject();
+        });
+        exec(c.drop);
+        CheckupEntry e = newCheckup({{1, "85", "", ""}, {14, "2", "", "少吃糖"}, {2, "11.5", "", ""}});
+        e.givenVaccinations = {"1"};
+        EXPECT_FALSE(clinic::saveCheckUp(e, true));
+        EXPECT_EQ(r.dialogTitles, QStringList{"错误报告"});
+        EXPECT_TRUE(report.contains("在frmSJ 的 cmdSaveAll_Click()中发生如下错误：")) << report.toStdString();
+        EXPECT_TRUE(report.contains(QString("[相关sql]") + c.failingSql)) << report.toStdString();
+        EXPECT_FALSE(r.texts().contains(kSaved));
+        if (c.rowsLeft >= 0)
+            EXPECT_EQ(storedRows().size(), c.rowsLeft);
+        // The schema comes back for the next case.
+        testsupport::runSqlScript(admin(), testsupport::sourceRoot() + "/db/vanto/schema.sql");
+        exec("DELETE FROM checkbodysjtab");
+    }
+}
+
+TEST_F(CheckupSave, RatingOrVerdictErrorIsNoSuccessfulSave) {
+    struct Case {
+        const char* what;
+        QString table;         // missing during the save
+        QStringList reported;  // the head line of each error window, in order
+        QStringList rows;      // what the save stored all the same
+    } cases[] = {
+        {"growth reference table gone",
+         "HWDegreeTab",
+         {"在mod_jk_tj 的 getHeightRate()中发生如下错误：", "在mod_jk_tj 的 getWeightRate()中发生如下错误："},
+         // The ratings that failed are stored as 0; the verdict of two
+         // unknown ratings finds nothing.
+         {"1|85|-1|1|", "2|11.5|-1|1|", "9999|-|-|1|", "3|0|-|1|-", "4|0|-|1|-", "5|0|-|1|-"}},
+        {"weight-for-height table gone",
+         "HWDegreeWHTab",
+         {"在modSJET 的 getWHInfo_SJ()中发生如下错误："},
+         {"1|85|-1|1|", "2|11.5|-1|1|", "9999|-|-|1|", "3|4|-|1|-", "4|4|-|1|-", "5|0|-|1|-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedResponder r;
+        QStringList reported;
+        for (int i = 0; i < 3; ++i)
+            r.onDialog([&](QDialog* d) {
+                if (auto* w = qobject_cast<common::frmErr*>(d))
+                    reported << w->reportText.section("\r\n", 0, 0);
+                d->reject();
+            });
+        exec("RENAME TABLE " + c.table + " TO missingTable");
+        CheckupEntry e = newCheckup({{1, "85", "", ""}, {2, "11.5", "", ""}});
+        e.givenVaccinations = {"1"};
+        EXPECT_FALSE(clinic::saveCheckUp(e, true));
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_EQ(r.dialogTitles.size(), c.reported.size());
+        EXPECT_FALSE(r.texts().contains(kSaved));
+        EXPECT_EQ(storedRows(), c.rows);
+        EXPECT_EQ(vaccinations(), QString("1"));  // the save went on to the end
+
+        // With the table back the next save is a success again: only errors
+        // of this save count.
+        exec("RENAME TABLE missingTable TO " + c.table);
+        r.messages.clear();
+        EXPECT_TRUE(clinic::saveCheckUp(editing(e), true));
+        EXPECT_EQ(r.texts(), QStringList{kSaved});
+        EXPECT_EQ(r.dialogTitles.size(), c.reported.size());
+        exec("DELETE FROM checkbodysjtab");
+        exec("DELETE FROM jk_yfjz_tab");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+#include "clinic/checkuplists/frmTJH.h"
+
+#include "clinic/checkup/checkupentry.h"
+#include "clinic/checkuplists/listsupport.h"
+#include "clinic/core/state.h"
+#include "common/dbstate.h"
+#include "common/errors.h"
+#include "common/values.h"
+#include "platform/base/apperror.h"
+#include "platform/grid/grid.h"
+#include "platform/ui/ui.h"
+
+#include <QDateEdit>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace clinic {
+
+namespace {
+
+const QString kModule = QStringLiteral("frmTJH");
+const QString kNoneChosen = QStringLiteral("您还没有选择一次体检!");
+constexpr int kColNo = 1, kColName = 2, kColSex = 3, kColBirthday = 4, kColCheck = 5, kColAge = 6;
+
+// The check time a line stands for: the stored time kept in the date cell's
+// tag, else the date shown at 00:00:00 (the time a save gives every row).
+QDateTime checkTimeOfRow(const platform::Grid& grid, int r) {
+    const QDateTime stored = QDateTime::fromString(grid.cellTag(r, kColCheck), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (stored.isValid())
+        return stored;
+    const QDate d = common::parseDateText(grid.cellText(r, kColCheck));
+    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+}  // namespace
+
+frmTJH::frmTJH(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("体检历史"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(10485 / 15, 6675 / 15);
+
+    Frame1 = new QGroupBox(QStringLiteral("检索"), this);
+    txtNo = new QLineEdit(Frame1);
+    txtNo->setFixedWidth(100);
+    cmdSKOldNo = new QToolButton(Frame1);
+    cmdSKOldNo->setToolTip(QStringLiteral("刷卡"));
+    txtName = new QLineEdit(Frame1);
+    txtName->setFixedWidth(80);
+    cmdSearch = lists::button(QStringLiteral("检索"), Frame1, QStringLiteral("检索"));
+    opt1 = new QRadioButton(QStringLiteral("全部"), Frame1);
+    opt2 = new QRadioButton(QStringLiteral("从              到"), Frame1);
+    dtStart = new QDateEdit(Frame1);
+    dtEnd = new QDateEdit(Frame1);
+    for (QDateEdit* d : {dtStart, dtEnd}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+        // The date stored with the window's layout; opening does not set them.
+        d->setDate(QDate(2009, 4, 1));
+    }
+    {
+        auto* g = new QGridLayout(Frame1);
+        g->setContentsMargins(6, 2, 6, 4);
+        auto* line1 = new QHBoxLayout;
+        line1->addWidget(new QLabel(QStringLiteral("编(卡)号"), Frame1));
+        line1->addWidget(txtNo);
+        line1->addWidget(cmdSKOldNo);
+        auto* label1 = new QLabel(QStringLiteral("姓名"), Frame1);
+        label1->setObjectName(QStringLiteral("Label1"));
+        line1->addWidget(label1);
+        line1->addWidget(txtName);
+        line1->addWidget(cmdSearch);
+        line1->addStretch();
+        auto* line2 = new QHBoxLayout;
+        line2->addWidget(new QLabel(QStringLiteral("体检日期"), Frame1));
+        line2->addWidget(opt1);
+        line2->addWidget(opt2);
+        line2->addWidget(dtStart);
+        line2->addWidget(dtEnd);
+        line2->addStretch();
+        g->addLayout(line1, 0, 0);
+        g->addLayout(line2, 1, 0);
+    }
+    cmdOK = lists::button(QStringLiteral("查看"), this, QStringLiteral("选定某个儿童--双击某行也可选定"));
+    cmdDel = lists::button(QStringLiteral("删除"), this);
+    cmdPrint = lists::button(QStringLiteral("打印"), this);
+    cmdExcel = lists::button(QStringLiteral("导出"), this);
+    cmdCancel = lists::button(QStringLiteral("关闭"), this);
+    gridChild = new platform::Grid(this);
+    gridChild->setFixedSize(10215 / 15, 5295 / 15);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Frame1);
+    for (QPushButton* b : {cmdOK, cmdDel, cmdPrint, cmdExcel, cmdCancel})
+        top->addWidget(b, 0, Qt::AlignBottom);
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(8, 4, 8, 8);
+    main->addLayout(top);
+    main->addWidget(gridChild);
+
+    connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(cmdExcel, &QPushButton::clicked, this, [this] { cmdExcel_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(gridChild, &platform::Grid::doubleClicked, this, [this](int, int) { cmdOK_Click(); });
+
+    Form_Load();
+    lists::centreOnScreen(this);
+}
+
+void frmTJH::Form_Load() {
+    gridChild->setCols(7);
+    gridChild->setRows(1);
+    static const char* const headers[7] = {"", "编(卡)号", "名称", "性别", "出生日期", "体检日期", "体检年龄"};
+    static const int widths[7] = {10, 100, 60, 30, 80, 80, 80};
+    for (int c = 0; c < 7; ++c) {
+        gridChild->setCellText(0, c, QString::fromUtf8(headers[c]));
+        gridChild->setColumnWidth(c, widths[c]);
+        gridChild->setColumnLocked(c);
+    }
+}
+
+void frmTJH::cmdSearch_Click() {
+    auto& st = state();
+    try {
+        gridChild->clearRows();
+        QString sql = QStringLiteral(
+            "SELECT c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday FROM checkbodysjtab c "
+            "INNER JOIN childsjtab h ON c.sNo = h.sNo WHERE 1 = 1");
+        platform::Params p;
+        if (!txtNo->text().isEmpty()) {
+            sql += QStringLiteral(" AND c.sNo LIKE CONCAT(?, '%') ESCAPE '|'");
+            p << lists::likeLiteral(txtNo->text());
+        }
+        if (!txtName->text().isEmpty()) {
+            sql += QStringLiteral(" AND h.sName LIKE CONCAT('%', ?, '%') ESCAPE '|'");
+            p << lists::likeLiteral(txtName->text());
+        }
+        if (opt2->isChecked()) {
+            sql += QStringLiteral(" AND c.dCheckTime >= ? AND c.dCheckTime <= ?");
+            p << QDateTime(dtStart->date(), QTime(0, 0)) << QDateTime(dtEnd->date(), QTime(23, 59, 59));
+        }
+        sql += QStringLiteral(
+            " GROUP BY c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday ORDER BY c.dCheckTime, h.sName");
+        st.lastSql = sql;
+        auto& rs = st.dbRecordset;
+        rs.open(sql, st.dbConnection, p);
+        gridChild->setRows(common::recordCount(rs) + 1);
+        for (int r = 1; !rs.eof(); ++r, rs.moveNext()) {
+            const QString checkTime = rs.field("dCheckTime").toString();
+            const QDate checkDate = common::parseDateText(checkTime);
+            const QString birthday = rs.field("dBirthday").toString();
+            gridChild->setCellText(r, kColNo, rs.field("sNo").toString());
+            gridChild->setCellText(r, kColName, rs.field("sName").toString());
+            gridChild->setCellText(r, kColSex, lists::sexTextOf(rs.field("iSex")));
+            gridChild->setCellText(r, kColBirthday, lists::dateText(rs.field("dBirthday")));
+            gridChild->setCellText(r, kColCheck, lists::dateText(rs.field("dCheckTime")));
+            gridChild->setCellTag(r, kColCheck, checkTime);
+            // Without a birthday or a check date there is no age to show.
+            if (common::parseDateText(birthday).isValid() && checkDate.isValid())
+                gridChild->setCellText(r, kColAge, common::formatAge(common::ageYearsMonths(birthday, checkDate)));
+        }
+        rs.close();
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("cmdSearch_Click"), kModule);
+    }
+}
+
+void frmTJH::cmdOK_Click() {
+    const int r = gridChild->currentRow();
+    if (r <= 0) {
+        platform::ui::message(kNoneChosen);
+        return;
+    }
+    const QString cardNo = gridChild->cellText(r, kColNo);
+    const QDate checkDate = common::parseDateText(gridChild->cellText(r, kColCheck));
+    if (cardNo.isEmpty()) {
+        platform::ui::message(kNoneChosen);
+        return;
+    }
+    try {
+        openCheckupEntry(cardNo, checkDate);
+    } catch (const platform::AppError&) {
+        // A failing step is skipped: the history closes all the same.
+    }
+    accept();
+}
+
+void frmTJH::cmdDel_Click() {
+    const int r = gridChild->currentRow();
+    if (r <= 0) {
+        platform::ui::message(kNoneChosen);
+        return;
+    }
+    if (platform::ui::message(QStringLiteral("确认要删除此次体检数据吗？删除后无法恢复。"), platform::ui::Buttons::YesNo,
+                              QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
+        return;
+    auto& st = state();
+    const QString cardNo = gridChild->cellText(r, kColNo);
+    const QDateTime checkTime = checkTimeOfRow(*gridChild, r);
+    long long deleted = 0;
+    try {
+        st.lastSql = QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ? AND dCheckTime = ?");
+        deleted = st.dbConnection.execute(st.lastSql, {cardNo, checkTime.isValid() ? QVariant(checkTime) : QVariant()});
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("cmdDel_Click"), kModule);
+        return;
+    }
+    // Nothing matched (the check-up was deleted meanwhile, or its date is
+    // unreadable): saying "删除成功！" would be untrue.
+    if (deleted == 0) {
+        platform::ui::message(QStringLiteral("删除失败！没有找到此次体检数据。"));
+        return;
+    }
+    gridChild->removeRow(r);
+    platform::ui::message(QStringLiteral("删除成功！"));
+}
+
+void frmTJH::cmdPrint_Click() { lists::printList(*gridChild, QStringLiteral("儿童体检历史列表")); }
+
+void frmTJH::cmdExcel_Click() { lists::exportList(*gridChild); }
+
+void frmTJH::cmdCancel_Click() { reject(); }
+
+void showFrmTJH() {
+    frmTJH w;
+    platform::ui::execDialog(w);
+}
+
+}  // namespace clinic

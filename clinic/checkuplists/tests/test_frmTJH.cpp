@@ -1,0 +1,213 @@
+#include "clinic/checkup/frmSJ.h"
+#include "clinic/checkuplists/checkuplists.h"
+#include "clinic/checkuplists/frmTJH.h"
+#include "listfixture.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+using clinic::frmTJH;
+using platform::ui::Answer;
+
+const QString kNoneChosen = QStringLiteral("您还没有选择一次体检!");
+
+class History : public listtest::ListsTest {
+protected:
+    void SetUp() override {
+        ListsTest::SetUp();
+        addChild("20090301", "张一", "2008-03-01", 1);
+        addChild("20090302", "张二", "2007-05-20", 0);
+        addChild("30012009", "王五", QVariant(), QVariant());  // no sex, no birthday
+        addCheckup("20090302", "2009-03-10 00:00:00");
+        addCheckup("20090301", "2009-03-10 00:00:00", {1, 2, 3, 4, 5, 11, 12, 9999});
+        addCheckup("20090301", "2009-04-02 00:00:00");
+        addCheckup("30012009", "2009-04-02 15:30:00", {9999});
+        addCheckup("99999999", "2009-01-01 00:00:00");  // no registered child: never listed
+    }
+    static QStringList lines(const frmTJH& w) { return rowsOf(*w.gridChild, {1, 5}); }
+};
+
+TEST_F(History, OpensEmptyAndSearchListsEveryCheckupOnceByDateThenName) {
+    frmTJH w;
+    EXPECT_EQ(w.windowTitle(), "体检历史");
+    EXPECT_EQ(headerOf(*w.gridChild), QStringList({"", "编(卡)号", "名称", "性别", "出生日期", "体检日期", "体检年龄"}));
+    EXPECT_EQ(w.gridChild->rows(), 1);
+    EXPECT_FALSE(w.opt1->isChecked());
+    EXPECT_FALSE(w.opt2->isChecked());
+    EXPECT_EQ(w.dtStart->date(), QDate(2009, 4, 1));
+    EXPECT_EQ(w.opt2->text(), "从              到");
+
+    w.cmdSearch->click();
+    EXPECT_EQ(rowsOf(*w.gridChild, {1, 2, 3, 4, 5, 6}),
+              QStringList({"20090301|张一|男|2008-03-01|2009-03-10|1岁0个月",
+                           "20090302|张二|女|2007-05-20|2009-03-10|1岁9个月",
+                           "20090301|张一|男|2008-03-01|2009-04-02|1岁1个月",
+                           "30012009|王五|女||2009-04-02|"}));
+    EXPECT_TRUE(clinic::state().lastSql.contains("GROUP BY"));
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_FALSE(w.gridChild->isCellEditable(1, c));
+
+    // A second search replaces the list.
+    w.cmdSearch->click();
+    EXPECT_EQ(w.gridChild->rows(), 5);
+}
+
+TEST_F(History, SearchByCardNumberNameAndDateRange) {
+    struct Case {
+        const char* no;
+        const char* name;
+        int range;  // 0 no option, 1 "全部", 2 the pickers
+        QDate start, end;
+        QStringList expected;
+    };
+    const QDate d0402(2009, 4, 2);
+    const QStringList all = {"20090301|2009-03-10", "20090302|2009-03-10", "20090301|2009-04-02",
+                             "30012009|2009-04-02"};
+    const Case cases[] = {
+        {"2009", "", 0, {}, {}, {"20090301|2009-03-10", "20090302|2009-03-10", "20090301|2009-04-02"}},
+        {"0301", "", 0, {}, {}, {}},  // digits from the middle: a prefix match only
+        {"20090301", "", 0, {}, {}, {"20090301|2009-03-10", "20090301|2009-04-02"}},
+        {"", "二", 0, {}, {}, {"20090302|2009-03-10"}},
+        {"", "张", 0, {}, {}, {"20090301|2009-03-10", "20090302|2009-03-10", "20090301|2009-04-02"}},
+        {"", "", 2, d0402, d0402, {"20090301|2009-04-02", "30012009|2009-04-02"}},  // the whole day
+        {"", "", 2, QDate(2009, 4, 3), d0402, {}},                                  // start after end
+        {"", "", 2, QDate(2009, 3, 11), QDate(2009, 4, 1), {}},
+        {"", "", 1, QDate(2009, 3, 11), QDate(2009, 4, 1), all},  // "全部" ignores the pickers
+        {"2009", "一", 2, QDate(2009, 4, 1), QDate(2009, 4, 30), {"20090301|2009-04-02"}},
+        // Typed text is matched literally, never as SQL or as a wildcard.
+        {"%", "", 0, {}, {}, {}},
+        {"", "_", 0, {}, {}, {}},
+        {"' OR '1'='1", "", 0, {}, {}, {}},
+        {"", "%' OR 1=1 -- ", 0, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        frmTJH w;
+        w.txtNo->setText(QString::fromUtf8(c.no));
+        w.txtName->setText(QString::fromUtf8(c.name));
+        if (c.range == 1)
+            w.opt1->setChecked(true);
+        if (c.range == 2)
+            w.opt2->setChecked(true);
+        if (c.start.isValid()) {
+            w.dtStart->setDate(c.start);
+            w.dtEnd->setDate(c.end);
+        }
+        w.cmdSearch->click();
+        EXPECT_EQ(lines(w), c.expected) << c.no << " / " << c.name << " / " << c.range;
+    }
+}
+
+TEST_F(History, DeleteRemovesTheWholeCheckupAndNothingElse) {
+    exec("INSERT INTO jk_yfjz_tab (sNo, sValue) VALUES ('20090301', '1,2')");
+    frmTJH w;
+    w.cmdSearch->click();
+    ASSERT_EQ(w.gridChild->cellText(1, 5), "2009-03-10");
+
+    testsupport::ScriptedResponder r;
+    w.gridChild->setCurrentCell(1, 2);
+    r.answer(Answer::No);
+    w.cmdDel->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab WHERE sNo = '20090301'"), 11);
+    EXPECT_EQ(w.gridChild->rows(), 5);
+
+    r.answer(Answer::Yes);
+    w.cmdDel->click();
+    ASSERT_EQ(r.messages.size(), 3);
+    EXPECT_EQ(r.messages[0].text, "确认要删除此次体检数据吗？删除后无法恢复。");
+    EXPECT_EQ(r.messages[0].title, "重要提示");
+    EXPECT_EQ(r.messages[0].buttons, platform::ui::Buttons::YesNo);
+    EXPECT_EQ(r.messages[2].text, "删除成功！");
+    // Every item row of that day is gone; the child's other check-up, its
+    // record and its vaccinations stay.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab WHERE sNo = '20090301' AND dCheckTime = '2009-03-10'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab WHERE sNo = '20090301'"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab WHERE sNo = '20090302'"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM childsjtab WHERE sNo = '20090301'"), 1);
+    EXPECT_EQ(scalar("SELECT sValue FROM jk_yfjz_tab WHERE sNo = '20090301'"), "1,2");
+    // The line goes at once, without a new search.
+    EXPECT_EQ(lines(w), QStringList({"20090302|2009-03-10", "20090301|2009-04-02", "30012009|2009-04-02"}));
+
+    w.cmdSearch->click();
+    EXPECT_EQ(lines(w), QStringList({"20090302|2009-03-10", "20090301|2009-04-02", "30012009|2009-04-02"}));
+}
+
+TEST_F(History, DeleteOfACheckupStoredWithATimeOfDayDeletesIt) {
+    frmTJH w;
+    w.cmdSearch->click();
+    testsupport::ScriptedResponder r;
+    w.gridChild->setCurrentCell(4, 1);
+    w.cmdDel->click();
+    EXPECT_EQ(r.texts().last(), "删除成功！");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab WHERE sNo = '30012009'"), 0);
+}
+
+TEST_F(History, DeleteWithoutSelectionOrOfAVanishedCheckupSaysSo) {
+    frmTJH w;
+    w.cmdSearch->click();
+    testsupport::ScriptedResponder r;
+    w.gridChild->setCurrentCell(0, 1);
+    w.cmdDel->click();
+    EXPECT_EQ(r.texts(), QStringList({kNoneChosen}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab"), 18);
+
+    // Deleted behind the list's back: nothing is deleted, so no success.
+    exec("DELETE FROM checkbodysjtab WHERE sNo = '20090302'");
+    r.messages.clear();
+    w.gridChild->setCurrentCell(2, 1);
+    w.cmdDel->click();
+    ASSERT_EQ(r.messages.size(), 2);
+    EXPECT_EQ(r.messages[1].text, "删除失败！没有找到此次体检数据。");
+    EXPECT_EQ(w.gridChild->rows(), 5);
+}
+
+TEST_F(History, ViewOpensTheCheckupInTheEntryWindowThenCloses) {
+    clinic::registerCheckupLists();
+    testsupport::ScriptedResponder r;
+    QString openedNo;
+    QDate openedDate;
+    bool historyOpenAfter = true;
+    r.onDialog([&](QDialog* d) {
+        auto* w = dynamic_cast<frmTJH*>(d);
+        ASSERT_NE(w, nullptr);
+        w->cmdOK->click();  // nothing chosen yet
+        w->cmdSearch->click();
+        w->gridChild->setCurrentCell(3, 4);
+        emit w->gridChild->doubleClicked(3, 4);
+        historyOpenAfter = w->isVisible();
+    });
+    r.onDialog([&](QDialog* d) {
+        if (auto* sj = qobject_cast<clinic::frmSJ*>(d)) {
+            openedNo = sj->sOldNo;
+            openedDate = sj->dOldCheckDate;
+        }
+        d->reject();
+    });
+    ASSERT_TRUE(clinic::state().windows.find("frmTJH"));
+    (*clinic::state().windows.find("frmTJH"))();
+    EXPECT_EQ(r.texts(), QStringList({kNoneChosen}));
+    ASSERT_EQ(r.dialogTitles.size(), 2);
+    EXPECT_EQ(openedNo, "20090301");
+    EXPECT_EQ(openedDate, QDate(2009, 4, 2));
+    EXPECT_FALSE(historyOpenAfter);
+}
+
+TEST_F(History, ExportWritesTheListAndPrintOpensALandscapePreview) {
+    frmTJH w;
+    w.cmdSearch->click();
+    const QList<QStringList> sheet = exported([&] { w.cmdExcel->click(); });
+    ASSERT_EQ(sheet.size(), 5);
+    EXPECT_EQ(sheet[0], QStringList({"编(卡)号", "名称", "性别", "出生日期", "体检日期", "体检年龄"}));
+    EXPECT_EQ(sheet[2], QStringList({"20090302", "张二", "女", "2007-05-20", "2009-03-10", "1岁9个月"}));
+    EXPECT_EQ(platform::office::sheetCell(sheet, 4, 5), "");
+
+    const Preview p = preview([&] { w.cmdPrint->click(); });
+    EXPECT_TRUE(p.shown);
+    EXPECT_EQ(p.title, "儿童体检历史列表");
+    EXPECT_TRUE(p.landscape);
+}
+
+}  // namespace
