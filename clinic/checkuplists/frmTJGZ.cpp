@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace clinic {
 
@@ -42,11 +41,9 @@ frmTJGZ::frmTJGZ(QWidget* parent, const QDate& today) : QDialog(parent), today_(
     Frame1 = new QGroupBox(QStringLiteral("检索以下时间内需体检儿童，以便跟踪和通知"), this);
     opt1 = new QRadioButton(QStringLiteral("最近"), Frame1);
     opt2 = new QRadioButton(QStringLiteral("从              到"), Frame1);
-    dtStart = new QDateEdit(Frame1);
-    dtEnd = new QDateEdit(Frame1);
+    dtStart = lists::dateEdit(Frame1);
+    dtEnd = lists::dateEdit(Frame1);
     for (QDateEdit* d : {dtStart, dtEnd}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
         d->installEventFilter(this);
         if (d->findChild<QLineEdit*>())
             d->findChild<QLineEdit*>()->installEventFilter(this);
@@ -68,14 +65,7 @@ frmTJGZ::frmTJGZ(QWidget* parent, const QDate& today) : QDialog(parent), today_(
     gridChild = new platform::Grid(this);
     gridChild->setFixedSize(10575 / 15, 5775 / 15);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(Frame1);
-    for (QPushButton* b : {cmdOK, cmdDel, cmdCancel})
-        top->addWidget(b, 0, Qt::AlignBottom);
-    auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(6, 4, 6, 6);
-    main->addLayout(top);
-    main->addWidget(gridChild);
+    lists::layOutListWindow(this, Frame1, {cmdOK, cmdDel, cmdCancel}, gridChild, QMargins(6, 4, 6, 6));
 
     connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace clinic {
 
@@ -57,11 +56,9 @@ frmTJH::frmTJH(QWidget* parent) : QDialog(parent) {
     cmdSearch = lists::button(QStringLiteral("检索"), Frame1, QStringLiteral("检索"));
     opt1 = new QRadioButton(QStringLiteral("全部"), Frame1);
     opt2 = new QRadioButton(QStringLiteral("从              到"), Frame1);
-    dtStart = new QDateEdit(Frame1);
-    dtEnd = new QDateEdit(Frame1);
+    dtStart = lists::dateEdit(Frame1);
+    dtEnd = lists::dateEdit(Frame1);
     for (QDateEdit* d : {dtStart, dtEnd}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
         // The date stored with the window's layout; opening does not set them.
         d->setDate(QDate(2009, 4, 1));
     }
@@ -96,14 +93,8 @@ frmTJH::frmTJH(QWidget* parent) : QDialog(parent) {
     gridChild = new platform::Grid(this);
     gridChild->setFixedSize(10215 / 15, 5295 / 15);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(Frame1);
-    for (QPushButton* b : {cmdOK, cmdDel, cmdPrint, cmdExcel, cmdCancel})
-        top->addWidget(b, 0, Qt::AlignBottom);
-    auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(8, 4, 8, 8);
-    main->addLayout(top);
-    main->addWidget(gridChild);
+    lists::layOutListWindow(this, Frame1, {cmdOK, cmdDel, cmdPrint, cmdExcel, cmdCancel}, gridChild,
+                            QMargins(8, 4, 8, 8));
 
     connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });

@@ -5,6 +5,8 @@
 #include "platform/grid/grid.h"
 #include "platform/ui/ui.h"
 
+#include <QBoxLayout>
+#include <QDateEdit>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
@@ -21,6 +23,25 @@ QPushButton* button(const QString& text, QWidget* parent, const QString& toolTip
     if (!toolTip.isEmpty())
         b->setToolTip(toolTip);
     return b;
+}
+
+QDateEdit* dateEdit(QWidget* parent) {
+    auto* d = new QDateEdit(parent);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+void layOutListWindow(QWidget* window, QWidget* searchFrame, const QList<QPushButton*>& buttons, platform::Grid* grid,
+                      const QMargins& margins) {
+    auto* top = new QHBoxLayout;
+    top->addWidget(searchFrame);
+    for (QPushButton* b : buttons)
+        top->addWidget(b, 0, Qt::AlignBottom);
+    auto* main = new QVBoxLayout(window);
+    main->setContentsMargins(margins);
+    main->addLayout(top);
+    main->addWidget(grid);
 }
 
 void centreOnScreen(QWidget* window) {

@@ -1,21 +1,11 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/core/modMain.h"
-#include "clinic/core/state.h"
+#include "clinic/testing/connectedtest.h"
 #include "testsupport/responder.h"
-#include "testsupport/testdatabase.h"
 
 namespace {
 
-class Catalogue : public testsupport::DatabaseTest {
-protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::resetState();
-        clinic::connectDatabase("vanto");
-        ASSERT_TRUE(clinic::state().dbConnection.isOpen());
-    }
-    const clinic::AppState& st() { return clinic::state(); }
-};
+class Catalogue : public clinic::testing::ConnectedTest {};
 
 TEST_F(Catalogue, OrderAndLevels) {
     exec("INSERT INTO checkBodyBigItemTab (id, sName, iLocked, iTeacher) VALUES "

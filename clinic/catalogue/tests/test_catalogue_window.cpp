@@ -4,99 +4,34 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/catalogue/gradepages.h"
 #include "clinic/catalogue/itempages.h"
-#include "clinic/core/frmAllTree.h"
-#include "clinic/core/frmWEB.h"
-#include "clinic/core/modMain.h"
-#include "clinic/core/pages.h"
-#include "clinic/core/pagewindows.h"
-#include "clinic/core/state.h"
-#include "platform/browser/browser.h"
-#include "platform/settings/appfolder.h"
-#include "platform/settings/settings.h"
+#include "clinic/testing/pagewindowtest.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/responder.h"
-#include "testsupport/testdatabase.h"
 
 #include <gtest/gtest.h>
 
 using platform::ui::Answer;
-using browsertest::runInPage;
 using testsupport::ScriptedResponder;
-using browsertest::userClick;
 using browsertest::waitUntil;
 
 namespace {
 
 const QString kTricky = QString::fromUtf8("甲\"乙'<丙&丁>喆");
 
-class CatalogueWindow : public testsupport::DatabaseTest {
+class CatalogueWindow : public clinic::testing::PageWindowTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::destroyWindows();
-        clinic::resetState();
+        PageWindowTest::SetUp();
         clinic::registerCatalogue();
-        clinic::registerPageWindows();
         clinic::registerItemPages();
         clinic::registerGradePages();
-        platform::ensureAppFolder();
-        exec("INSERT INTO xx_lsxx (sName, sPopedom) VALUES ('adm','')");
-        platform::settings::save("tolvan", "mcv", "nowlogon", "adm");
     }
-    void TearDown() override {
-        clinic::destroyWindows();
-        clinic::state().windows.clear();
-        clinic::state().pageProcedures.clear();
-        clinic::resetState();
-        DatabaseTest::TearDown();
-    }
-    clinic::AppState& st() { return clinic::state(); }
-    int count(const QString& sql, const platform::Params& p = {}) { return scalar(sql, p).toInt(); }
-
     clinic::frmWEB* start() {
-        clinic::Main();
-        clinic::frmWEB* w = st().webForms.value(1);
-        EXPECT_TRUE(w);
-        if (!w)
-            return nullptr;
-        EXPECT_TRUE(waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
-        st().webFormSlots[1].windowKey = "jk_sz";
+        clinic::frmWEB* w = PageWindowTest::start();
+        if (w)
+            st().webFormSlots[1].windowKey = "jk_sz";
         return w;
     }
-    void show(clinic::frmWEB* w, const QString& html) {
-        st().pageHtml = html;
-        bool done = false;
-        auto c = QObject::connect(w->WebEdit, &platform::Browser::documentComplete, [&] { done = true; });
-        clinic::showPage(w->WebEdit);
-        EXPECT_TRUE(waitUntil([&] { return done && w->WebEdit->isIdle(); }));
-        QObject::disconnect(c);
-    }
-    void type(clinic::frmWEB* w, const QString& name, const QString& value) {
-        const QString js = QStringLiteral("document.getElementsByName('%1')[0].value = %2; true")
-                               .arg(name, jsString(value));
-        EXPECT_TRUE(runInPage(*w->WebEdit, js).toBool()) << name.toStdString();
-    }
-    static QString jsString(const QString& s) {
-        QString out = "'";
-        for (QChar c : s) {
-            if (c == '\'' || c == '\\')
-                out += '\\';
-            out += c;
-        }
-        return out + "'";
-    }
-    // Clicks and waits until the dispatch has finished: the page shown after
-    // it is loaded, or the expected number of messages arrived.
-    bool clickAndWait(clinic::frmWEB* w, const QString& id, const std::function<bool()>& done) {
-        if (!w->WebEdit->snapshot().find(id) && !runInPage(*w->WebEdit,
-                                                            "!!document.getElementById('" + id + "')").toBool()) {
-            ADD_FAILURE() << "no element " << id.toStdString();
-            return false;
-        }
-        userClick(*w->WebEdit, id);
-        return waitUntil([&] { return done() && w->WebEdit->isIdle(); });
-    }
-    QString title(clinic::frmWEB* w) { return w->WebEdit->snapshot().title; }
     int bigId(const QString& name) {
         return count("SELECT id FROM checkBodyBigItemTab WHERE BINARY sName=?", {name});
     }

@@ -1,9 +1,7 @@
 #include "clinic/catalogue/checkupeditors.h"
-#include "clinic/core/modMain.h"
-#include "clinic/core/state.h"
+#include "clinic/testing/connectedtest.h"
 #include "platform/grid/grid.h"
 #include "testsupport/responder.h"
-#include "testsupport/testdatabase.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -19,14 +17,8 @@ using platform::ui::Answer;
 const QString kAwkward = QStringLiteral("他说\"好\"<b>&amp; 'x' 喆");
 const QString kAsk = QStringLiteral("确认要删除吗？删除后无法恢复。");
 
-class CheckupEditors : public testsupport::DatabaseTest {
+class CheckupEditors : public clinic::testing::ConnectedTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::resetState();
-        clinic::connectDatabase("vanto");
-        ASSERT_TRUE(clinic::state().dbConnection.isOpen());
-    }
     // All rows of a query as "a|b|c" texts, NULL as "<null>".
     QStringList rows(const QString& sql) {
         QStringList out;

@@ -1,10 +1,8 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/catalogue/gradepages.h"
-#include "clinic/core/modMain.h"
-#include "clinic/core/state.h"
+#include "clinic/testing/connectedtest.h"
 #include "common/html.h"
 #include "testsupport/responder.h"
-#include "testsupport/testdatabase.h"
 
 using testsupport::ScriptedResponder;
 
@@ -12,13 +10,10 @@ namespace {
 
 const QString kTricky = QString::fromUtf8("a\"b'c<d&e>喆");
 
-class GradePages : public testsupport::DatabaseTest {
+class GradePages : public clinic::testing::ConnectedTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::resetState();
-        clinic::connectDatabase("vanto");
-        ASSERT_TRUE(clinic::state().dbConnection.isOpen());
+        ASSERT_NO_FATAL_FAILURE(ConnectedTest::SetUp());
         clinic::registerGradePages();
         // stands in for the big item's page, which another module builds
         clinic::state().pageProcedures.add("editSmallItemRoot", [this](const QVariantList& a) {
@@ -37,10 +32,8 @@ protected:
     }
     void TearDown() override {
         clinic::state().pageProcedures.clear();
-        clinic::resetState();
-        DatabaseTest::TearDown();
+        ConnectedTest::TearDown();
     }
-    clinic::AppState& st() { return clinic::state(); }
     QString call(const QString& name, const QVariantList& args) {
         const auto* f = st().pageProcedures.find(name);
         EXPECT_TRUE(f) << name.toStdString();

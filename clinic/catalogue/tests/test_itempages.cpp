@@ -1,9 +1,7 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/catalogue/itempages.h"
-#include "clinic/core/modMain.h"
-#include "clinic/core/state.h"
+#include "clinic/testing/connectedtest.h"
 #include "testsupport/responder.h"
-#include "testsupport/testdatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +10,16 @@ using testsupport::ScriptedResponder;
 
 namespace {
 
-class ItemPages : public testsupport::DatabaseTest {
+class ItemPages : public clinic::testing::ConnectedTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::resetState();
-        clinic::connectDatabase("vanto");
-        ASSERT_TRUE(clinic::state().dbConnection.isOpen());
+        ASSERT_NO_FATAL_FAILURE(ConnectedTest::SetUp());
         clinic::registerItemPages();
     }
     void TearDown() override {
         clinic::state().pageProcedures.clear();
-        clinic::resetState();
-        DatabaseTest::TearDown();
+        ConnectedTest::TearDown();
     }
-    clinic::AppState& st() { return clinic::state(); }
-    int count(const QString& sql, const platform::Params& p = {}) { return scalar(sql, p).toInt(); }
     int bigId(const QString& name) {
         return scalar("SELECT id FROM checkBodyBigItemTab WHERE BINARY sName=?", {name}).toInt();
     }

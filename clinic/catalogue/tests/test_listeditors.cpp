@@ -1,12 +1,10 @@
 #include "clinic/catalogue/listeditors.h"
-#include "clinic/core/modMain.h"
-#include "clinic/core/state.h"
 #include "clinic/register/childregister.h"
+#include "clinic/testing/connectedtest.h"
 #include "common/values.h"
 #include "platform/grid/grid.h"
 #include "platform/settings/settings.h"
 #include "testsupport/responder.h"
-#include "testsupport/testdatabase.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -40,21 +38,18 @@ public:
     QComboBox* combos[17] = {};
 };
 
-class ListEditors : public testsupport::DatabaseTest {
+class ListEditors : public clinic::testing::ConnectedTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ConnectedTest::SetUp());
         ASSERT_TRUE(config.isValid());
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        clinic::resetState();
-        clinic::connectDatabase("vanto");
-        ASSERT_TRUE(clinic::state().dbConnection.isOpen());
         clinic::childEditorRequest() = clinic::ChildEditorRequest{};
     }
     void TearDown() override {
         clinic::childEditorRequest() = clinic::ChildEditorRequest{};
         qunsetenv("XDG_CONFIG_HOME");
-        DatabaseTest::TearDown();
+        ConnectedTest::TearDown();
     }
     // A user typing into a cell: the grid's editor, then the text, then commit.
     static void type(platform::Grid* g, int r, int c, const QString& text) {

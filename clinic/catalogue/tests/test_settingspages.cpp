@@ -1,18 +1,10 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/catalogue/settingspages.h"
-#include "clinic/core/frmAllTree.h"
-#include "clinic/core/frmWEB.h"
-#include "clinic/core/modMain.h"
-#include "clinic/core/pages.h"
-#include "clinic/core/pagewindows.h"
-#include "clinic/core/state.h"
+#include "clinic/testing/connectedtest.h"
+#include "clinic/testing/pagewindowtest.h"
 #include "common/html.h"
-#include "platform/browser/browser.h"
-#include "platform/settings/appfolder.h"
-#include "platform/settings/settings.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/responder.h"
-#include "testsupport/testdatabase.h"
 
 #include <functional>
 
@@ -23,21 +15,16 @@ using testsupport::ScriptedResponder;
 
 namespace {
 
-class SettingsPages : public testsupport::DatabaseTest {
+class SettingsPages : public clinic::testing::ConnectedTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::resetState();
-        clinic::connectDatabase("vanto");
-        ASSERT_TRUE(clinic::state().dbConnection.isOpen());
+        ASSERT_NO_FATAL_FAILURE(ConnectedTest::SetUp());
         clinic::registerSettingsPages();
     }
     void TearDown() override {
         clinic::state().pageProcedures.clear();
-        clinic::resetState();
-        DatabaseTest::TearDown();
+        ConnectedTest::TearDown();
     }
-    clinic::AppState& st() { return clinic::state(); }
     QString rowCount(const QString& name) {
         return scalar("SELECT COUNT(*) FROM appParamTab WHERE sParamName=?", {name});
     }
@@ -180,42 +167,15 @@ TEST_F(SettingsPages, GrowthPageSelectsOnlyOfferedValues) {
 
 // Through the real page window: the page shown, typed into, submitted by its
 // button and dispatched to the procedure.
-class SettingsPageWindow : public SettingsPages {
+class SettingsPageWindow : public clinic::testing::PageWindowTest {
 protected:
     void SetUp() override {
-        testsupport::DatabaseTest::SetUp();
-        clinic::destroyWindows();
-        clinic::resetState();
+        PageWindowTest::SetUp();
         clinic::registerCatalogue();
-        clinic::registerPageWindows();
         clinic::registerSettingsPages();
-        platform::ensureAppFolder();
-        exec("INSERT INTO xx_lsxx (sName, sPopedom) VALUES ('adm','')");
-        platform::settings::save("tolvan", "mcv", "nowlogon", "adm");
     }
-    void TearDown() override {
-        clinic::destroyWindows();
-        clinic::state().windows.clear();
-        SettingsPages::TearDown();
-    }
-    clinic::frmWEB* start() {
-        clinic::Main();
-        clinic::frmWEB* w = st().webForms.value(1);
-        EXPECT_TRUE(w);
-        if (w)
-            EXPECT_TRUE(waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
-        return w;
-    }
-    void show(clinic::frmWEB* w, const QString& html) {
-        st().pageHtml = html;
-        bool done = false;
-        auto c = QObject::connect(w->WebEdit, &platform::Browser::documentComplete, [&] { done = true; });
-        clinic::showPage(w->WebEdit);
-        EXPECT_TRUE(waitUntil([&] { return done && w->WebEdit->isIdle(); }));
-        QObject::disconnect(c);
-    }
-    bool waitForBody(clinic::frmWEB* w, const QString& text) {
-        return waitUntil([&] { return w->WebEdit->snapshot().bodyText.trimmed() == text && w->WebEdit->isIdle(); });
+    QString rowValue(const QString& name) {
+        return scalar("SELECT sParamValue FROM appParamTab WHERE sParamName=?", {name});
     }
 };
 

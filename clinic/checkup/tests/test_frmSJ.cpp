@@ -7,6 +7,7 @@
 #include "clinic/growth/growth.h"
 #include "clinic/register/childregister.h"
 #include "clinic/register/frmSelUser.h"
+#include "clinic/testing/connectedtest.h"
 #include "common/frmErr.h"
 #include "platform/grid/grid.h"
 #include "testsupport/browserwaiters.h"
@@ -46,13 +47,10 @@ const QStringList kGrowthIds{"1", "2", "167", "168", "171", "172", "173", "40", 
 // Rows of the five-senses grid: acuity 11 and 12, 沙眼 (choice), 龋齿 (bands).
 enum { rowLeftEye = 1, rowRightEye = 2, rowTrachoma = 3, rowCaries = 4 };
 
-class CheckupEntryWindow : public testsupport::DatabaseTest {
+class CheckupEntryWindow : public clinic::testing::ConnectedTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::resetState();
-        clinic::connectDatabase("vanto");
-        ASSERT_TRUE(st().dbConnection.isOpen());
+        ASSERT_NO_FATAL_FAILURE(ConnectedTest::SetUp());
         testsupport::runSqlScript(admin(), testsupport::sourceRoot() + "/db/vanto/demo.sql");
         st().whModel = 1;
         st().yingYangModel = 1;
@@ -74,10 +72,8 @@ protected:
         window.reset();
         clinic::checkupEntryRules() = savedEntryRules_;
         clinic::checkupRules() = savedRules_;
-        clinic::resetState();
-        DatabaseTest::TearDown();
+        ConnectedTest::TearDown();
     }
-    clinic::AppState& st() { return clinic::state(); }
 
     void growthRow(int sex, std::array<double, 5> w, std::array<double, 5> h, std::array<double, 5> t,
                    std::array<double, 5> x) {

@@ -3,9 +3,7 @@
 // reference row whose cut points make the ratings known, two weight-for-
 // height steps and a boy of two years and two months at the check date.
 #include "clinic/catalogue/catalogue.h"
-#include "clinic/core/modMain.h"
-#include "clinic/core/state.h"
-#include "testsupport/testdatabase.h"
+#include "clinic/testing/connectedtest.h"
 
 #include <QDate>
 #include <QStringList>
@@ -16,13 +14,10 @@ inline const QString kCard = QStringLiteral("C1");
 inline const QDate kBirthday(2020, 1, 15);
 inline const QDate kCheckDate(2022, 3, 20);  // 2 years 2 months: age key 1902-03-01
 
-class CheckupDatabase : public testsupport::DatabaseTest {
+class CheckupDatabase : public clinic::testing::ConnectedTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::resetState();
-        clinic::connectDatabase(QStringLiteral("vanto"));
-        ASSERT_TRUE(clinic::state().dbConnection.isOpen());
+        ASSERT_NO_FATAL_FAILURE(ConnectedTest::SetUp());
         exec("INSERT INTO checkBodyBigItemTab (id, sName) VALUES (1,'体格检查'),(2,'五官检查'),(3,'内科检查'),"
              "(4,'化验检查'),(5,'其他')");
         exec("INSERT INTO checkBodySmallItemTab (id, iBigID, sName, sDanWei, iGradeType, iGradeNum, iOrder, iHidden) "
@@ -53,10 +48,6 @@ protected:
         st.slModel = 0;
         clinic::loadHealthItems();
     }
-    void TearDown() override {
-        clinic::resetState();
-        DatabaseTest::TearDown();
-    }
 
     // The rows of one check-up, in the order stored: "item|value|cure|check|advice",
     // NULL written as "-".
@@ -75,7 +66,6 @@ protected:
         }
         return out;
     }
-    int count(const QString& sql, const platform::Params& p = {}) { return scalar(sql, p).toInt(); }
 };
 
 }  // namespace checkuptest

@@ -1,11 +1,9 @@
 #pragma once
-#include "clinic/core/modMain.h"
-#include "clinic/core/state.h"
+#include "clinic/testing/connectedtest.h"
 #include "platform/grid/grid.h"
 #include "platform/office/desktopopen.h"
 #include "platform/office/workbookreader.h"
 #include "testsupport/responder.h"
-#include "testsupport/testdatabase.h"
 
 #include <QDateTime>
 #include <QList>
@@ -17,17 +15,11 @@ namespace listtest {
 
 // A fresh database with the program connected to it, and small helpers to
 // put children and check-ups into it.
-class ListsTest : public testsupport::DatabaseTest {
+class ListsTest : public clinic::testing::ConnectedTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::resetState();
-        clinic::connectDatabase("vanto");
-        ASSERT_TRUE(clinic::state().dbConnection.isOpen());
-    }
     void TearDown() override {
         platform::office::setOpenHook({});
-        DatabaseTest::TearDown();
+        ConnectedTest::TearDown();
     }
 
     void addChild(const QString& no, const QString& name, const QVariant& born, const QVariant& sex = 1) {
@@ -39,7 +31,6 @@ protected:
             exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCheck) VALUES (?, ?, ?, '1', 1)",
                  {when, no, item});
     }
-    int count(const QString& sql, const platform::Params& p = {}) { return scalar(sql, p).toInt(); }
 
     // Data rows of the grid, one text per row: the given columns joined by "|".
     static QStringList rowsOf(const platform::Grid& g, QList<int> cols) {

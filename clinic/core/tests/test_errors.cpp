@@ -1,9 +1,9 @@
 #include "clinic/core/modMain.h"
 #include "clinic/core/state.h"
+#include "clinic/testing/connectedtest.h"
 #include "common/errors.h"
 #include "common/frmErr.h"
 #include "testsupport/responder.h"
-#include "testsupport/testdatabase.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,15 +12,7 @@ using testsupport::ScriptedResponder;
 
 namespace {
 
-class ErrorReport : public testsupport::DatabaseTest {
-protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::resetState();
-        clinic::connectDatabase("vanto");
-        ASSERT_TRUE(clinic::state().dbConnection.isOpen());
-    }
-};
+class ErrorReport : public clinic::testing::ConnectedTest {};
 
 TEST_F(ErrorReport, ReportTextIsBuiltLineByLine) {
     EXPECT_EQ(common::errorReportText("modMain", "mainSub1()", "bad thing", "select 1"),

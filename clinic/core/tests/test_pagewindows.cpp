@@ -7,6 +7,7 @@
 #include "clinic/core/pages.h"
 #include "clinic/core/pagewindows.h"
 #include "clinic/core/state.h"
+#include "clinic/testing/pagewindowtest.h"
 #include "common/html.h"
 #include "platform/base/textcodec.h"
 #include "platform/browser/browser.h"
@@ -61,49 +62,13 @@ QTreeWidgetItem* nodeOf(QTreeWidget* t, const QString& key) {
     return nullptr;
 }
 
-class PageWindows : public testsupport::DatabaseTest {
+class PageWindows : public clinic::testing::PageWindowTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::destroyWindows();
-        clinic::resetState();
+        PageWindowTest::SetUp();
         clinic::registerCatalogue();
-        clinic::registerPageWindows();
-        platform::ensureAppFolder();
-        exec("INSERT INTO xx_lsxx (sName, sPopedom) VALUES ('adm','')");
-        platform::settings::save("tolvan", "mcv", "nowlogon", "adm");
     }
-    void TearDown() override {
-        clinic::destroyWindows();
-        clinic::state().pageProcedures.clear();
-        clinic::state().windows.clear();
-        clinic::resetState();
-        DatabaseTest::TearDown();
-    }
-    clinic::AppState& st() { return clinic::state(); }
     clinic::frmWEB* window(int i) { return st().webForms.value(i); }
-
-    // Start-up from Main, until the first page has loaded and been bound.
-    clinic::frmWEB* start() {
-        clinic::Main();
-        clinic::frmWEB* w = window(1);
-        EXPECT_TRUE(w);
-        if (w)
-            EXPECT_TRUE(waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
-        return w;
-    }
-    // Shows html in the window as a dispatcher does and waits for the binding.
-    void show(clinic::frmWEB* w, const QString& html) {
-        st().pageHtml = html;
-        bool done = false;
-        auto c = QObject::connect(w->WebEdit, &platform::Browser::documentComplete, [&] { done = true; });
-        clinic::showPage(w->WebEdit);
-        EXPECT_TRUE(waitUntil([&] { return done && w->WebEdit->isIdle(); }));
-        QObject::disconnect(c);
-    }
-    bool waitForTitle(clinic::frmWEB* w, const QString& title) {
-        return waitUntil([&] { return w->WebEdit->snapshot().title == title && w->WebEdit->isIdle(); });
-    }
     static QString page(const QString& title, const QString& body) {
         return common::htmlHead(title, 90, "#ffffff") + body + common::htmlTail();
     }

@@ -1,10 +1,8 @@
 #pragma once
-#include "clinic/core/modMain.h"
-#include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
+#include "clinic/testing/connectedtest.h"
 #include "common/frmErr.h"
 #include "testsupport/responder.h"
-#include "testsupport/testdatabase.h"
 
 #include <QPushButton>
 #include <QStringList>
@@ -20,21 +18,16 @@ using Cuts = std::array<std::optional<double>, 5>;
 inline Cuts cuts(double a, double b, double c, double d, double e) { return Cuts{a, b, c, d, e}; }
 
 // A fresh database with empty growth tables, the program connected to it.
-class GrowthTest : public testsupport::DatabaseTest {
+class GrowthTest : public clinic::testing::ConnectedTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::resetState();
-        clinic::connectDatabase("vanto");
-        ASSERT_TRUE(clinic::state().dbConnection.isOpen());
         savedRules_ = clinic::checkupRules();
+        ConnectedTest::SetUp();
     }
     void TearDown() override {
         clinic::checkupRules() = savedRules_;
-        clinic::resetState();
-        DatabaseTest::TearDown();
+        ConnectedTest::TearDown();
     }
-    clinic::AppState& st() { return clinic::state(); }
 
     static char letter(clinic::Measurement m) {
         switch (m) {

@@ -2,10 +2,10 @@
 #include "clinic/core/state.h"
 #include "clinic/register/frmUser.h"
 #include "clinic/register/register.h"
+#include "clinic/testing/connectedtest.h"
 #include "common/frmCam.h"
 #include "platform/capture/camera.h"
 #include "testsupport/responder.h"
-#include "testsupport/testdatabase.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -13,19 +13,17 @@
 
 namespace {
 
-class CameraWiring : public testsupport::DatabaseTest {
+class CameraWiring : public clinic::testing::ConnectedTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::resetState();
+        ASSERT_NO_FATAL_FAILURE(ConnectedTest::SetUp());
         clinic::state().windows.clear();
         clinic::registerChildRegister();
-        clinic::connectDatabase("vanto");
     }
     void TearDown() override {
         platform::Camera::clearInjectedFrame();
         clinic::state().windows.clear();
-        DatabaseTest::TearDown();
+        ConnectedTest::TearDown();
     }
 };
 

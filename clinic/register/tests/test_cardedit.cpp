@@ -5,9 +5,9 @@
 #include "clinic/register/frmSelUser.h"
 #include "clinic/register/frmUserEdit.h"
 #include "clinic/register/register.h"
+#include "clinic/register/tests/registerfixture.h"
 #include "platform/grid/grid.h"
 #include "testsupport/responder.h"
-#include "testsupport/testdatabase.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -28,17 +28,8 @@ using platform::ui::Answer;
 
 const QString kQuoted = QStringLiteral("O'Brien \"喆\"");
 
-class CardEdit : public testsupport::DatabaseTest {
+class CardEdit : public registertest::ChildRegisterTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::resetState();
-        clinic::connectDatabase("vanto");
-        ASSERT_TRUE(clinic::state().dbConnection.isOpen());
-        frmSelUser::sComeFrom.clear();
-        frmSelUser::target = {};
-        clinic::childEditorRequest() = {};
-    }
     // A child with two check-up results and a vaccination list.
     void addChild(const QString& no, const QString& name, const QString& born = "2009-03-20") {
         exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday) VALUES (?, ?, 1, ?)", {no, name, born});

@@ -3,10 +3,10 @@
 #include "clinic/register/childregister.h"
 #include "clinic/register/frmSelUser.h"
 #include "clinic/register/frmUser.h"
+#include "clinic/register/tests/registerfixture.h"
 #include "platform/grid/grid.h"
 #include "platform/settings/settings.h"
 #include "testsupport/responder.h"
-#include "testsupport/testdatabase.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -28,16 +28,10 @@ using clinic::frmUser;
 
 const QString kSaved = QStringLiteral("新增成功！可以到“散居儿童体检”里为其添加体检数据。");
 
-class Register : public testsupport::DatabaseTest {
+class Register : public registertest::ChildRegisterTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::resetState();
-        clinic::connectDatabase("vanto");
-        ASSERT_TRUE(clinic::state().dbConnection.isOpen());
-        frmSelUser::sComeFrom.clear();
-        frmSelUser::target = {};
-        clinic::childEditorRequest() = {};
+        ASSERT_NO_FATAL_FAILURE(ChildRegisterTest::SetUp());
         ASSERT_TRUE(files.isValid());
     }
     QString row(const QString& column, const QString& no) {

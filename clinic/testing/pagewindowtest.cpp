@@ -1,0 +1,95 @@
+#include "clinic/testing/pagewindowtest.h"
+
+#include "clinic/core/frmAllTree.h"
+#include "clinic/core/modMain.h"
+#include "clinic/core/pages.h"
+#include "clinic/core/pagewindows.h"
+#include "platform/browser/browser.h"
+#include "platform/settings/appfolder.h"
+#include "platform/settings/settings.h"
+#include "testsupport/browserwaiters.h"
+
+#include <QObject>
+
+namespace clinic::testing {
+
+namespace {
+
+// A JavaScript string literal of s.
+QString jsString(const QString& s) {
+    QString out = "'";
+    for (QChar c : s) {
+        if (c == '\'' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "'";
+}
+
+}  // namespace
+
+void PageWindowTest::SetUp() {
+    DatabaseTest::SetUp();
+    clinic::destroyWindows();
+    clinic::resetState();
+    clinic::registerPageWindows();
+    platform::ensureAppFolder();
+    exec("INSERT INTO xx_lsxx (sName, sPopedom) VALUES ('adm','')");
+    platform::settings::save("tolvan", "mcv", "nowlogon", "adm");
+}
+
+void PageWindowTest::TearDown() {
+    clinic::destroyWindows();
+    clinic::state().pageProcedures.clear();
+    clinic::state().windows.clear();
+    clinic::resetState();
+    DatabaseTest::TearDown();
+}
+
+clinic::frmWEB* PageWindowTest::start() {
+    clinic::Main();
+    clinic::frmWEB* w = st().webForms.value(1);
+    EXPECT_TRUE(w);
+    if (w)
+        EXPECT_TRUE(browsertest::waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
+    return w;
+}
+
+void PageWindowTest::show(clinic::frmWEB* w, const QString& html) {
+    st().pageHtml = html;
+    bool done = false;
+    auto c = QObject::connect(w->WebEdit, &platform::Browser::documentComplete, [&] { done = true; });
+    clinic::showPage(w->WebEdit);
+    EXPECT_TRUE(browsertest::waitUntil([&] { return done && w->WebEdit->isIdle(); }));
+    QObject::disconnect(c);
+}
+
+void PageWindowTest::type(clinic::frmWEB* w, const QString& name, const QString& value) {
+    const QString js =
+        QStringLiteral("document.getElementsByName('%1')[0].value = %2; true").arg(name, jsString(value));
+    EXPECT_TRUE(browsertest::runInPage(*w->WebEdit, js).toBool()) << name.toStdString();
+}
+
+bool PageWindowTest::clickAndWait(clinic::frmWEB* w, const QString& id, const std::function<bool()>& done) {
+    if (!w->WebEdit->snapshot().find(id) &&
+        !browsertest::runInPage(*w->WebEdit, "!!document.getElementById('" + id + "')").toBool()) {
+        ADD_FAILURE() << "no element " << id.toStdString();
+        return false;
+    }
+    browsertest::userClick(*w->WebEdit, id);
+    return browsertest::waitUntil([&] { return done() && w->WebEdit->isIdle(); });
+}
+
+bool PageWindowTest::waitForTitle(clinic::frmWEB* w, const QString& title) {
+    return browsertest::waitUntil(
+        [&] { return w->WebEdit->snapshot().title == title && w->WebEdit->isIdle(); });
+}
+
+bool PageWindowTest::waitForBody(clinic::frmWEB* w, const QString& text) {
+    return browsertest::waitUntil(
+        [&] { return w->WebEdit->snapshot().bodyText.trimmed() == text && w->WebEdit->isIdle(); });
+}
+
+QString PageWindowTest::title(clinic::frmWEB* w) { return w->WebEdit->snapshot().title; }
+
+}  // namespace clinic::testing
