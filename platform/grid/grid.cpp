@@ -228,6 +228,8 @@ Grid::Grid(QWidget* parent)
     // Widths as small as the forms give (5 pixels) must hold.
     table_->horizontalHeader()->setMinimumSectionSize(1);
     table_->verticalHeader()->setMinimumSectionSize(1);
+    // Rows as compact as the forms' grids: a line of text and a small margin.
+    table_->verticalHeader()->setDefaultSectionSize(qMax(18, table_->fontMetrics().height() + 2));
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setSelectionBehavior(QAbstractItemView::SelectItems);
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
