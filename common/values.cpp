@@ -55,15 +55,12 @@ bool isNumberSyntax(const QString& t) {
 }
 
 // The number a cleaned text reads as; nullopt when it is none. A magnitude
-// too large for a double is an overflow error, as in the original.
-std::optional<double> readNumber(const QString& raw, const char* source) {
+// too large for a double reads as an infinity.
+std::optional<double> readNumber(const QString& raw) {
     const QString t = cleanNumberText(raw);
     if (!isNumberSyntax(t))
         return std::nullopt;
-    const double x = t.toDouble();  // C locale; an underflow gives 0
-    if (std::isinf(x))
-        throw AppError(platform::errOverflow, QString::fromLatin1(source), overflowText);
-    return x;
+    return t.toDouble();  // C locale; an underflow gives 0
 }
 
 // The text of a value: a double is written as numberText writes it, so that a
@@ -100,7 +97,7 @@ std::optional<int> roundToInt32(double x) {
 }
 
 int toIntFromText(const QString& text) {
-    const std::optional<double> x = readNumber(text, "toInt");
+    const std::optional<double> x = readNumber(text);
     if (!x)
         return 0;
     const std::optional<int> r = roundToInt32(*x);
@@ -109,8 +106,10 @@ int toIntFromText(const QString& text) {
     return *r;
 }
 
+// toDouble never fails: a number too large to hold counts as no number.
 double toDoubleFromText(const QString& text) {
-    return readNumber(text, "toDouble").value_or(0.0);
+    const double x = readNumber(text).value_or(0.0);
+    return std::isinf(x) ? 0.0 : x;
 }
 
 // A double as 15 significant decimal digits d1..d15 and the exponent e of

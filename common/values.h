@@ -14,7 +14,8 @@ namespace common {
 // every blank and comma (so "85,5" reads 855); full-width digits count as
 // ASCII digits and the full-width blank and comma are removed too, because
 // pages and forms filled with a Chinese input method produce them. A text
-// that is not a number (sign, digits, optional fraction and exponent) is 0.
+// that is not a number (sign, digits, optional fraction and exponent) is 0;
+// for toDouble, so is a number too large for a double.
 // A double is first written with 15 significant digits, as its text.
 //
 // toInt: 0 < x < 0.5 gives 0, 0.5 <= x < 1 gives 1, anything else rounds to

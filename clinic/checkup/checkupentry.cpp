@@ -11,10 +11,15 @@
 
 namespace clinic {
 
-void openCheckupEntry(const QString& sOldNo, const QDate& dOldCheckDate) {
+void openCheckupEntry(const QString& sOldNo, const QDate& dOldCheckDate, const std::optional<CheckupChild>& child) {
     frmSJ w(QApplication::activeWindow());
     w.sOldNo = sOldNo;
-    if (!sOldNo.isEmpty()) {
+    if (!sOldNo.isEmpty() && child) {
+        w.sOldName = child->name;
+        w.iOldSex = child->sex == 1 ? 1 : 0;
+        w.dOldBirthday = child->birthday;
+        w.dOldCheckDate = dOldCheckDate;
+    } else if (!sOldNo.isEmpty()) {
         // The child block of a stored check-up comes from the register.
         auto& st = state();
         try {

@@ -178,8 +178,14 @@ void frmTJH::cmdOK_Click() {
         platform::ui::message(kNoneChosen);
         return;
     }
+    // The child block comes from the line chosen: two register rows under
+    // one card number each open with their own name, sex and birthday.
+    CheckupChild child;
+    child.name = gridChild->cellText(r, kColName);
+    child.sex = gridChild->cellText(r, kColSex) == QStringLiteral("男") ? 1 : 0;
+    child.birthday = common::parseDateText(gridChild->cellText(r, kColBirthday));
     try {
-        openCheckupEntry(cardNo, checkDate);
+        openCheckupEntry(cardNo, checkDate, child);
     } catch (const platform::AppError&) {
         // A failing step is skipped: the history closes all the same.
     }

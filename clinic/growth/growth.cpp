@@ -242,7 +242,8 @@ public:
         // still finds that step (853).
         const QString bound = common::numberText(height_ * 10);
         const QString select =
-            QStringLiteral("select fr1,fr3 from HWDegreeWHTab where iSex=%1 and iHeight<=%2 order by iHeight desc");
+            QStringLiteral("select fr1,fr3 from HWDegreeWHTab where iSex=%1 and iHeight<=%2 order by iHeight desc "
+                           "limit 1");
         st.lastSql = select.arg(QString::number(sex_), bound);
         platform::Recordset rs;
         rs.open(select.arg(QStringLiteral("?"), QStringLiteral("?")), st.dbConnection, {sex_, bound.toDouble()});

@@ -111,7 +111,9 @@ TEST(ToDouble, CleansLikeToInt) {
     EXPECT_EQ(toDouble(QVariant()), 0);
     EXPECT_EQ(toDouble(QVariant(0.1 + 0.2)), 0.3);
     EXPECT_EQ(toDouble(platform::Value(QStringLiteral("36.5"))), 36.5);
-    EXPECT_EQ(errorNumberOf([] { toDouble("1e999"); }), platform::errOverflow);
+    // never fails: a magnitude too large for a double counts as no number
+    EXPECT_EQ(toDouble("1e999"), 0);
+    EXPECT_EQ(toDouble("-1e400"), 0);
 }
 
 TEST(SafeDivide, ZeroDivisorGivesZero) {

@@ -170,12 +170,14 @@ TEST_F(History, ViewOpensTheCheckupInTheEntryWindowThenCloses) {
     QString openedNo;
     QDate openedDate;
     bool historyOpenAfter = true;
+    QStringList shownChild, openedChild;
     r.onDialog([&](QDialog* d) {
         auto* w = dynamic_cast<frmTJH*>(d);
         ASSERT_NE(w, nullptr);
         w->cmdOK->click();  // nothing chosen yet
         w->cmdSearch->click();
         w->gridChild->setCurrentCell(3, 4);
+        shownChild = {w->gridChild->cellText(3, 2), w->gridChild->cellText(3, 3), w->gridChild->cellText(3, 4)};
         emit w->gridChild->doubleClicked(3, 4);
         historyOpenAfter = w->isVisible();
     });
@@ -183,6 +185,7 @@ TEST_F(History, ViewOpensTheCheckupInTheEntryWindowThenCloses) {
         if (auto* sj = qobject_cast<clinic::frmSJ*>(d)) {
             openedNo = sj->sOldNo;
             openedDate = sj->dOldCheckDate;
+            openedChild = {sj->sOldName, sj->iOldSex == 1 ? "男" : "女", sj->dOldBirthday.toString("yyyy-MM-dd")};
         }
         d->reject();
     });
@@ -192,6 +195,10 @@ TEST_F(History, ViewOpensTheCheckupInTheEntryWindowThenCloses) {
     ASSERT_EQ(r.dialogTitles.size(), 2);
     EXPECT_EQ(openedNo, "20090301");
     EXPECT_EQ(openedDate, QDate(2009, 4, 2));
+    // the entry window's child block is the line's
+    EXPECT_EQ(shownChild.size(), 3);
+    EXPECT_FALSE(shownChild.value(0).isEmpty());
+    EXPECT_EQ(openedChild, shownChild);
     EXPECT_FALSE(historyOpenAfter);
 }
 
