@@ -33,7 +33,7 @@ void openCheckupEntry(const QString& sOldNo, const QDate& dOldCheckDate, const s
             }
             rs.close();
         } catch (const platform::AppError& e) {
-            common::reportError(e, QStringLiteral("openCheckupEntry"), QStringLiteral("frmSJ"));
+            common::reportError(e, QStringLiteral("openCheckupEntry()"), QStringLiteral("frmSJ"));
         }
         w.dOldCheckDate = dOldCheckDate;
     }

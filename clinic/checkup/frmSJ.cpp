@@ -221,7 +221,7 @@ void frmSJ::Form_Load() {
     try {
         initYFJZ();
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("Form_Load"), kForm);
+        common::reportError(e, QStringLiteral("Form_Load()"), kForm);
     }
     if (editing_) {
         txtName->setText(sOldName);
@@ -239,10 +239,12 @@ void frmSJ::Form_Load() {
     try {
         initTJ();
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("Form_Load"), kForm);
+        common::reportError(e, QStringLiteral("Form_Load()"), kForm);
     }
-    // The growth grid was laid out afresh after the card number was set.
-    applySexRows();
+    // The growth grid was laid out afresh after the stored check-up's card
+    // number was set. A new check-up shows every row until a child is picked.
+    if (editing_)
+        applySexRows();
     TabStrip1->setCurrentIndex(0);
     TabStrip1_Click();
 }
@@ -320,13 +322,13 @@ void frmSJ::txtNo_Change() {
         if (!file.isEmpty())
             loadPic(file);
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("txtNo_Change"), kForm);
+        common::reportError(e, QStringLiteral("txtNo_Change()"), kForm);
     }
     applySexRows();
     try {
         showYFJZ();
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("txtNo_Change"), kForm);
+        common::reportError(e, QStringLiteral("txtNo_Change()"), kForm);
     }
 }
 

@@ -267,7 +267,7 @@ void frmSJ::itemGridEnterCell(platform::Grid* g, int row, int col) {
     try {
         g->setCellCombo(row, 5, advicePhrases(id), false);
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("itemGridEnterCell"), kForm);
+        common::reportError(e, QStringLiteral("itemGridEnterCell()"), kForm);
     }
 }
 
@@ -307,7 +307,7 @@ void frmSJ::itemGridCellChange(platform::Grid* g, int row, int col) {
                 refreshVerdict(sex);
         }
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("itemGridCellChange"), kForm);
+        common::reportError(e, QStringLiteral("itemGridCellChange()"), kForm);
     }
 }
 

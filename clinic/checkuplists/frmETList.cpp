@@ -155,7 +155,7 @@ void frmETList::cmdSearch_Click() {
         }
         rs.close();
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("cmdSearch_Click"), kModule);
+        common::reportError(e, QStringLiteral("cmdSearch_Click()"), kModule);
     }
 }
 

@@ -143,7 +143,7 @@ void frmTJGZ::cmdSearch_Click() {
         }
         rs.close();
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("cmdSearch_Click"), kModule);
+        common::reportError(e, QStringLiteral("cmdSearch_Click()"), kModule);
     }
 }
 

@@ -162,7 +162,7 @@ void frmTJH::cmdSearch_Click() {
         }
         rs.close();
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("cmdSearch_Click"), kModule);
+        common::reportError(e, QStringLiteral("cmdSearch_Click()"), kModule);
     }
 }
 
@@ -209,7 +209,7 @@ void frmTJH::cmdDel_Click() {
         st.lastSql = QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ? AND dCheckTime = ?");
         deleted = st.dbConnection.execute(st.lastSql, {cardNo, checkTime.isValid() ? QVariant(checkTime) : QVariant()});
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("cmdDel_Click"), kModule);
+        common::reportError(e, QStringLiteral("cmdDel_Click()"), kModule);
         return;
     }
     // Nothing matched (the check-up was deleted meanwhile, or its date is

@@ -816,3 +816,17 @@ TEST_F(CheckupEntryWindow, SaveAndPrintShowsTheReportOnlyAfterASuccessfulSave) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CheckupEntryWindow, ANewCheckupShowsEveryGrowthRowUntilAChildIsPicked) {
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    ASSERT_GE(w.gridSZFY->rows(), 14);
+    for (int row = 1; row < w.gridSZFY->rows(); ++row)
+        EXPECT_FALSE(w.gridSZFY->isRowHidden(row)) << row;
+    pick(r, w, kGirl);
+    EXPECT_TRUE(w.gridSZFY->isRowHidden(11));
+}
+
+}  // namespace
