@@ -106,7 +106,7 @@ void frmTJJY::Form_Load() {
         st.dbRecordset.close();
     } catch (const platform::AppError& e) {
         st.dbRecordset.close();
-        common::reportError(e, QStringLiteral("Form_Load"), kModule);
+        common::reportError(e, QStringLiteral("Form_Load()"), kModule);
     }
 }
 
@@ -128,7 +128,7 @@ void frmTJJY::gridTJNL_Click() {
         st.dbRecordset.close();
     } catch (const platform::AppError& e) {
         st.dbRecordset.close();
-        common::reportError(e, QStringLiteral("gridTJNL_Click"), kModule);
+        common::reportError(e, QStringLiteral("gridTJNL_Click()"), kModule);
     }
 }
 
@@ -152,7 +152,7 @@ void frmTJJY::cmdOK_Click() {
         platform::ui::message(QStringLiteral("更新成功！"));
     } catch (const platform::AppError& e) {
         st.dbRecordset.close();
-        common::reportError(e, QStringLiteral("cmdOK_Click"), kModule);
+        common::reportError(e, QStringLiteral("cmdOK_Click()"), kModule);
     }
 }
 

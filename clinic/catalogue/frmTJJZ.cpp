@@ -66,7 +66,7 @@ void frmTJJZ::Form_Load() {
         st.dbRecordset.close();
     } catch (const platform::AppError& e) {
         st.dbRecordset.close();
-        common::reportError(e, QStringLiteral("Form_Load"), kModule);
+        common::reportError(e, QStringLiteral("Form_Load()"), kModule);
     }
 }
 
@@ -97,7 +97,7 @@ void frmTJJZ::cmdDel_Click() {
         platform::ui::message(QStringLiteral("删除成功！"));
     } catch (const platform::AppError& e) {
         st.dbRecordset.close();
-        common::reportError(e, QStringLiteral("cmdDel_Click"), kModule);
+        common::reportError(e, QStringLiteral("cmdDel_Click()"), kModule);
     }
 }
 
@@ -123,7 +123,7 @@ void frmTJJZ::cmdOK_Click() {
         platform::ui::message(QStringLiteral("更新成功！"));
     } catch (const platform::AppError& e) {
         st.dbRecordset.close();
-        common::reportError(e, QStringLiteral("cmdOK_Click"), kModule);
+        common::reportError(e, QStringLiteral("cmdOK_Click()"), kModule);
         return;  // the user's unsaved rows stay in the grid
     }
     Form_Load();

@@ -70,7 +70,7 @@ void frmTJNL::Form_Load() {
         st.dbRecordset.close();
     } catch (const platform::AppError& e) {
         st.dbRecordset.close();
-        common::reportError(e, QStringLiteral("Form_Load"), kModule);
+        common::reportError(e, QStringLiteral("Form_Load()"), kModule);
     }
 }
 
@@ -104,7 +104,7 @@ void frmTJNL::cmdDel_Click() {
         platform::ui::message(QStringLiteral("删除成功！"));
     } catch (const platform::AppError& e) {
         st.dbRecordset.close();
-        common::reportError(e, QStringLiteral("cmdDel_Click"), kModule);
+        common::reportError(e, QStringLiteral("cmdDel_Click()"), kModule);
     }
 }
 
@@ -136,7 +136,7 @@ void frmTJNL::cmdOK_Click() {
         platform::ui::message(QStringLiteral("更新成功！"));
     } catch (const platform::AppError& e) {
         st.dbRecordset.close();
-        common::reportError(e, QStringLiteral("cmdOK_Click"), kModule);
+        common::reportError(e, QStringLiteral("cmdOK_Click()"), kModule);
     }
 }
 

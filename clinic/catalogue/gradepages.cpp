@@ -43,7 +43,11 @@ QString gradeInput(bool hidden, const QString& name, int k, const QString& value
                  10, 10);
 }
 
+// A page builder that failed has reported it and returned an empty page:
+// the window keeps the page it had.
 void showCurrent(const QString& html) {
+    if (html.isEmpty())
+        return;
     AppState& st = state();
     st.pageHtml = html;
     if (frmWEB* w = st.webForms.value(st.currentWebIndex))
@@ -162,7 +166,11 @@ void addOrUpdateSmallGrade(const QStringList& flatPairs) {
         const int id = common::toInt(firstValue(pairs, QStringLiteral("id")));
         int bigIndex = -1;
         const healthSmallItem* item = smallItem(id, &bigIndex);
-        if (item && item->iLocked == 1) {
+        // A page opened before its item was deleted: its grades would belong
+        // to no item.
+        if (!item)
+            throw AppError(-1, QStringLiteral("addOrUpdateSmallGrade"), QStringLiteral("体检小项 %1 不存在。").arg(id));
+        if (item->iLocked == 1) {
             platform::ui::message(QStringLiteral("此项目为系统预定义的，不得更改！"));
             return;
         }
@@ -173,7 +181,7 @@ void addOrUpdateSmallGrade(const QStringList& flatPairs) {
                 return;
             }
         }
-        const int bigId = bigIndex >= 0 ? state().healthItems[bigIndex].id : 0;
+        const int bigId = state().healthItems[bigIndex].id;
 
         AppState& st = state();
         st.lastSql = QStringLiteral("delete from checkBodyGradeTab where iSmallID=?");

@@ -8,7 +8,8 @@ namespace clinic {
 // numeric item, an option for a choice item) in the form addSmallGrade.
 QString editSmallGrade(int id);
 // Replaces all stored grades of the item with the submitted ones, given as
-// name, value, name, value... Refusals leave the table untouched; afterwards
+// name, value, name, value... Refusals, and an item id that is not in the
+// catalogue (reported as an error), leave the table untouched; afterwards
 // the catalogue and the settings tree are rebuilt and the item's big-item
 // page is shown.
 void addOrUpdateSmallGrade(const QStringList& flatPairs);

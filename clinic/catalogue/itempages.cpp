@@ -187,7 +187,11 @@ void reloadCatalogue() {
         frmAllTree::init_jk_sz_tree();
 }
 
+// A page builder that failed has reported it and returned an empty page:
+// the window keeps the page it had.
 void showNext(const QString& html) {
+    if (html.isEmpty())
+        return;
     AppState& st = state();
     st.pageHtml = html;
     if (frmWEB* w = st.webForms.value(st.currentWebIndex))

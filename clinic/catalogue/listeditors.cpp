@@ -1,5 +1,6 @@
 #include "clinic/catalogue/listeditors.h"
 
+#include "clinic/catalogue/checkupeditors.h"
 #include "clinic/core/dbswitch.h"
 #include "clinic/core/frmAllTree.h"
 #include "clinic/core/frmWEB.h"
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace clinic {
 
@@ -29,9 +31,9 @@ const QString kApp = QStringLiteral("tolvan");
 const QString kSection = QStringLiteral("mcv");
 const QString kDefaultTip = QStringLiteral("将选中的行设置为儿童资料登记时对应字段的默认值");
 
-// Window sizes of the layouts, in pixels (twips / 15).
-constexpr int kDataWidth = 472, kDataHeight = 448;
-constexpr int kSchoolWidth = 414, kSchoolHeight = 554;
+// Window sizes of the layouts, in twips.
+constexpr int kDataWidth = 7080, kDataHeight = 6720;
+constexpr int kSchoolWidth = 6210, kSchoolHeight = 8310;
 
 QPushButton* button(const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -39,10 +41,9 @@ QPushButton* button(const QString& text, QWidget* parent) {
     return b;
 }
 
-void fixedDialog(QDialog* d, const QString& title, int w, int h) {
+void fixedDialog(QDialog* d, const QString& title, int widthTwips, int heightTwips) {
     d->setWindowTitle(title);
-    d->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    d->setFixedSize(w, h);
+    checkupeditors_detail::setupEditorWindow(d, widthTwips, heightTwips);
 }
 
 bool isChildWindow(const QString& comeFrom) {
@@ -121,7 +122,7 @@ void frmData::Form_Load() {
         }
     } catch (const platform::AppError& e) {
         state().dbRecordset.close();
-        common::reportError(e, QStringLiteral("Form_Load"), QStringLiteral("frmData"));
+        common::reportError(e, QStringLiteral("Form_Load()"), QStringLiteral("frmData"));
     }
 }
 
@@ -137,7 +138,7 @@ void frmData::lstData_Click() {
         loadGrid(n);
     } catch (const platform::AppError& e) {
         state().dbRecordset.close();
-        common::reportError(e, QStringLiteral("lstData_Click"), QStringLiteral("frmData"));
+        common::reportError(e, QStringLiteral("lstData_Click()"), QStringLiteral("frmData"));
     }
 }
 
@@ -180,7 +181,7 @@ void frmData::cmdDel_Click() {
         state().dbConnection.execute(QStringLiteral("DELETE FROM datatab WHERE id = ?"), {k});
         gridData->removeRow(r);
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("cmdDel_Click"), QStringLiteral("frmData"));
+        common::reportError(e, QStringLiteral("cmdDel_Click()"), QStringLiteral("frmData"));
     }
 }
 
@@ -191,7 +192,7 @@ void frmData::cmdOK_Click() {
     } catch (const platform::AppError& e) {
         state().dbRecordset.close();
         state().dbRecordset2.close();
-        common::reportError(e, QStringLiteral("cmdOK_Click"), QStringLiteral("frmData"));
+        common::reportError(e, QStringLiteral("cmdOK_Click()"), QStringLiteral("frmData"));
     }
 }
 
@@ -245,7 +246,7 @@ void frmData::refreshOpener() {
         refillValueListCombos(*host, iFromIndex);
     } catch (const platform::AppError& e) {
         state().dbRecordset.close();
-        common::reportError(e, QStringLiteral("cmdCancel_Click"), QStringLiteral("frmData"));
+        common::reportError(e, QStringLiteral("refreshOpener()"), QStringLiteral("frmData"));
     }
 }
 
@@ -309,7 +310,7 @@ void frmSchool::Form_Load() {
         loadGrid();
     } catch (const platform::AppError& e) {
         state().dbRecordset.close();
-        common::reportError(e, QStringLiteral("Form_Load"), QStringLiteral("frmSchool"));
+        common::reportError(e, QStringLiteral("Form_Load()"), QStringLiteral("frmSchool"));
     }
 }
 
@@ -338,7 +339,7 @@ void frmSchool::cmdOK_Click() {
         add();
     } catch (const platform::AppError& e) {
         state().dbRecordset.close();
-        common::reportError(e, QStringLiteral("cmdOK_Click"), QStringLiteral("frmSchool"));
+        common::reportError(e, QStringLiteral("cmdOK_Click()"), QStringLiteral("frmSchool"));
     }
 }
 
@@ -354,8 +355,7 @@ void frmSchool::add() {
         txtCode->setText(common::pinyinInitials(name));
         code = txtCode->text().remove(QLatin1Char(' '));
     }
-    if (code.compare(QLatin1String("vanto"), Qt::CaseInsensitive) == 0 ||
-        code.compare(QLatin1String("mysql"), Qt::CaseInsensitive) == 0) {
+    if (isReservedDatabaseName(code)) {
         platform::ui::message(QStringLiteral("幼儿园代号不能为") + code);
         return;
     }
@@ -389,7 +389,7 @@ void frmSchool::cmdSave_Click() {
                                          {gridData->cellText(i, 1), gridData->cellText(i, 2)});
         platform::ui::message(QStringLiteral("保存成功！"));
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("cmdSave_Click"), QStringLiteral("frmSchool"));
+        common::reportError(e, QStringLiteral("cmdSave_Click()"), QStringLiteral("frmSchool"));
     }
 }
 
@@ -405,7 +405,7 @@ void frmSchool::cmdDel_Click() {
         state().dbConnection.execute(QStringLiteral("DELETE FROM schooltab WHERE sCode = ?"), {gridData->cellText(r, 2)});
         gridData->removeRow(r);
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("cmdDel_Click"), QStringLiteral("frmSchool"));
+        common::reportError(e, QStringLiteral("cmdDel_Click()"), QStringLiteral("frmSchool"));
     }
 }
 
@@ -431,7 +431,7 @@ void frmSchool::refreshOpener() {
         }
     } catch (const platform::AppError& e) {
         state().dbRecordset.close();
-        common::reportError(e, QStringLiteral("cmdCancel_Click"), QStringLiteral("frmSchool"));
+        common::reportError(e, QStringLiteral("refreshOpener()"), QStringLiteral("frmSchool"));
     }
 }
 
@@ -446,27 +446,37 @@ void frmSchool::done(int r) {
 
 // ---------------------------------------------------------------- opening
 
+// Each opening takes what its opener left in the request and clears it, so an
+// opening that sets nothing (the tree's) starts with no opener form, list 0,
+// and never reaches a child window that may be gone by then. A window that
+// is no child form (the camera's opener) leaves a host without a come-from:
+// that host is not the editor's opener.
 void showFrmData() {
     auto& req = childEditorRequest();
-    frmData w(dynamic_cast<QWidget*>(req.host));
-    w.sComeFrom = req.dataComeFrom;
-    w.iFromIndex = req.dataFromIndex;
-    w.host = req.host;
+    const QString comeFrom = std::exchange(req.dataComeFrom, QString());
+    const int fromIndex = std::exchange(req.dataFromIndex, 0);
+    ValueListComboHost* host = std::exchange(req.host, nullptr);
+    if (comeFrom.isEmpty())
+        host = nullptr;
+    frmData w(dynamic_cast<QWidget*>(host));
+    w.sComeFrom = comeFrom;
+    w.iFromIndex = fromIndex;
+    w.host = host;
     w.Form_Load();
     platform::ui::execDialog(w);
-    // The opener may be gone by the next opening, which finds sComeFrom and
-    // iFromIndex as they were: it must not reach a window that no longer exists.
-    req.host = nullptr;
 }
 
 void showFrmSchool() {
     auto& req = childEditorRequest();
-    frmSchool w(dynamic_cast<QWidget*>(req.host));
-    w.sComeFrom = req.schoolComeFrom;
-    w.host = req.host;
+    const QString comeFrom = std::exchange(req.schoolComeFrom, QString());
+    ValueListComboHost* host = std::exchange(req.host, nullptr);
+    if (comeFrom.isEmpty())
+        host = nullptr;
+    frmSchool w(dynamic_cast<QWidget*>(host));
+    w.sComeFrom = comeFrom;
+    w.host = host;
     w.Form_Load();
     platform::ui::execDialog(w);
-    req.host = nullptr;
 }
 
 void registerListEditors() {

@@ -91,7 +91,8 @@ private:
 };
 
 // Shows the editors modally with the members the opener left in
-// childEditorRequest().
+// childEditorRequest(), clearing them: an opening that sets none (the
+// navigation tree's) has no opener form and starts on the first list.
 void showFrmData();
 void showFrmSchool();
 

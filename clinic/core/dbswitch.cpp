@@ -46,7 +46,18 @@ QString connectedDatabaseFolder() {
 
 bool isSafeDatabaseName(const QString& code) {
     static const QRegularExpression ok(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
-    return ok.match(code).hasMatch();
+    if (!ok.match(code).hasMatch())
+        return false;
+    // A kindergarten that switched to one of these would read and overwrite
+    // what is not its own.
+    return !isReservedDatabaseName(code);
+}
+
+bool isReservedDatabaseName(const QString& code) {
+    for (const char* reserved : {"vanto", "mysql", "sys", "information_schema", "performance_schema", "test"})
+        if (code.compare(QLatin1String(reserved), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QString mysqlDataFolder() {

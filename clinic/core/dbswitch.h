@@ -12,8 +12,12 @@ QString enterYeyData(const QString& yeyCode, const QString& yeyName);
 void exportDatabase();
 void importDatabase();
 
-// A code that can name a database folder: letters, digits and "_", at most 64.
+// A code that can name a kindergarten's database folder: letters, digits and
+// "_", at most 64, and not a reserved database name.
 bool isSafeDatabaseName(const QString& code);
+// The program's own database and the server's ("vanto", "mysql", "sys",
+// "information_schema", "performance_schema", "test"), ignoring case.
+bool isReservedDatabaseName(const QString& code);
 // The server's data directory and the template archive.
 QString mysqlDataFolder();
 QString databaseTemplatePath();

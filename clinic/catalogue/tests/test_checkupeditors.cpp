@@ -1,5 +1,6 @@
 #include "clinic/catalogue/checkupeditors.h"
 #include "clinic/testing/connectedtest.h"
+#include "common/frmErr.h"
 #include "platform/grid/grid.h"
 #include "testsupport/responder.h"
 
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <functional>
 
 namespace {
 
@@ -330,6 +332,51 @@ TEST_F(CheckupEditors, VaccinationsDeleteByIdAndDeletedRowsStayDeleted) {
     w.cmdOK->click();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM jk_yfjz_sort"), QStringList({"0"}));
     EXPECT_EQ(g.rows(), 1);
+}
+
+// ---- error reports ----
+
+TEST_F(CheckupEditors, ErrorReportsNameTheFormAndTheRoutineThatFailed) {
+    exec("INSERT INTO jk_month_tj (iMonth, sName, iTJ) VALUES (1,'一月',1)");
+    exec("INSERT INTO jk_yfjz_sort (iStartMonth, sMonthName, sName, sJieDuanName) VALUES (2,'二月','乙肝','第二针')");
+    QStringList reports;
+    auto report = [&](QDialog* d) {
+        if (auto* e = qobject_cast<common::frmErr*>(d))
+            reports << e->reportText.section("\r\n", 0, 0);
+        d->reject();
+    };
+    auto lose = [&](const char* table) { exec(QString("RENAME TABLE %1 TO %1_gone").arg(table)); };
+    auto putBack = [&](const char* table) { exec(QString("RENAME TABLE %1_gone TO %1").arg(table)); };
+    struct Case {
+        const char* table;
+        std::function<void()> run;
+        const char* expected;
+    };
+    const QList<Case> cases = {
+        {"jk_month_tj", [&] { lose("jk_month_tj"); clinic::frmTJNL w; }, "在frmTJNL 的 Form_Load()中发生如下错误："},
+        {"jk_month_tj", [&] {
+             clinic::frmTJNL w;
+             lose("jk_month_tj");
+             w.cmdOK->click();
+         }, "在frmTJNL 的 cmdOK_Click()中发生如下错误："},
+        {"jk_month", [&] { lose("jk_month"); clinic::frmTJJY w; }, "在frmTJJY 的 Form_Load()中发生如下错误："},
+        {"jk_yfjz_sort", [&] { lose("jk_yfjz_sort"); clinic::frmTJJZ w; }, "在frmTJJZ 的 Form_Load()中发生如下错误："},
+        {"jk_yfjz_sort", [&] {
+             clinic::frmTJJZ w;
+             lose("jk_yfjz_sort");
+             w.gridTJNL->setCurrentCell(1, 1);
+             ui.answer(Answer::Yes);
+             w.cmdDel->click();
+         }, "在frmTJJZ 的 cmdDel_Click()中发生如下错误："},
+    };
+    QStringList expected;
+    for (const Case& c : cases) {
+        ui.onDialog(report);
+        c.run();
+        putBack(c.table);
+        expected << QString::fromUtf8(c.expected);
+    }
+    EXPECT_EQ(reports, expected);
 }
 
 // ---- registration ----

@@ -1,6 +1,7 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/catalogue/gradepages.h"
 #include "clinic/testing/connectedtest.h"
+#include "common/frmErr.h"
 #include "common/html.h"
 #include "testsupport/responder.h"
 
@@ -124,6 +125,46 @@ TEST_F(GradePages, RefusedSavesChangeNothing) {
         EXPECT_EQ(st().pageHtml, QString("kept"));
     }
     EXPECT_TRUE(rootCalls.isEmpty());
+}
+
+// A grade page left open while its item was deleted elsewhere: its grades
+// would belong to no item, so the save is an error and writes nothing.
+TEST_F(GradePages, SavingForAnItemNoLongerInTheCatalogueIsAnErrorAndWritesNothing) {
+    exec("DELETE FROM checkBodySmallItemTab WHERE id = 13");
+    clinic::loadHealthItems();
+    ScriptedResponder r;
+    QStringList reports;
+    for (const char* id : {"13", "99", "0", "abc"}) {
+        r.onDialog([&](QDialog* d) {
+            if (auto* e = qobject_cast<common::frmErr*>(d))
+                reports << e->reportText.section("\r\n", 0, 0);
+        });
+        st().pageHtml = "kept";
+        clinic::addOrUpdateSmallGrade({"fEveryGradeStartNum0", "0", "fEveryGradeEndNum0", "1", "sEveryGradeName0",
+                                       "yes", "iNeedCure0", "0", "id", id, "action", "addSmallGrade"});
+        EXPECT_EQ(st().pageHtml, QString("kept")) << id;
+    }
+    EXPECT_EQ(reports, QStringList(4, QStringLiteral("在modSheZhi 的 addOrUpdateSmallGrade()中发生如下错误：")));
+    EXPECT_TRUE(r.messages.isEmpty()) << r.texts().join("|").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkBodyGradeTab WHERE iSmallID NOT IN (11, 12)"), 0);
+    EXPECT_TRUE(rootCalls.isEmpty());
+}
+
+// The grades are stored; the big item's page that should follow fails to
+// build (its builder reported that), and the window keeps its page.
+TEST_F(GradePages, ANextPageThatFailsToBuildLeavesThePageShown) {
+    st().pageProcedures.add("editSmallItemRoot", [this](const QVariantList& a) {
+        rootCalls << a.value(0).toInt();
+        return QString();
+    });
+    ScriptedResponder r;
+    st().pageHtml = "kept";
+    clinic::addOrUpdateSmallGrade({"fEveryGradeStartNum0", "0", "fEveryGradeEndNum0", "1", "sEveryGradeName0", "yes",
+                                   "iNeedCure0", "0", "fEveryGradeStartNum1", "1", "fEveryGradeEndNum1", "2",
+                                   "sEveryGradeName1", "no", "iNeedCure1", "1", "id", "13"});
+    EXPECT_EQ(grades(13), QString("0|1|yes|0;1|2|no|1"));
+    EXPECT_EQ(rootCalls, QList<int>{7});
+    EXPECT_EQ(st().pageHtml, QString("kept"));
 }
 
 TEST_F(GradePages, AdvicePhrasesAreAddedEditedAndDeleted) {

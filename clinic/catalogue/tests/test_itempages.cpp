@@ -1,6 +1,7 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/catalogue/itempages.h"
 #include "clinic/testing/connectedtest.h"
+#include "common/frmErr.h"
 #include "testsupport/responder.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,42 @@ TEST_F(ItemPages, SmallItemDeleteAsksAndRemovesRelatedRows) {
     EXPECT_EQ(related(keep), 5);
     EXPECT_EQ(count("SELECT COUNT(*) FROM checkBodySmallItemTab WHERE id=?", {locked}), 1);
     EXPECT_EQ(st().pageHtml, clinic::editSmallItemRoot(big));
+}
+
+// An action is done once its statements ran; a next page that fails to build
+// has been reported by its builder, and the window keeps the page it had.
+TEST_F(ItemPages, ANextPageThatFailsToBuildLeavesThePageShown) {
+    const int big = addBig("眼科");
+    addSmall(big, "怪", 7);  // a stored type the list cannot show
+    const int s = addSmall(big, "视力");
+    clinic::loadHealthItems();
+    ScriptedResponder r;
+    QStringList reports;
+    auto report = [&](QDialog* d) {
+        if (auto* e = qobject_cast<common::frmErr*>(d))
+            reports << e->reportText.section("\r\n", 0, 0);
+    };
+    st().pageHtml = "kept";
+    r.onDialog(report);
+    clinic::deleteSmallItem(s);
+    EXPECT_EQ(related(s), 0);
+    EXPECT_EQ(st().pageHtml, QString("kept"));
+
+    // the grade page of a new graded item fails to build
+    st().pageProcedures.add("editSmallGrade", [](const QVariantList&) { return QString(); });
+    int id = -1;
+    clinic::addOrUpdateSmallItem("身高", "cm", 1, 3, big, 0, id);
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(smallId("身高"), id);
+    EXPECT_EQ(st().pageHtml, QString("kept"));
+    // ... and so does the list page after a change of a free-text item
+    r.onDialog(report);
+    clinic::addOrUpdateSmallItem("备注", "", 3, 0, big, 0, id);
+    EXPECT_EQ(scalar("SELECT sName FROM checkBodySmallItemTab WHERE id=?", {id}), QString("备注"));
+    EXPECT_EQ(st().pageHtml, QString("kept"));
+
+    EXPECT_EQ(reports, (QStringList(2, QStringLiteral("在modSheZhi 的 editSmallItemRoot()中发生如下错误："))));
+    EXPECT_EQ(r.texts(), QStringList{"小项及有关此项目的体检数据都会被删除，且不能恢复，你确定要删除此小项吗？"});
 }
 
 TEST_F(ItemPages, PagesEscapeStoredTexts) {

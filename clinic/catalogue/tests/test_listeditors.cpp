@@ -1,17 +1,22 @@
 #include "clinic/catalogue/listeditors.h"
+#include "clinic/core/dbswitch.h"
 #include "clinic/register/childregister.h"
 #include "clinic/testing/connectedtest.h"
+#include "common/frmErr.h"
 #include "common/values.h"
 #include "platform/grid/grid.h"
 #include "platform/settings/settings.h"
 #include "testsupport/responder.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 
 namespace {
 
@@ -216,39 +221,57 @@ TEST_F(ListEditors, TreeOpeningPicksAnyListAndRefreshesNothing) {
     EXPECT_TRUE(r.messages.isEmpty());
 }
 
-TEST_F(ListEditors, RegisteredWindowsReadTheRequestAndForgetTheOpener) {
+TEST_F(ListEditors, RegisteredWindowsTakeTheRequestAndALaterOpeningStartsFresh) {
     seedLists();
     clinic::registerListEditors();
     ComboHost host;
-    host.cmb(1)->setEditText("B");
+    host.cmb(5)->setEditText("B");
     auto& req = clinic::childEditorRequest();
     req.host = &host;
     req.dataComeFrom = "frmUser";
-    req.dataFromIndex = 1;
+    req.dataFromIndex = 5;
     testsupport::ScriptedResponder r;
-    bool seen = false;
+    QStringList seen;
     r.onDialog([&](QDialog* d) {
         auto* w = dynamic_cast<clinic::frmData*>(d);
         ASSERT_NE(w, nullptr);
-        seen = true;
+        seen << w->sComeFrom + ":" + QString::number(w->iFromIndex);
+        EXPECT_EQ(w->parentWidget(), &host);
         EXPECT_FALSE(w->lstData->isEnabled());
-        EXPECT_EQ(column(w->gridData, 1), QStringList{"A"});
+        EXPECT_EQ(column(w->gridData, 1), (QStringList{"a", "b", "c"}));
         w->cmdCancel->click();
     });
     const auto* open = clinic::state().windows.find("frmData");
     ASSERT_NE(open, nullptr);
     (*open)();
-    EXPECT_TRUE(seen);
     EXPECT_EQ(r.dialogTitles, QStringList{"常用数据设置"});
-    EXPECT_EQ(host.items(1), QStringList{"A#1"});
-    EXPECT_EQ(host.cmb(1)->currentText(), QString("B"));
+    EXPECT_EQ(host.items(5), (QStringList{"c#2", "a#3", "b#4"}));
+    EXPECT_EQ(host.cmb(5)->currentText(), QString("B"));
+    // the opening took what it was given
     EXPECT_EQ(req.host, nullptr);
-    EXPECT_EQ(req.dataComeFrom, QString("frmUser"));
+    EXPECT_EQ(req.dataComeFrom, QString());
+    EXPECT_EQ(req.dataFromIndex, 0);
 
-    // a later opening from the tree finds the old values but no window to refill
-    r.onDialog([](QDialog* d) { d->reject(); });
+    // the tree's opening sets nothing: no opener form, list 0, so the first
+    // list is chosen and any list can be picked; a host left by a window that
+    // is no opener of the editor (the camera's) is not refilled
+    req.host = &host;
+    exec("INSERT INTO datatab (id, indexkey, sParamName, sParamVaue) VALUES (6, 3, '文化程度', 'd')");
+    r.onDialog([&](QDialog* d) {
+        auto* w = dynamic_cast<clinic::frmData*>(d);
+        ASSERT_NE(w, nullptr);
+        seen << w->sComeFrom + ":" + QString::number(w->iFromIndex);
+        EXPECT_EQ(w->host, nullptr);
+        EXPECT_EQ(w->parentWidget(), nullptr);
+        EXPECT_TRUE(w->lstData->isEnabled());
+        EXPECT_EQ(w->lstData->currentRow(), 0);
+        EXPECT_EQ(column(w->gridData, 1), QStringList{"A"});
+        w->cmdCancel->click();
+    });
     (*open)();
-    EXPECT_EQ(r.dialogTitles.size(), 2);
+    EXPECT_EQ(seen, (QStringList{"frmUser:3", ":1"}));
+    EXPECT_EQ(host.items(5), (QStringList{"c#2", "a#3", "b#4"}));
+    EXPECT_EQ(req.host, nullptr);
 
     ASSERT_TRUE(clinic::state().windows.has("frmSchool"));
     ASSERT_TRUE(clinic::state().windows.has("frmSchool.yey"));
@@ -259,8 +282,17 @@ TEST_F(ListEditors, RegisteredWindowsReadTheRequestAndForgetTheOpener) {
         w->cmdCancel->click();  // no page window: nothing to rebuild
     });
     (*clinic::state().windows.find("frmSchool.yey"))();
-    EXPECT_EQ(req.schoolComeFrom, QString("yey"));
+    EXPECT_EQ(req.schoolComeFrom, QString());
     EXPECT_EQ(r.dialogTitles.last(), QString("幼儿园管理"));
+    // the next opening without an opener does not believe it came from the tree
+    r.onDialog([](QDialog* d) {
+        auto* w = dynamic_cast<clinic::frmSchool*>(d);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->sComeFrom, QString());
+        d->reject();
+    });
+    (*clinic::state().windows.find("frmSchool"))();
+    EXPECT_EQ(r.dialogTitles.size(), 4);
 }
 
 TEST_F(ListEditors, SchoolAddRefusals) {
@@ -277,6 +309,10 @@ TEST_F(ListEditors, SchoolAddRefusals) {
         {"  ", "abc", "幼儿园名称不可为空！"},
         {"新园", "MySQL", "幼儿园代号不能为MySQL"},
         {"新园", " Va nto ", "幼儿园代号不能为Vanto"},
+        {"新园", "sys", "幼儿园代号不能为sys"},
+        {"新园", "INFORMATION_schema", "幼儿园代号不能为INFORMATION_schema"},
+        {"新园", "Performance_Schema", "幼儿园代号不能为Performance_Schema"},
+        {"新园", "TEST", "幼儿园代号不能为TEST"},
         {"阳光", "other", "指定的幼儿园“名称”或“代号”已经存在！"},
         {"别的", "yg", "指定的幼儿园“名称”或“代号”已经存在！"},
         {"阳 光", "", "指定的幼儿园“名称”或“代号”已经存在！"},  // the initials are taken
@@ -294,6 +330,140 @@ TEST_F(ListEditors, SchoolAddRefusals) {
     }
     EXPECT_EQ(schools(), QString("阳光:yg"));
     EXPECT_EQ(w.gridData->rows(), 2);
+}
+
+TEST_F(ListEditors, EditorsAreFixedInSizeAndCentredOnTheScreenOverTheirOpener) {
+    seedLists();
+    clinic::registerListEditors();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QPoint centre = screen->availableGeometry().center();
+    // an opener away from the screen's centre, where a dialog would be put by default
+    ComboHost host;
+    host.setGeometry(10, 10, 200, 200);
+    host.show();
+    testsupport::ScriptedResponder r;
+    QList<QSize> sizes;
+    auto check = [&](QDialog* d) {
+        sizes << d->size();
+        EXPECT_EQ(d->minimumSize(), d->maximumSize());
+        EXPECT_FALSE(d->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
+        EXPECT_EQ(QRect(d->pos(), d->size()).center(), centre) << d->windowTitle().toStdString();
+        d->reject();
+    };
+    r.onDialog(check);
+    r.onDialog(check);
+    auto& req = clinic::childEditorRequest();
+    req.host = &host;
+    req.dataComeFrom = "frmUser";
+    req.dataFromIndex = 1;
+    (*clinic::state().windows.find("frmData"))();
+    req.host = &host;
+    req.schoolComeFrom = "frmUser";
+    (*clinic::state().windows.find("frmSchool"))();
+    EXPECT_EQ(r.dialogTitles, (QStringList{"常用数据设置", "幼儿园管理"}));
+    EXPECT_EQ(sizes, (QList<QSize>{{472, 448}, {414, 554}}));
+}
+
+TEST_F(ListEditors, ErrorReportsNameTheFormAndTheRoutineThatFailed) {
+    seedLists();
+    exec("INSERT INTO schooltab (sName, sCode) VALUES ('阳光', 'yg')");
+    testsupport::ScriptedResponder r;
+    QStringList reports;
+    auto report = [&](QDialog* d) {
+        if (auto* e = qobject_cast<common::frmErr*>(d))
+            reports << e->reportText.section("\r\n", 0, 0);
+        d->reject();
+    };
+    // The table is taken away at the moment the routine is to fail, and put
+    // back after each case.
+    auto lose = [&](const char* table) { exec(QString("RENAME TABLE %1 TO %1_gone").arg(table)); };
+    auto putBack = [&](const char* table) { exec(QString("RENAME TABLE %1_gone TO %1").arg(table)); };
+    ComboHost host;
+    struct Case {
+        const char* table;
+        std::function<void()> run;
+        const char* expected;
+    };
+    const QList<Case> cases = {
+        {"datatab", [&] { lose("datatab"); clinic::frmData w; w.Form_Load(); },
+         "在frmData 的 Form_Load()中发生如下错误："},
+        {"datatab", [&] {
+             clinic::frmData w;
+             w.Form_Load();
+             lose("datatab");
+             w.lstData->setCurrentRow(1);
+             w.lstData_Click();
+         }, "在frmData 的 lstData_Click()中发生如下错误："},
+        {"datatab", [&] {
+             clinic::frmData w;
+             w.Form_Load();
+             lose("datatab");
+             w.cmdOK->click();
+         }, "在frmData 的 cmdOK_Click()中发生如下错误："},
+        // the refill runs however the window is closed: by its command or by Escape
+        {"datatab", [&] {
+             clinic::frmData w;
+             w.sComeFrom = "frmUser";
+             w.iFromIndex = 3;
+             w.host = &host;
+             w.Form_Load();
+             lose("datatab");
+             w.cmdCancel->click();
+         }, "在frmData 的 refreshOpener()中发生如下错误："},
+        {"datatab", [&] {
+             clinic::frmData w;
+             w.sComeFrom = "frmUserEdit";
+             w.iFromIndex = 3;
+             w.host = &host;
+             w.Form_Load();
+             lose("datatab");
+             w.reject();
+         }, "在frmData 的 refreshOpener()中发生如下错误："},
+        {"schooltab", [&] { lose("schooltab"); clinic::frmSchool w; w.Form_Load(); },
+         "在frmSchool 的 Form_Load()中发生如下错误："},
+        {"schooltab", [&] {
+             clinic::frmSchool w;
+             w.Form_Load();
+             lose("schooltab");
+             w.cmdSave->click();
+         }, "在frmSchool 的 cmdSave_Click()中发生如下错误："},
+        {"schooltab", [&] {
+             clinic::frmSchool w;
+             w.Form_Load();
+             lose("schooltab");
+             w.txtName->setText("新园");
+             w.txtCode->setText("xy");
+             w.cmdOK->click();
+         }, "在frmSchool 的 cmdOK_Click()中发生如下错误："},
+        {"schooltab", [&] {
+             clinic::frmSchool w;
+             w.sComeFrom = "frmUser";
+             w.host = &host;
+             w.Form_Load();
+             lose("schooltab");
+             w.cmdCancel->click();
+         }, "在frmSchool 的 refreshOpener()中发生如下错误："},
+    };
+    QStringList expected;
+    for (const Case& c : cases) {
+        r.onDialog(report);
+        c.run();
+        putBack(c.table);
+        expected << QString::fromUtf8(c.expected);
+    }
+    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(r.dialogTitles.size(), cases.size());
+}
+
+// The kindergarten switch takes its database from the code: the program's own
+// and the server's databases are never one.
+TEST(KindergartenCodes, ReservedDatabaseNamesAreNoSafeNames) {
+    for (const char* code : {"vanto", "MySQL", "sys", "SYS", "information_schema", "Information_Schema",
+                             "performance_schema", "PERFORMANCE_SCHEMA", "test", "Test", "a-b", "", "../x"})
+        EXPECT_FALSE(clinic::isSafeDatabaseName(code)) << code;
+    for (const char* code : {"yg", "Yey01", "test1", "sys_", "mysql2", "a_b"})
+        EXPECT_TRUE(clinic::isSafeDatabaseName(code)) << code;
 }
 
 TEST_F(ListEditors, SchoolAddRenameDeleteDefaultAndComboRefill) {
