@@ -75,6 +75,7 @@ QString sexTextOf(const platform::Value& value) {
 
 void printList(platform::Grid& grid, const QString& title) {
     grid.setPrintTitle(title);
+    grid.setPrintTitleFont(QFont(QStringLiteral("Arial"), 20));
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);

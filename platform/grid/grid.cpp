@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPageSetupDialog>
@@ -552,6 +553,8 @@ QWidget* Grid::editor() const { return delegate_->editor(); }
 
 void Grid::setPrintTitle(const QString& title) { printTitle_ = title; }
 QString Grid::printTitle() const { return printTitle_; }
+void Grid::setPrintTitleFont(const QFont& font) { printTitleFont_ = font; }
+QFont Grid::printTitleFont() const { return printTitleFont_.value_or(QFont()); }
 
 QPrinter& Grid::printer() {
     if (!printer_)
@@ -606,7 +609,14 @@ int Grid::paintPages(QPrinter& printer, const QString& title) const {
     bold.setBold(true);
     QFont titleFont = bold;
     titleFont.setPixelSize(18);
-    const double titleH = title.isEmpty() ? 0 : 32;
+    if (printTitleFont_) {
+        titleFont = *printTitleFont_;
+        // The page is laid out in screen pixels (96 per inch): a size in
+        // points becomes the same size on paper.
+        if (titleFont.pointSizeF() > 0)
+            titleFont.setPixelSize(qRound(titleFont.pointSizeF() * 96.0 / 72.0));
+    }
+    const double titleH = title.isEmpty() ? 0 : std::max(32.0, QFontMetricsF(titleFont).height() + 8);
 
     auto drawRow = [&](int r, double y) {
         const double h = std::max(table_->rowHeight(r), 18);

@@ -1,4 +1,6 @@
 #pragma once
+#include <QFont>
+#include <optional>
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -120,6 +122,9 @@ public:
     // the title and the header row on every page.
     void setPrintTitle(const QString& title);
     QString printTitle() const;
+    // The title's font; unset, the table's font in bold at 18 pixels.
+    void setPrintTitleFont(const QFont& font);
+    QFont printTitleFont() const;
     // Print preview of the grid; an empty title uses printTitle().
     void printGrid(const QString& title = QString());
     // Page setup of the grid's printer, kept for later printing.
@@ -165,6 +170,7 @@ private:
     std::vector<Column> columns_;
     QColor fixedBack_;
     QString printTitle_;
+    std::optional<QFont> printTitleFont_;
     std::unique_ptr<QPrinter> printer_;
 
     friend class GridDelegate;

@@ -215,6 +215,8 @@ TEST_F(History, ExportWritesTheListAndPrintOpensALandscapePreview) {
     EXPECT_TRUE(p.shown);
     EXPECT_EQ(p.title, "儿童体检历史列表");
     EXPECT_TRUE(p.landscape);
+    EXPECT_EQ(w.gridChild->printTitleFont().family(), "Arial");
+    EXPECT_EQ(w.gridChild->printTitleFont().pointSize(), 20);
 }
 
 }  // namespace
