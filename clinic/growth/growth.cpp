@@ -232,7 +232,9 @@ public:
 
     // The weight-for-height row: the greatest iHeight not above height x 10.
     // Read once per verdict: the wasting and the obesity tests ask for the
-    // same row.
+    // same row. A height beyond the table's last 0.1 cm step has no row
+    // either: judging a child taller than the reference reaches against its
+    // last step would report obesity that is not there.
     const std::optional<WHRow>& weightForHeight() {
         if (whRead_)
             return wh_;
@@ -242,11 +244,14 @@ public:
         // still finds that step (853).
         const QString bound = common::numberText(height_ * 10);
         const QString select =
-            QStringLiteral("select fr1,fr3 from HWDegreeWHTab where iSex=%1 and iHeight<=%2 order by iHeight desc "
-                           "limit 1");
+            QStringLiteral("select fr1,fr3 from HWDegreeWHTab where iSex=%1 and iHeight<=%2 and %2<(select "
+                           "max(iHeight)+1 from HWDegreeWHTab where iSex=%1) order by iHeight desc limit 1");
         st.lastSql = select.arg(QString::number(sex_), bound);
         platform::Recordset rs;
-        rs.open(select.arg(QStringLiteral("?"), QStringLiteral("?")), st.dbConnection, {sex_, bound.toDouble()});
+        const QString bound2Select = QStringLiteral("select fr1,fr3 from HWDegreeWHTab where iSex=? and iHeight<=? and ?<("
+                                              "select max(iHeight)+1 from HWDegreeWHTab where iSex=?) order by "
+                                              "iHeight desc limit 1");
+        rs.open(bound2Select, st.dbConnection, {sex_, bound.toDouble(), bound.toDouble(), sex_});
         if (!rs.eof())
             wh_ = WHRow{numberOrNull(rs.field(0)), numberOrNull(rs.field(1))};
         rs.close();

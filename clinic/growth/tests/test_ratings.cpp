@@ -241,6 +241,15 @@ TEST_F(ShippedReference, VerdictOnTheShippedWeightForHeightRows) {
     EXPECT_EQ(clinic::getWHInfo_SJ(fr3 * 1.25, 85.35, 2, 3, "", 1, QDate(2020, 1, 1), QDate(2021, 6, 1), kind, true),
               QString("轻度肥胖25.00%"));
     EXPECT_EQ(kind, 3);
+    // Beyond the reference's 120 cm a tall child is not judged against its
+    // last step: 130 cm and 28 kg would read 25 % over that median.
+    kind = 0;
+    EXPECT_EQ(clinic::getWHInfo_SJ(28, 130, 2, 3, "", 1, QDate(2014, 1, 1), QDate(2020, 12, 1), kind, true),
+              QString());
+    EXPECT_EQ(kind, 0);
+    kind = 0;
+    EXPECT_EQ(clinic::getWHInfo_SJ(28, 120.05, 2, 3, "", 1, QDate(2014, 1, 1), QDate(2020, 12, 1), kind, true),
+              QString("轻度肥胖25.26%"));
 }
 
 }  // namespace

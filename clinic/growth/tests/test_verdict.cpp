@@ -45,6 +45,7 @@ TEST_F(NutritionVerdict, MethodOneFindingsInTheirOrder) {
     st().yingYangModel = 1;
     whRow(1, 700, 7, 8);
     whRow(1, 800, 9, 10);
+    whRow(1, 1200, 9, 10);  // the reference reaches 120 cm
 
     // 25.4 % under the age median, stunted, not wasted (7.46 >= fr1 7 at 70 cm)
     EXPECT_VERDICT(verdict(7.46, 75, 6, 6), "营养不良，体重比年龄体重中位数低25%，生长迟缓", 2);
@@ -61,6 +62,7 @@ TEST_F(NutritionVerdict, MethodOneFindingsInTheirOrder) {
 TEST_F(NutritionVerdict, MethodOneWithoutReferenceRows) {
     st().yingYangModel = 1;
     whRow(1, 700, 20, 25);
+    whRow(1, 1200, 20, 25);  // the reference reaches 120 cm
     // no by-age row for a boy of 1 year 3 months: the median is 0, the ratio 0
     const QDate later(2021, 4, 20);
     int kind = 0;
@@ -91,6 +93,7 @@ TEST_F(NutritionVerdict, WholePercentRoundsAsToInt) {
 TEST_F(NutritionVerdict, MethodTwo) {
     st().yingYangModel = 2;
     whRow(1, 700, 50, 8);  // any weight is below fr1: method 2 never looks for wasting
+    whRow(1, 1200, 50, 8);  // the reference reaches 120 cm
 
     EXPECT_VERDICT(verdict(8.5, 75, 5, 3), "体重比年龄体重中位数低15%", 1);  // exactly 15 % under
     EXPECT_VERDICT(verdict(8.51, 75, 5, 3), "", 0);                          // 14.9 %
@@ -103,6 +106,7 @@ TEST_F(NutritionVerdict, MethodTwo) {
 
 TEST_F(NutritionVerdict, OtherMethodsLookForObesityOnly) {
     whRow(1, 700, 7, 10);
+    whRow(1, 1200, 7, 10);  // the reference reaches 120 cm
     for (int method : {0, 3}) {
         SCOPED_TRACE(method);
         st().yingYangModel = method;
@@ -114,6 +118,7 @@ TEST_F(NutritionVerdict, OtherMethodsLookForObesityOnly) {
 
 TEST_F(NutritionVerdict, ObesityGrades) {
     whRow(1, 700, 7, 10);
+    whRow(1, 1200, 7, 10);  // the reference reaches 120 cm
     struct Case {
         double weight;
         int weightRate, heightRate;
@@ -153,6 +158,7 @@ TEST_F(NutritionVerdict, ObesityGrades) {
 TEST_F(NutritionVerdict, ObesityReplacesEarlierFindings) {
     st().yingYangModel = 1;
     whRow(1, 700, 7, 10);
+    whRow(1, 1200, 7, 10);  // the reference reaches 120 cm
     EXPECT_VERDICT(verdict(12.2, 75, 4, 6), "轻度肥胖22.00%", 3);
     EXPECT_VERDICT(verdict(12.5, 75, 4, 6), "轻度肥胖25.00%", 3);
     // a tendency without the flag changes nothing: the stunting stays
@@ -183,6 +189,10 @@ TEST_F(NutritionVerdict, WeightForHeightRowIsTheGreatestStepNotAbove) {
     EXPECT_VERDICT(verdict(12.5, 84.9, 2, 3), "", 0);  // below the first step
     EXPECT_TRUE(st().lastSql.startsWith("select fr1,fr3 from HWDegreeWHTab where iSex=1 and iHeight<=849"))
         << st().lastSql.toStdString();
+    // the last step covers 85.4 up to 85.5; a taller child has no row
+    EXPECT_VERDICT(verdict(30, 85.49, 2, 3), "重度肥胖50.00%", 3);
+    EXPECT_VERDICT(verdict(30, 85.5, 2, 3), "", 0);
+    EXPECT_VERDICT(verdict(30, 130, 2, 3), "", 0);
 }
 
 TEST_F(NutritionVerdict, AgeMedianFollowsTheWeightTableChoice) {
@@ -230,6 +240,7 @@ TEST_F(NutritionVerdict, EmptyMedianInTheRowFoundIsAnError) {
     st().yingYangModel = 1;
     whRow(1, 700, std::nullopt, 10);  // an empty fr1: no wasting
     whRow(1, 800, 7, std::nullopt);
+    whRow(1, 1200, 7, 10);  // the reference reaches 120 cm
     {
         ErrorWindowWatch w;
         EXPECT_VERDICT(verdict(6, 75, 3, 3), "", 0);
