@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
+
+#include <array>
 #include <sstream>
 
 namespace {
@@ -155,6 +157,49 @@ TEST_F(GrowthReferenceRows, PublishedValuesReadBack) {
     }
     // WHO's own monthly table of length-for-age prints 71.0.
     EXPECT_EQ(QString::number(whoLength12Minus2, 'f', 1), QStringLiteral("71.0"));
+}
+
+// Whole rows of cut points worked out by hand from the published files, so
+// that the SD estimate and the interpolation of the other cut points are
+// checked too, not only the medians.
+TEST_F(GrowthReferenceRows, WholeRowsOfCutPointsMatchHandWorkedValues) {
+    struct Case {
+        const char* what;
+        const char* table;
+        const char* prefix;
+        int sex;
+        const char* age;
+        std::array<double, 5> cuts;
+    };
+    const Case cases[] = {
+        // lenanthro day 731 (H): L 1, M 85.7299, S 0.03764
+        {"WHO girls' height at 24 months", "hwdegree2006tab", "fh", 0, "1902-01-01",
+         {79.2762, 82.503, 85.7299, 88.9568, 92.1836}},
+        // P5..P95 11.2 11.7 12.6 13.5 14.7 15.7 16.4: SD 0.75400 below, 1.75287 above
+        {"NCHS boys' weight at 30 months", "HWDegreeTab", "fw", 1, "1902-07-01",
+         {10.742, 12.121, 13.5, 15.2529, 17.0057}},
+        // nodes 8 months (L -0.2, M 8.41, S 0.1091) and 10 months (L -0.21, M 8.94, S 0.1084)
+        {"2009 Chinese girls' weight at 9 months", "hwdegreechina2009tab", "fw", 0, "1900-10-01",
+         {7.0122, 7.7904, 8.675, 9.6835, 10.8368}},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 5; ++i) {
+            const QString column = QLatin1String(c.prefix) + QString::number(i + 1);
+            const double v = scalar(QStringLiteral("SELECT %1 FROM %2 WHERE iSex=? AND dAge=?")
+                                        .arg(column, QLatin1String(c.table)),
+                                    {c.sex, QString::fromLatin1(c.age)})
+                                 .toDouble();
+            EXPECT_NEAR(v, c.cuts[size_t(i)], 0.00005) << c.what << " " << column.toStdString();
+        }
+    }
+    // weight for length below 87 cm, for height from 87 cm (boys)
+    const auto wh = [&](int iHeight) {
+        return scalar(QStringLiteral("SELECT CONCAT_WS('|', fr1, fr3, fr5) FROM HWDegreeWHTab WHERE iSex=1 AND "
+                                     "iHeight=?"),
+                      {iHeight});
+    };
+    EXPECT_EQ(wh(869), QStringLiteral("10.2198|11.9668|14.1432"));
+    EXPECT_EQ(wh(870), QStringLiteral("10.3933|12.1645|14.3696"));
 }
 
 TEST_F(GrowthReferenceRows, EveryMonthOfBothSexesWithAscendingCutPointsAndNoChest) {
