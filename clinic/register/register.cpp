@@ -7,6 +7,8 @@
 #include "clinic/register/frmUser.h"
 #include "clinic/register/frmUserEdit.h"
 
+#include <utility>
+
 namespace clinic {
 
 void registerChildRegister() {
@@ -16,7 +18,8 @@ void registerChildRegister() {
     windows.add(QStringLiteral("frmUserEdit"), [] { showFrmUserEdit(); });
     // The camera window hands its saved frame to the child window that opened it.
     windows.add(QStringLiteral("frmCam"), [] {
-        ValueListComboHost* host = childEditorRequest().host;
+        // Taken and cleared: the opener may be gone by the next opening.
+        ValueListComboHost* host = std::exchange(childEditorRequest().host, nullptr);
         const QString path = common::frmCam::capture(dynamic_cast<QWidget*>(host));
         if (host && !path.isEmpty())
             host->setCapturedPhoto(path);
