@@ -13,22 +13,41 @@ class Grid;
 
 namespace clinic {
 
-// The check-up ages: one row per age in completed months, keyed by the month.
-class frmTJNL : public QDialog {
+// The frame of the editors that keep one table row per grid row: the
+// commands "新增行", "删除行", "保存", "取消" above the grid. A new row goes
+// before the active one; a delete asks first and then removes what is stored
+// for the row.
+class RowListEditor : public QDialog {
 public:
-    explicit frmTJNL(QWidget* parent = nullptr);
-
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdDel = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
     platform::Grid* gridTJNL = nullptr;
 
-    void Form_Load();
+    virtual void Form_Load() = 0;
     void cmdAdd_Click();
     void cmdDel_Click();
-    void cmdOK_Click();
+    virtual void cmdOK_Click() = 0;
     void cmdCancel_Click();
+
+protected:
+    RowListEditor(const QString& title, const QString& formName, QWidget* parent);
+    // Deletes the stored rows of grid row r; a failure throws.
+    virtual void deleteStoredRow(int r) = 0;
+    const QString formName_;
+};
+
+// The check-up ages: one row per age in completed months, keyed by the month.
+class frmTJNL : public RowListEditor {
+public:
+    explicit frmTJNL(QWidget* parent = nullptr);
+
+    void Form_Load() override;
+    void cmdOK_Click() override;
+
+protected:
+    void deleteStoredRow(int r) override;
 };
 
 // The six guidance texts of each age band; the bands themselves are fixed.
@@ -54,21 +73,15 @@ private:
 };
 
 // The immunisation schedule, one row per dose, addressed by its id.
-class frmTJJZ : public QDialog {
+class frmTJJZ : public RowListEditor {
 public:
     explicit frmTJJZ(QWidget* parent = nullptr);
 
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdDel = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    platform::Grid* gridTJNL = nullptr;
+    void Form_Load() override;
+    void cmdOK_Click() override;
 
-    void Form_Load();
-    void cmdAdd_Click();
-    void cmdDel_Click();
-    void cmdOK_Click();
-    void cmdCancel_Click();
+protected:
+    void deleteStoredRow(int r) override;
 };
 
 // Registers the windows "frmTJNL", "frmTJJY" and "frmTJJZ".

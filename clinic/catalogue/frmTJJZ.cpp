@@ -8,9 +8,6 @@
 #include "platform/grid/grid.h"
 #include "platform/ui/ui.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace clinic {
 
@@ -18,23 +15,7 @@ namespace {
 const QString kModule = QStringLiteral("frmTJJZ");
 }  // namespace
 
-frmTJJZ::frmTJJZ(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("设置各月龄接种规则"));
-    checkupeditors_detail::setupEditorWindow(this, 5505, 8760);
-
-    cmdAdd = new QPushButton(QStringLiteral("新增行"), this);
-    cmdDel = new QPushButton(QStringLiteral("删除行"), this);
-    cmdOK = new QPushButton(QStringLiteral("保存"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    gridTJNL = new platform::Grid(this);
-
-    checkupeditors_detail::layOutCommandsAboveGrid(this, {cmdAdd, cmdDel, cmdOK, cmdCancel}, gridTJNL);
-
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-
+frmTJJZ::frmTJJZ(QWidget* parent) : RowListEditor(QStringLiteral("设置各月龄接种规则"), kModule, parent) {
     Form_Load();
 }
 
@@ -70,35 +51,10 @@ void frmTJJZ::Form_Load() {
     }
 }
 
-void frmTJJZ::cmdAdd_Click() {
-    gridTJNL->commitEditor();
-    const int r = gridTJNL->currentRow();
-    // Without an active data row the new row goes to the end. The new row
-    // becomes the active one, so the next command acts on it.
-    const int at = r >= 1 ? r : gridTJNL->rows();
-    gridTJNL->insertRow(at);
-    gridTJNL->setCurrentCell(at, 1);
-}
-
-void frmTJJZ::cmdDel_Click() {
-    auto& st = state();
-    gridTJNL->commitEditor();
-    const int r = gridTJNL->currentRow();
-    if (r < 1 || r >= gridTJNL->rows())
-        return;  // no data row is active: nothing to delete
-    if (platform::ui::message(QStringLiteral("确认要删除吗？删除后无法恢复。"), platform::ui::Buttons::YesNo,
-                              QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
-        return;
-    try {
-        const int id = common::toInt(gridTJNL->cellText(r, 5));
-        if (id > 0)
-            st.dbConnection.execute(QStringLiteral("DELETE FROM jk_yfjz_sort WHERE id = ?"), {id});
-        gridTJNL->removeRow(r);
-        platform::ui::message(QStringLiteral("删除成功！"));
-    } catch (const platform::AppError& e) {
-        st.dbRecordset.close();
-        common::reportError(e, QStringLiteral("cmdDel_Click()"), kModule);
-    }
+void frmTJJZ::deleteStoredRow(int r) {
+    const int id = common::toInt(gridTJNL->cellText(r, 5));
+    if (id > 0)
+        state().dbConnection.execute(QStringLiteral("DELETE FROM jk_yfjz_sort WHERE id = ?"), {id});
 }
 
 void frmTJJZ::cmdOK_Click() {
@@ -127,10 +83,6 @@ void frmTJJZ::cmdOK_Click() {
         return;  // the user's unsaved rows stay in the grid
     }
     Form_Load();
-}
-
-void frmTJJZ::cmdCancel_Click() {
-    reject();
 }
 
 }  // namespace clinic

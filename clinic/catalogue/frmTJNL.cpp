@@ -8,9 +8,6 @@
 #include "platform/grid/grid.h"
 #include "platform/ui/ui.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace clinic {
 
@@ -20,23 +17,7 @@ const QString kDue = QStringLiteral("体检");
 const QString kNotDue = QStringLiteral("不体检");
 }  // namespace
 
-frmTJNL::frmTJNL(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("体检年龄设置"));
-    checkupeditors_detail::setupEditorWindow(this, 5505, 8760);
-
-    cmdAdd = new QPushButton(QStringLiteral("新增行"), this);
-    cmdDel = new QPushButton(QStringLiteral("删除行"), this);
-    cmdOK = new QPushButton(QStringLiteral("保存"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    gridTJNL = new platform::Grid(this);
-
-    checkupeditors_detail::layOutCommandsAboveGrid(this, {cmdAdd, cmdDel, cmdOK, cmdCancel}, gridTJNL);
-
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-
+frmTJNL::frmTJNL(QWidget* parent) : RowListEditor(QStringLiteral("体检年龄设置"), kModule, parent) {
     Form_Load();
 }
 
@@ -74,38 +55,13 @@ void frmTJNL::Form_Load() {
     }
 }
 
-void frmTJNL::cmdAdd_Click() {
-    gridTJNL->commitEditor();
-    const int r = gridTJNL->currentRow();
-    // Without an active data row the new row goes to the end. The new row
-    // becomes the active one, so the next command acts on it.
-    const int at = r >= 1 ? r : gridTJNL->rows();
-    gridTJNL->insertRow(at);
-    gridTJNL->setCurrentCell(at, 1);
-}
-
-void frmTJNL::cmdDel_Click() {
-    auto& st = state();
-    gridTJNL->commitEditor();
-    const int r = gridTJNL->currentRow();
-    if (r < 1 || r >= gridTJNL->rows())
-        return;  // no data row is active: nothing to delete
-    if (platform::ui::message(QStringLiteral("确认要删除吗？删除后无法恢复。"), platform::ui::Buttons::YesNo,
-                              QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
-        return;
-    try {
-        const QString month = gridTJNL->cellText(r, 1);
-        // A row without a month never reached the table under that month;
-        // reading it as 0 would delete the stored month-0 rows.
-        if (checkupeditors_detail::isNumericText(month))
-            st.dbConnection.execute(QStringLiteral("DELETE FROM jk_month_tj WHERE iMonth = ?"),
-                                    {common::toInt(month)});
-        gridTJNL->removeRow(r);
-        platform::ui::message(QStringLiteral("删除成功！"));
-    } catch (const platform::AppError& e) {
-        st.dbRecordset.close();
-        common::reportError(e, QStringLiteral("cmdDel_Click()"), kModule);
-    }
+void frmTJNL::deleteStoredRow(int r) {
+    const QString month = gridTJNL->cellText(r, 1);
+    // A row without a month never reached the table under that month;
+    // reading it as 0 would delete the stored month-0 rows.
+    if (checkupeditors_detail::isNumericText(month))
+        state().dbConnection.execute(QStringLiteral("DELETE FROM jk_month_tj WHERE iMonth = ?"),
+                                     {common::toInt(month)});
 }
 
 void frmTJNL::cmdOK_Click() {
@@ -138,10 +94,6 @@ void frmTJNL::cmdOK_Click() {
         st.dbRecordset.close();
         common::reportError(e, QStringLiteral("cmdOK_Click()"), kModule);
     }
-}
-
-void frmTJNL::cmdCancel_Click() {
-    reject();
 }
 
 }  // namespace clinic
