@@ -326,14 +326,21 @@ void frmUser::cmdOK_Click() {
     }
 }
 
-void frmUser::save() {
-    auto& st = state();
-    const QString no = withoutSpaces(txtNo->text());
-    const QString name = withoutSpaces(txtName->text());
+bool frmUser::cardNumberAndName(QString& no, QString& name) const {
+    no = withoutSpaces(txtNo->text());
+    name = withoutSpaces(txtName->text());
     if (no.isEmpty() || name.isEmpty()) {
         platform::ui::message(QStringLiteral("编(卡)号或姓名不得为空！"));
-        return;
+        return false;
     }
+    return true;
+}
+
+void frmUser::save() {
+    auto& st = state();
+    QString no, name;
+    if (!cardNumberAndName(no, name))
+        return;
     const QDate birthday = dtBirthday->date();
     const int sex = cmbSex->currentText() == QStringLiteral("男") ? 1 : 0;
 

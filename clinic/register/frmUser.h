@@ -72,6 +72,9 @@ public:
     // The parents', birth and list fields, in the order of the columns
     // sFather .. sHeight, then sCMB1 .. sCMB16.
     platform::Params familyAndListValues() const;
+    // The card number and name without blanks; false (after saying so) when
+    // either is empty.
+    bool cardNumberAndName(QString& no, QString& name) const;
     void cmdPhotoCam_Click();
     void cmdClearPhoto_Click();
     void cmdSelect_Click(int index);

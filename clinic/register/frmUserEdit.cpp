@@ -164,12 +164,9 @@ void frmUserEdit::cmdOK_Click() {
 
 void frmUserEdit::save() {
     auto& st = state();
-    const QString no = withoutSpaces(txtNo->text());
-    const QString name = withoutSpaces(txtName->text());
-    if (no.isEmpty() || name.isEmpty()) {
-        platform::ui::message(QStringLiteral("编(卡)号或姓名不得为空！"));
+    QString no, name;
+    if (!cardNumberAndName(no, name))
         return;
-    }
     const QDate birthday = dtBirthday->date();
     const int sex = cmbSex->currentText() == QStringLiteral("男") ? 1 : 0;
 
