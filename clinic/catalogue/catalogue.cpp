@@ -1,5 +1,7 @@
 #include "clinic/catalogue/catalogue.h"
 
+#include "clinic/core/frmAllTree.h"
+#include "clinic/core/frmWEB.h"
 #include "clinic/core/state.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
@@ -164,6 +166,13 @@ void registerCatalogue() {
     };
     state().procedures.add(QStringLiteral("getHealthItem"), load);
     state().procedures.add(QStringLiteral("loadHealthItems"), load);
+}
+
+void reloadCatalogueAndTree() {
+    loadHealthItems();
+    AppState& st = state();
+    if (st.webForms.value(st.currentWebIndex))
+        frmAllTree::init_jk_sz_tree();
 }
 
 }  // namespace clinic

@@ -1,8 +1,6 @@
 #include "clinic/catalogue/gradepages.h"
 
 #include "clinic/catalogue/catalogue.h"
-#include "clinic/core/frmAllTree.h"
-#include "clinic/core/frmWEB.h"
 #include "clinic/core/pages.h"
 #include "clinic/core/state.h"
 #include "common/dbstate.h"
@@ -43,16 +41,6 @@ QString gradeInput(bool hidden, const QString& name, int k, const QString& value
                  10, 10);
 }
 
-// A page builder that failed has reported it and returned an empty page:
-// the window keeps the page it had.
-void showCurrent(const QString& html) {
-    if (html.isEmpty())
-        return;
-    AppState& st = state();
-    st.pageHtml = html;
-    if (frmWEB* w = st.webForms.value(st.currentWebIndex))
-        showPage(w->WebEdit);
-}
 
 // The item with that id, or nothing: findSmallItem answers {0, 0} for an id it
 // does not know, which would be another item.
@@ -203,11 +191,9 @@ void addOrUpdateSmallGrade(const QStringList& flatPairs) {
             st.dbConnection.execute(st.lastSql, {id, start, end, name, (cure && *cure != 0) ? 1 : 0});
         }
 
-        loadHealthItems();
-        if (st.webForms.value(st.currentWebIndex))
-            frmAllTree::init_jk_sz_tree();
+        reloadCatalogueAndTree();
         if (const auto* root = st.pageProcedures.find(QStringLiteral("editSmallItemRoot")))
-            showCurrent((*root)({bigId}));
+            showInCurrentWindow((*root)({bigId}));
     } catch (const AppError& e) {
         common::reportError(e, QStringLiteral("addOrUpdateSmallGrade()"), kModule);
     }
@@ -315,7 +301,7 @@ void addOrUpdateSmallInfo(const QString& sInfo, int iSmallId, int id) {
     platform::ui::message(done);
     const QString page = editSmallInfo(iSmallId);
     if (!page.isEmpty())
-        showCurrent(page);
+        showInCurrentWindow(page);
 }
 
 void deleteSmallInfo(int id) {
@@ -342,7 +328,7 @@ void deleteSmallInfo(int id) {
     }
     const QString page = editSmallInfo(smallId);
     if (!page.isEmpty())
-        showCurrent(page);
+        showInCurrentWindow(page);
 }
 
 void registerGradePages() {

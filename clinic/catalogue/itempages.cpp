@@ -1,8 +1,6 @@
 #include "clinic/catalogue/itempages.h"
 
 #include "clinic/catalogue/catalogue.h"
-#include "clinic/core/frmAllTree.h"
-#include "clinic/core/frmWEB.h"
 #include "clinic/core/pages.h"
 #include "clinic/core/state.h"
 #include "common/dbstate.h"
@@ -180,23 +178,6 @@ void deleteSmallItemRows(int smallId) {
     run(QStringLiteral("delete from checkbodysmalliteminfotab where iSmallId = ?"), {smallId});
 }
 
-void reloadCatalogue() {
-    loadHealthItems();
-    AppState& st = state();
-    if (st.webForms.value(st.currentWebIndex))
-        frmAllTree::init_jk_sz_tree();
-}
-
-// A page builder that failed has reported it and returned an empty page:
-// the window keeps the page it had.
-void showNext(const QString& html) {
-    if (html.isEmpty())
-        return;
-    AppState& st = state();
-    st.pageHtml = html;
-    if (frmWEB* w = st.webForms.value(st.currentWebIndex))
-        showPage(w->WebEdit);
-}
 
 QString callGradePage(int id) {
     if (const auto* f = state().pageProcedures.find(QStringLiteral("editSmallGrade")))
@@ -284,8 +265,8 @@ void addOrUpdateBigItem(const QString& sName, int iTeacher, int id) {
         common::reportError(e, QStringLiteral("addOrUpdateBigItem()"), kModule);
         return;
     }
-    reloadCatalogue();
-    showNext(healthItemRoot());
+    reloadCatalogueAndTree();
+    showInCurrentWindow(healthItemRoot());
 }
 
 void deleteBigItem(int id) {
@@ -306,8 +287,8 @@ void deleteBigItem(int id) {
         common::reportError(e, QStringLiteral("deleteBigItem()"), kModule);
         return;
     }
-    reloadCatalogue();
-    showNext(healthItemRoot());
+    reloadCatalogueAndTree();
+    showInCurrentWindow(healthItemRoot());
 }
 
 // ---- Small items ----------------------------------------------------------
@@ -423,8 +404,8 @@ void addOrUpdateSmallItem(const QString& sName, const QString& sDanWei, int iGra
         common::reportError(e, QStringLiteral("addOrUpdateSmallItem()"), kModule);
         return;
     }
-    reloadCatalogue();
-    showNext(isGraded(iGradeType) ? callGradePage(id) : editSmallItemRoot(iBigID));
+    reloadCatalogueAndTree();
+    showInCurrentWindow(isGraded(iGradeType) ? callGradePage(id) : editSmallItemRoot(iBigID));
 }
 
 void deleteSmallItem(int id) {
@@ -445,8 +426,8 @@ void deleteSmallItem(int id) {
         common::reportError(e, QStringLiteral("deleteSmallItem()"), kModule);
         return;
     }
-    reloadCatalogue();
-    showNext(editSmallItemRoot(bigId));
+    reloadCatalogueAndTree();
+    showInCurrentWindow(editSmallItemRoot(bigId));
 }
 
 void registerItemPages() {

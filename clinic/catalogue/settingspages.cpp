@@ -1,6 +1,5 @@
 #include "clinic/catalogue/settingspages.h"
 
-#include "clinic/core/frmWEB.h"
 #include "clinic/core/pages.h"
 #include "clinic/core/state.h"
 #include "common/errors.h"
@@ -55,12 +54,7 @@ void storeParam(const QString& name, const QString& value) {
     }
 }
 
-void showResultPage() {
-    AppState& st = state();
-    st.pageHtml = QStringLiteral("更新成功！");
-    if (frmWEB* w = st.webForms.value(st.currentWebIndex))
-        showPage(w->WebEdit);
-}
+void showResultPage() { showInCurrentWindow(QStringLiteral("更新成功！")); }
 
 // Runs one update: store, then the mirror and the result; a failure is
 // reported and changes neither.

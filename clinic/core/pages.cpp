@@ -1,5 +1,6 @@
 #include "clinic/core/pages.h"
 
+#include "clinic/core/frmWEB.h"
 #include "clinic/core/state.h"
 #include "common/clsForward.h"
 #include "platform/base/apperror.h"
@@ -39,6 +40,15 @@ void showPage(platform::Browser* browser) {
     // browser then shows: nothing is reported.
     writePageFile(path, main ? state().pageHtml : state().pageHtml1);
     browser->navigate(path);
+}
+
+void showInCurrentWindow(const QString& html) {
+    if (html.isEmpty())
+        return;
+    AppState& st = state();
+    st.pageHtml = html;
+    if (frmWEB* w = st.webForms.value(st.currentWebIndex))
+        showPage(w->WebEdit);
 }
 
 common::ParamPairs collectClickParams(const platform::PageClick& click, const QString& elementId) {

@@ -21,6 +21,9 @@ namespace clinic {
 // browser named "webEdit" (ignoring case) gets pageHtml in appWeb/temp.htm,
 // any other appWeb/temp1.htm with pageHtml1. Reports nothing.
 void showPage(platform::Browser* browser);
+// Shows html as pageHtml in the current page window's browser. An empty page
+// (a builder that failed has reported it) leaves the shown page as it was.
+void showInCurrentWindow(const QString& html);
 
 // The page files, GB18030 under the pages' gb2312 label, the text and CR LF.
 QString pageFilePath(bool mainBrowser);
