@@ -3,6 +3,7 @@
 #include "clinic/core/frmWEB.h"
 #include "clinic/core/modMain.h"
 #include "clinic/core/state.h"
+#include "common/connect.h"
 #include "common/frmErr.h"
 #include "common/values.h"
 #include "platform/archive/archive.h"
@@ -125,8 +126,8 @@ QString enterYeyData(const QString& yeyCode, const QString& yeyName) {
         }
     }
     wait.setText(QStringLiteral("启动和链接幼儿园数据..."));
-    closeDatabase();
-    connectDatabase(yeyCode);
+    common::closeDatabase();
+    common::connectDatabase(yeyCode);
     if (!exists) {
         st.lastSql = QStringLiteral("update appParamTab set sParamValue=? where sParamName='sSchoolName'");
         st.dbConnection.execute(st.lastSql, {yeyName});
@@ -152,10 +153,10 @@ bool withServerStopped(common::frmWait& wait, const QString& label,
     wait.show();
     wait.setText(label);
     const QString folder = connectedDatabaseFolder();
-    closeDatabase();
+    common::closeDatabase();
     bool ok = stopMysqlServer() && work(folder);
     ok = startMysqlServer() && ok;
-    connectDatabase(st.currentDbName);
+    common::connectDatabase(st.currentDbName);
     return ok && st.dbConnection.isOpen();
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "clinic/core/modMain.h"
 
 #include "clinic/core/state.h"
+#include "common/connect.h"
 #include "common/errors.h"
 #include "common/rights.h"
 #include "common/values.h"
@@ -20,68 +21,7 @@ namespace {
 
 const QString kModule = QStringLiteral("modMain");
 
-QString setting(const QString& key, const QString& dflt) {
-    QString v = platform::programSetting(key);
-    return v.isEmpty() ? dflt : v;
-}
-
-// The database on the server that the name "vanto" stands for; a setting, so
-// that tests and a second install can use a database of their own.
-QString vantoServerName() { return setting(QStringLiteral("database/name"), QStringLiteral("vanto")); }
-
-bool isVanto(const QString& dbName) { return dbName.compare(QLatin1String("vanto"), Qt::CaseInsensitive) == 0; }
-
-void startDriverInstaller() {
-    QStringList cmd = platform::programCommand(QStringLiteral("commands/odbcInstaller"));
-    if (cmd.isEmpty())
-        cmd << platform::appFolder() + QStringLiteral("/ocx/install-odbc-driver");
-    const QString program = cmd.takeFirst();
-    platform::shell::start(program, cmd, platform::shell::Show::Normal);
-}
-
 }  // namespace
-
-QString connectionString(const QString& dbName) {
-    const bool vanto = isVanto(dbName);
-    const QString driver = setting(QStringLiteral("database/driver"), QStringLiteral("MySQL ODBC 3.51 Driver"));
-    const QString host = setting(QStringLiteral("database/host"), QStringLiteral("127.0.0.1"));
-    const QString port = platform::programSetting(QStringLiteral("database/port"));
-    QString s = QStringLiteral("DRIVER={") + driver + QStringLiteral("};SERVER=") + host +
-                QStringLiteral(";DATABASE=") + (vanto ? vantoServerName() : dbName) +
-                QStringLiteral(";UID=") + (vanto ? QStringLiteral("vanto") : QStringLiteral("root")) +
-                QStringLiteral(";pwd=") +
-                platform::programSetting(vanto ? QStringLiteral("database/userPassword")
-                                               : QStringLiteral("database/adminPassword"));
-    // What the driver needs beyond the classic fields: the server's port and
-    // UTF-8 text both ways.
-    if (!port.isEmpty())
-        s += QStringLiteral(";PORT=") + port;
-    s += QStringLiteral(";CHARSET=utf8mb4");
-    return s;
-}
-
-void connectDatabase(const QString& dbName) {
-    AppState& st = state();
-    try {
-        st.dbConnection.close();
-        st.dbConnection.open(connectionString(dbName));
-        st.currentDbName = dbName;
-        st.serverDbName = isVanto(dbName) ? vantoServerName() : dbName;
-    } catch (const AppError& e) {
-        if (platform::isDriverMissing(e) || e.description().contains(QStringLiteral("未发现数据源"))) {
-            platform::ui::message(QStringLiteral(
-                "你需要安装MyODBC数据源驱动，点击“确定”将进行安装。安装完成后重新启动程序。"));
-            startDriverInstaller();
-            closeDatabase();
-            platform::ui::endProgram();
-        }
-        if (e.description().contains(QLatin1String("Access denied for user"), Qt::CaseInsensitive))
-            platform::ui::message(QStringLiteral("没有权限访问指定数据库，请确认是否导入了指定数据库！"));
-        closeDatabase();
-    }
-}
-
-void closeDatabase() { state().dbConnection.close(); }
 
 void getAppParam() {
     AppState& st = state();
@@ -165,7 +105,7 @@ void Main() {
             platform::ui::message(QStringLiteral("未正常登录！"));
             platform::ui::endProgram();
         }
-        connectDatabase(QStringLiteral("vanto"));
+        common::connectDatabase(QStringLiteral("vanto"));
         mainSub1();
         if (openFirstPageWindow)
             openFirstPageWindow();

@@ -1,13 +1,14 @@
 #include "clinic/testing/connectedtest.h"
 
 #include "clinic/core/modMain.h"
+#include "common/connect.h"
 
 namespace clinic::testing {
 
 void ConnectedTest::SetUp() {
     DatabaseTest::SetUp();
     clinic::resetState();
-    clinic::connectDatabase(QStringLiteral("vanto"));
+    common::connectDatabase(QStringLiteral("vanto"));
     ASSERT_TRUE(clinic::state().dbConnection.isOpen());
 }
 

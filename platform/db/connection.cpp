@@ -38,6 +38,8 @@ void Connection::open(const QString& connectionString) {
 void Connection::close() noexcept {
     if (!dbc_)
         return;
+    if (inTransaction_)
+        rollback();
     SQLDisconnect(static_cast<SQLHDBC>(dbc_));
     SQLFreeHandle(SQL_HANDLE_DBC, static_cast<SQLHDBC>(dbc_));
     dbc_ = nullptr;
@@ -52,6 +54,58 @@ long long Connection::execute(const QString& sql, const Params& params) {
     SQLLEN rows = -1;
     SQLRowCount(st.handle(), &rows);
     return rows;
+}
+
+void Connection::beginTransaction() {
+    if (!dbc_)
+        throw AppError(3709, QStringLiteral("Connection.BeginTrans"),
+                       QStringLiteral("The connection is closed."));
+    if (inTransaction_)
+        throw AppError(3246, QStringLiteral("Connection.BeginTrans"),
+                       QStringLiteral("A transaction is already open on this connection."));
+    SQLHDBC dbc = static_cast<SQLHDBC>(dbc_);
+    check(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+          SQL_HANDLE_DBC, dbc, "Connection.BeginTrans");
+    inTransaction_ = true;
+}
+
+void Connection::commit() {
+    SQLHDBC dbc = static_cast<SQLHDBC>(dbc_);
+    if (!dbc || !inTransaction_)
+        throw AppError(3246, QStringLiteral("Connection.CommitTrans"),
+                       QStringLiteral("No transaction is open on this connection."));
+    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT);
+    if (!SQL_SUCCEEDED(rc)) {
+        // A commit that failed leaves the transaction open: undo it, so that
+        // the connection goes on as before it began, and report the failure.
+        Diagnostic d = diagnose(SQL_HANDLE_DBC, dbc);
+        rollback();
+        throw AppError(d.nativeError ? d.nativeError : errDatabase, QStringLiteral("Connection.CommitTrans"),
+                       d.message.isEmpty() ? QStringLiteral("commit failed") : d.message, d.sqlState);
+    }
+    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    inTransaction_ = false;
+}
+
+void Connection::rollback() noexcept {
+    if (!dbc_ || !inTransaction_)
+        return;
+    SQLHDBC dbc = static_cast<SQLHDBC>(dbc_);
+    SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    inTransaction_ = false;
+}
+
+Transaction::Transaction(Connection& connection) : connection_(connection) { connection_.beginTransaction(); }
+
+Transaction::~Transaction() {
+    if (!done_)
+        connection_.rollback();
+}
+
+void Transaction::commit() {
+    done_ = true;
+    connection_.commit();
 }
 
 }  // namespace platform

@@ -26,6 +26,15 @@ public:
     // discarded. Returns the number of rows affected (-1 when not known).
     long long execute(const QString& sql, const Params& params = {});
 
+    // A unit of statements applied whole or not at all: commit() makes them
+    // stand, rollback() undoes them; either returns to statements that stand
+    // one by one. Beginning while one is open is an error. (Tables without
+    // transactions, such as MyISAM's, keep each statement whatever happens.)
+    void beginTransaction();
+    void commit();
+    void rollback() noexcept;
+    bool inTransaction() const { return inTransaction_; }
+
     void* handle() const { return dbc_; }
     // The string the connection was last opened with.
     const QString& connectionString() const { return connectionString_; }
@@ -33,6 +42,23 @@ public:
 private:
     void* dbc_ = nullptr;
     QString connectionString_;
+    bool inTransaction_ = false;
+};
+
+// A transaction that is rolled back when the scope is left without commit(),
+// by a return or by an exception.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+private:
+    Connection& connection_;
+    bool done_ = false;
 };
 
 }  // namespace platform

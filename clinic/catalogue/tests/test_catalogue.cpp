@@ -1,6 +1,7 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/core/modMain.h"
 #include "clinic/testing/connectedtest.h"
+#include "common/connect.h"
 #include "testsupport/responder.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST_F(Catalogue, MissingTableGivesAnEmptyCatalogueWithoutAMessage) {
     EXPECT_TRUE(r.messages.isEmpty());
     EXPECT_FALSE(st().dbRecordset.isOpen());
     EXPECT_FALSE(st().dbRecordset2.isOpen());
-    clinic::closeDatabase();
+    common::closeDatabase();
     clinic::loadHealthItems();  // no connection at all: still quiet
     EXPECT_FALSE(st().hasHealthItems);
     EXPECT_TRUE(r.messages.isEmpty());

@@ -2,12 +2,13 @@
 #include "clinic/core/frmWEB.h"
 #include "clinic/core/modMain.h"
 #include "clinic/core/pages.h"
-#include "platform/browser/browser.h"
-#include "testsupport/browserwaiters.h"
 #include "clinic/core/state.h"
+#include "common/connect.h"
 #include "platform/archive/archive.h"
+#include "platform/browser/browser.h"
 #include "platform/settings/appfolder.h"
 #include "platform/shell/shell.h"
+#include "testsupport/browserwaiters.h"
 #include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"
 
@@ -33,7 +34,7 @@ protected:
                                        120000),
                   0);
         clinic::resetState();
-        clinic::connectDatabase("vanto");
+        common::connectDatabase("vanto");
         ASSERT_TRUE(clinic::state().dbConnection.isOpen());
         window = new clinic::frmWEB;
         clinic::state().webForms = {nullptr, window};
@@ -42,7 +43,7 @@ protected:
         clinic::state().currentWebIndex = 1;
     }
     void TearDown() override {
-        clinic::closeDatabase();
+        common::closeDatabase();
         platform::shell::run(testsupport::sourceRoot() + "/scripts/testdb", {"stop", "--base", base}, 60000);
         delete window;
         clinic::resetState();
@@ -146,7 +147,7 @@ TEST_F(OwnServer, KindergartenSwitchUnpacksTheTemplateOnceAndConnects) {
 
     // the second choice reuses the database: its name is not written again
     st.dbConnection.execute("update appParamTab set sParamValue='kept' where sParamName='sSchoolName'");
-    clinic::connectDatabase("vanto");
+    common::connectDatabase("vanto");
     clinic::enterYeyData("YEY01", "另一个名字");
     EXPECT_EQ(st.currentDbName, QString("YEY01"));
     rs.open("select sParamValue from appParamTab where sParamName='sSchoolName'", st.dbConnection);

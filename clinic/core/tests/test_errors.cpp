@@ -1,6 +1,7 @@
 #include "clinic/core/modMain.h"
 #include "clinic/core/state.h"
 #include "clinic/testing/connectedtest.h"
+#include "common/connect.h"
 #include "common/errors.h"
 #include "common/frmErr.h"
 #include "testsupport/responder.h"
@@ -71,7 +72,7 @@ TEST_F(ErrorReport, RepairButtonRepairsEveryTableOnTheServer) {
 }
 
 TEST_F(ErrorReport, RepairWithoutConnectionSaysSoAndKeepsTheWindow) {
-    clinic::closeDatabase();
+    common::closeDatabase();
     ScriptedResponder r;
     bool stillOpen = false;
     r.onDialog([&](QDialog* d) {
@@ -87,7 +88,7 @@ TEST_F(ErrorReport, RepairWithoutConnectionSaysSoAndKeepsTheWindow) {
 TEST_F(ErrorReport, RepairOfADatabaseWithoutTables) {
     exec(QString("DROP DATABASE `%1`").arg(dbName()));
     exec(QString("CREATE DATABASE `%1`").arg(dbName()));
-    clinic::connectDatabase("vanto");
+    common::connectDatabase("vanto");
     ScriptedResponder r;
     r.onDialog([&](QDialog* d) { qobject_cast<common::frmErr*>(d)->cmdDBR->click(); });
     common::reportError("x", "s", "p()", "m");

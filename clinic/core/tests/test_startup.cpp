@@ -1,6 +1,7 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/core/modMain.h"
 #include "clinic/core/state.h"
+#include "common/connect.h"
 #include "common/frmErr.h"
 #include "platform/settings/appfolder.h"
 #include "platform/settings/settings.h"
@@ -180,26 +181,26 @@ TEST_F(Startup, UnregisteredDriverStartsTheInstallerAndEnds) {
 }
 
 TEST_F(Startup, ConnectionStringHasTheClassicFieldsFirst) {
-    QString s = clinic::connectionString("VANTO");
+    QString s = common::connectionString("VANTO");
     EXPECT_TRUE(s.startsWith("DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;DATABASE=" + dbName() + ";UID=vanto;pwd="));
-    EXPECT_TRUE(clinic::connectionString("yey01").startsWith(
+    EXPECT_TRUE(common::connectionString("yey01").startsWith(
         "DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;DATABASE=yey01;UID=root;pwd="));
-    clinic::connectDatabase("VANTO");
+    common::connectDatabase("VANTO");
     EXPECT_TRUE(clinic::state().dbConnection.isOpen());
     EXPECT_EQ(clinic::state().currentDbName, QString("VANTO"));
     // A kindergarten database that does not exist: closed, name kept, nothing shown.
     ScriptedResponder r;
-    clinic::connectDatabase("nosuchkindergarten");
+    common::connectDatabase("nosuchkindergarten");
     EXPECT_FALSE(clinic::state().dbConnection.isOpen());
     EXPECT_EQ(clinic::state().currentDbName, QString("VANTO"));
     EXPECT_TRUE(r.texts().isEmpty());
-    clinic::closeDatabase();
-    clinic::closeDatabase();
+    common::closeDatabase();
+    common::closeDatabase();
 }
 
 TEST_F(Startup, MainSubWritesThePathAndReloads) {
     exec("INSERT INTO appParamTab (sParamName, sParamValue) VALUES ('iWeightHeight','2')");
-    clinic::connectDatabase("vanto");
+    common::connectDatabase("vanto");
     clinic::mainSub();
     EXPECT_EQ(clinic::state().whModel, 2);
     EXPECT_EQ(platform::settings::get("tolvan", "appClient", "path"), platform::appFolder());
