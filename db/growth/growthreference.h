@@ -6,9 +6,10 @@
 // Plain C++ without Qt, and independent of the C library's locale, so the same
 // data always gives the same bytes.
 
+#include "db/refdata/tsv.h"
+
 #include <array>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,7 @@ namespace growthref {
 
 // A fault in the published data: a missing file or column, a number that does
 // not parse, a month or height that a table needs and the data lacks.
-class DataError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using DataError = refdata::DataError;
 
 // Cut points at -2, -1, 0, +1 and +2 standard deviations.
 using CutPoints = std::array<double, 5>;

@@ -1,8 +1,8 @@
 #include "db/growth/growthreference.h"
+#include "testsupport/generatedfile.h"
 #include "testsupport/testdatabase.h"
 
 #include <QDir>
-#include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -13,8 +13,6 @@ namespace {
 
 using growthref::formatNumber;
 
-QString committedPath() { return testsupport::sourceRoot() + QStringLiteral("/db/vanto/reference/growth.sql"); }
-
 // ---- the committed file against the published data ---------------------------
 
 TEST(GrowthReferenceFile, RegeneratedFromThePublishedDataMatchesTheCommittedFile) {
@@ -23,24 +21,9 @@ TEST(GrowthReferenceFile, RegeneratedFromThePublishedDataMatchesTheCommittedFile
         GTEST_SKIP() << "no published data folder (VANTO_REFERENCE_DATA) to regenerate from";
     const std::string fresh = growthref::toSql(growthref::buildReference(data));
 
-    QFile f(committedPath());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << committedPath().toStdString();
-    const QByteArray committed = f.readAll();
-    if (committed.toStdString() == fresh)
-        return;
-    // Name the first line that differs instead of dumping 2000 lines.
-    std::istringstream a(committed.toStdString()), b(fresh);
-    std::string la, lb;
-    int line = 0;
-    for (;;) {
-        ++line;
-        bool ea = !std::getline(a, la), eb = !std::getline(b, lb);
-        if (ea || eb || la != lb) {
-            FAIL() << "db/vanto/reference/growth.sql is stale (regenerate with the growth_reference target); "
-                   << "line " << line << "\n committed: " << (ea ? "<end>" : la) << "\n generated: "
-                   << (eb ? "<end>" : lb);
-        }
-    }
+    const std::string diff =
+        testsupport::differenceFromCommitted(QStringLiteral("db/vanto/reference/growth.sql"), fresh);
+    EXPECT_TRUE(diff.empty()) << diff << "\n(regenerate with the growth_reference target)";
 }
 
 TEST(GrowthReferenceFile, AMissingDataFolderIsAnErrorNotAnEmptyFile) {
