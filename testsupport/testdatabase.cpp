@@ -87,6 +87,9 @@ void DatabaseTest::SetUp() {
     admin_.execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(dbName_));
     admin_.execute(QStringLiteral("USE `%1`").arg(dbName_));
     runSqlScript(admin_, sourceRoot() + QStringLiteral("/db/vanto/schema.sql"));
+    // Every vanto database comes with the built-in food library (two
+    // statements); the growth tables are filled only where a test asks.
+    runSqlScript(admin_, sourceRoot() + QStringLiteral("/db/vanto/reference/food.sql"));
 }
 
 void DatabaseTest::TearDown() {

@@ -30,7 +30,8 @@ private:
 void runSqlScript(platform::Connection& c, const QString& path);
 
 // A fresh database on the tests' private server (scripts/testdb), made from
-// db/vanto/schema.sql, and an install folder whose program.ini points the
+// db/vanto/schema.sql with the built-in food library of
+// db/vanto/reference/food.sql, and an install folder whose program.ini points the
 // programs' database "vanto" at it. Dropped at the end of the test.
 class DatabaseTest : public ::testing::Test {
 protected:

@@ -338,3 +338,81 @@ CREATE TABLE IF NOT EXISTS HWDegreeWHTab (
   fr5 DOUBLE NULL,
   PRIMARY KEY (iSex, iHeight)
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+-- The food library. Nutrient amounts are per 1000 g of the edible part;
+-- fPrec is the edible part in percent of the food as bought (the diet
+-- analysis applies it to an amount as bought). A NULL amount is unknown.
+-- Ids up to 1962 are the built-in foods, never deleted; the users' foods
+-- are numbered from 1963. iFoodClass is the code of the food's sub-category
+-- (group number followed by two digits); an INT compares both as a number
+-- and, in LIKE and LENGTH, as its digit text ('12%', length 3, <>'402').
+-- Text lengths: name and pinyin initials 50 (the editor takes 20), region 50.
+CREATE TABLE IF NOT EXISTS foodtab_new (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  iFoodClass INT NULL,
+  iFoodType INT NULL,
+  sFoodName VARCHAR(50) NULL,
+  sPinYin VARCHAR(50) NULL,
+  sArea VARCHAR(50) NULL,
+  fPrec DOUBLE NULL,
+  fEnergy DOUBLE NULL,
+  fProtein DOUBLE NULL,
+  fFat DOUBLE NULL,
+  fCH2O DOUBLE NULL,
+  fCa DOUBLE NULL,
+  fP DOUBLE NULL,
+  fFe DOUBLE NULL,
+  fZn DOUBLE NULL,
+  fX DOUBLE NULL,
+  fI DOUBLE NULL,
+  fWine DOUBLE NULL,
+  fB1 DOUBLE NULL,
+  fB2 DOUBLE NULL,
+  fAcid DOUBLE NULL,
+  fC DOUBLE NULL,
+  fD DOUBLE NULL,
+  fE DOUBLE NULL,
+  fM DOUBLE NULL,
+  fCu DOUBLE NULL,
+  sInfo TEXT NULL,
+  iN1 INT NULL,
+  iCY1 INT NULL,
+  iCY2 INT NULL,
+  iCY3 INT NULL,
+  iFS INT NULL,
+  iUpdate INT NULL DEFAULT 0,
+  KEY idx_foodtab_new_class (iFoodClass),
+  KEY idx_foodtab_new_pinyin (sPinYin)
+) ENGINE=MyISAM AUTO_INCREMENT=1963 DEFAULT CHARSET=utf8mb4;
+
+-- Food categories, two levels: a group (iFId 0, iFoodClass its number) and
+-- its sub-categories (iFId the group's iFoodClass). Name length 50.
+CREATE TABLE IF NOT EXISTS foodsorttab_new (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  iFId INT NULL,
+  iFoodClass INT NULL,
+  sFoodClassName VARCHAR(50) NULL,
+  iLock INT NULL DEFAULT 0,
+  KEY idx_foodsorttab_new_parent (iFId, iFoodClass),
+  KEY idx_foodsorttab_new_class (iFoodClass)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+-- Recipes and the home-dish list of the suite's other programs; here only
+-- counted, so that a food they use is not deleted.
+CREATE TABLE IF NOT EXISTS nutritionalltab (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  iFoodID INT NULL,
+  KEY idx_nutritionalltab_food (iFoodID)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS nutritionfacttab (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  iFactFoodID INT NULL,
+  KEY idx_nutritionfacttab_food (iFactFoodID)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS nutritionallonecookfoodtab (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  iFoodID INT NULL,
+  KEY idx_nutritionallonecookfoodtab_food (iFoodID)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
