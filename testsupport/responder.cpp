@@ -18,6 +18,13 @@ QStringList ScriptedResponder::texts() const {
     return out;
 }
 
+QList<platform::ui::Icon> ScriptedResponder::icons() const {
+    QList<platform::ui::Icon> out;
+    for (const auto& m : messages)
+        out << m.icon;
+    return out;
+}
+
 Answer ScriptedResponder::message(const platform::ui::Message& m) {
     messages << m;
     if (m.buttons == Buttons::Ok)
@@ -38,7 +45,8 @@ QString ScriptedResponder::input(const QString&, const QString&, const QString& 
     return v;
 }
 
-QString ScriptedResponder::fileName(bool, const QString&, const QString&) {
+QString ScriptedResponder::fileName(const platform::ui::FileRequest& request) {
+    fileRequests << request;
     if (files_.empty())
         return QString();
     QString v = files_.front();

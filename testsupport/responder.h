@@ -28,12 +28,15 @@ public:
 
     QList<platform::ui::Message> messages;
     QStringList texts() const;
+    QList<platform::ui::Icon> icons() const;
+    // Every file dialog asked for, with its kind and initial name.
+    QList<platform::ui::FileRequest> fileRequests;
     QStringList dialogTitles;
     int endCount = 0;
 
     platform::ui::Answer message(const platform::ui::Message& m) override;
     QString input(const QString& prompt, const QString& title, const QString& value) override;
-    QString fileName(bool save, const QString& caption, const QString& filter) override;
+    QString fileName(const platform::ui::FileRequest& request) override;
     void dialogShown(QDialog* dialog) override;
     void endProgram() override;
 

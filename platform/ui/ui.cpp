@@ -30,12 +30,28 @@ void setResponder(Responder* r) { g_responder = r; }
 Responder* responder() { return g_responder; }
 bool insideModal() { return g_modalDepth > 0; }
 
-Answer message(const QString& text, Buttons buttons, const QString& title) {
+static QMessageBox::Icon boxIcon(Icon icon) {
+    switch (icon) {
+    case Icon::None:
+        return QMessageBox::NoIcon;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+Answer message(const QString& text, Buttons buttons, const QString& title, Icon icon) {
     ModalScope scope;
     const QString t = title.isEmpty() ? defaultTitle() : title;
     if (g_responder)
-        return g_responder->message({text, t, buttons});
-    QMessageBox box(buttons == Buttons::Ok ? QMessageBox::Information : QMessageBox::Question, t, text);
+        return g_responder->message({text, t, buttons, icon});
+    QMessageBox box(boxIcon(icon), t, text);
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -66,22 +82,39 @@ static QString selectedOf(const QString& filter, int index) {
     return index >= 0 && index < all.size() ? all[index] : QString();
 }
 
-QString openFileName(QWidget* parent, const QString& caption, const QString& filter,
-                     const QString& initial, int selectedFilter) {
+QString fileName(QWidget* parent, FileKind kind, const QString& caption, const QString& filter,
+                 const QString& initial, int selectedFilter) {
     ModalScope scope;
     if (g_responder)
-        return g_responder->fileName(false, caption, filter);
+        return g_responder->fileName({kind, caption, filter, initial});
     QString sel = selectedOf(filter, selectedFilter);
-    return QFileDialog::getOpenFileName(parent, caption, initial, filter, &sel);
+    switch (kind) {
+    case FileKind::Existing:
+        return QFileDialog::getOpenFileName(parent, caption, initial, filter, &sel);
+    case FileKind::Save:
+        return QFileDialog::getSaveFileName(parent, caption, initial, filter, &sel);
+    case FileKind::AnyName:
+        break;
+    }
+    // An open dialog that takes a typed name of a file that is not there yet.
+    QFileDialog dialog(parent, caption, initial, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!sel.isEmpty())
+        dialog.selectNameFilter(sel);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+QString openFileName(QWidget* parent, const QString& caption, const QString& filter,
+                     const QString& initial, int selectedFilter) {
+    return fileName(parent, FileKind::Existing, caption, filter, initial, selectedFilter);
 }
 
 QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
                      const QString& initial, int selectedFilter) {
-    ModalScope scope;
-    if (g_responder)
-        return g_responder->fileName(true, caption, filter);
-    QString sel = selectedOf(filter, selectedFilter);
-    return QFileDialog::getSaveFileName(parent, caption, initial, filter, &sel);
+    return fileName(parent, FileKind::Save, caption, filter, initial, selectedFilter);
 }
 
 QString filterFromPairs(const QString& pairs) {

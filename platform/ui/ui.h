@@ -12,11 +12,28 @@ namespace platform::ui {
 
 enum class Buttons { Ok, YesNo, OkCancel };
 enum class Answer { Ok, Yes, No, Cancel };
+// The picture beside a message's text; a plain box has none.
+enum class Icon { None, Question, Information, Warning, Critical };
 
 struct Message {
     QString text;
     QString title;
     Buttons buttons;
+    Icon icon = Icon::None;
+};
+
+// What a file dialog asks for.
+enum class FileKind {
+    Existing,  // a file that is there, to open
+    AnyName,   // any name, a file that does not exist yet too
+    Save,      // a file to write; replacing one that is there is asked first
+};
+
+struct FileRequest {
+    FileKind kind;
+    QString caption;
+    QString filter;
+    QString initial;
 };
 
 class Responder {
@@ -24,7 +41,7 @@ public:
     virtual ~Responder() = default;
     virtual Answer message(const Message& m) = 0;
     virtual QString input(const QString& prompt, const QString& title, const QString& value) = 0;
-    virtual QString fileName(bool save, const QString& caption, const QString& filter) = 0;
+    virtual QString fileName(const FileRequest& request) = 0;
     // A modal window is about to run its loop: drive it, and close it.
     virtual void dialogShown(QDialog* dialog) = 0;
     // The program asked to end. Must not return (tests throw ProgramEnded).
@@ -39,10 +56,15 @@ struct ProgramEnded : std::exception {
 void setResponder(Responder* responder);
 Responder* responder();
 
-Answer message(const QString& text, Buttons buttons = Buttons::Ok, const QString& title = QString());
+Answer message(const QString& text, Buttons buttons = Buttons::Ok, const QString& title = QString(),
+               Icon icon = Icon::None);
 QString inputBox(const QString& prompt, const QString& title = QString(), const QString& value = QString());
 // filter: Qt's form ("Pictures (*.png *.jpg);;All (*)"); selectedFilter the
 // index of the one preselected; initial the file name the dialog starts with.
+// An empty text when the user cancels.
+QString fileName(QWidget* parent, FileKind kind, const QString& caption, const QString& filter,
+                 const QString& initial = QString(), int selectedFilter = 0);
+// fileName of the kinds Existing and Save.
 QString openFileName(QWidget* parent, const QString& caption, const QString& filter,
                      const QString& initial = QString(), int selectedFilter = 0);
 QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
