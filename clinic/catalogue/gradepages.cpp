@@ -274,7 +274,8 @@ QString editSmallInfo(int smallId) {
 
 void addOrUpdateSmallInfo(const QString& sInfo, int iSmallId, int id) {
     if (sInfo.isEmpty()) {
-        platform::ui::message(QStringLiteral("建议不可为空！"), platform::ui::Buttons::Ok, QStringLiteral("提示"));
+        platform::ui::message(QStringLiteral("建议不可为空！"), platform::ui::Buttons::Ok, QStringLiteral("提示"),
+                              platform::ui::Icon::Question);
         return;
     }
     QString done;

@@ -239,13 +239,13 @@ QString editBigItem(int id) {
 void addOrUpdateBigItem(const QString& sName, int iTeacher, int id) {
     try {
         if (sName.isEmpty()) {
-            ui::message(QStringLiteral("名称不可为空！"), ui::Buttons::Ok, QStringLiteral("提示"));
+            ui::message(QStringLiteral("名称不可为空！"), ui::Buttons::Ok, QStringLiteral("提示"), ui::Icon::Question);
             return;
         }
         const QString table = QStringLiteral("checkBodyBigItemTab");
         if (id <= 0) {
             if (nameTaken(table, QStringLiteral("id"), sName, 0)) {
-                ui::message(QStringLiteral("加入失败，此项目已经存在！"), ui::Buttons::Ok, QStringLiteral("提示"));
+                ui::message(QStringLiteral("加入失败，此项目已经存在！"), ui::Buttons::Ok, QStringLiteral("提示"), ui::Icon::Information);
                 return;
             }
             run(QStringLiteral("insert into checkBodyBigItemTab (sName, iTeacher) values (?, ?)"), {sName, iTeacher});
@@ -255,7 +255,7 @@ void addOrUpdateBigItem(const QString& sName, int iTeacher, int id) {
                 return;
             }
             if (nameTaken(table, QStringLiteral("id"), sName, id)) {
-                ui::message(QStringLiteral("更新失败，此项目已经存在！"), ui::Buttons::Ok, QStringLiteral("提示"));
+                ui::message(QStringLiteral("更新失败，此项目已经存在！"), ui::Buttons::Ok, QStringLiteral("提示"), ui::Icon::Information);
                 return;
             }
             run(QStringLiteral("update checkBodyBigItemTab set sName = ?, iTeacher = ? where id = ?"),
@@ -361,7 +361,7 @@ void addOrUpdateSmallItem(const QString& sName, const QString& sDanWei, int iGra
                           int iOrder, int& id) {
     try {
         if (sName.isEmpty()) {
-            ui::message(QStringLiteral("名称不可为空！"), ui::Buttons::Ok, QStringLiteral("提示"));
+            ui::message(QStringLiteral("名称不可为空！"), ui::Buttons::Ok, QStringLiteral("提示"), ui::Icon::Question);
             return;
         }
         if (isGraded(iGradeType) && iGradeNum < 1) {
@@ -373,7 +373,7 @@ void addOrUpdateSmallItem(const QString& sName, const QString& sDanWei, int iGra
         AppState& st = state();
         if (id < 1) {
             if (nameTaken(table, columns, sName, 0)) {
-                ui::message(QStringLiteral("加入失败，此项目已经存在！"), ui::Buttons::Ok, QStringLiteral("提示"));
+                ui::message(QStringLiteral("加入失败，此项目已经存在！"), ui::Buttons::Ok, QStringLiteral("提示"), ui::Icon::Information);
                 return;
             }
             run(QStringLiteral("insert into checkBodySmallItemTab (sName, sDanWei, iGradeType, iGradeNum, iOrder, "
@@ -393,7 +393,7 @@ void addOrUpdateSmallItem(const QString& sName, const QString& sDanWei, int iGra
                 return;
             }
             if (nameTaken(table, columns, sName, id)) {
-                ui::message(QStringLiteral("更新失败，此项目已经存在！"), ui::Buttons::Ok, QStringLiteral("提示"));
+                ui::message(QStringLiteral("更新失败，此项目已经存在！"), ui::Buttons::Ok, QStringLiteral("提示"), ui::Icon::Information);
                 return;
             }
             run(QStringLiteral("update checkBodySmallItemTab set sName = ?, sDanWei = ?, iGradeType = ?, "

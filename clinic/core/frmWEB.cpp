@@ -307,8 +307,10 @@ void frmWEB::closeEvent(QCloseEvent* e) {
 }
 
 QString frmWEB::selectFile(const QString& sFileName, const QString& filterStr) {
-    // The second filter is the preselected one.
-    return platform::ui::openFileName(this, QString(), platform::ui::filterFromPairs(filterStr), sFileName, 1);
+    // The second filter is the preselected one; the file need not exist yet,
+    // so a backup's target can be a new name.
+    return platform::ui::fileName(this, platform::ui::FileKind::AnyName, QString(),
+                                  platform::ui::filterFromPairs(filterStr), sFileName, 1);
 }
 
 QString frmWEB::saveFile(const QString& sFileName, const QString& filterStr) {

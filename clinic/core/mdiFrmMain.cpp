@@ -172,7 +172,9 @@ void mdiFrmMain::help_Click() { webAction(6); }
 void mdiFrmMain::about_Click() { webAction(7); }
 
 QString mdiFrmMain::selectFile(const QString& sFileName, const QString& filterStr) {
-    return platform::ui::openFileName(this, QString(), platform::ui::filterFromPairs(filterStr), sFileName, 1);
+    // The second filter is the preselected one.
+    return platform::ui::fileName(mainWindowIfAny(), platform::ui::FileKind::AnyName, QString(),
+                                  platform::ui::filterFromPairs(filterStr), sFileName, 1);
 }
 
 void mdiFrmMain::loadPageConfig() {

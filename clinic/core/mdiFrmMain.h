@@ -23,7 +23,10 @@ public:
     void help_Click();
     void exit_Click();
     void about_Click();
-    QString selectFile(const QString& sFileName, const QString& filterStr);
+    // The file dialog of the child windows' photo choice: a typed name of a
+    // file that is not there is returned as it is. Parented to the main
+    // window when there is one.
+    static QString selectFile(const QString& sFileName, const QString& filterStr);
     void ToolbarHealth_ButtonClick(const QString& key);
     void loadPageConfig();
 

@@ -1,5 +1,6 @@
 #include "clinic/register/frmUser.h"
 
+#include "clinic/core/mdiFrmMain.h"
 #include "clinic/core/state.h"
 #include "common/errors.h"
 #include "common/values.h"
@@ -248,8 +249,7 @@ void frmUser::cmdAutoNo_Click() {
 }
 
 void frmUser::cmdPhotocSel_Click() {
-    const QString path = platform::ui::openFileName(this, QString(), platform::ui::filterFromPairs(kFilter),
-                                                    txtPhoto->text(), 1);
+    const QString path = mdiFrmMain::selectFile(txtPhoto->text(), kFilter);
     if (path.isEmpty())
         return;
     txtPhoto->setText(path);

@@ -181,6 +181,8 @@ TEST_F(GradePages, AdvicePhrasesAreAddedEditedAndDeleted) {
     call("addOrUpdateSmallInfo", {QString(), 12, 0});
     EXPECT_EQ(r.texts(), (QStringList{"加入成功！", "加入成功！", "建议不可为空！"}));
     EXPECT_EQ(r.messages.last().title, QString("提示"));
+    using platform::ui::Icon;
+    EXPECT_EQ(r.icons(), (QList<Icon>{Icon::None, Icon::None, Icon::Question}));
     EXPECT_EQ(phrases(12), kTricky + ";" + kTricky);
     EXPECT_EQ(st().pageHtml.count(common::htmlEscape(kTricky)), 2);
     EXPECT_FALSE(st().pageHtml.contains(kTricky));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using platform::ui::Answer;
+using platform::ui::Icon;
 using testsupport::ScriptedResponder;
 
 namespace {
@@ -63,6 +64,9 @@ TEST_F(ItemPages, BigItemAddRenameAndRefusals) {
         clinic::addOrUpdateBigItem("新名", 0, locked);
         EXPECT_EQ(r.texts(), (QStringList{"名称不可为空！", "加入失败，此项目已经存在！",
                                           "此项目为系统预定义的，不得更改！"}));
+        EXPECT_EQ(r.icons(), (QList<Icon>{Icon::Question, Icon::Information, Icon::None}));
+        EXPECT_EQ(r.messages[0].title, QString("提示"));
+        EXPECT_EQ(r.messages[1].title, QString("提示"));
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM checkBodyBigItemTab"), 1);
 
@@ -78,6 +82,7 @@ TEST_F(ItemPages, BigItemAddRenameAndRefusals) {
 
     clinic::addOrUpdateBigItem("eye", 1, eye);  // another item's name
     EXPECT_EQ(r.texts(), QStringList{"更新失败，此项目已经存在！"});
+    EXPECT_EQ(r.icons(), QList<Icon>{Icon::Information});
     clinic::addOrUpdateBigItem("Eye", 0, eye);  // own name, other group
     clinic::addOrUpdateBigItem("Eyes", 0, eye);
     EXPECT_EQ(r.texts().size(), 1);
@@ -131,6 +136,7 @@ TEST_F(ItemPages, SmallItemAddUpdateAndRefusals) {
     clinic::addOrUpdateSmallItem("锁2", "", 1, 3, big, 0, id);
     EXPECT_EQ(r.texts(), (QStringList{"名称不可为空！", "分几个等级的数量不能小于1。", "加入失败，此项目已经存在！",
                                       "此项目为系统预定义的，不得更改！"}));
+    EXPECT_EQ(r.icons(), (QList<Icon>{Icon::Question, Icon::None, Icon::Information, Icon::None}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM checkBodySmallItemTab"), 2);
 
     id = -1;
@@ -154,6 +160,7 @@ TEST_F(ItemPages, SmallItemAddUpdateAndRefusals) {
 
     clinic::addOrUpdateSmallItem("Hidden", "", 1, 3, big, 0, graded);
     EXPECT_EQ(r.texts().last(), "更新失败，此项目已经存在！");
+    EXPECT_EQ(r.messages.last().icon, Icon::Information);
     // Own name kept, moved to another big item.
     clinic::addOrUpdateSmallItem("hidden", "次", 0, 0, big2, 5, id);
     EXPECT_EQ(scalar("SELECT iBigID FROM checkBodySmallItemTab WHERE id=?", {id}), QString::number(big2));

@@ -73,6 +73,12 @@ TEST_F(OwnServer, BackupAndRestoreStopThePackAndRestartTheServer) {
     r.fileNameValue(backup);
     clinic::exportDatabase();
     ASSERT_EQ(r.texts(), QStringList{"导出结束。导出到了\"" + backup + "\""});
+    // The target is asked for as a name that need not exist yet.
+    ASSERT_EQ(r.fileRequests.size(), 1);
+    EXPECT_EQ(r.fileRequests[0].kind, platform::ui::FileKind::AnyName);
+    EXPECT_TRUE(r.fileRequests[0].initial.startsWith("vantodb"));
+    EXPECT_TRUE(r.fileRequests[0].initial.endsWith(".vto"));
+    EXPECT_EQ(r.fileRequests[0].filter, QString("幼儿园管理系统数据库文件 (*.vto)"));
     EXPECT_TRUE(platform::archive::listEntries(backup).contains("appparamtab.MYD"));
     ASSERT_TRUE(st.dbConnection.isOpen());
 

@@ -18,11 +18,15 @@
 #include "testsupport/testdatabase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QFile>
 #include <QMdiArea>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -456,3 +460,38 @@ TEST(PageLayout, SplitterStaysBetweenItsLimits) {
 }
 
 }  // namespace
+
+// The real dialog of the main window's and the page window's file choice
+// returns a typed name of a file that is not there yet, as it is.
+TEST(FileChoice, ATypedNameOfAFileThatDoesNotExistIsReturned) {
+    ASSERT_EQ(platform::ui::responder(), nullptr);
+    QTemporaryDir dir;
+    const QString typed = dir.filePath("新备份.vto");
+    ASSERT_FALSE(QFile::exists(typed));
+    int shown = 0;
+    // A dialog that wants an existing file says that it is not there.
+    const auto closeRefusal = [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->reject();
+            if (auto* d = qobject_cast<QFileDialog*>(box->parentWidget()))
+                d->reject();
+        }
+    };
+    std::function<void()> answer = [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        ++shown;
+        d->selectFile(typed);
+        QTimer::singleShot(300, closeRefusal);
+        QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+    };
+    QTimer::singleShot(0, answer);
+    EXPECT_EQ(clinic::mdiFrmMain::selectFile("vantodb.vto", "幼儿园管理系统数据库文件(*.vto)|*.vto"), typed);
+    QTimer::singleShot(0, answer);
+    clinic::frmWEB w;
+    EXPECT_EQ(w.selectFile(QString(), "所有文件(*.*)|*.*"), typed);
+    EXPECT_EQ(shown, 2);
+}

@@ -199,6 +199,10 @@ TEST_F(Register, PhotoFromAFileIsCopiedUnderANewName) {
     w.cmdPhotocSel->click();
     EXPECT_EQ(w.txtPhoto->text(), src);
     EXPECT_FALSE(w.imgPhoto->pixmap().isNull());
+    // The main window's dialog: any name, the picture filter preselected.
+    ASSERT_EQ(r.fileRequests.size(), 1);
+    EXPECT_EQ(r.fileRequests[0].kind, platform::ui::FileKind::AnyName);
+    EXPECT_TRUE(r.fileRequests[0].filter.startsWith("所有文件 (*.*);;图片 (*.jpg *.gif"));
     w.cmdOK->click();
     EXPECT_EQ(r.texts(), QStringList{kSaved});
     const QString pic = row("sPic", "1");
