@@ -1,3 +1,5 @@
+#include "platform/ui/ui.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
     setDefault("VANTO_SOURCE_ROOT", VANTO_SOURCE_ROOT_DEFAULT);
     setDefault("VANTO_TESTDB_APP", VANTO_TESTDB_APP_DEFAULT);
     QApplication app(argc, argv);
+    // As every program's main does.
+    platform::ui::prepareApplication();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -14,6 +14,7 @@
 #include "clinic/core/state.h"
 #include "platform/browser/browser.h"
 #include "platform/settings/appfolder.h"
+#include "platform/ui/ui.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -22,6 +23,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pelmora"));
+    platform::ui::prepareApplication();
     platform::ensureAppFolder();
     clinic::registerCatalogue();
     clinic::registerSettingsPages();

@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFont>
 #include <QInputDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,6 +29,28 @@ QString defaultTitle() {
     return QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
 }
 }  // namespace
+
+QFont formFont() {
+    // The forms were laid out for a 9-point CJK font; Noto Sans CJK SC is the
+    // one the install brings (fonts-noto-cjk).
+    QFont f(QStringLiteral("Noto Sans CJK SC"), 9);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+void prepareApplication() {
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* catalogue : {"qtbase", "qtmultimedia", "qtwebengine"}) {
+        auto* t = new QTranslator(QCoreApplication::instance());
+        if (t->load(chinese, QString::fromLatin1(catalogue), QStringLiteral("_"), folder))
+            QCoreApplication::installTranslator(t);
+        else
+            delete t;
+    }
+    QApplication::setFont(formFont());
+}
 
 void setResponder(Responder* r) { g_responder = r; }
 Responder* responder() { return g_responder; }

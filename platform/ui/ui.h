@@ -3,6 +3,7 @@
 #include <exception>
 
 class QDialog;
+class QFont;
 class QWidget;
 
 // Message boxes, input boxes, file dialogs, modal windows and "end the
@@ -52,6 +53,14 @@ public:
 struct ProgramEnded : std::exception {
     const char* what() const noexcept override { return "program ended"; }
 };
+
+// Every program's main calls it right after making its QApplication: Qt's own
+// buttons and dialogs (确定, 取消, the file, print and preview dialogs) speak
+// Chinese whatever the desktop's language, and the forms get the 9-point CJK
+// font their sizes were made for.
+void prepareApplication();
+// The font prepareApplication gives every window.
+QFont formFont();
 
 void setResponder(Responder* responder);
 Responder* responder();

@@ -495,3 +495,34 @@ TEST(FileChoice, ATypedNameOfAFileThatDoesNotExistIsReturned) {
     EXPECT_EQ(w.selectFile(QString(), "所有文件(*.*)|*.*"), typed);
     EXPECT_EQ(shown, 2);
 }
+
+// Qt's own texts read Chinese: the message boxes' buttons and the dialogs.
+TEST(QtTexts, MessageBoxButtonsAndDialogsReadChinese) {
+    ASSERT_EQ(platform::ui::responder(), nullptr);
+    QStringList seen;
+    std::function<void()> read = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(20, read);
+            return;
+        }
+        QStringList texts;
+        for (QAbstractButton* b : box->buttons())
+            texts << b->text().remove('&');
+        texts.sort();
+        seen << texts.join('/');
+        box->buttons().first()->click();
+    };
+    QTimer::singleShot(0, read);
+    platform::ui::message("保存成功！");
+    QTimer::singleShot(0, read);
+    platform::ui::message("你确定要删除吗？", platform::ui::Buttons::YesNo, "重要提示");
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0], QString("确定"));
+    EXPECT_TRUE(seen[1].contains("是") && seen[1].contains("否")) << seen[1].toStdString();
+    QPrintPreviewDialog preview;
+    EXPECT_EQ(preview.windowTitle(), QString("打印预览"));
+    QFileDialog files;
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    EXPECT_EQ(files.windowTitle(), QString("另存为"));
+}
