@@ -1,5 +1,7 @@
 #include "common/exportgrid.h"
 
+#include "common/values.h"
+#include "platform/db/recordset.h"
 #include "platform/office/desktopopen.h"
 #include "platform/office/workbookwriter.h"
 #include "platform/settings/appfolder.h"
@@ -41,11 +43,11 @@ private:
 
 // Claims a name that no file has (a file made to keep it), so that two
 // exports in one second, or from two programs, never share a workbook.
-QString reserveExportFile() {
+QString reserveExportFile(const QString& prefix) {
     const QString folder = platform::appFolder() + QStringLiteral("/appWeb/excel");
     if (!QDir().mkpath(folder))
         return QString();
-    const QString stem = folder + QStringLiteral("/grid-") +
+    const QString stem = folder + QLatin1Char('/') + prefix + QLatin1Char('-') +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     for (int n = 1; n < 10000; ++n) {
         const QString path = stem + (n == 1 ? QString() : QStringLiteral("-") + QString::number(n)) +
@@ -59,29 +61,83 @@ QString reserveExportFile() {
     return QString();
 }
 
+// Writes the book into a new file of the export folder and opens it; the
+// path, or "" (and no file) when it could not be written.
+QString saveAndOpen(const platform::office::WorkbookWriter& book, const QString& prefix) {
+    const QString path = reserveExportFile(prefix);
+    if (path.isEmpty())
+        return QString();
+    if (!book.save(path)) {
+        QFile::remove(path);
+        return QString();
+    }
+    // The workbook is written; whether a program shows it is the desktop's affair.
+    platform::office::openWithDefaultApp(path);
+    return path;
+}
+
 }  // namespace
 
-QString exportGridToExcel(const GridSource& grid) {
+QString exportGridToExcel(const GridSource& grid, GridColumn0 column0) {
     try {
         platform::office::WorkbookWriter book(QStringLiteral("sheet1"));
         const int rows = grid.rows();
         const int cols = grid.cols();
-        for (int c = 1; c < cols; ++c) {
+        // The sheet column (from 0) of grid column c is c - 1, or c when
+        // column 0 goes along.
+        const bool keep0 = column0 == GridColumn0::KeepWhenTitled && rows > 0 && cols > 0 &&
+                           !grid.text(0, 0).isEmpty();
+        const int shift = keep0 ? 0 : 1;
+        for (int c = keep0 ? 0 : 1; c < cols; ++c) {
             if (grid.columnWidth(c) <= 0)
                 continue;
             for (int r = 0; r < rows; ++r)
-                book.setText(r, c - 1, grid.text(r, c), r == 0);
+                book.setText(r, c - shift, grid.text(r, c), r == 0);
         }
-        const QString path = reserveExportFile();
-        if (path.isEmpty())
-            return QString();
-        if (!book.save(path)) {
-            QFile::remove(path);
-            return QString();
+        return saveAndOpen(book, QStringLiteral("grid"));
+    } catch (...) {
+        return QString();
+    }
+}
+
+QString exportRecordsToExcel(platform::Recordset& rs, const QStringList& titles) {
+    try {
+        platform::office::WorkbookWriter book(QStringLiteral("sheet1"));
+        for (int k = 0; k < titles.size(); ++k)
+            book.setText(0, k, titles[k]);
+        const int fields = rs.fieldCount();
+        for (int row = 1; !rs.eof(); ++row, rs.moveNext()) {
+            for (int c = 0; c < fields; ++c) {
+                const platform::Value v = rs.field(c);
+                if (v.isNull())
+                    continue;
+                const QString text = v.toString();
+                switch (rs.fieldKind(c)) {
+                case platform::FieldKind::Number: {
+                    bool ok = false;
+                    const double number = text.trimmed().toDouble(&ok);
+                    ok ? book.setNumber(row, c, number) : book.setText(row, c, text);
+                    break;
+                }
+                case platform::FieldKind::Date:
+                case platform::FieldKind::DateTime: {
+                    const QDate day = parseDateText(text);
+                    const QDateTime when = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                    if (when.isValid() && when.time() != QTime(0, 0))
+                        book.setDateTime(row, c, when);
+                    else if (day.isValid())
+                        book.setDate(row, c, day);
+                    else
+                        book.setText(row, c, text);
+                    break;
+                }
+                case platform::FieldKind::Text:
+                    book.setText(row, c, text);
+                    break;
+                }
+            }
         }
-        // The workbook is written; whether a program shows it is the desktop's affair.
-        platform::office::openWithDefaultApp(path);
-        return path;
+        return saveAndOpen(book, QStringLiteral("list"));
     } catch (...) {
         return QString();
     }

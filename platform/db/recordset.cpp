@@ -9,6 +9,31 @@ namespace platform {
 
 using namespace odbc;
 
+namespace {
+FieldKind kindOf(SQLSMALLINT type) {
+    switch (type) {
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return FieldKind::Number;
+    case SQL_DATE:
+    case SQL_TYPE_DATE:
+        return FieldKind::Date;
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_TIMESTAMP:
+        return FieldKind::DateTime;
+    default:
+        return FieldKind::Text;
+    }
+}
+}  // namespace
+
 void Recordset::open(const QString& sql, Connection& connection, const Params& params) {
     if (open_)
         throw AppError(3705, QStringLiteral("Recordset.Open"),
@@ -23,6 +48,7 @@ void Recordset::open(const QString& sql, Connection& connection, const Params& p
     SQLSMALLINT cols = 0;
     check(SQLNumResultCols(h, &cols), SQL_HANDLE_STMT, h, "Recordset.Open");
     QStringList names;
+    std::vector<FieldKind> kinds;
     QHash<QString, int> lookup;
     for (SQLUSMALLINT c = 1; c <= cols; ++c) {
         SQLCHAR name[512] = {};
@@ -32,6 +58,7 @@ void Recordset::open(const QString& sql, Connection& connection, const Params& p
               SQL_HANDLE_STMT, h, "Recordset.Open");
         QString n = QString::fromUtf8(reinterpret_cast<char*>(name));
         names << n;
+        kinds.push_back(kindOf(type));
     }
     // The first column of a repeated name wins, as a lookup by name does there.
     for (int c = static_cast<int>(names.size()) - 1; c >= 0; --c)
@@ -73,6 +100,7 @@ void Recordset::open(const QString& sql, Connection& connection, const Params& p
         }
     }
     names_ = std::move(names);
+    kinds_ = std::move(kinds);
     lookup_ = std::move(lookup);
     rows_ = std::move(rows);
     pos_ = 0;
@@ -82,6 +110,7 @@ void Recordset::open(const QString& sql, Connection& connection, const Params& p
 void Recordset::close() noexcept {
     open_ = false;
     names_.clear();
+    kinds_.clear();
     lookup_.clear();
     rows_.clear();
     pos_ = 0;
@@ -117,6 +146,10 @@ int Recordset::remaining() const {
 }
 
 QString Recordset::fieldName(int index) const { return names_.value(index); }
+
+FieldKind Recordset::fieldKind(int index) const {
+    return index >= 0 && index < int(kinds_.size()) ? kinds_[size_t(index)] : FieldKind::Text;
+}
 
 int Recordset::indexOf(const QString& name) const {
     auto it = lookup_.constFind(name.toLower());

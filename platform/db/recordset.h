@@ -11,6 +11,10 @@ namespace platform {
 
 class Connection;
 
+// What a column holds as the driver describes it, for exports that write
+// numbers and dates as such.
+enum class FieldKind { Text, Number, Date, DateTime };
+
 // A result set read forward from its first row. The rows are fetched when the
 // set is opened and held, so that counting them and moving back to the first
 // row work on any statement.
@@ -31,6 +35,8 @@ public:
 
     int fieldCount() const { return static_cast<int>(names_.size()); }
     QString fieldName(int index) const;
+    // Text for an index outside the fields.
+    FieldKind fieldKind(int index) const;
     bool hasField(const QString& name) const;
     // The field of the current row by name, ignoring case. Throws AppError
     // (3265) for an unknown name and (3021) past the last row.
@@ -48,6 +54,7 @@ private:
 
     bool open_ = false;
     QStringList names_;
+    std::vector<FieldKind> kinds_;
     QHash<QString, int> lookup_;  // lower-case name -> first column of that name
     std::vector<Row> rows_;
     size_t pos_ = 0;

@@ -47,13 +47,19 @@ QString escapeLiteralEscapes(const QString& text) {
 WorkbookWriter::WorkbookWriter(QString sheetName) : sheetName_(std::move(sheetName)) {}
 
 void WorkbookWriter::setText(int row, int col, const QString& text, bool bold) {
-    Cell& c = cells_[{row, col}];
-    c = Cell{false, text, 0, bold};
+    cells_[{row, col}] = Cell{Kind::Text, text, 0, {}, bold};
 }
 
 void WorkbookWriter::setNumber(int row, int col, double value, bool bold) {
-    Cell& c = cells_[{row, col}];
-    c = Cell{true, QString(), value, bold};
+    cells_[{row, col}] = Cell{Kind::Number, QString(), value, {}, bold};
+}
+
+void WorkbookWriter::setDate(int row, int col, const QDate& date, bool bold) {
+    cells_[{row, col}] = Cell{Kind::Date, QString(), 0, QDateTime(date, QTime(0, 0)), bold};
+}
+
+void WorkbookWriter::setDateTime(int row, int col, const QDateTime& dateTime, bool bold) {
+    cells_[{row, col}] = Cell{Kind::DateTime, QString(), 0, dateTime, bold};
 }
 
 void WorkbookWriter::setColumnWidth(int col, double width) { widths_[col] = width; }
@@ -71,10 +77,18 @@ bool WorkbookWriter::save(const QString& path) const {
     const QByteArray sheetName = sheetName_.toUtf8();
     lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName.constData());
     lxw_format* bold = workbook_add_format(wb);
-    if (!ws || !bold) {
+    // Date cells by kind and boldness: date, date bold, date-time, date-time bold.
+    lxw_format* dates[4] = {workbook_add_format(wb), workbook_add_format(wb), workbook_add_format(wb),
+                            workbook_add_format(wb)};
+    if (!ws || !bold || !dates[0] || !dates[1] || !dates[2] || !dates[3]) {
         ok = false;
     } else {
         format_set_bold(bold);
+        for (int i = 0; i < 4; ++i) {
+            format_set_num_format(dates[i], i < 2 ? "yyyy-mm-dd" : "yyyy-mm-dd hh:mm:ss");
+            if (i % 2)
+                format_set_bold(dates[i]);
+        }
         for (const auto& [col, width] : widths_) {
             if (col < 0 || col >= maxCols || width < 0 ||
                 worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), width, nullptr) != LXW_NO_ERROR)
@@ -90,8 +104,19 @@ bool WorkbookWriter::save(const QString& path) const {
             }
             lxw_format* f = cell.bold ? bold : nullptr;
             lxw_error e;
-            if (cell.isNumber) {
+            if (cell.kind == Kind::Number) {
                 e = worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), cell.number, f);
+            } else if (cell.kind == Kind::Date || cell.kind == Kind::DateTime) {
+                if (!cell.when.isValid()) {
+                    ok = false;
+                    break;
+                }
+                const QDate d = cell.when.date();
+                const QTime t = cell.when.time();
+                lxw_datetime dt = {d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                                   t.second() + t.msec() / 1000.0};
+                lxw_format* df = dates[(cell.kind == Kind::Date ? 0 : 2) + (cell.bold ? 1 : 0)];
+                e = worksheet_write_datetime(ws, lxw_row_t(row), lxw_col_t(col), &dt, df);
             } else if (cell.text.isEmpty()) {
                 // An empty text is a missing cell, unless it carries the bold format.
                 e = f ? worksheet_write_blank(ws, lxw_row_t(row), lxw_col_t(col), f) : LXW_NO_ERROR;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 
 #include <map>
@@ -17,6 +18,10 @@ public:
     // positions or positions beyond the sheet's limits make save() fail.
     void setText(int row, int col, const QString& text, bool bold = false);
     void setNumber(int row, int col, double value, bool bold = false);
+    // A date (yyyy-mm-dd) or a date with its time of day (yyyy-mm-dd hh:mm:ss)
+    // as the spreadsheet's own date value. An invalid one makes save() fail.
+    void setDate(int row, int col, const QDate& date, bool bold = false);
+    void setDateTime(int row, int col, const QDateTime& dateTime, bool bold = false);
     // Width in characters of the default font, as the spreadsheet counts it.
     void setColumnWidth(int col, double width);
 
@@ -26,10 +31,12 @@ public:
     bool save(const QString& path) const;
 
 private:
+    enum class Kind { Text, Number, Date, DateTime };
     struct Cell {
-        bool isNumber = false;
+        Kind kind = Kind::Text;
         QString text;
         double number = 0;
+        QDateTime when;
         bool bold = false;
     };
     QString sheetName_;

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+
+namespace common {
+struct GridSource;
+}
+
+namespace vision {
+
+// The text itself when it has at most length characters, else its first
+// length characters (0 or less: the empty text).
+QString leftText(const QString& text, int length);
+
+// Now as year-month-day hour:minute:second, numbers without leading zeros
+// (2009-3-5 9:7:3).
+QString nowText();
+
+// The result of sql on the local file in a new workbook opened for the
+// user: the titles (split at ",") in row 1, the records from row 2, numbers
+// as number cells and dates as date cells. Silent on failure; the path of the
+// workbook, or "" when nothing was written.
+QString exportQueryToExcel(const QString& sql, const QString& titles);
+
+// The grid in a new workbook opened for the user, row 0 bold; its column 0
+// goes along (into sheet column 1) when cell (0, 0) holds a title. Silent on
+// failure; the path, or "".
+QString exportGridToExcel(const common::GridSource& grid);
+
+}  // namespace vision

@@ -1,0 +1,130 @@
+#pragma once
+#include "common/dbstate.h"
+#include "common/procedures.h"
+#include "common/querystring.h"
+#include "common/values.h"
+#include "platform/db/connection.h"
+#include "vision/core/checkedlist.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QString>
+
+namespace vision {
+
+class frmWEB;
+
+// One child of a class as the cache holds it (studentTab).
+struct childEntry {
+    int id = 0;
+    QString sStudentID;
+    QString sName;
+    QString sPic;
+    QDate dBirthday;
+    // Completed years and months at the day the entry was last brought to.
+    common::AgeArray age{0, 0};
+    QString iSex;  // "1" boy, "0" girl, as stored
+    int iStatus = 0;
+    QString sHomeAddr;
+    QString sHomeTel;
+    QString sFather;
+    QString sFatherPhone;
+    QString sFatherCompany;
+    QString sMonth;
+    QString sMotherPhone;
+    QString sMontherCompany;
+    QDate dInsertDate;  // 1970-01-01 when none is stored
+    QDate dLeaveDate;   // 2100-01-01 when none is stored
+    QString sInfo;
+    QString sCardNo;
+    QString sMZ;
+    QString sHJAddr;
+    QString sPCS;
+    QString sBirthAddr;
+};
+
+// One real class (classTab with iXN 0), or the placeholder at index 0.
+struct classEntry {
+    int id = 0;
+    QString sClassID;
+    QDate dCreateTime;
+    QDate dLeaveTime;
+    int iStartClass = 0;
+    int iSequence = 0;
+    QString sTeacher;
+    QString displayName;  // the name at the day the entry was last brought to
+    int state = 0;        // at that day: 1 in the kindergarten, 0 left, -1 not yet entered
+    // Index 0 is the placeholder child; the class's children follow at
+    // 1 .. childCount.
+    CheckedList<childEntry> children;
+    int childCount = 0;
+    int iXN = 0;
+};
+
+// One screening session (checkBodyMainTab), newest first in checkSessions.
+struct checkSession {
+    int id = 0;
+    QDate dCheckTime;
+    int iType = 0;
+    QString sInfo;
+};
+
+struct webFormSlot {
+    int inUse = 0;
+    QString windowKey;
+};
+
+struct webFormParam {
+    common::ParamPairs params;
+};
+
+// Procedures that the program's modules provide and the core calls by name
+// (ignoring case): the loaders of the start-up, the page builders and stores
+// that the page windows dispatch to, and the windows they open. Each takes
+// its arguments in order and returns a page text, or "" when it shows its own
+// result or makes none. A name that nobody registered is not called.
+using Procedure = common::PageProcedure;
+using ProcedureRegistry = common::PageProcedureRegistry;
+
+// The program-wide state of vistrel, from the start-up until the program
+// ends. Tests reset it with resetState(); the registered procedures outlive a
+// reset.
+struct VisionState : common::DbState {
+    QString currentUser;
+    QString userRights;
+    QString companyName;
+    platform::Connection localConnection;
+    QString localDbPath;
+    int showClassNo = 0;
+
+    QString schoolName;
+    QString provinceName;
+    QString cityName;
+    int slModel = 0;
+
+    // The page-window registry; slots are numbered from 1, entry 0 of each
+    // list is never used.
+    QList<QPointer<frmWEB>> webForms;
+    QList<webFormSlot> webFormSlots;
+    QList<webFormParam> webFormParams;
+    int currentWebIndex = 0;
+
+    CheckedList<classEntry> classCache;
+    int hasClasses = 0;  // -1 when the last load found a real class
+
+    QString pageHtml;
+
+    CheckedList<checkSession> checkSessions;
+    bool hasCheckSessions = false;
+
+    ProcedureRegistry procedures;
+};
+
+VisionState& state();
+void resetState();
+
+// Runs the procedure registered under name; false (and result untouched)
+// when there is none.
+bool callProcedure(const QString& name, const QVariantList& args = {}, QString* result = nullptr);
+
+}  // namespace vision

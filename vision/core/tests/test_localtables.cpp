@@ -1,0 +1,94 @@
+#include "platform/base/apperror.h"
+#include "platform/db/recordset.h"
+#include "vision/core/localtables.h"
+#include "vision/testing/visiontest.h"
+
+using testsupport::ScriptedResponder;
+
+namespace {
+
+class LocalTables : public vision::testing::VisionTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(VisionTest::SetUp());
+        openLocal();
+    }
+    QStringList sjColumns() {
+        QStringList names;
+        platform::Recordset rs;
+        rs.open("PRAGMA table_info(sj)", local());
+        for (; !rs.eof(); rs.moveNext())
+            names << rs["name"].toString();
+        return names;
+    }
+};
+
+TEST_F(LocalTables, SjIsCreatedThenLeftAsItIs) {
+    ScriptedResponder r;
+    vision::createSjTable();
+    EXPECT_EQ(sjColumns().size(), 17);
+    localExec("INSERT INTO sj (sName, dBirthday, sClass) VALUES ('张喆', '2020-01-02', '小一班')");
+    vision::createSjTable();
+    EXPECT_EQ(sjColumns().size(), 17);
+    EXPECT_EQ(localScalar("SELECT sName || sClass FROM sj"), QString("张喆小一班"));
+    EXPECT_TRUE(r.messages.isEmpty());
+}
+
+TEST_F(LocalTables, AnOlderSjGainsItsLastColumnAndKeepsItsRows) {
+    localExec("CREATE TABLE sj (id INTEGER PRIMARY KEY AUTOINCREMENT, sName varchar(50), dBirthday DateTime, "
+              "iSex Int, dCheckDate DateTime, iSmallId1 varchar(50), iSmallId2 varchar(50), iSmallId3 varchar(50), "
+              "iSmallId4 varchar(50), iSmallId5 varchar(50), iSmallId6 varchar(50), iSmallId7 varchar(50), "
+              "iSmallId8 varchar(50), sValue varchar(50), sNo varchar(20), sSchool varchar(100))");
+    localExec("INSERT INTO sj (sName, iSmallId1, sSchool) VALUES ('李四', '5.0', '阳光')");
+    vision::createSjTable();
+    EXPECT_EQ(sjColumns().last(), QString("sClass"));
+    EXPECT_EQ(sjColumns().size(), 17);
+    EXPECT_EQ(localScalar("SELECT sName || iSmallId1 || sSchool || ifnull(sClass, '-') FROM sj"),
+              QString("李四5.0阳光-"));
+}
+
+TEST_F(LocalTables, ParametersIgnoreCaseAndTakeTheLaterRow) {
+    struct Case {
+        const char* name;
+        QList<std::pair<const char*, const char*>> rows;
+        const char* school;
+        int slModel;
+        const char* province;
+        const char* city;
+    } cases[] = {
+        {"defaults", {}, "幼儿园", 0, "澜江省", "沐城市"},
+        {"empty values", {{"schoolName", ""}, {"sSheng", ""}, {"sShi", ""}, {"iSLModel", ""}},
+         "幼儿园", 0, "澜江省", "沐城市"},
+        {"capitals and blanks", {{"SCHOOLNAME", "  阳光幼儿园  "}, {"ISLMODEL", "1"}, {"SSHENG", "江北省"},
+                                 {"sshi", "河口市"}},
+         "阳光幼儿园", 1, "江北省", "河口市"},
+        {"not a number", {{"iSLModel", "对数"}}, "幼儿园", 0, "澜江省", "沐城市"},
+        {"repeated key", {{"schoolName", "甲"}, {"iSLModel", "1"}, {"schoolname", "乙"}, {"islmodel", "0"}},
+         "乙", 0, "澜江省", "沐城市"},
+        {"other keys", {{"sCompany", "x"}, {"schoolNameX", "y"}}, "幼儿园", 0, "澜江省", "沐城市"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        localExec("DELETE FROM appParamTab");
+        for (const auto& [k, v] : c.rows)
+            localExec("INSERT INTO appParamTab (sParam, sParamValue) VALUES (?, ?)", {QString(k), QString(v)});
+        st().schoolName.clear();
+        st().provinceName.clear();
+        st().cityName.clear();
+        st().slModel = 0;
+        vision::getAppParam();
+        EXPECT_EQ(st().schoolName, QString(c.school));
+        EXPECT_EQ(st().slModel, c.slModel);
+        EXPECT_EQ(st().provinceName, QString(c.province));
+        EXPECT_EQ(st().cityName, QString(c.city));
+        EXPECT_FALSE(st().dbRecordset.isOpen());
+    }
+}
+
+TEST_F(LocalTables, ParametersFailIntoTheCaller) {
+    localExec("DROP TABLE appParamTab");
+    EXPECT_THROW(vision::getAppParam(), platform::AppError);
+    EXPECT_EQ(st().lastSql, QString("select sParam,sParamValue from appParamTab"));
+}
+
+}  // namespace
