@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace common {
 
@@ -245,6 +246,23 @@ QString normalizeTime(QString& time) {
 }
 
 QDate parseDateText(const QString& text) {
+    // "yyyy-MM-dd", the form the programs store, without the pattern's cost.
+    if (text.size() == 10 && text[4] == u'-' && text[7] == u'-') {
+        int v[3] = {0, 0, 0};
+        const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+        bool digits = true;
+        for (int f = 0; f < 3 && digits; ++f)
+            for (int i = starts[f]; i < starts[f] + lengths[f]; ++i) {
+                const char16_t c = text[i].unicode();
+                if (c < u'0' || c > u'9') {
+                    digits = false;
+                    break;
+                }
+                v[f] = v[f] * 10 + (c - u'0');
+            }
+        if (digits)
+            return QDate(v[0], v[1], v[2]);
+    }
     static const QRegularExpression re(QStringLiteral(
         "^([0-9]{4})([-/])([0-9]{1,2})\\2([0-9]{1,2})"
         "(?:[ T]+([0-9]{1,2}):([0-9]{1,2})(?::([0-9]{1,2}))?)?$"));
@@ -263,7 +281,11 @@ QDate parseDateText(const QString& text) {
 AgeArray ageYearsMonths(const QString& birth, QDate& reference) {
     if (reference == QDate(1900, 1, 1))
         reference = QDate::currentDate();
-    const QDate born = parseDateText(birth);
+    return ageYearsMonths(parseDateText(birth), std::as_const(reference));
+}
+
+AgeArray ageYearsMonths(const QDate& born, const QDate& givenReference) {
+    const QDate reference = givenReference == QDate(1900, 1, 1) ? QDate::currentDate() : givenReference;
     if (!born.isValid() || !reference.isValid())
         return {0, 0};
     int years = reference.year() - born.year();

@@ -65,6 +65,8 @@ QDate parseDateText(const QString& text);
 // gives {0, 0}; a birth after the reference gives negative years.
 AgeArray ageYearsMonths(const QString& birth, QDate& reference);
 AgeArray ageYearsMonths(const QString& birth, const QDate& reference);
+// The same from a birth day already read (an invalid one gives {0, 0}).
+AgeArray ageYearsMonths(const QDate& born, const QDate& reference);
 
 // years + "岁" + months + "个月"; "年龄错误" when element 0 or 1 is missing.
 // Takes an AgeArray, a QList<int> or a std::vector<int>.

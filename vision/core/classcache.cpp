@@ -3,6 +3,7 @@
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
 
+#include <iterator>
 #include <utility>
 
 namespace vision {
@@ -49,6 +50,42 @@ QString nameAt(const QDate& dCreateTime, const QDate& dLeaveTime, int iSequence,
     *state = 1;
     return gradeName(dCreateTime, iStartClass, viewDate) + digitToChinese(iSequence) + QStringLiteral("班");
 }
+
+// The position of a column, -1 when the set lacks it (reading that position
+// then throws). Looked up once per set: a lookup by name for every field of
+// every row costs more than the rest of a load.
+int columnOf(const platform::Recordset& rs, const char* name) {
+    for (int c = 0; c < rs.fieldCount(); ++c)
+        if (rs.fieldName(c).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+// The text columns of a child, read alike.
+struct TextColumn {
+    const char* name;
+    QString childEntry::*member;
+};
+const TextColumn childTexts[] = {
+    {"iSex", &childEntry::iSex},
+    {"sStudentID", &childEntry::sStudentID},
+    {"sName", &childEntry::sName},
+    {"sPic", &childEntry::sPic},
+    {"sHomeAddr", &childEntry::sHomeAddr},
+    {"sHomeTel", &childEntry::sHomeTel},
+    {"sFather", &childEntry::sFather},
+    {"sFatherPhone", &childEntry::sFatherPhone},
+    {"sFatherCompany", &childEntry::sFatherCompany},
+    {"sMonth", &childEntry::sMonth},
+    {"sMotherPhone", &childEntry::sMotherPhone},
+    {"sMontherCompany", &childEntry::sMontherCompany},
+    {"sInfo", &childEntry::sInfo},
+    {"sCardNo", &childEntry::sCardNo},
+    {"sMZ", &childEntry::sMZ},
+    {"sHJAddr", &childEntry::sHJAddr},
+    {"sPCS", &childEntry::sPCS},
+    {"sBirthAddr", &childEntry::sBirthAddr},
+};
 
 int gradeKey(const classEntry& e, int thisYear) { return (thisYear - e.dCreateTime.year()) + e.iStartClass; }
 
@@ -137,37 +174,30 @@ classEntry loadStudents(const classEntry& entry) {
     }
     CheckedList<childEntry> children;
     children.resize(count + 1);
-    auto text = [&](const char* name) { return rs.field(QLatin1String(name)).toString(); };
+    const int cId = columnOf(rs, "id"), cStatus = columnOf(rs, "iStatus"), cBirthday = columnOf(rs, "dBirthday"),
+              cLeave = columnOf(rs, "dLeaveDate"), cInsert = columnOf(rs, "dInsertDate");
+    int cText[std::size(childTexts)];
+    for (size_t t = 0; t < std::size(childTexts); ++t)
+        cText[t] = columnOf(rs, childTexts[t].name);
+    // Today read once: the clock is asked for it through the time zone files.
+    const QDate today = QDate::currentDate();
     for (int k = 1; k <= count && !rs.eof(); ++k) {
         childEntry& c = children[k];
-        step([&] { c.id = common::toInt(rs.field(QStringLiteral("id"))); });
-        step([&] { c.iStatus = common::toInt(rs.field(QStringLiteral("iStatus"))); });
-        step([&] { c.dBirthday = datePart(rs.field(QStringLiteral("dBirthday"))); });
-        step([&] { c.age = common::ageYearsMonths(text("dBirthday"), todayDate); });
-        step([&] { c.iSex = text("iSex"); });
-        step([&] { c.sStudentID = text("sStudentID"); });
-        step([&] { c.sName = text("sName"); });
-        step([&] { c.sPic = text("sPic"); });
-        step([&] { c.sHomeAddr = text("sHomeAddr"); });
-        step([&] { c.sHomeTel = text("sHomeTel"); });
-        step([&] { c.sFather = text("sFather"); });
-        step([&] { c.sFatherPhone = text("sFatherPhone"); });
-        step([&] { c.sFatherCompany = text("sFatherCompany"); });
-        step([&] { c.sMonth = text("sMonth"); });
-        step([&] { c.sMotherPhone = text("sMotherPhone"); });
-        step([&] { c.sMontherCompany = text("sMontherCompany"); });
-        step([&] { c.sInfo = text("sInfo"); });
-        step([&] { c.sCardNo = text("sCardNo"); });
-        step([&] { c.sMZ = text("sMZ"); });
-        step([&] { c.sHJAddr = text("sHJAddr"); });
-        step([&] { c.sPCS = text("sPCS"); });
-        step([&] { c.sBirthAddr = text("sBirthAddr"); });
+        step([&] { c.id = common::toInt(rs.field(cId)); });
+        step([&] { c.iStatus = common::toInt(rs.field(cStatus)); });
         step([&] {
-            const QString v = text("dLeaveDate");
+            // The stored text read once: its day, and the age from it.
+            c.dBirthday = common::parseDateText(rs.field(cBirthday).toString());
+            c.age = common::ageYearsMonths(c.dBirthday, today);
+        });
+        for (size_t t = 0; t < std::size(childTexts); ++t)
+            step([&] { c.*childTexts[t].member = rs.field(cText[t]).toString(); });
+        step([&] {
+            const QString v = rs.field(cLeave).toString();
             c.dLeaveDate = v.isEmpty() ? QDate(2100, 1, 1) : common::parseDateText(v);
         });
         step([&] {
-            const QString v = text("dInsertDate");
+            const QString v = rs.field(cInsert).toString();
             c.dInsertDate = v.isEmpty() ? QDate(1970, 1, 1) : common::parseDateText(v);
         });
         rs.moveNext();
@@ -226,7 +256,7 @@ classEntry classAtDate(const classEntry& entry, QDate viewDate, QDate entryTestD
         e.displayName += QLatin1Char('(') + e.sClassID + QLatin1Char(')');
     if (e.childCount > 0)
         for (int k = 0; k <= e.childCount && k < e.children.size(); ++k)
-            e.children[k].age = common::ageYearsMonths(dayText(e.children[k].dBirthday), viewDate);
+            e.children[k].age = common::ageYearsMonths(e.children[k].dBirthday, viewDate);
     return e;
 }
 

@@ -1,0 +1,128 @@
+// vistrel's class cache: loadClasses for a kindergarten of 2,000 children in
+// 60 classes against the bare statements it runs (the class query and each
+// class's child query, read to the end), in one run; the ratio of the
+// medians is printed at the end. Target: within 1.5 times.
+#include "common/connect.h"
+#include "platform/db/recordset.h"
+#include "testsupport/responder.h"
+#include "testsupport/testdatabase.h"
+#include "vision/core/classcache.h"
+#include "vision/core/state.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+const char* const kClassQuery =
+    "select id,sClassID,dCreateTime,dLeaveTime,iSequence,iStartClass,sTeacher,iXN from classTab where iXN=0 "
+    "order by dCreateTime desc,iSequence asc";
+
+// The local file with the kindergarten, made once.
+void prepareLocalFile(const QString& path) {
+    platform::Connection c;
+    c.open("DRIVER={SQLite3};Database=" + path);
+    testsupport::runSqlScript(c, QStringLiteral(VANTO_SOURCE_ROOT) + "/db/vistrel/schema.sql");
+    platform::Transaction tx(c);
+    const int year = QDate::currentDate().year();
+    int child = 0;
+    for (int k = 0; k < 60; ++k) {
+        const int entered = year - k % 4;
+        c.execute("INSERT INTO classTab (sClassID, dCreateTime, dLeaveTime, iSequence, iStartClass, sTeacher, iXN) "
+                  "VALUES (?, ?, ?, ?, ?, ?, 0)",
+                  {QString("C%1").arg(k), QString("%1-09-01").arg(entered), QString("%1-07-15").arg(entered + 3),
+                   k / 4 + 1, 1, QStringLiteral("老师%1").arg(k)});
+        const int children = k < 20 ? 34 : 33;  // 20 × 34 + 40 × 33 = 2,000
+        for (int n = 0; n < children; ++n, ++child)
+            c.execute("INSERT INTO studentTab (sStudentID, sName, dBirthday, iSex, iC_id, sHomeAddr, sHomeTel, "
+                      "sFather, sFatherPhone, sMonth, sMotherPhone, dInsertDate) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+                      {QString("%1").arg(child, 4, 10, QChar('0')), QStringLiteral("儿童%1").arg(child),
+                       QString("%1-%2-15").arg(entered - 3).arg(n % 12 + 1), n % 2, k + 1,
+                       QStringLiteral("沐城市滨江路%1号").arg(child), "0591-8000" + QString::number(child),
+                       QStringLiteral("父%1").arg(child), "1390000" + QString::number(child),
+                       QStringLiteral("母%1").arg(child), "1380000" + QString::number(child),
+                       n % 5 ? QVariant() : QVariant(QString("%1-10-08").arg(entered))});
+    }
+    tx.commit();
+}
+
+void BM_LoadClasses(benchmark::State& state) {
+    for (auto _ : state) {
+        vision::loadClasses();
+        benchmark::DoNotOptimize(vision::state().classCache.size());
+    }
+    if (vision::state().classCache.size() != 61)
+        state.SkipWithError("the cache does not hold the 60 classes");
+}
+
+// Every field of every row read as text, as the load reads them.
+int readAll(platform::Recordset& rs) {
+    int n = 0;
+    for (; !rs.eof(); rs.moveNext())
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            n += int(rs.field(c).toString().size());
+    return n;
+}
+
+void BM_BareStatements(benchmark::State& state) {
+    platform::Connection& c = vision::state().localConnection;
+    for (auto _ : state) {
+        platform::Recordset classes;
+        classes.open(kClassQuery, c);
+        QList<int> ids{0};
+        for (; !classes.eof(); classes.moveNext())
+            ids << classes.field(0).toString().toInt();
+        classes.moveFirst();
+        int n = readAll(classes);
+        for (int id : ids) {
+            platform::Recordset children;
+            children.open("select * from studentTab where   iC_ID=" + QString::number(id) + " order by sStudentID asc",
+                          c);
+            n += readAll(children);
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+BENCHMARK(BM_LoadClasses)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareStatements)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// Keeps each benchmark's median for the ratio.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testsupport::ScriptedResponder responder;
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Tessel20040729.qalv";
+    prepareLocalFile(path);
+    common::openLocalDatabase(vision::state().localConnection, path);
+
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto m = reporter.medians.find("BM_LoadClasses"), b = reporter.medians.find("BM_BareStatements");
+    if (m != reporter.medians.end() && b != reporter.medians.end() && b->second > 0)
+        std::printf("loadClasses / bare statements (medians): %.2f (target: at most 1.5)\n", m->second / b->second);
+    vision::state().localConnection.close();
+    benchmark::Shutdown();
+    return 0;
+}
