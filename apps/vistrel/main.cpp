@@ -1,4 +1,5 @@
 #include "platform/settings/appfolder.h"
+#include "platform/ui/ui.h"
 #include "vision/core/modMain.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vistrel"));
+    platform::ui::prepareApplication();
     platform::ensureAppFolder();
     vision::Main();
     // For the run command's test: the start-up has passed; end here.
