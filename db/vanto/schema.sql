@@ -1,6 +1,33 @@
 -- The tables of the database vanto. MyISAM, as the programs assume: a table
 -- can be repaired in place, and a database is one folder of the server's data
 -- directory. Table names are matched ignoring case (lower_case_table_names=1).
+--
+-- Column types. A text that a statement joins on, groups, sorts or searches
+-- with LIKE is a bounded VARCHAR: on TEXT the server groups and sorts in an
+-- on-disk temporary table, ten times slower on a clinic's years of check-ups.
+-- TEXT is kept for long free text that no statement groups or sorts (advice,
+-- remarks, guidance, parameter values). The lengths count characters and hold
+-- what staff type:
+--   card number                     30   ten generated digits, or an 18-character
+--                                        identity number with room for a prefix
+--   person's name                   50   children, fathers, mothers; long
+--                                        transliterated names included
+--   telephone, mobile               30   with an area code and an extension
+--   address                        200
+--   small figures typed as text     20   ages, heights, weights, pregnancy,
+--                                        delivery and gestation numbers
+--   photo file name                100   made by the program (date, time, number)
+--   value-list text, kindergarten  100   also the register's sCMB1..sCMB16, which
+--                                        hold such texts (sCMB2 a kindergarten)
+--   kindergarten code               50   also the name of its own database
+--   check item, grade, list name   100
+--   group name, unit, age label     50
+--   vaccine name                   100   with its dose ("乙肝疫苗(第一针)")
+-- The server's non-strict sql_mode would cut a longer value silently, so every
+-- form limits its fields to these lengths and every store refuses a longer
+-- value with a message; both read the lengths from this file (common/columns).
+-- An existing database is brought to these types when a program connects
+-- (common/schemaupgrade).
 
 -- Program parameters, one row per name; names are compared ignoring case.
 CREATE TABLE IF NOT EXISTS appParamTab (
@@ -72,63 +99,67 @@ CREATE TABLE IF NOT EXISTS datatab (
   id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   indexkey INT NULL,
   sParamName VARCHAR(100) NULL,
-  sParamVaue TEXT NULL,
+  sParamVaue VARCHAR(100) NULL,
   KEY idx_datatab_indexkey (indexkey)
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
 
 -- The child register: one row per child, sNo the card number that check-up
--- rows refer to. Texts are long so that nothing the user types is cut off.
+-- rows refer to.
 CREATE TABLE IF NOT EXISTS childsjtab (
   id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  sNo VARCHAR(1000) NULL,
-  sName TEXT NULL,
+  sNo VARCHAR(30) NULL,
+  sName VARCHAR(50) NULL,
   iSex INT NULL,
   dBirthday DATE NULL,
   dCreateDate DATE NULL,
-  sTel TEXT NULL,
-  sAddr TEXT NULL,
-  sPic TEXT NULL,
-  sFather TEXT NULL,
-  sFAge TEXT NULL,
-  sFHeight TEXT NULL,
-  sFMP TEXT NULL,
-  sMonth TEXT NULL,
-  sMAge TEXT NULL,
-  sMHeight TEXT NULL,
-  sMMP TEXT NULL,
-  sTC TEXT NULL,
-  sCC TEXT NULL,
-  sYZ TEXT NULL,
-  sYT TEXT NULL,
-  sWeight TEXT NULL,
-  sHeight TEXT NULL,
-  sCMB1 TEXT NULL, sCMB2 TEXT NULL, sCMB3 TEXT NULL, sCMB4 TEXT NULL,
-  sCMB5 TEXT NULL, sCMB6 TEXT NULL, sCMB7 TEXT NULL, sCMB8 TEXT NULL,
-  sCMB9 TEXT NULL, sCMB10 TEXT NULL, sCMB11 TEXT NULL, sCMB12 TEXT NULL,
-  sCMB13 TEXT NULL, sCMB14 TEXT NULL, sCMB15 TEXT NULL, sCMB16 TEXT NULL,
-  KEY idx_childsjtab_sno (sNo(191))
+  sTel VARCHAR(30) NULL,
+  sAddr VARCHAR(200) NULL,
+  sPic VARCHAR(100) NULL,
+  sFather VARCHAR(50) NULL,
+  sFAge VARCHAR(20) NULL,
+  sFHeight VARCHAR(20) NULL,
+  sFMP VARCHAR(30) NULL,
+  sMonth VARCHAR(50) NULL,
+  sMAge VARCHAR(20) NULL,
+  sMHeight VARCHAR(20) NULL,
+  sMMP VARCHAR(30) NULL,
+  sTC VARCHAR(20) NULL,
+  sCC VARCHAR(20) NULL,
+  sYZ VARCHAR(20) NULL,
+  sYT VARCHAR(20) NULL,
+  sWeight VARCHAR(20) NULL,
+  sHeight VARCHAR(20) NULL,
+  sCMB1 VARCHAR(100) NULL, sCMB2 VARCHAR(100) NULL, sCMB3 VARCHAR(100) NULL, sCMB4 VARCHAR(100) NULL,
+  sCMB5 VARCHAR(100) NULL, sCMB6 VARCHAR(100) NULL, sCMB7 VARCHAR(100) NULL, sCMB8 VARCHAR(100) NULL,
+  sCMB9 VARCHAR(100) NULL, sCMB10 VARCHAR(100) NULL, sCMB11 VARCHAR(100) NULL, sCMB12 VARCHAR(100) NULL,
+  sCMB13 VARCHAR(100) NULL, sCMB14 VARCHAR(100) NULL, sCMB15 VARCHAR(100) NULL, sCMB16 VARCHAR(100) NULL,
+  KEY idx_childsjtab_sno (sNo)
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
 
--- Check-up results: one row per child (sNo), check date and item.
+-- Check-up results: one row per child (sNo), check date and item. The
+-- history joins on the card number within a range of check dates, the
+-- follow-up list looks up one child's check dates, and the entry window
+-- lists the advice given under one item.
 CREATE TABLE IF NOT EXISTS checkbodysjtab (
   id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   dCheckTime DATETIME NULL,
-  sNo VARCHAR(1000) NULL,
+  sNo VARCHAR(30) NULL,
   iSmallItemID INT NULL,
   sValue TEXT NULL,
   iCure INT NULL,
   iCheck INT NULL,
   sJianKangJianYi TEXT NULL,
-  KEY idx_checkbodysjtab_sno (sNo(191), dCheckTime),
+  KEY idx_checkbodysjtab_sno (sNo, dCheckTime),
+  KEY idx_checkbodysjtab_time (dCheckTime),
   KEY idx_checkbodysjtab_item (iSmallItemID)
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
 
 -- The vaccinations given to a child: one row per card number.
 CREATE TABLE IF NOT EXISTS jk_yfjz_tab (
   id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  sNo VARCHAR(1000) NULL,
+  sNo VARCHAR(30) NULL,
   sValue TEXT NULL,
-  KEY idx_jk_yfjz_tab_sno (sNo(191))
+  KEY idx_jk_yfjz_tab_sno (sNo)
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
 
 -- Check-up ages: the ages in completed months that the clinic looks at, with
@@ -136,7 +167,7 @@ CREATE TABLE IF NOT EXISTS jk_yfjz_tab (
 CREATE TABLE IF NOT EXISTS jk_month_tj (
   id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   iMonth INT NULL,
-  sName TEXT NULL,
+  sName VARCHAR(50) NULL,
   iTJ INT NULL,
   KEY idx_jk_month_tj_imonth (iMonth)
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
@@ -144,7 +175,7 @@ CREATE TABLE IF NOT EXISTS jk_month_tj (
 -- Guidance texts by age band: one row per band, starting at iMonth.
 CREATE TABLE IF NOT EXISTS jk_month (
   iMonth INT NOT NULL,
-  sName TEXT NULL,
+  sName VARCHAR(50) NULL,
   sCXDZJYX TEXT NULL,
   sXWNLJXW TEXT NULL,
   sZQJY TEXT NULL,
@@ -159,9 +190,9 @@ CREATE TABLE IF NOT EXISTS jk_month (
 CREATE TABLE IF NOT EXISTS jk_yfjz_sort (
   id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   iStartMonth INT NULL,
-  sMonthName TEXT NULL,
-  sName TEXT NULL,
-  sJieDuanName TEXT NULL,
+  sMonthName VARCHAR(50) NULL,
+  sName VARCHAR(100) NULL,
+  sJieDuanName VARCHAR(50) NULL,
   KEY idx_jk_yfjz_sort_month (iStartMonth)
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
 

@@ -127,6 +127,20 @@ TEST_F(Startup, StartUpLoadsTheCatalogue) {
     EXPECT_EQ(clinic::state().healthItems[0].smallItems[0].sName, QString("身高"));
 }
 
+TEST_F(Startup, ConnectingBringsADatabaseOfTheEarlierLayoutUpToDate) {
+    exec("ALTER TABLE childsjtab MODIFY sName TEXT NULL, MODIFY sNo VARCHAR(1000) NULL");
+    exec("INSERT INTO childsjtab (sNo, sName) VALUES ('2009030001', '张喆')");
+    exec("DROP TABLE jk_month_tj");
+    logon("nurse");
+    ScriptedResponder r;
+    EXPECT_FALSE(runMain(r));
+    EXPECT_EQ(scalar("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                     "AND TABLE_NAME = 'childsjtab' AND COLUMN_NAME = 'sName'"),
+              "varchar(50)");
+    EXPECT_EQ(scalar("SELECT sName FROM childsjtab WHERE sNo = '2009030001'"), "张喆");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM jk_month_tj"), "0");
+}
+
 TEST_F(Startup, ServerNotReachableShowsTwoErrorWindowsThenEnds) {
     // A loopback port on which no server listens stands for a stopped server.
     setIni("database/port", "1");

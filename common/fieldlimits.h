@@ -1,0 +1,48 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+
+namespace common {
+
+// The fields of the forms and the values that reach a store are held to the
+// lengths of their columns (common/schema.h): the server's non-strict mode
+// would cut a longer text without a word.
+
+// Lets a field take no more characters than its column holds. A column
+// without a bound leaves the field as it is.
+void limitToColumn(QLineEdit* field, const QString& table, const QString& column);
+// An editable combo's text.
+void limitToColumn(QComboBox* field, const QString& table, const QString& column);
+
+// Shows a text in a limited field whole: a stored text longer than the field
+// allows (from a database of an earlier layout) widens the field instead of
+// being cut, and saving then refuses it with its message.
+void showWhole(QLineEdit* field, const QString& text);
+void showWhole(QComboBox* field, const QString& text);
+
+// Characters as the server counts them: a character beyond the basic plane
+// is one, not two.
+int characterCount(const QString& text);
+
+// One value on its way into a column, with the label the user knows it by.
+struct ColumnValue {
+    QString label;
+    QString table;
+    QString column;
+    QString value;
+};
+
+// "“姓名”最多50个字，请改短后再保存！"
+QString tooLongMessage(const QString& label, int length);
+
+// The message refusing the first value longer than its column; empty when
+// every value fits.
+QString lengthProblem(const QList<ColumnValue>& values);
+
+// Shows lengthProblem's message and returns false when a value does not fit.
+bool checkLengths(const QList<ColumnValue>& values);
+
+}  // namespace common

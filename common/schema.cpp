@@ -1,0 +1,228 @@
+#include "common/schema.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace common {
+
+namespace detail {
+// db/vanto/schema.sql, built in by CMake (schema_sql.cpp).
+extern const char vantoSchemaSql[];
+}  // namespace detail
+
+namespace {
+
+QString withoutComments(const QString& sql) {
+    QStringList lines;
+    for (const QString& line : sql.split(QLatin1Char('\n'))) {
+        const qsizetype dash = line.indexOf(QLatin1String("--"));
+        lines << (dash < 0 ? line : line.left(dash));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The items of a parenthesised list, split at the commas outside inner
+// parentheses.
+QStringList topLevelItems(const QString& body) {
+    QStringList items;
+    int depth = 0;
+    QString current;
+    for (QChar ch : body) {
+        if (ch == QLatin1Char('('))
+            ++depth;
+        else if (ch == QLatin1Char(')'))
+            --depth;
+        if (ch == QLatin1Char(',') && depth == 0) {
+            items << current.simplified();
+            current.clear();
+        } else {
+            current += ch;
+        }
+    }
+    if (!current.simplified().isEmpty())
+        items << current.simplified();
+    return items;
+}
+
+int varcharLength(const QString& definition) {
+    static const QRegularExpression re(QStringLiteral("^VARCHAR\\s*\\((\\d+)\\)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(definition);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+SchemaTable parseTable(const QString& name, const QString& statement, const QString& body) {
+    SchemaTable t;
+    t.name = name;
+    t.createStatement = statement;
+    static const QRegularExpression keyRe(QStringLiteral("^(?:UNIQUE\\s+)?(?:KEY|INDEX)\\s+(\\w+)\\s*\\((.*)\\)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (const QString& item : topLevelItems(body)) {
+        if (item.startsWith(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive))
+            continue;
+        const auto key = keyRe.match(item);
+        if (key.hasMatch()) {
+            SchemaIndex index{key.captured(1), {}};
+            for (const QString& part : key.captured(2).split(QLatin1Char(',')))
+                index.parts << part.simplified().remove(QLatin1Char(' '));
+            t.indexes << index;
+            continue;
+        }
+        const qsizetype space = item.indexOf(QLatin1Char(' '));
+        SchemaColumn c;
+        c.name = item.left(space);
+        c.definition = item.mid(space + 1);
+        c.length = varcharLength(c.definition);
+        t.columns << c;
+    }
+    return t;
+}
+
+QList<SchemaTable> parseSchema(const QString& sql) {
+    static const QRegularExpression createRe(
+        QStringLiteral("^CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)\\s*\\((.*)\\)[^)]*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QList<SchemaTable> tables;
+    for (const QString& raw : withoutComments(sql).split(QLatin1Char(';'))) {
+        const QString statement = raw.trimmed();
+        const auto m = createRe.match(statement);
+        if (m.hasMatch())
+            tables << parseTable(m.captured(1), statement, m.captured(2));
+    }
+    return tables;
+}
+
+}  // namespace
+
+const SchemaColumn* SchemaTable::column(const QString& name) const {
+    for (const SchemaColumn& c : columns)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+const QList<SchemaTable>& vantoSchema() {
+    static const QList<SchemaTable> tables = parseSchema(QString::fromUtf8(detail::vantoSchemaSql));
+    return tables;
+}
+
+const SchemaTable* schemaTable(const QString& name) {
+    for (const SchemaTable& t : vantoSchema())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+int columnLength(const QString& table, const QString& column) {
+    const SchemaTable* t = schemaTable(table);
+    const SchemaColumn* c = t ? t->column(column) : nullptr;
+    return c ? c->length : 0;
+}
+
+namespace {
+
+struct LiveColumn {
+    QString dataType;
+    long long length = 0;
+};
+
+// Table and column names of the live database, lower-cased, as keys.
+QString keyOf(const QString& table, const QString& column = QString()) {
+    return table.toLower() + QLatin1Char('.') + column.toLower();
+}
+
+QString quoted(const QString& identifier) { return QLatin1Char('`') + identifier + QLatin1Char('`'); }
+
+// The declared parts of a key in the form the server reports them.
+QString partText(const QString& column, const QString& subPart) {
+    return subPart.isEmpty() ? column.toLower() : column.toLower() + QLatin1Char('(') + subPart + QLatin1Char(')');
+}
+
+QString partColumn(const QString& part) { return part.section(QLatin1Char('('), 0, 0); }
+
+}  // namespace
+
+SchemaUpgrade upgradeVantoTables(platform::Connection& c) {
+    SchemaUpgrade done;
+    QSet<QString> liveTables;
+    {
+        platform::Recordset rs;
+        rs.open(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"), c);
+        for (; !rs.eof(); rs.moveNext())
+            liveTables.insert(rs.field(0).toString().toLower());
+    }
+    QHash<QString, LiveColumn> liveColumns;
+    {
+        platform::Recordset rs;
+        rs.open(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH "
+                               "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"),
+                c);
+        for (; !rs.eof(); rs.moveNext())
+            liveColumns.insert(keyOf(rs.field(0).toString(), rs.field(1).toString()),
+                               {rs.field(2).toString().toLower(), rs.field(3).toString().toLongLong()});
+    }
+    QHash<QString, QStringList> liveIndexes;  // "table.index" -> parts in order
+    {
+        platform::Recordset rs;
+        rs.open(QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME, SUB_PART FROM information_schema.STATISTICS "
+                               "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX"),
+                c);
+        for (; !rs.eof(); rs.moveNext())
+            liveIndexes[keyOf(rs.field(0).toString(), rs.field(1).toString())]
+                << partText(rs.field(2).toString(), rs.field(3).toString());
+    }
+
+    for (const SchemaTable& t : vantoSchema()) {
+        if (!liveTables.contains(t.name.toLower())) {
+            c.execute(t.createStatement);
+            done.changedTables << t.name;
+            continue;
+        }
+        QStringList clauses;
+        QSet<QString> kept;
+        for (const SchemaColumn& col : t.columns) {
+            const auto live = liveColumns.constFind(keyOf(t.name, col.name));
+            if (live == liveColumns.constEnd()) {
+                clauses << QStringLiteral("ADD COLUMN ") + quoted(col.name) + QLatin1Char(' ') + col.definition;
+                continue;
+            }
+            if (col.length == 0 || (live->dataType == QLatin1String("varchar") && live->length == col.length))
+                continue;
+            // The server would cut a longer text without a word.
+            platform::Recordset rs;
+            rs.open(QStringLiteral("SELECT MAX(CHAR_LENGTH(%1)) FROM %2").arg(quoted(col.name), quoted(t.name)), c);
+            if (!rs.eof() && rs.field(0).toString().toLongLong() > col.length) {
+                kept.insert(col.name.toLower());
+                done.keptColumns << t.name + QLatin1Char('.') + col.name;
+                continue;
+            }
+            clauses << QStringLiteral("MODIFY COLUMN ") + quoted(col.name) + QLatin1Char(' ') + col.definition;
+        }
+        for (const SchemaIndex& index : t.indexes) {
+            QStringList wanted;
+            bool onKeptColumn = false;
+            for (const QString& part : index.parts) {
+                wanted << part.toLower();
+                onKeptColumn = onKeptColumn || kept.contains(partColumn(part).toLower());
+            }
+            const auto live = liveIndexes.constFind(keyOf(t.name, index.name));
+            if (onKeptColumn || (live != liveIndexes.constEnd() && *live == wanted))
+                continue;
+            if (live != liveIndexes.constEnd())
+                clauses << QStringLiteral("DROP KEY ") + quoted(index.name);
+            clauses << QStringLiteral("ADD KEY ") + quoted(index.name) + QStringLiteral(" (") +
+                           index.parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        if (clauses.isEmpty())
+            continue;
+        c.execute(QStringLiteral("ALTER TABLE ") + quoted(t.name) + QLatin1Char(' ') + clauses.join(QStringLiteral(", ")));
+        done.changedTables << t.name;
+    }
+    return done;
+}
+
+}  // namespace common
