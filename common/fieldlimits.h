@@ -1,4 +1,6 @@
 #pragma once
+#include "common/schema.h"
+
 #include <QList>
 #include <QString>
 

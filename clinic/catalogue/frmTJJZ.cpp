@@ -3,6 +3,7 @@
 #include "clinic/core/state.h"
 #include "common/dbstate.h"
 #include "common/errors.h"
+#include "common/fieldlimits.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
@@ -13,6 +14,9 @@ namespace clinic {
 
 namespace {
 const QString kModule = QStringLiteral("frmTJJZ");
+const QString kTable = QStringLiteral("jk_yfjz_sort");
+// The grid's text columns and where they are stored.
+const std::pair<int, const char*> kTextColumns[] = {{2, "sMonthName"}, {3, "sName"}, {4, "sJieDuanName"}};
 }  // namespace
 
 frmTJJZ::frmTJJZ(QWidget* parent) : RowListEditor(QStringLiteral("设置各月龄接种规则"), kModule, parent) {
@@ -31,6 +35,8 @@ void frmTJJZ::Form_Load() {
     }
     gridTJNL->setColumnDecimals(1, 0);
     gridTJNL->setColumnLocked(5);
+    for (const auto& [c, column] : kTextColumns)
+        gridTJNL->setColumnMaxLength(c, common::columnLength(kTable, QLatin1String(column)));
     try {
         st.lastSql = QStringLiteral(
             "SELECT id, iStartMonth, sMonthName, sName, sJieDuanName FROM jk_yfjz_sort ORDER BY iStartMonth");
@@ -60,6 +66,12 @@ void frmTJJZ::deleteStoredRow(int r) {
 void frmTJJZ::cmdOK_Click() {
     auto& st = state();
     gridTJNL->commitEditor();
+    QList<common::ColumnValue> values;
+    for (int i = 1; i < gridTJNL->rows(); ++i)
+        for (const auto& [c, column] : kTextColumns)
+            values.append({gridTJNL->cellText(0, c), kTable, QLatin1String(column), gridTJNL->cellText(i, c)});
+    if (!common::checkLengths(values))
+        return;
     try {
         for (int i = 1; i < gridTJNL->rows(); ++i) {
             const int id = common::toInt(gridTJNL->cellText(i, 5));

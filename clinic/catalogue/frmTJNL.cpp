@@ -3,6 +3,7 @@
 #include "clinic/core/state.h"
 #include "common/dbstate.h"
 #include "common/errors.h"
+#include "common/fieldlimits.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
@@ -36,6 +37,7 @@ void frmTJNL::Form_Load() {
     gridTJNL->setColumnDecimals(1, 0);
     gridTJNL->setColumnKind(3, platform::Grid::CellKind::Combo);
     gridTJNL->setColumnCombo(3, {kDue, kNotDue}, true);
+    gridTJNL->setColumnMaxLength(2, common::columnLength(QStringLiteral("jk_month_tj"), QStringLiteral("sName")));
     try {
         st.lastSql = QStringLiteral("SELECT id, iMonth, sName, iTJ FROM jk_month_tj ORDER BY iMonth");
         st.dbRecordset.open(st.lastSql, st.dbConnection);
@@ -67,6 +69,12 @@ void frmTJNL::deleteStoredRow(int r) {
 void frmTJNL::cmdOK_Click() {
     auto& st = state();
     gridTJNL->commitEditor();
+    QList<common::ColumnValue> values;
+    for (int i = 1; i < gridTJNL->rows(); ++i)
+        values.append({QStringLiteral("月份名称"), QStringLiteral("jk_month_tj"), QStringLiteral("sName"),
+                       gridTJNL->cellText(i, 2)});
+    if (!common::checkLengths(values))
+        return;
     try {
         for (int i = 1; i < gridTJNL->rows(); ++i) {
             const QString monthText = gridTJNL->cellText(i, 1);

@@ -5,6 +5,7 @@
 #include "clinic/core/state.h"
 #include "common/dbstate.h"
 #include "common/errors.h"
+#include "common/fieldlimits.h"
 #include "common/html.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
@@ -169,6 +170,14 @@ void addOrUpdateSmallGrade(const QStringList& flatPairs) {
                 return;
             }
         }
+        QList<common::ColumnValue> names;
+        for (const Pair& p : pairs)
+            if (p.name.left(15).compare(QLatin1String("sEveryGradeName"), Qt::CaseInsensitive) == 0)
+                names.append({QStringLiteral("等级名称"), QStringLiteral("checkBodyGradeTab"),
+                              QStringLiteral("sEveryGradeName"), p.value});
+        // Refused before the old bands are deleted.
+        if (!common::checkLengths(names))
+            return;
         const int bigId = state().healthItems[bigIndex].id;
 
         AppState& st = state();

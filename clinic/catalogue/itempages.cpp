@@ -5,6 +5,7 @@
 #include "clinic/core/state.h"
 #include "common/dbstate.h"
 #include "common/errors.h"
+#include "common/fieldlimits.h"
 #include "common/html.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
@@ -243,6 +244,8 @@ void addOrUpdateBigItem(const QString& sName, int iTeacher, int id) {
             return;
         }
         const QString table = QStringLiteral("checkBodyBigItemTab");
+        if (!common::checkLengths({{QStringLiteral("名称"), table, QStringLiteral("sName"), sName}}))
+            return;
         if (id <= 0) {
             if (nameTaken(table, QStringLiteral("id"), sName, 0)) {
                 ui::message(QStringLiteral("加入失败，此项目已经存在！"), ui::Buttons::Ok, QStringLiteral("提示"), ui::Icon::Information);
@@ -369,6 +372,9 @@ void addOrUpdateSmallItem(const QString& sName, const QString& sDanWei, int iGra
             return;
         }
         const QString table = QStringLiteral("checkBodySmallItemTab");
+        if (!common::checkLengths({{QStringLiteral("名称"), table, QStringLiteral("sName"), sName},
+                                   {QStringLiteral("单位"), table, QStringLiteral("sDanWei"), sDanWei}}))
+            return;
         const QString columns = QStringLiteral("sName, iGradeType, iGradeNum, iBigID");
         AppState& st = state();
         if (id < 1) {

@@ -7,6 +7,7 @@
 #include "clinic/core/state.h"
 #include "clinic/register/childregister.h"
 #include "common/errors.h"
+#include "common/fieldlimits.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
@@ -92,6 +93,7 @@ void frmData::Form_Load() {
     gridData->setColumnWidth(1, 200);
     gridData->setColumnWidth(2, 0);
     gridData->setColumnLocked(2);
+    gridData->setColumnMaxLength(1, common::columnLength(QStringLiteral("datatab"), QStringLiteral("sParamVaue")));
     iFromIndex = valueListOfCombo(iFromIndex);
     lstData->clear();
     try {
@@ -198,6 +200,13 @@ void frmData::cmdOK_Click() {
 
 void frmData::save() {
     auto& st = state();
+    // Every entry fits its column, or none is stored.
+    QList<common::ColumnValue> values;
+    for (int i = 1; i < gridData->rows(); ++i)
+        values.append({QStringLiteral("值列表"), QStringLiteral("datatab"), QStringLiteral("sParamVaue"),
+                       gridData->cellText(i, 1)});
+    if (!common::checkLengths(values))
+        return;
     QString listName;
     bool haveName = false;
     for (int i = 1; i < gridData->rows(); ++i) {
@@ -268,6 +277,8 @@ frmSchool::frmSchool(QWidget* parent) : QDialog(parent) {
     frameAdd = new QGroupBox(QStringLiteral("新增幼儿园"), this);
     txtName = new QLineEdit(frameAdd);
     txtCode = new QLineEdit(frameAdd);
+    common::limitToColumn(txtName, QStringLiteral("schooltab"), QStringLiteral("sName"));
+    common::limitToColumn(txtCode, QStringLiteral("schooltab"), QStringLiteral("sCode"));
     cmdOK = button(QStringLiteral("确认添加"), frameAdd);
     {
         auto* g = new QGridLayout(frameAdd);
@@ -323,6 +334,7 @@ void frmSchool::loadGrid() {
     gridData->setColumnWidth(1, 100);
     gridData->setColumnWidth(2, 100);
     gridData->setColumnLocked(2);
+    gridData->setColumnMaxLength(1, common::columnLength(QStringLiteral("schooltab"), QStringLiteral("sName")));
     auto& st = state();
     st.lastSql = QStringLiteral("SELECT sName, sCode FROM schooltab ORDER BY sName");
     st.dbRecordset.open(st.lastSql, st.dbConnection);
@@ -359,6 +371,9 @@ void frmSchool::add() {
         platform::ui::message(QStringLiteral("幼儿园代号不能为") + code);
         return;
     }
+    if (!common::checkLengths({{QStringLiteral("幼儿园名称"), QStringLiteral("schooltab"), QStringLiteral("sName"), name},
+                               {QStringLiteral("幼儿园代号"), QStringLiteral("schooltab"), QStringLiteral("sCode"), code}}))
+        return;
     // The code names the kindergarten's own database.
     if (code.isEmpty()) {
         platform::ui::message(QStringLiteral("幼儿园代号不可为空，请填写幼儿园代号！"));
@@ -383,6 +398,12 @@ void frmSchool::add() {
 
 void frmSchool::cmdSave_Click() {
     gridData->commitEditor();
+    QList<common::ColumnValue> values;
+    for (int i = 1; i < gridData->rows(); ++i)
+        values.append({QStringLiteral("幼儿园名称"), QStringLiteral("schooltab"), QStringLiteral("sName"),
+                       gridData->cellText(i, 1)});
+    if (!common::checkLengths(values))
+        return;
     try {
         for (int i = 1; i < gridData->rows(); ++i)
             state().dbConnection.execute(QStringLiteral("UPDATE schooltab SET sName = ? WHERE sCode = ?"),

@@ -4,6 +4,7 @@
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
 #include "common/errors.h"
+#include "common/fieldlimits.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/ui/ui.h"
@@ -223,6 +224,10 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
     // The ratings and the verdict report their own failures and go on with
     // rating 0; a save that stored such a rating has not fully succeeded.
     const int errorsBefore = common::reportedErrorCount();
+    // Rows stored under a cut card number would belong to no child.
+    if (!common::checkLengths({{QStringLiteral("编(卡)号"), QStringLiteral("checkbodysjtab"), QStringLiteral("sNo"),
+                                entry.cardNo}}))
+        return false;
     try {
         const Child child = readChild(entry.cardNo);
         // Another check-up of the child on the target date would be replaced

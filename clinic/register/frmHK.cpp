@@ -4,6 +4,7 @@
 #include "clinic/register/childregister.h"
 #include "clinic/register/frmSelUser.h"
 #include "common/errors.h"
+#include "common/fieldlimits.h"
 #include "platform/base/apperror.h"
 #include "platform/ui/ui.h"
 
@@ -79,6 +80,7 @@ frmHK::frmHK(QWidget* parent) : QDialog(parent) {
     }
     frameNew = new QGroupBox(QStringLiteral("新卡号"), this);
     txtNewNo = new QLineEdit(frameNew);
+    common::limitToColumn(txtNewNo, QStringLiteral("childsjtab"), QStringLiteral("sNo"));
     cmdSKNewNo = new QToolButton(frameNew);
     cmdSKNewNo->setToolTip(QStringLiteral("刷卡"));
     cmdAutoNewNo = new QToolButton(frameNew);
@@ -140,6 +142,8 @@ void frmHK::changeCard() {
         platform::ui::message(QStringLiteral("老编(卡)号与新编(卡)号都不能为空！"));
         return;
     }
+    if (!common::checkLengths({{QStringLiteral("新编(卡)号"), QStringLiteral("childsjtab"), QStringLiteral("sNo"), newNo}}))
+        return;
     if (oldNo.compare(newNo, Qt::CaseInsensitive) == 0) {
         platform::ui::message(QStringLiteral("新编(卡)号与老编(卡)号相同，无需进行更换设置！"));
         return;

@@ -3,6 +3,7 @@
 #include "clinic/core/mdiFrmMain.h"
 #include "clinic/core/state.h"
 #include "common/errors.h"
+#include "common/fieldlimits.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/ui/ui.h"
@@ -64,6 +65,30 @@ const QString kFilter = QStringLiteral(
     "办公文档(*.doc;*.xls;*.ppt;*.html;*.html)|*.doc;*.xls;*.ppt;*.html;*.htm|flash动画(*.swf)|*.swf");
 
 bool isPicture(const QString& path) { return !QImage(path).isNull(); }
+
+// The text fields with the register's column each is stored in and the
+// label a message names it by.
+struct TextField {
+    QLineEdit* frmUser::*field;
+    const char* column;
+    const char* label;
+};
+const TextField kTextFields[] = {
+    {&frmUser::txtNo, "sNo", "编(卡)号"},       {&frmUser::txtName, "sName", "姓名"},
+    {&frmUser::txtTel, "sTel", "家庭电话"},     {&frmUser::txtAddr, "sAddr", "家庭住址"},
+    {&frmUser::txtFather, "sFather", "父亲姓名"}, {&frmUser::txtFAge, "sFAge", "父亲年龄"},
+    {&frmUser::txtFHeight, "sFHeight", "父亲身高"}, {&frmUser::txtFMP, "sFMP", "父亲手机"},
+    {&frmUser::txtMonth, "sMonth", "母亲姓名"},   {&frmUser::txtMAge, "sMAge", "母亲年龄"},
+    {&frmUser::txtMHeight, "sMHeight", "母亲身高"}, {&frmUser::txtMMP, "sMMP", "母亲手机"},
+    {&frmUser::txtTC, "sTC", "第几胎"},          {&frmUser::txtCC, "sCC", "第几产"},
+    {&frmUser::txtYZ, "sYZ", "孕周"},            {&frmUser::txtYT, "sYT", "孕周天数"},
+    {&frmUser::txtWeight, "sWeight", "出生体重"}, {&frmUser::txtHeight, "sHeight", "出生身长"},
+};
+const char* const kComboLabels[17] = {nullptr,    "血型",     "托幼机构", "父亲文化程度", "父亲职业", "母亲文化程度",
+                                      "母亲职业", "户籍情况", "分娩方式", "会阴侧切",     "胎次",     "新生儿情况",
+                                      "出生地点", "住院期间", "第一个月", "四个月内",     "四至六月"};
+const QString kRegister = QStringLiteral("childsjtab");
+QString comboColumn(int n) { return QStringLiteral("sCMB%1").arg(n); }
 
 }  // namespace
 
@@ -222,7 +247,24 @@ frmUser::frmUser(QWidget* parent) : QDialog(parent) {
     cmdOK->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
 
+    for (const TextField& f : kTextFields)
+        common::limitToColumn(this->*f.field, kRegister, QLatin1String(f.column));
+    for (int n = 1; n <= 16; ++n)
+        common::limitToColumn(cmb_[n], kRegister, comboColumn(n));
+
     Form_Load();
+}
+
+QList<common::ColumnValue> frmUser::columnValues(const QString& no, const QString& name) const {
+    QList<common::ColumnValue> values;
+    for (const TextField& f : kTextFields) {
+        const QString column = QLatin1String(f.column);
+        const QString value = f.field == &frmUser::txtNo ? no : f.field == &frmUser::txtName ? name : (this->*f.field)->text();
+        values.append({QString::fromUtf8(f.label), kRegister, column, value});
+    }
+    for (int n = 1; n <= 16; ++n)
+        values.append({QString::fromUtf8(kComboLabels[n]), kRegister, comboColumn(n), cmb(n)->currentText()});
+    return values;
 }
 
 void frmUser::Form_Load() {
@@ -235,7 +277,7 @@ void frmUser::Form_Load() {
         common::reportError(e, QStringLiteral("Form_Load"), QStringLiteral("frmUser"));
     }
     for (int n = 1; n <= 16; ++n)
-        cmb_[n]->setEditText(valueListDefault(n));
+        common::showWhole(cmb_[n], valueListDefault(n));
     dtCreateDate->setDate(QDate::currentDate());
     txtPhoto->clear();
 }
@@ -339,7 +381,7 @@ bool frmUser::cardNumberAndName(QString& no, QString& name) const {
 void frmUser::save() {
     auto& st = state();
     QString no, name;
-    if (!cardNumberAndName(no, name))
+    if (!cardNumberAndName(no, name) || !common::checkLengths(columnValues(no, name)))
         return;
     const QDate birthday = dtBirthday->date();
     const int sex = cmbSex->currentText() == QStringLiteral("男") ? 1 : 0;
@@ -381,6 +423,8 @@ void frmUser::save() {
         }
         QDir().mkpath(photoFolder());
         photoName = newPhotoFileName(chosen);
+        if (!common::checkLengths({{QStringLiteral("照片文件名"), kRegister, QStringLiteral("sPic"), photoName}}))
+            return;
         copied = photoFolder() + photoName;
         // QFile::copy never replaces an existing file.
         if (!QFile::copy(chosen, copied)) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/value.h"
 #include "clinic/register/childregister.h"
+#include "common/fieldlimits.h"
 
 #include <QDialog>
 #include <variant>
@@ -75,6 +76,9 @@ public:
     // The card number and name without blanks; false (after saying so) when
     // either is empty.
     bool cardNumberAndName(QString& no, QString& name) const;
+    // Every text stored in the register with its column and label, the card
+    // number and name as given, for the length check before a save.
+    QList<common::ColumnValue> columnValues(const QString& no, const QString& name) const;
     void cmdPhotoCam_Click();
     void cmdClearPhoto_Click();
     void cmdSelect_Click(int index);

@@ -3,6 +3,7 @@
 #include "clinic/core/state.h"
 #include "clinic/register/frmSelUser.h"
 #include "common/errors.h"
+#include "common/fieldlimits.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/db/value.h"
@@ -69,6 +70,8 @@ frmUserEdit::frmUserEdit(QWidget* parent) : frmUser(parent) {
     txtNo->setStyleSheet(QStringLiteral("background-color: rgb(192, 192, 255);"));
     txtNo->setEnabled(false);
     txtNo->setReadOnly(true);
+    // A card number that is set, never typed, is taken whole.
+    txtNo->setMaxLength(32767);
 
     connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
     connect(cmdSearchNo, &QToolButton::clicked, this, [this] { cmdSearch_Click(); });
@@ -111,7 +114,7 @@ void frmUserEdit::load() {
     auto text = [&rs](const char* column) {
         return rs.field(QLatin1String(column)).toString();
     };
-    txtName->setText(text("sName"));
+    common::showWhole(txtName, text("sName"));
     int sex = 0;
     try {
         sex = common::toInt(rs.field("iSex"));
@@ -129,7 +132,7 @@ void frmUserEdit::load() {
         {txtTel, "sTel"},       {txtAddr, "sAddr"},     {txtTC, "sTC"},           {txtCC, "sCC"},
         {txtYZ, "sYZ"},         {txtYT, "sYT"},         {txtWeight, "sWeight"},   {txtHeight, "sHeight"}};
     for (const auto& [edit, column] : fields)
-        edit->setText(text(column));
+        common::showWhole(edit, text(column));
     const QString pic = text("sPic");
     if (pic.isEmpty()) {
         imgPhoto->clear();
@@ -139,7 +142,7 @@ void frmUserEdit::load() {
             imgPhoto->setPixmap(shown);
     }
     for (int n = 1; n <= 16; ++n)
-        cmb(n)->setEditText(text(QStringLiteral("sCMB%1").arg(n).toLatin1().constData()));
+        common::showWhole(cmb(n), text(QStringLiteral("sCMB%1").arg(n).toLatin1().constData()));
     rs.close();
 }
 
@@ -166,6 +169,11 @@ void frmUserEdit::save() {
     auto& st = state();
     QString no, name;
     if (!cardNumberAndName(no, name))
+        return;
+    // The card number is the stored one; every other text must fit.
+    QList<common::ColumnValue> values = columnValues(no, name);
+    values.removeFirst();
+    if (!common::checkLengths(values))
         return;
     const QDate birthday = dtBirthday->date();
     const int sex = cmbSex->currentText() == QStringLiteral("男") ? 1 : 0;
@@ -209,6 +217,8 @@ void frmUserEdit::save() {
         }
         QDir().mkpath(photoFolder());
         newPhoto = newPhotoFileName(chosen);
+        if (!common::checkLengths({{QStringLiteral("照片文件名"), QStringLiteral("childsjtab"), QStringLiteral("sPic"), newPhoto}}))
+            return;
         copied = photoFolder() + newPhoto;
         if (!QFile::copy(chosen, copied)) {
             platform::ui::message(QStringLiteral("照片保存失败，儿童资料未保存！"));

@@ -111,6 +111,11 @@ public:
         }
         case Grid::CellKind::Text: ed = QStyledItemDelegate::createEditor(parent, option, index); break;
         }
+        const int maxLength = grid_->columnMaxLength(c);
+        if (auto* le = qobject_cast<QLineEdit*>(ed); le && maxLength > 0)
+            le->setMaxLength(maxLength);
+        else if (auto* cb = qobject_cast<QComboBox*>(ed); cb && cb->lineEdit() && maxLength > 0)
+            cb->lineEdit()->setMaxLength(maxLength);
         editor_ = ed;
         emit grid_->editBegin(r, c);
         return ed;
@@ -126,6 +131,9 @@ public:
             // Leaving a blank or unreadable date untouched must not write one.
             de->setProperty("gridInitialDate", de->date());
         } else if (auto* le = qobject_cast<QLineEdit*>(ed)) {
+            // A longer text already in the cell is shown whole, not cut.
+            if (text.size() > le->maxLength())
+                le->setMaxLength(static_cast<int>(text.size()));
             le->setText(text);
         } else {
             QStyledItemDelegate::setEditorData(ed, index);
@@ -209,8 +217,11 @@ private:
         cb->clear();
         cb->addItems(items);
         cb->setCurrentIndex(cb->findText(text, Qt::MatchExactly));
-        if (cb->isEditable())
+        if (cb->isEditable()) {
+            if (QLineEdit* le = cb->lineEdit(); le && text.size() > le->maxLength())
+                le->setMaxLength(static_cast<int>(text.size()));
             cb->setEditText(text);
+        }
     }
 
     Grid* grid_;
@@ -432,6 +443,13 @@ bool Grid::isCellLocked(int r, int c) const {
     const QTableWidgetItem* it = item(r, c);
     return it && it->data(LockedRole).toBool();
 }
+
+void Grid::setColumnMaxLength(int c, int length) {
+    if (validCol(c))
+        columns_[size_t(c)].maxLength = std::max(length, 0);
+}
+
+int Grid::columnMaxLength(int c) const { return validCol(c) ? columns_[size_t(c)].maxLength : 0; }
 
 void Grid::setColumnLocked(int c, bool locked) {
     if (validCol(c))

@@ -85,6 +85,11 @@ public:
     bool isColumnLocked(int c) const;
     bool isCellEditable(int r, int c) const;
 
+    // The most characters a cell editor of the column takes; 0: no limit. A
+    // longer text already in a cell is shown whole when its editor opens.
+    void setColumnMaxLength(int c, int length);
+    int columnMaxLength(int c) const;
+
     // Cell kinds. A cell without a kind of its own takes its column's kind;
     // a combo cell of its own has its own list, otherwise it shares the
     // column's list. listOnly: only an entry of the list can be chosen.
@@ -154,6 +159,7 @@ private:
         bool listOnly = false;
         bool locked = false;
         int decimals = -1;
+        int maxLength = 0;
         int width = 0;
         bool hidden = false;
     };

@@ -40,6 +40,25 @@ protected:
     }
 };
 
+// The server would cut a longer name without a word: a name at the column's
+// length is stored whole, one character more is refused with its message.
+TEST_F(CatalogueWindow, ANameLongerThanItsColumnIsRefusedFromThePage) {
+    ScriptedResponder r;
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    const QString fits = QString(49, QChar(0x5803)) + "喆";  // 50, the length of checkBodyBigItemTab.sName
+    show(w, clinic::healthItemRoot());
+    type(w, "sName", fits + "x");
+    ASSERT_TRUE(clickAndWait(w, "addBigItemOKID", [&] { return r.messages.size() == 1; }));
+    EXPECT_EQ(r.texts(), QStringList{"“名称”最多50个字，请改短后再保存！"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkBodyBigItemTab"), 0);
+
+    show(w, clinic::healthItemRoot());
+    type(w, "sName", fits);
+    ASSERT_TRUE(clickAndWait(w, "addBigItemOKID", [&] { return bigId(fits) > 0; }));
+    EXPECT_EQ(r.messages.size(), 1);
+}
+
 TEST_F(CatalogueWindow, BigItemsAreAddedRenamedRefusedAndDeleted) {
     exec("INSERT INTO checkBodyBigItemTab (id, sName, iLocked) VALUES (1, '身体', 1)");
     clinic::loadHealthItems();

@@ -172,6 +172,26 @@ TEST_F(ListEditors, DeleteNeedsYesAndASavedRowDeletedElsewhereIsStoredAgain) {
     EXPECT_EQ(scalar("SELECT sParamName FROM datatab WHERE indexkey = 13"), QString());
 }
 
+// A list entry is held to its column: the cell's editor takes 100
+// characters, and a longer text in a cell is refused before anything is stored.
+TEST_F(ListEditors, AnEntryLongerThanItsColumnIsRefusedAndNothingStored) {
+    seedLists();
+    testsupport::ScriptedResponder r;
+    clinic::frmData w;
+    w.iFromIndex = 3;
+    w.Form_Load();
+    type(w.gridData, 1, 1, QString(101, QChar(0x5803)));
+    EXPECT_EQ(w.gridData->cellText(1, 1), QString(100, QChar(0x5803)));
+    w.gridData->setCellText(2, 1, QString(101, QChar(0x5803)));  // as a stored text would stand
+    w.cmdOK->click();
+    EXPECT_EQ(r.texts(), QStringList{"“值列表”最多100个字，请改短后再保存！"});
+    EXPECT_EQ(listRows(3), QString("2:文化程度:c|3:文化程度:a|4:文化程度:b"));
+    w.gridData->setCellText(2, 1, "b2");
+    w.cmdOK->click();
+    EXPECT_EQ(r.texts().last(), QString("保存成功！"));
+    EXPECT_EQ(scalar("SELECT sParamVaue FROM datatab WHERE id = 3"), QString(100, QChar(0x5803)));
+}
+
 TEST_F(ListEditors, DefaultStoresTheShownTextPerList) {
     seedLists();
     testsupport::ScriptedResponder r;

@@ -299,18 +299,19 @@ TEST_F(Register, ExtensionComesFromTheFileNameOnly) {
 TEST_F(Register, UnusualTextIsStoredUnchanged) {
     testsupport::ScriptedResponder r;
     const QString name = QStringLiteral("O'Brien\"<b>&amp;喆堃玥\\%_");
-    const QString longText = QString(QStringLiteral("很长的地址&<'")).repeated(2000);
+    // As long as the columns hold: 200 for the address, 100 for a list text.
+    const QString longText = QString(QStringLiteral("很长的地址&<'")).repeated(25);
     frmUser w;
     fill(w, "2009'03\"<&>", name);
     w.txtAddr->setText(longText);
-    w.cmb(12)->setEditText(longText);
+    w.cmb(12)->setEditText(longText.left(100));
     w.txtFather->setText(QStringLiteral("喆"));
     w.cmdOK->click();
     ASSERT_EQ(r.texts(), QStringList{kSaved});
     const QString no = "2009'03\"<&>";
     EXPECT_EQ(row("sName", no), name);
     EXPECT_EQ(row("sAddr", no), longText);
-    EXPECT_EQ(row("sCMB12", no), longText);
+    EXPECT_EQ(row("sCMB12", no), longText.left(100));
     EXPECT_EQ(row("sFather", no), QStringLiteral("喆"));
     // and read back through the picker
     frmSelUser p;
@@ -319,6 +320,55 @@ TEST_F(Register, UnusualTextIsStoredUnchanged) {
     ASSERT_EQ(p.gridChild->rows(), 2);
     EXPECT_EQ(p.gridChild->cellText(1, 2), name);
     EXPECT_EQ(p.gridChild->cellText(1, 1), no);
+}
+
+// The fields take no more than their columns hold, so the server never cuts
+// a text; a longer text that reaches the save all the same (a field widened
+// to show a stored text whole) is refused with its message, nothing stored.
+TEST_F(Register, TextsAreHeldToTheLengthsOfTheirColumns) {
+    struct Case {
+        QLineEdit* frmUser::*field;
+        const char* column;
+        int length;
+        const char* message;
+    } cases[] = {
+        {&frmUser::txtNo, "sNo", 30, "“编(卡)号”最多30个字，请改短后再保存！"},
+        {&frmUser::txtName, "sName", 50, "“姓名”最多50个字，请改短后再保存！"},
+        {&frmUser::txtMMP, "sMMP", 30, "“母亲手机”最多30个字，请改短后再保存！"},
+        {&frmUser::txtAddr, "sAddr", 200, "“家庭住址”最多200个字，请改短后再保存！"},
+    };
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString no = QString::number(2009030001 + stored);
+        frmUser w;
+        fill(w, no, "张喆", QDate(2009, 3, 20).addDays(stored));
+        QLineEdit* field = w.*c.field;
+        EXPECT_EQ(field->maxLength(), c.length);
+        field->setText(QString(c.length + 1, QChar(0x5803)));
+        EXPECT_EQ(field->text().size(), c.length);  // typing stops at the column's length
+
+        field->setMaxLength(32767);
+        field->setText(QString(c.length + 1, QChar(0x5803)));
+        {
+            testsupport::ScriptedResponder r;
+            w.cmdOK->click();
+            EXPECT_EQ(r.texts(), QStringList{QString::fromUtf8(c.message)});
+        }
+        EXPECT_EQ(children(), stored);
+
+        const QString whole = QString(c.length - 1, QChar(0x5803)) + "9";
+        field->setText(whole);
+        testsupport::ScriptedResponder r;
+        w.cmdOK->click();
+        ASSERT_EQ(r.texts(), QStringList{kSaved});
+        ++stored;
+        EXPECT_EQ(scalar("SELECT " + QString::fromLatin1(c.column) + " FROM childsjtab ORDER BY id DESC LIMIT 1"),
+                  whole);
+    }
+    // A list text: the combo's own text is held to the column too.
+    frmUser w;
+    EXPECT_EQ(w.cmb(2)->lineEdit()->maxLength(), 100);
 }
 
 TEST_F(Register, ListButtonsOpenTheEditorsAndRefillTheirCombos) {
