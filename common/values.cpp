@@ -29,23 +29,6 @@ const QString fileNotFoundText = QStringLiteral("文件未找到");
 constexpr long errFileAccess = 75;
 const QString fileAccessText = QStringLiteral("路径/文件访问错误");
 
-// Blanks and commas go; full-width digits, blank and comma are treated as
-// their ASCII forms, since a Chinese input method easily types them.
-QString cleanNumberText(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u' ' || u == u',' || u == u'\u3000' || u == u'\uFF0C')
-            continue;
-        if (u >= u'\uFF10' && u <= u'\uFF19')
-            out.append(QChar(char16_t(u'0' + (u - u'\uFF10'))));
-        else
-            out.append(c);
-    }
-    return out;
-}
-
 // Optional sign, digits with an optional point and fraction (at least one
 // digit), optional exponent; nothing else ("inf", "0x10" and "1e" are not
 // numbers here, though QString::toDouble would take some of them).
@@ -187,6 +170,21 @@ bool isBlank(QChar c) { return c == u' ' || c == u'\u3000'; }
 
 }  // namespace
 
+QString cleanNumberText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == u',' || u == u'\u3000' || u == u'\uFF0C')
+            continue;
+        if (u >= u'\uFF10' && u <= u'\uFF19')
+            out.append(QChar(char16_t(u'0' + (u - u'\uFF10'))));
+        else
+            out.append(c);
+    }
+    return out;
+}
+
 int toInt(const QVariant& value) { return toIntFromText(valueText(value)); }
 int toInt(const QString& text) { return toIntFromText(text); }
 int toInt(const char* text) { return toIntFromText(QString::fromUtf8(text)); }
@@ -276,6 +274,10 @@ QDate parseDateText(const QString& text) {
             return {};
     }
     return date;
+}
+
+QString shortDateText(const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-M-d")) : QString();
 }
 
 AgeArray ageYearsMonths(const QString& birth, QDate& reference) {

@@ -21,6 +21,11 @@ namespace common {
 // toInt: 0 < x < 0.5 gives 0, 0.5 <= x < 1 gives 1, anything else rounds to
 // the nearest integer with a half going to the even neighbour (2.5 -> 2,
 // -2.5 -> -2). A result outside 32 bits throws AppError(errOverflow).
+// The text a number is read from: every blank and comma removed, full-width
+// digits, blank and comma taken as their ASCII forms (a Chinese input method
+// types them easily).
+QString cleanNumberText(const QString& text);
+
 int toInt(const QVariant& value);
 int toInt(const QString& text);
 int toInt(const char* text);
@@ -57,6 +62,10 @@ using AgeArray = std::array<int, 2>;
 // "yyyy/M/d", optionally followed by a time of day; an invalid QDate when the
 // text is no date.
 QDate parseDateText(const QString& text);
+
+// The date as the pages, reports and messages write it ("2009-3-20");
+// empty for no date.
+QString shortDateText(const QDate& date);
 
 // Age from birth to reference by calendar years and months, one month less
 // when the reference's day of the month is before the birth's. A reference of

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/dbstate.h"
+#include "common/healthitems.h"
 #include "common/html.h"
 #include "common/procedures.h"
 #include "common/querystring.h"
@@ -21,13 +22,7 @@ struct webFormParam {
     common::ParamPairs params;
 };
 
-// One band of a numeric item, or one option of a choice item.
-struct healthItemGrade {
-    double fEveryGradeStartNum = 0;
-    double fEveryGradeEndNum = 0;
-    QString sEveryGradeName;
-    int iNeedCure = 0;
-};
+using common::healthItemGrade;
 
 struct healthSmallItem {
     int id = 0;

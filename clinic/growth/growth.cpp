@@ -147,63 +147,6 @@ QString getRateName(int rating) {
 
 namespace {
 
-QString cureText(int iCure) {
-    switch (iCure) {
-    case 0: return QStringLiteral("未矫治");
-    case 1: return QStringLiteral("已矫治");
-    default: return QStringLiteral("未知");
-    }
-}
-
-}  // namespace
-
-std::pair<QString, QString> getSmallItemResult(const QString& value, int iCure, int gradeType,
-                                               const QList<healthItemGrade>& grades) {
-    QString evaluation;
-    QString cure;
-    try {
-        switch (gradeType) {
-        case 1: {
-            const double v = common::toDouble(value);
-            for (const healthItemGrade& g : grades) {
-                if (g.fEveryGradeStartNum <= v && v < g.fEveryGradeEndNum) {
-                    evaluation = g.sEveryGradeName;
-                    if (g.iNeedCure == 1)
-                        cure = cureText(iCure);
-                    break;
-                }
-            }
-            break;
-        }
-        case 2:
-            for (const healthItemGrade& g : grades) {
-                if (g.sEveryGradeName.compare(value, Qt::CaseInsensitive) == 0) {
-                    if (g.iNeedCure == 1)
-                        cure = cureText(iCure);
-                    break;
-                }
-            }
-            break;
-        case 3:
-            if (iCure == 0 || iCure == 1)
-                cure = cureText(iCure);
-            break;
-        default:
-            break;
-        }
-    } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("getSmallItemResult()"), kRatingModule);
-        return {};
-    } catch (const std::exception& e) {
-        common::reportError(QString::fromLocal8Bit(e.what()), QString(), QStringLiteral("getSmallItemResult()"),
-                            kRatingModule);
-        return {};
-    }
-    return {evaluation, cure};
-}
-
-namespace {
-
 // One verdict's look-ups on the reference tables.
 class VerdictLookups {
 public:

@@ -1,5 +1,6 @@
 #pragma once
 #include "clinic/core/state.h"
+#include "common/healthitems.h"
 
 #include <QDate>
 #include <QList>
@@ -51,9 +52,8 @@ int growthRate(Measurement m, int years, int months, const QString& sex, double 
 // "未测量", "上", "中上", "中+", "中-", "中下", "下" for 0..6, else "未知".
 QString getRateName(int rating);
 
-// {evaluation text, cure text} of a value of a graded item.
-std::pair<QString, QString> getSmallItemResult(const QString& value, int iCure, int gradeType,
-                                               const QList<healthItemGrade>& grades);
+// The graded-item evaluation is shared with vistrel.
+using common::getSmallItemResult;
 
 // The nutrition verdict text; kind is set to 1, 2, 3 or 4 when a finding
 // applies and left alone otherwise. The age median is fw3 of the table

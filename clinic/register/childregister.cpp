@@ -68,10 +68,6 @@ QString newPhotoFileName(const QString& sourcePath, const QDateTime& now) {
     return name;
 }
 
-QString shortDateText(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("yyyy-M-d")) : QString();
-}
-
 int valueListOfCombo(int n) {
     if (n == 5)
         return 3;

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/values.h"
 #include <QDate>
 #include <QString>
 
@@ -28,8 +29,8 @@ QString newPhotoFileName(const QString& sourcePath, const QDateTime& now);
 // made of ASCII letters and digits only; empty otherwise.
 QString safeExtension(const QString& sourcePath);
 
-// The date as the messages write it ("2009-3-20"); empty for no date.
-QString shortDateText(const QDate& date);
+// The short date form lives in common, shared with vistrel.
+using common::shortDateText;
 
 // The settings value that holds the remembered default of combo n (1..16):
 // "indexkey" + list number, cmb(5) and cmb(6) sharing lists 3 and 4 and

@@ -1,9 +1,9 @@
-#include "clinic/growth/growth.h"
+#include "common/healthitems.h"
 
 #include <gtest/gtest.h>
 
-using clinic::getSmallItemResult;
-using clinic::healthItemGrade;
+using common::getSmallItemResult;
+using common::healthItemGrade;
 
 namespace {
 
@@ -45,6 +45,17 @@ TEST(SmallItemResult, NumericBandsAreHalfOpen) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(getSmallItemResult(c.value, c.cure, 1, kBands), c.expected) << c.value << " / " << c.cure;
+}
+
+TEST(SmallItemResult, HandsBackTheNumberAsItWasRead) {
+    QString cleaned = "stale";
+    EXPECT_EQ(getSmallItemResult(" 1,2 00 ", 0, 1, kBands, &cleaned), Result("重度", "未矫治"));
+    EXPECT_EQ(cleaned, "1200");
+    // options and free text are names, not numbers: handed back as given
+    EXPECT_EQ(getSmallItemResult("a, b", 0, 2, {}, &cleaned), Result());
+    EXPECT_EQ(cleaned, "a, b");
+    EXPECT_EQ(getSmallItemResult("x y", 1, 3, {}, &cleaned), Result("", "已矫治"));
+    EXPECT_EQ(cleaned, "x y");
 }
 
 TEST(SmallItemResult, EarlierBandWinsAndUnfilledEntriesMatchNothing) {
