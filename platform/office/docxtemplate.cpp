@@ -133,8 +133,32 @@ QString xmlSafe(const QString& s) {
     return out;
 }
 
+// The earliest match of any of the texts at or after pos; of matches that
+// begin at the same place the longest, then the first listed, wins.
+struct Match {
+    qsizetype at = -1;
+    qsizetype length = 0;
+    qsizetype index = -1;
+};
+
+Match earliestMatch(const QString& full, qsizetype pos, const QList<DocxTemplate::Replacement>& list,
+                    Qt::CaseSensitivity cs) {
+    Match best;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString& find = list[i].first;
+        if (find.isEmpty())
+            continue;
+        const qsizetype at = full.indexOf(find, pos, cs);
+        if (at < 0)
+            continue;
+        if (best.at < 0 || at < best.at || (at == best.at && find.size() > best.length))
+            best = {at, find.size(), i};
+    }
+    return best;
+}
+
 // Replaces within one paragraph; returns the number of replacements.
-int replaceInParagraph(const Names& w, const pugi::xml_node& p, const QString& find, const QString& replacement,
+int replaceInParagraph(const Names& w, const pugi::xml_node& p, const QList<DocxTemplate::Replacement>& list,
                        Qt::CaseSensitivity cs) {
     int count = 0;
     qsizetype pos = 0;
@@ -147,10 +171,12 @@ int replaceInParagraph(const Names& w, const pugi::xml_node& p, const QString& f
             starts.push_back(full.size());
             full += s.text;
         }
-        const qsizetype at = full.indexOf(find, pos, cs);
-        if (at < 0)
+        const Match m = earliestMatch(full, pos, list, cs);
+        if (m.at < 0)
             return count;
-        const qsizetype end = at + find.size();
+        const qsizetype at = m.at;
+        const qsizetype end = at + m.length;
+        const QString& replacement = list[m.index].second;
         size_t first = 0;
         while (first + 1 < segs.size() && starts[first + 1] <= at)
             ++first;
@@ -221,12 +247,21 @@ bool DocxTemplate::open(const QString& path) {
 bool DocxTemplate::isOpen() const { return d->open; }
 
 int DocxTemplate::replace(const QString& find, const QString& replacement, Qt::CaseSensitivity cs) {
-    if (!d->open || find.isEmpty())
+    if (find.isEmpty())
         return 0;
-    const QString safe = xmlSafe(replacement);
+    return replaceAll({{find, replacement}}, cs);
+}
+
+int DocxTemplate::replaceAll(const QList<Replacement>& replacements, Qt::CaseSensitivity cs) {
+    if (!d->open)
+        return 0;
+    QList<Replacement> safe;
+    safe.reserve(replacements.size());
+    for (const Replacement& r : replacements)
+        safe.append({r.first, xmlSafe(r.second)});
     int count = 0;
     for (const pugi::xml_node& p : paragraphs(d->names, d->doc))
-        count += replaceInParagraph(d->names, p, find, safe, cs);
+        count += replaceInParagraph(d->names, p, safe, cs);
     return count;
 }
 

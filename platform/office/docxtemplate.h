@@ -1,8 +1,10 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 namespace pugi {
 class xml_document;
@@ -33,6 +35,16 @@ public:
     // or find is empty). Characters that XML cannot hold are dropped from
     // the replacement; everything else is stored as written (escaped).
     int replace(const QString& find, const QString& replacement, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+    // A text to find and the text that takes its place.
+    using Replacement = std::pair<QString, QString>;
+    // Replaces every occurrence of each find in one pass, left to right: at
+    // each place the earliest match of any of them is replaced (of matches
+    // that begin at the same place the longest, then the first listed), and
+    // no inserted text is searched again, so text put in for one find never
+    // takes part in a match of another. Empty finds are skipped. Returns how
+    // many were replaced.
+    int replaceAll(const QList<Replacement>& replacements, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
     // The document's paragraphs, one line each, tabs and line breaks kept.
     QString text() const;

@@ -339,6 +339,31 @@ TEST(DocxTemplate, OtherPrefixForTheWordNamespace) {
     EXPECT_EQ(doc.text(), "2024-05-01");
 }
 
+TEST(DocxTemplate, OnePassNeverSearchesWhatItPutIn) {
+    QTemporaryDir dir;
+    const QString tpl = makeDocx(
+        dir, "one-pass.docx",
+        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)"
+        R"(<w:p><w:r><w:t>Student</w:t></w:r><w:r><w:t>Name / Age / R</w:t></w:r><w:r><w:t>sl R1 / date</w:t></w:r></w:p>)"
+        R"(<w:p><w:r><w:t>A1A2</w:t></w:r></w:p></w:body></w:document>)");
+    DocxTemplate doc;
+    ASSERT_TRUE(doc.open(tpl));
+    // "Sage" holds "age" and the date text holds "A1": neither is touched.
+    const QList<DocxTemplate::Replacement> list = {
+        {"studentname", "Sage"}, {"age", "4岁7个月"}, {"R1", "√正常"},  {"Rsl", "R1"},
+        {"A1", "○"},             {"A2", "√"},         {"date", "A1 age"}, {"", "never"},
+    };
+    EXPECT_EQ(doc.replaceAll(list, Qt::CaseInsensitive), 7);
+    EXPECT_EQ(doc.text(), "Sage / 4岁7个月 / R1 √正常 / A1 age\n○√");
+    // Of two finds that begin at one place, the longer wins whatever the order.
+    DocxTemplate prefix;
+    ASSERT_TRUE(prefix.open(makeDocx(dir, "prefix.docx")));
+    EXPECT_EQ(prefix.replaceAll({{"hosp", "H"}, {"hospital", "医院"}, {"R1", "x"}}), 3);
+    EXPECT_EQ(prefix.text().section('\n', 1, 2), "医院\na\tbx x");
+    DocxTemplate closed;
+    EXPECT_EQ(closed.replaceAll(list), 0);
+}
+
 TEST(DocxTemplate, FailsOnMissingOrGarbageFiles) {
     QTemporaryDir dir;
     writeFile(dir.filePath("garbage.docx"), "not a document");
