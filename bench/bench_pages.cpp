@@ -7,6 +7,7 @@
 #include "clinic/core/pagewindows.h"
 #include "clinic/core/state.h"
 #include "common/html.h"
+#include "common/pages.h"
 #include "platform/browser/browser.h"
 #include "testsupport/browserwaiters.h"
 
@@ -63,7 +64,7 @@ void BM_PageClickRoundTrip(benchmark::State& state) {
 
 void BM_PlainLoadOfTheSamePage(benchmark::State& state) {
     clinic::frmWEB* w = window();
-    const QString file = clinic::pageFilePath(true);
+    const QString file = common::pageFilePath(true);
     for (auto _ : state)
         browsertest::loadPage(*w->WebEdit, file);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 namespace common {
@@ -40,3 +41,6 @@ ParamPairs& setParam(ParamPairs& pairs, const QString& name, const QString& valu
 ParamPairs& mergeParams(ParamPairs& destination, const ParamPairs& source);
 
 }  // namespace common
+
+// Pairs travel in a QVariant to the procedures that take a whole form.
+Q_DECLARE_METATYPE(common::paramPair)

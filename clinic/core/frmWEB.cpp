@@ -5,6 +5,9 @@
 #include "clinic/core/pagewindows.h"
 #include "clinic/core/state.h"
 #include "common/clsForward.h"
+#include "common/pages.h"
+#include "common/splitter.h"
+#include "common/twips.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/browser/browser.h"
@@ -14,13 +17,14 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QTreeWidget>
 #include <cmath>
 
 namespace clinic {
 
 using common::ParamPairs;
+using common::pxToTwips;
+using common::twipsToPx;
 using platform::AppError;
 
 namespace {
@@ -125,20 +129,6 @@ PageLayout computePageLayout(int H, int W, bool treeVisible, bool bottomVisible,
     return l;
 }
 
-SplitterResult splitterRelease(int splitterLeft, int splitterWidth, int treeLeft, int webEditLeft,
-                               int webEditWidth, int W) {
-    SplitterResult r{};
-    if (splitterLeft >= webEditLeft + webEditWidth - 500)
-        splitterLeft = webEditLeft + webEditWidth - 500;
-    if (treeLeft >= splitterLeft)
-        splitterLeft = treeLeft + 100;
-    r.splitterLeft = splitterLeft;
-    r.treeWidth = splitterLeft - treeLeft;
-    r.webEditLeft = splitterLeft + splitterWidth;
-    r.webEditWidth = std::max(1, W - r.webEditLeft - 300);
-    return r;
-}
-
 frmWEB::frmWEB(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmWEB"));
     setWindowTitle(QStringLiteral("儿童信息管理"));
@@ -157,7 +147,6 @@ frmWEB::frmWEB(QWidget* parent) : QWidget(parent) {
     pal.setColor(QPalette::Window, QColor(192, 192, 255));
     picDiv->setPalette(pal);
     picDiv->setCursor(Qt::SizeHorCursor);
-    picDiv->installEventFilter(this);
     place(picDiv, 3240, 120, 100, 10215);
 
     WebEdit = new platform::Browser(this);
@@ -174,6 +163,8 @@ frmWEB::frmWEB(QWidget* parent) : QWidget(parent) {
     webEdit1->setObjectName(QStringLiteral("webEdit1"));
     place(webEdit1, 9600, -195, 135, 135);
     webEdit1->lower();
+
+    new common::SplitterDrag(picDiv, webTree, WebEdit, [this] { return widthTwips(); }, this);
 
     connect(WebEdit, &platform::Browser::documentComplete, this, &frmWEB::WebEdit_DocumentComplete);
     connect(WebEdit, &platform::Browser::clicked, this, &frmWEB::onClicked, Qt::QueuedConnection);
@@ -249,43 +240,6 @@ void frmWEB::focusInEvent(QFocusEvent* e) {
     setPosition();
 }
 
-bool frmWEB::eventFilter(QObject* watched, QEvent* e) {
-    if (watched != picDiv)
-        return QWidget::eventFilter(watched, e);
-    switch (e->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* me = static_cast<QMouseEvent*>(e);
-        dragStart_ = qRound(me->position().x() * 15);
-        picDiv->setFrameShape(QFrame::Box);
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto* me = static_cast<QMouseEvent*>(e);
-        if (me->buttons() == Qt::LeftButton) {
-            const int x = pxToTwips(picDiv->x()) + qRound(me->position().x() * 15) - dragStart_;
-            picDiv->move(twipsToPx(x), picDiv->y());
-        }
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto* me = static_cast<QMouseEvent*>(e);
-        picDiv->setFrameShape(QFrame::NoFrame);
-        if (me->button() != Qt::LeftButton || me->buttons() != Qt::NoButton)
-            return true;
-        const SplitterResult r =
-            splitterRelease(pxToTwips(picDiv->x()), pxToTwips(picDiv->width()), pxToTwips(webTree->x()),
-                            pxToTwips(WebEdit->x()), pxToTwips(WebEdit->width()), widthTwips());
-        picDiv->move(twipsToPx(r.splitterLeft), picDiv->y());
-        webTree->resize(std::max(1, twipsToPx(r.treeWidth)), webTree->height());
-        WebEdit->setGeometry(twipsToPx(r.webEditLeft), WebEdit->y(), std::max(1, twipsToPx(r.webEditWidth)),
-                             WebEdit->height());
-        return true;
-    }
-    default:
-        return QWidget::eventFilter(watched, e);
-    }
-}
-
 void frmWEB::closeByRegistry() {
     closingByRegistry_ = true;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -322,7 +276,7 @@ QString frmWEB::saveFile(const QString& sFileName, const QString& filterStr) {
 QStringList frmWEB::boundIds() const { return boundIds_; }
 
 void frmWEB::WebEdit_DocumentComplete() {
-    bindPageElements(WebEdit, this, "Some_Procedure", forwarders_, boundIds_);
+    common::bindPageElements(WebEdit, this, "Some_Procedure", forwarders_, boundIds_);
 }
 
 void frmWEB::onClicked(const platform::PageClick& click) {
@@ -437,7 +391,7 @@ void frmWEB::dispatchFixedMenu(const QString& item1, const QString& item2, const
 void frmWEB::Some_Procedure(const QString& clickObjectID) {
     AppState& st = state();
     try {
-        const ParamPairs pairs = collectClickParams(lastClick_, clickObjectID);
+        const ParamPairs pairs = common::collectClickParams(lastClick_, clickObjectID);
         const QString callType = common::getParam(pairs, QStringLiteral("callType"), true);
         const QString action = common::getParam(pairs, QStringLiteral("action"), true);
         const QString windowKey = st.webFormSlots.value(frmWebIndex).windowKey;

@@ -18,8 +18,6 @@ class clsForward;
 
 namespace clinic {
 
-
-
 // Pane places of a page window in twips, as setPosition computes them from
 // the window's outer height H and width W.
 struct PageLayout {
@@ -29,13 +27,6 @@ struct PageLayout {
 };
 PageLayout computePageLayout(int H, int W, bool treeVisible, bool bottomVisible, int treeLeft,
                              int treeWidth, int webEditTop);
-
-// Splitter release: the new tree width and main browser place in twips.
-struct SplitterResult {
-    int splitterLeft, treeWidth, webEditLeft, webEditWidth;
-};
-SplitterResult splitterRelease(int splitterLeft, int splitterWidth, int treeLeft, int webEditLeft,
-                               int webEditWidth, int W);
 
 // The page window: the navigation tree, a splitter and the browsers that show
 // the generated pages. One per window key, made and found by newFrmWeb.
@@ -84,7 +75,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void onClicked(const platform::PageClick& click);
@@ -95,14 +85,9 @@ private:
 
     bool closingByRegistry_ = false;
     bool dispatching_ = false;
-    int dragStart_ = 0;
     platform::PageClick lastClick_;
     QList<common::clsForward*> forwarders_;
     QStringList boundIds_;
 };
-
-// Twips to pixels and back (15 twips a pixel at 96 dpi).
-inline int twipsToPx(int twips) { return twips / 15; }
-inline int pxToTwips(int px) { return px * 15; }
 
 }  // namespace clinic

@@ -1,47 +1,25 @@
 #pragma once
-#include "platform/browser/pagesnapshot.h"
-
-#include <QDialog>
-
-class QPushButton;
-
-namespace platform {
-class Browser;
-}
-namespace common {
-class clsForward;
-}
+#include "common/frmWEB_C.h"
 
 namespace clinic {
 
-// The report window: one finished page, shown modally, with "打  印".
-class frmWEB_C : public QDialog {
+// The report window of pelmora and pelrico: one finished page, shown
+// modally, with "打  印" alone.
+class frmWEB_C : public common::frmWEB_C {
     Q_OBJECT
 public:
     explicit frmWEB_C(QWidget* parent = nullptr);
 
-    QPushButton* cmdPrint;
-    platform::Browser* WebEdit;
-
-    Q_INVOKABLE void Some_Procedure_c(const QString& clickObjectID);
-    void webPrint(int mode);
-    QStringList boundIds() const { return boundIds_; }
+    static common::frmWEB_C::Kind kind();
 
     // Shows html modally, as the check-up window's "保存并打印" does; an empty
     // page shows nothing.
     static void showReport(const QString& html, QWidget* parent = nullptr);
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
-
-private:
-    void onDocumentComplete();
-    void onClicked(const platform::PageClick& click);
-
-    QList<common::clsForward*> forwarders_;
-    QStringList boundIds_;
-    platform::PageClick lastClick_;
-    bool dispatching_ = false;
+    // The pickers' answers: a user or a vaccine chosen on the page goes into
+    // the current page window's field and closes the window.
+    void dispatch(const QString& clickObjectID) override;
 };
 
 }  // namespace clinic

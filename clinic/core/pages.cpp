@@ -2,43 +2,20 @@
 
 #include "clinic/core/frmWEB.h"
 #include "clinic/core/state.h"
-#include "common/clsForward.h"
-#include "platform/base/apperror.h"
-#include "platform/base/textcodec.h"
+#include "common/pages.h"
 #include "platform/browser/browser.h"
-#include "platform/settings/appfolder.h"
 #include "platform/ui/ui.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 namespace clinic {
-
-using platform::AppError;
-
-QString pageFilePath(bool mainBrowser) {
-    return platform::appFolder() +
-           (mainBrowser ? QStringLiteral("/appWeb/temp.htm") : QStringLiteral("/appWeb/temp1.htm"));
-}
-
-bool writePageFile(const QString& path, const QString& html) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const QByteArray bytes = platform::toAnsi(html + QStringLiteral("\r\n"));
-    return f.write(bytes) == bytes.size();
-}
 
 void showPage(platform::Browser* browser) {
     if (!browser)
         return;
     const bool main = browser->objectName().compare(QLatin1String("webEdit"), Qt::CaseInsensitive) == 0;
-    const QString path = pageFilePath(main);
+    const QString path = common::pageFilePath(main);
     // A file that cannot be written leaves the previous page in it, which the
     // browser then shows: nothing is reported.
-    writePageFile(path, main ? state().pageHtml : state().pageHtml1);
+    common::writePageFile(path, main ? state().pageHtml : state().pageHtml1);
     browser->navigate(path);
 }
 
@@ -49,60 +26,6 @@ void showInCurrentWindow(const QString& html) {
     st.pageHtml = html;
     if (frmWEB* w = st.webForms.value(st.currentWebIndex))
         showPage(w->WebEdit);
-}
-
-common::ParamPairs collectClickParams(const platform::PageClick& click, const QString& elementId) {
-    using platform::ClickFault;
-    if (click.id != elementId || click.fault == ClickFault::NotFound)
-        throw AppError(424, QStringLiteral("collectClickParams"), QStringLiteral("要求对象"));
-    if (click.fault == ClickFault::Ambiguous)
-        throw AppError(438, QStringLiteral("collectClickParams"), QStringLiteral("对象不支持该属性或方法"));
-    if (click.fault == ClickFault::NoForm)
-        throw AppError(91, QStringLiteral("collectClickParams"), QStringLiteral("对象变量或 With 块变量未设置"));
-    common::ParamPairs pairs;
-    if (click.tagName.compare(QLatin1String("INPUT"), Qt::CaseInsensitive) == 0) {
-        for (const auto& f : click.fields)
-            pairs.append({f.first, f.second});
-    } else if (click.tagName.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0) {
-        pairs = common::parseQueryString(click.linkValue);
-    }
-    return pairs;
-}
-
-void bindPageElements(platform::Browser* browser, QObject* host, const char* method,
-                      QList<common::clsForward*>& forwarders, QStringList& boundIds) {
-    auto eq = [](const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; };
-    const platform::PageSnapshot& doc = browser->snapshot();
-    // The page file's closing line end lands inside the body; blanks before
-    // the text still count.
-    QString body = doc.bodyHtml;
-    while (body.endsWith(QLatin1Char('\n')) || body.endsWith(QLatin1Char('\r')))
-        body.chop(1);
-    for (const char* t : {"true", "false", "<XMP>true</XMP>", "<XMP>false</XMP>"})
-        if (eq(body, t)) {
-            browser->navigate(pageFilePath(true));
-            break;
-        }
-    qDeleteAll(forwarders);
-    forwarders.clear();
-    boundIds.clear();
-    for (const platform::PageElement& el : doc.elements) {
-        if (!el.inBody)
-            continue;
-        bool bind = false;
-        if (eq(el.tagName, "INPUT"))
-            bind = eq(el.type, "BUTTON") && !el.id.isEmpty() && !eq(el.id.left(8), "NOACTION");
-        else if (eq(el.tagName, "A"))
-            bind = !el.id.isEmpty() && !eq(el.name, "NONAME");
-        if (!bind)
-            continue;
-        if (!browser->bindClick(el.id))
-            break;
-        auto* fwd = new common::clsForward(host);
-        fwd->Set_Destination(host, QString::fromLatin1(method), el.id);
-        forwarders << fwd;
-        boundIds << el.id;
-    }
 }
 
 void showDispatchError(long number, const QString& description) {

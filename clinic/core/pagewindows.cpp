@@ -4,6 +4,7 @@
 #include "clinic/core/mdiFrmMain.h"
 #include "clinic/core/state.h"
 #include "common/errors.h"
+#include "common/twips.h"
 #include "platform/base/apperror.h"
 
 #include <QMdiArea>
@@ -14,15 +15,15 @@
 
 namespace clinic {
 
+using common::twipsToPx;
+
 namespace {
 QPointer<mdiFrmMain> g_main;
 
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-void createWindow(int i, const QString& key, const QString& caption, bool showTree, bool showBottomPane) {
+void createWindow(int i, const QString& caption, bool showTree, bool showBottomPane) {
     AppState& st = state();
-    st.webFormSlots[i].inUse = 1;
-    st.webFormSlots[i].windowKey = key;
     auto* w = new frmWEB;
     st.webForms[i] = w;
     w->frmWebIndex = i;
@@ -62,60 +63,39 @@ void destroyWindows() {
     }
 }
 
-int getWebWindowCount() {
-    const int n = static_cast<int>(state().webForms.size()) - 1;
-    return n > 0 ? n : 0;
-}
+int getWebWindowCount() { return state().getWebWindowCount(); }
 
 void newFrmWeb(const QString& key, const QString& caption, bool showTree, const QString& closeKey,
                const QString& selectNodeKey, int width, int height, int top, int left, bool showBottomPane) {
     AppState& st = state();
     try {
-        const int n = getWebWindowCount();
         int i = 0;
-        if (n == 0) {
-            st.webForms = {nullptr, nullptr};
-            st.webFormSlots = {webFormSlot{}, webFormSlot{}};
-            st.webFormParams = {webFormParam{}, webFormParam{}};
-            i = 1;
-            createWindow(i, key, caption, showTree, showBottomPane);
-        } else {
-            if (!closeKey.isEmpty())
-                for (int k = 1; k <= n; ++k)
-                    if (same(st.webFormSlots[k].windowKey, closeKey) && st.webFormSlots[k].inUse == 1) {
-                        st.webFormSlots[k].inUse = 0;
-                        if (frmWEB* w = st.webForms[k])
-                            w->closeByRegistry();
-                    }
-            for (int k = 1; k <= n; ++k)
-                if (same(st.webFormSlots[k].windowKey, key) && st.webFormSlots[k].inUse == 1) {
-                    frmWEB* w = st.webForms[k];
-                    if (!w)
-                        continue;
-                    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-                        sub->show();
-                        mainWindow().mdiArea()->setActiveSubWindow(sub);
-                    }
-                    w->show();
-                    w->setTreeVisible(showTree);
-                    w->frmWebIndex = k;
-                    w->setFocus();
-                    st.currentWebIndex = k;
-                    w->setPosition();
-                    highlightTreeNode(k, selectNodeKey);
-                    return;
-                }
-            for (int k = 1; k <= n && !i; ++k)
-                if (st.webFormSlots[k].inUse == 0)
-                    i = k;
-            if (!i) {
-                st.webForms.append(nullptr);
-                st.webFormSlots.append(webFormSlot{});
-                st.webFormParams.append(webFormParam{});
-                i = n + 1;
+        if (getWebWindowCount() > 0) {
+            for (int k : st.openSlotsOf(closeKey)) {
+                st.freeSlot(k);
+                if (frmWEB* w = st.webForms[k])
+                    w->closeByRegistry();
             }
-            createWindow(i, key, caption, showTree, showBottomPane);
+            for (int k : st.openSlotsOf(key)) {
+                frmWEB* w = st.webForms[k];
+                if (!w)
+                    continue;
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+                    sub->show();
+                    mainWindow().mdiArea()->setActiveSubWindow(sub);
+                }
+                w->show();
+                w->setTreeVisible(showTree);
+                w->frmWebIndex = k;
+                w->setFocus();
+                st.currentWebIndex = k;
+                w->setPosition();
+                highlightTreeNode(k, selectNodeKey);
+                return;
+            }
         }
+        i = st.claimSlot(key);
+        createWindow(i, caption, showTree, showBottomPane);
         highlightTreeNode(i, selectNodeKey);
         // A page window opens maximized in the main window; a positive place
         // or size makes it a normal window there.

@@ -2,6 +2,7 @@
 #include "common/dbstate.h"
 #include "common/healthitems.h"
 #include "common/html.h"
+#include "common/pagewindowslots.h"
 #include "common/procedures.h"
 #include "common/querystring.h"
 
@@ -13,14 +14,8 @@ namespace clinic {
 
 class frmWEB;
 
-struct webFormSlot {
-    int inUse = 0;
-    QString windowKey;
-};
-
-struct webFormParam {
-    common::ParamPairs params;
-};
+using webFormSlot = common::webFormSlot;
+using webFormParam = common::webFormParam;
 
 using common::healthItemGrade;
 
@@ -48,7 +43,7 @@ struct healthBigItem {
 
 // The program-wide state of pelmora and pelrico: lives from start-up until the
 // program ends. Tests reset it with resetState().
-struct AppState : common::DbState {
+struct AppState : common::DbState, common::PageWindowSlots<frmWEB> {
     QString currentUser;
     QString userRights;
     QString hospitalName;
@@ -66,12 +61,8 @@ struct AppState : common::DbState {
     // Passed wherever a list table has no group-header row; never filled.
     const common::GroupHeaders noGroupHeaders;
 
-    // The page-window registry. Slots are numbered from 1; entry 0 of each
-    // list is never used.
-    QList<QPointer<frmWEB>> webForms;
-    QList<webFormSlot> webFormSlots;
-    QList<webFormParam> webFormParams;
-    int currentWebIndex = 0;
+    // The page-window registry (webForms, webFormSlots, webFormParams,
+    // currentWebIndex) is the PageWindowSlots base.
 
     // Procedures that other modules of the program provide, called by name:
     // loaders and tree builders, page procedures with arguments, the page

@@ -9,6 +9,8 @@
 #include "clinic/core/state.h"
 #include "clinic/testing/pagewindowtest.h"
 #include "common/html.h"
+#include "common/pages.h"
+#include "common/splitter.h"
 #include "platform/base/textcodec.h"
 #include "platform/browser/browser.h"
 #include "platform/settings/appfolder.h"
@@ -238,9 +240,9 @@ TEST_F(PageWindows, ABodyOfTrueLoadsThePageFileAgain) {
     ScriptedResponder r;
     clinic::frmWEB* w = start();
     ASSERT_TRUE(w);
-    clinic::writePageFile(clinic::pageFilePath(true), page("真的页面", "x"));
+    common::writePageFile(common::pageFilePath(true), page("真的页面", "x"));
     const QString answer = platform::appFolder() + "/appWeb/answer.htm";
-    clinic::writePageFile(answer, "TRUE");
+    common::writePageFile(answer, "TRUE");
     w->WebEdit->navigate(answer);
     EXPECT_TRUE(waitForTitle(w, "真的页面"));
 }
@@ -450,9 +452,9 @@ TEST(PageLayout, PanesFollowTheWindowSize) {
 }
 
 TEST(PageLayout, SplitterStaysBetweenItsLimits) {
-    auto r = clinic::splitterRelease(9990, 100, 120, 3480, 6645, 10500);
+    auto r = common::splitterRelease(9990, 100, 120, 3480, 6645, 10500);
     EXPECT_EQ(r.splitterLeft, 3480 + 6645 - 500);
-    r = clinic::splitterRelease(100, 100, 120, 3480, 6645, 10500);
+    r = common::splitterRelease(100, 100, 120, 3480, 6645, 10500);
     EXPECT_EQ(r.splitterLeft, 220);
     EXPECT_EQ(r.treeWidth, 100);
     EXPECT_EQ(r.webEditLeft, 320);
