@@ -10,14 +10,16 @@
 namespace common {
 
 QString errorReportText(const QString& moduleName, const QString& procName,
-                        const QString& description, const QString& lastSql) {
+                        const QString& description, const QString& lastSql, bool repairHint) {
     const QString crlf = QStringLiteral("\r\n");
     QString t;
     t += QStringLiteral("在") + moduleName + QStringLiteral(" 的 ") + procName +
          QStringLiteral("中发生如下错误：") + crlf;
     t += QStringLiteral("[错误描述]") + description + crlf;
     t += crlf;
-    t += QStringLiteral("[排除方法] 首先建议点上面的“点击修复数据库”，然后再测试一下。") + crlf;
+    if (repairHint)
+        t += QStringLiteral("[排除方法] 首先建议点上面的“点击修复数据库”，然后再测试一下。");
+    t += crlf;
     t += crlf;
     t += QStringLiteral(
              "[如果仍出现问题] 则把这段信息以及你们的数据库(在服务器端-〉数据库设置-〉导出数据库（仅数据库，不含儿歌...）)发给我们排除。") +

@@ -8,9 +8,11 @@ class AppError;
 namespace common {
 
 // The text of the error window: where the error happened, its description,
-// the remedy lines and the statement last run.
+// the remedy lines and the statement last run. Without repairHint the line
+// that points to the window's repair button and the empty line after it stay
+// empty, for a window that has no such button.
 QString errorReportText(const QString& moduleName, const QString& procName,
-                        const QString& description, const QString& lastSql);
+                        const QString& description, const QString& lastSql, bool repairHint = true);
 
 // Reports an error that a routine's handler caught: the modal error window
 // (showForm set) or a message box with the description; then closes the

@@ -17,37 +17,46 @@ namespace {
 int px(int twips) { return twips / 15; }
 }  // namespace
 
-frmErr::frmErr(QWidget* parent) : QDialog(parent) {
+frmErr::frmErr(QWidget* parent, Repair repair) : QDialog(parent) {
+    const bool offered = repair == Repair::Offered;
     setObjectName(QStringLiteral("frmErr"));
     setWindowTitle(QStringLiteral("错误报告"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    setFixedSize(px(6030), px(4635));
+    setFixedSize(offered ? px(6030) : px(6810), offered ? px(4635) : px(4695));
     move(px(2340), px(1935));
 
     const QString mail = platform::programSetting(QStringLiteral("support/email"));
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
-    Label1->setGeometry(px(120), px(120), px(5775), px(855));
-    Label1->setText(QStringLiteral(
-                        "发生一个小错误，请先                  ，如果还是出现同样问题，请把下面的错误信息以及数据库（在服务器端--数据库设置，点第二个导出的文件）发给我们，我们将帮您排除，我们的电子邮件：") +
-                    mail);
-
-    cmdDBR = new QPushButton(QStringLiteral("点击修复数据库"), this);
-    cmdDBR->setObjectName(QStringLiteral("cmdDBR"));
-    cmdDBR->setGeometry(px(1920), px(0) + px(120), px(1575), px(255));
-    cmdDBR->setAutoDefault(false);
-    connect(cmdDBR, &QPushButton::clicked, this, [this] { cmdDBR_Click(); });
+    if (offered) {
+        Label1->setGeometry(px(120), px(120), px(5775), px(855));
+        Label1->setText(QStringLiteral(
+                            "发生一个小错误，请先                  ，如果还是出现同样问题，请把下面的错误信息以及数据库（在服务器端--数据库设置，点第二个导出的文件）发给我们，我们将帮您排除，我们的电子邮件：") +
+                        mail);
+        cmdDBR = new QPushButton(QStringLiteral("点击修复数据库"), this);
+        cmdDBR->setObjectName(QStringLiteral("cmdDBR"));
+        cmdDBR->setGeometry(px(1920), px(0) + px(120), px(1575), px(255));
+        cmdDBR->setAutoDefault(false);
+        connect(cmdDBR, &QPushButton::clicked, this, [this] { cmdDBR_Click(); });
+    } else {
+        Label1->setGeometry(px(120), px(120), px(5775), px(735));
+        Label1->setText(
+            QStringLiteral("发生一个小错误，请把下面的错误信息以及数据库发给我们，我们将帮您排除，我们的电子邮件：") + mail);
+    }
 
     txtErr = new QPlainTextEdit(this);
     txtErr->setObjectName(QStringLiteral("txtErr"));
-    txtErr->setGeometry(px(120), px(840), px(5655), px(3255));
+    if (offered)
+        txtErr->setGeometry(px(120), px(840), px(5655), px(3255));
+    else
+        txtErr->setGeometry(px(120), px(840), px(6375), px(3135));
     txtErr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     cmdOK = new QPushButton(QStringLiteral("确定"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(px(4320), px(4200), px(1500), px(345));
+    cmdOK->setGeometry(offered ? px(4320) : px(5160), px(4200), px(1500), px(345));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -8,14 +8,17 @@ class QPlainTextEdit;
 namespace common {
 
 // The error window "错误报告": the report text, a button that repairs the
-// database, and "确定".
+// database, and "确定". A program whose error window offers no repair gets
+// the window without the button (cmdDBR is then null) and a note that asks
+// only for the report.
 class frmErr : public QDialog {
     Q_OBJECT
 public:
-    explicit frmErr(QWidget* parent = nullptr);
+    enum class Repair { Offered, NotOffered };
+    explicit frmErr(QWidget* parent = nullptr, Repair repair = Repair::Offered);
 
     QLabel* Label1;
-    QPushButton* cmdDBR;
+    QPushButton* cmdDBR = nullptr;
     QPlainTextEdit* txtErr;
     QPushButton* cmdOK;
     // The report exactly as built (CR LF line ends); txtErr shows it.

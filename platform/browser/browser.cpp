@@ -24,6 +24,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace platform {
@@ -125,6 +126,9 @@ Browser::Browser(QWidget* parent) : QWidget(parent) {
     channel_->registerObject(QLatin1String(browser_detail::hostObjectName), host_);
 
     QWebEnginePage* page = view_->page();
+    // Every page file the programs write is GB18030; the reports are written
+    // without a head, so a page that declares no charset is read that way.
+    view_->settings()->setDefaultTextEncoding(QStringLiteral("GB18030"));
     QWebEngineScript script;
     script.setName(QStringLiteral("vanto-bridge"));
     script.setSourceCode(bridgeSource());
@@ -158,6 +162,13 @@ void Browser::navigate(const QString& filePath) {
     loading_ = true;
     snapshot_ = {};
     view_->load(url);
+}
+
+void Browser::showBlank() {
+    expectedUrl_ = QUrl(QStringLiteral("about:blank"));
+    loading_ = true;
+    snapshot_ = {};
+    view_->load(expectedUrl_);
 }
 
 void Browser::onLoadingChanged(const QWebEngineLoadingInfo& info) {

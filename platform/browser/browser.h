@@ -41,6 +41,9 @@ public:
     // a cache. documentComplete follows once the document and its snapshot are
     // there.
     void navigate(const QString& filePath);
+    // Shows an empty document in place of the current one; documentComplete
+    // follows as after navigate.
+    void showBlank();
     // True from navigate (or a navigation the page starts) until documentComplete.
     bool isLoading() const { return loading_; }
     // True when the last finished load showed its document (false for a

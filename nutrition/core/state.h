@@ -1,0 +1,69 @@
+#pragma once
+#include "common/dbstate.h"
+#include "common/procedures.h"
+#include "common/querystring.h"
+#include "platform/db/connection.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <random>
+
+namespace nutrition {
+
+class frmSJ;
+class frmWEB_C;
+
+// What a page action of the report window gets: the window (to show the next
+// page in it or to close it), the click's pairs and, for "updateFood", the
+// record id of the pair "id" (-1 for "addFood", 0 otherwise).
+struct ReportAction {
+    frmWEB_C& window;
+    const common::ParamPairs& pairs;
+    int recordId;
+};
+using ReportActionHandler = std::function<void(const ReportAction&)>;
+
+// The program-wide state of nutrane: set by the start-up and read everywhere
+// until the program ends. Tests reset it with resetState().
+struct AppState : common::DbState {
+    AppState();
+    ~AppState();
+
+    QString currentUser;
+    QString userRights;
+    // The local SQLite file: checkTab, the local appParamTab and the growth
+    // reference tables.
+    platform::Connection localConnection;
+    QString companyName;
+    QString companyTel;
+    QString age0Guide;
+    // Print margins in pixels, as text (settings section "repair").
+    QString leftPad;
+    QString rightPad;
+    QString topPad;
+    // The page to show next (showPage writes it to the page file).
+    QString pageHtml;
+
+    // The one random generator of the recipes, seeded once per program;
+    // tests seed it to get known draws.
+    std::mt19937 random;
+
+    // The main window, made by the start-up; owned here so that a reset or a
+    // failed start-up leaves no window behind.
+    QPointer<frmSJ> mainWindow;
+
+    // Page actions of the report window, registered by name (ignoring case)
+    // by the modules that own them: "addFood", "updateFood", "updateAge0".
+    common::NamedRegistry<ReportActionHandler> reportActions;
+    // Called with the main window when it has been made, before it loads:
+    // the diet survey and the guidance connect their controls' handlers here.
+    QList<std::function<void(frmSJ&)>> mainWindowAttachments;
+};
+
+AppState& state();
+// A fresh state; the registrations of the program's modules outlive it.
+void resetState();
+
+}  // namespace nutrition
