@@ -24,7 +24,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace platform {
@@ -113,9 +112,28 @@ void runUntilDone(const std::shared_ptr<Wait>& wait, int timeoutMs) {
     wait->loop = nullptr;
 }
 
+// Every page file the programs write is GB18030, and some (the reports) are
+// written without a head that would say so. The engine guesses the encoding
+// of such a page from its bytes and its language: left to the environment's
+// (often English) it reads a short Chinese text as Western; told that it is
+// Chinese, it reads the page as GBK, which holds every two-byte character of
+// GB18030. The engine takes its flags once, when the first browser starts it.
+void prepareEngineLanguage() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (flags.contains("--lang"))
+        return;
+    flags += flags.isEmpty() ? "--lang=zh-CN" : " --lang=zh-CN";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
 }  // namespace
 
 Browser::Browser(QWidget* parent) : QWidget(parent) {
+    prepareEngineLanguage();
     view_ = new QWebEngineView(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -126,9 +144,6 @@ Browser::Browser(QWidget* parent) : QWidget(parent) {
     channel_->registerObject(QLatin1String(browser_detail::hostObjectName), host_);
 
     QWebEnginePage* page = view_->page();
-    // Every page file the programs write is GB18030; the reports are written
-    // without a head, so a page that declares no charset is read that way.
-    view_->settings()->setDefaultTextEncoding(QStringLiteral("GB18030"));
     QWebEngineScript script;
     script.setName(QStringLiteral("vanto-bridge"));
     script.setSourceCode(bridgeSource());
