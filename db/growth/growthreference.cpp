@@ -276,6 +276,44 @@ ByAgeTable nchsTable(const std::string& dir, const WhoData& w) {
     return t;
 }
 
+// Percentiles at a height in tenths of a centimetre from a table keyed by
+// whole centimetres, interpolated linearly between its two neighbours.
+Percentiles percentilesAtTenths(const PercentileTable& t, int sex, int tenths, const std::string& what) {
+    const int below = tenths / 10, rest = tenths % 10;
+    auto low = t.find({sex, below});
+    if (low == t.end())
+        throw DataError(what + ": no row at " + std::to_string(below) + " cm for sex " + std::to_string(sex));
+    if (rest == 0)
+        return low->second;
+    auto high = t.find({sex, below + 1});
+    if (high == t.end())
+        throw DataError(what + ": no row at " + std::to_string(below + 1) + " cm for sex " + std::to_string(sex));
+    const double f = rest / 10.0;
+    Percentiles p{};
+    for (int i = 0; i < 7; ++i)
+        p[i] = low->second[i] + f * (high->second[i] - low->second[i]);
+    return p;
+}
+
+std::vector<HeightRow> nchsWeightForHeight(const std::string& dir) {
+    PercentileTable wfl = readPercentiles(join(dir, "nchs1978_weight_for_length.tsv"), "length_cm");
+    PercentileTable wfh = readPercentiles(join(dir, "nchs1978_weight_for_height.tsv"), "height_cm");
+    // Lying length below 87 cm, standing height from 87 cm, as the WHO 2006
+    // rows switch; the length table starts at 49 cm, the height table ends at
+    // 137 cm.
+    constexpr int kFirst = 490, kSwitch = 870, kLast = 1370;
+    std::vector<HeightRow> rows;
+    for (int sex : kSexes)
+        for (int tenths = kFirst; tenths <= kLast; ++tenths) {
+            const bool length = tenths < kSwitch;
+            const Percentiles p = percentilesAtTenths(length ? wfl : wfh, sex, tenths,
+                                                      length ? "nchs1978 weight for length"
+                                                             : "nchs1978 weight for height");
+            rows.push_back(HeightRow{sex, tenths, cutPoints(p)});
+        }
+    return rows;
+}
+
 std::vector<AgeRow> chinaRows(const ChinaData& d) {
     std::vector<AgeRow> rows;
     for (int sex : kSexes)
@@ -424,6 +462,7 @@ Reference buildReference(const std::string& dataDir) {
     ref.byAge.push_back({"hwdegreechina2005tab_jq", "", {}});
     ref.byAge.push_back({"hwdegreechina2009tab", chinaSource, chinaAll});
     ref.weightForHeight = weightForHeight(w);
+    ref.nchsWeightForHeight = nchsWeightForHeight(join(growth, "nchs_who_1978"));
 
     for (const auto& t : ref.byAge)
         for (const auto& r : t.rows) {
@@ -434,17 +473,15 @@ Reference buildReference(const std::string& dataDir) {
         }
     for (const auto& r : ref.weightForHeight)
         checkAscending(r.weight, "HWDegreeWHTab sex " + std::to_string(r.sex) + " " + std::to_string(r.tenths));
+    for (const auto& r : ref.nchsWeightForHeight)
+        checkAscending(r.weight, "NCHS weight for height sex " + std::to_string(r.sex) + " " +
+                                     std::to_string(r.tenths));
     return ref;
 }
 
-std::string toSql(const Reference& ref, int rowsPerStatement) {
-    if (rowsPerStatement < 1)
-        rowsPerStatement = 1;
-    std::string out =
-        "-- Growth reference rows, generated from the published data by db/growth\n"
-        "-- (growth-reference DATA_FOLDER OUT). Regenerate rather than edit.\n"
-        "-- Cut points: -2 SD, -1 SD, median, +1 SD, +2 SD. Chest circumference has\n"
-        "-- no reference and stays NULL.\n";
+namespace {
+
+void appendByAge(std::string& out, const Reference& ref, int rowsPerStatement) {
     for (const auto& t : ref.byAge) {
         out += "\n-- " + t.name + ": ";
         if (t.rows.empty()) {
@@ -465,13 +502,50 @@ std::string toSql(const Reference& ref, int rowsPerStatement) {
             appendCuts(o, std::nullopt);
         });
     }
-    out += "\n-- HWDegreeWHTab: WHO Child Growth Standards 2006, weight-for-length below 87 cm,\n"
-           "-- weight-for-height from 87 cm; iHeight in tenths of a centimetre.\n";
-    appendInserts(out, "INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr2, fr3, fr4, fr5)", ref.weightForHeight,
+}
+
+void appendByHeight(std::string& out, const std::string& table, const std::vector<HeightRow>& rows,
+                    int rowsPerStatement) {
+    appendInserts(out, "INSERT INTO " + table + " (iSex, iHeight, fr1, fr2, fr3, fr4, fr5)", rows,
                   rowsPerStatement, [](std::string& o, const HeightRow& r) {
                       o += std::to_string(r.sex) + "," + std::to_string(r.tenths);
                       appendCuts(o, r.weight);
                   });
+}
+
+const char* const kHeader =
+    "-- Growth reference rows, generated from the published data by db/growth\n"
+    "-- (growth-reference DATA_FOLDER OUT). Regenerate rather than edit.\n"
+    "-- Cut points: -2 SD, -1 SD, median, +1 SD, +2 SD. Chest circumference has\n"
+    "-- no reference and stays NULL.\n";
+
+}  // namespace
+
+std::string toSql(const Reference& ref, int rowsPerStatement) {
+    if (rowsPerStatement < 1)
+        rowsPerStatement = 1;
+    std::string out = kHeader;
+    appendByAge(out, ref, rowsPerStatement);
+    out += "\n-- HWDegreeWHTab: WHO Child Growth Standards 2006, weight-for-length below 87 cm,\n"
+           "-- weight-for-height from 87 cm; iHeight in tenths of a centimetre.\n";
+    appendByHeight(out, "HWDegreeWHTab", ref.weightForHeight, rowsPerStatement);
+    return out;
+}
+
+std::string toLocalSql(const Reference& ref, int rowsPerStatement) {
+    if (rowsPerStatement < 1)
+        rowsPerStatement = 1;
+    std::string out = kHeader;
+    out += "-- The growth reference tables of nutrane's local file.\n";
+    appendByAge(out, ref, rowsPerStatement);
+    out += "\n-- HWDegreeWHTab (standards 1 and 2): NCHS/WHO international growth reference 1977-1978,\n"
+           "-- weight-for-length below 87.0 cm, weight-for-height from 87.0 to 137.0 cm (SD estimated from\n"
+           "-- its percentiles, interpolated between whole centimetres); iHeight in tenths of a centimetre.\n";
+    appendByHeight(out, "HWDegreeWHTab", ref.nchsWeightForHeight, rowsPerStatement);
+    out += "\n-- hwdegreewh2006tab (standard 3): WHO Child Growth Standards 2006, weight-for-length below\n"
+           "-- 87 cm, weight-for-height from 87 cm.\n";
+    appendByHeight(out, "hwdegreewh2006tab", ref.weightForHeight, rowsPerStatement);
+    out += "\n-- hwdegreewh2009tab (standards 4 to 6): no published reference values; ships empty.\n";
     return out;
 }
 

@@ -44,6 +44,11 @@ struct ByAgeTable {
 struct Reference {
     std::vector<ByAgeTable> byAge;  // in the order written
     std::vector<HeightRow> weightForHeight;
+    // The pre-2006 reference for height (NCHS/WHO 1977-1978): weight for
+    // length below 87.0 cm, weight for height from 87.0 to 137.0 cm, in 0.1 cm
+    // steps between the published whole centimetres. Only nutrane's local
+    // file holds it.
+    std::vector<HeightRow> nchsWeightForHeight;
 };
 
 constexpr int kLastMonth = 83;  // 6 years 11 months
@@ -57,6 +62,11 @@ Reference buildReference(const std::string& dataDir);
 // The SQL text of growth.sql: INSERT statements of at most rowsPerStatement
 // rows, each ending with ";" at a line's end.
 std::string toSql(const Reference& ref, int rowsPerStatement = 200);
+
+// The SQL text of nutrane's local file (db/nutrane/reference/growth.sql): the
+// by-age tables as in toSql, hwdegreewh2006tab with the WHO 2006 weight for
+// height, HWDegreeWHTab with the NCHS one, hwdegreewh2009tab empty.
+std::string toLocalSql(const Reference& ref, int rowsPerStatement = 200);
 
 // Numbers as written to the SQL: at most four decimals, no trailing zeros.
 std::string formatNumber(double v);

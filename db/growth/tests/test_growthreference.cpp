@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
+#include <utility>
 #include <sstream>
 
 namespace {
@@ -15,15 +17,81 @@ using growthref::formatNumber;
 
 // ---- the committed file against the published data ---------------------------
 
-TEST(GrowthReferenceFile, RegeneratedFromThePublishedDataMatchesTheCommittedFile) {
-    const std::string data = VANTO_REFERENCE_DATA;
-    if (!QDir(QString::fromStdString(data) + QStringLiteral("/growth")).exists())
-        GTEST_SKIP() << "no published data folder (VANTO_REFERENCE_DATA) to regenerate from";
-    const std::string fresh = growthref::toSql(growthref::buildReference(data));
+// The published data, read once; nullptr when the folder is not there.
+const growthref::Reference* published() {
+    static const std::optional<growthref::Reference> ref = []() -> std::optional<growthref::Reference> {
+        const std::string data = VANTO_REFERENCE_DATA;
+        if (!QDir(QString::fromStdString(data) + QStringLiteral("/growth")).exists())
+            return std::nullopt;
+        return growthref::buildReference(data);
+    }();
+    return ref ? &*ref : nullptr;
+}
 
-    const std::string diff =
-        testsupport::differenceFromCommitted(QStringLiteral("db/vanto/reference/growth.sql"), fresh);
-    EXPECT_TRUE(diff.empty()) << diff << "\n(regenerate with the growth_reference target)";
+TEST(GrowthReferenceFile, RegeneratedFromThePublishedDataMatchesTheCommittedFiles) {
+    const growthref::Reference* ref = published();
+    if (!ref)
+        GTEST_SKIP() << "no published data folder (VANTO_REFERENCE_DATA) to regenerate from";
+    for (const auto& [path, fresh] : {std::pair{"db/vanto/reference/growth.sql", growthref::toSql(*ref)},
+                                      std::pair{"db/nutrane/reference/growth.sql", growthref::toLocalSql(*ref)}}) {
+        const std::string diff = testsupport::differenceFromCommitted(QString::fromLatin1(path), fresh);
+        EXPECT_TRUE(diff.empty()) << diff << "\n(regenerate with the growth_reference target)";
+    }
+}
+
+// The local file's pre-2006 weight for height, whole rows worked out by hand
+// from the published percentiles.
+TEST(GrowthReferenceFile, NchsWeightForHeightRowsMatchHandWorkedValues) {
+    const growthref::Reference* ref = published();
+    if (!ref)
+        GTEST_SKIP() << "no published data folder (VANTO_REFERENCE_DATA) to regenerate from";
+    struct Case {
+        const char* what;
+        int sex;
+        int tenths;
+        std::array<double, 5> cuts;
+    };
+    const Case cases[] = {
+        // weight for height, boys 87 cm: P5..P95 10.7 11.1 11.8 12.6 13.6 14.4 15.0;
+        // SD below (1.15502 + 1.17041 + 1.18606) / 3 = 1.17050, above 1.44868
+        {"boys 87.0 cm, the first standing row", 1, 870, {10.259, 11.4295, 12.6, 14.0487, 15.4974}},
+        // weight for length, boys 50 and 51 cm halved: 2.75 2.85 3.1 3.4 3.75 4.1 4.3;
+        // SD below 0.423021, above 0.537402
+        {"boys 50.5 cm, between two published lengths", 1, 505, {2.554, 2.977, 3.4, 3.9374, 4.4748}},
+        // weight for length, girls 49 cm: 2.7 2.8 3.0 3.3 3.5 3.7 3.9
+        {"girls 49.0 cm, the first row", 0, 490, {2.5002, 2.9001, 3.3, 3.6245, 3.9489}},
+        // weight for height, girls 137 cm: 26.1 27.3 29.3 31.5 35.6 39.4 41.6
+        {"girls 137.0 cm, the last row", 0, 1370, {24.9523, 28.2262, 31.5, 37.6275, 43.755}},
+    };
+    for (const Case& c : cases) {
+        const growthref::HeightRow* row = nullptr;
+        for (const auto& r : ref->nchsWeightForHeight)
+            if (r.sex == c.sex && r.tenths == c.tenths)
+                row = &r;
+        ASSERT_TRUE(row) << c.what;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(row->weight[size_t(i)], c.cuts[size_t(i)], 0.00005) << c.what << " fr" << i + 1;
+    }
+    // Every 0.1 cm from 49.0 to 137.0 cm for both sexes, nothing else.
+    EXPECT_EQ(ref->nchsWeightForHeight.size(), size_t(2 * 881));
+    EXPECT_EQ(ref->nchsWeightForHeight.front().tenths, 490);
+    EXPECT_EQ(ref->nchsWeightForHeight.back().tenths, 1370);
+}
+
+TEST(GrowthReferenceSql, TheLocalFileGetsTheNchsAndWhoWeightForHeightAndAnEmpty2009Table) {
+    growthref::Reference ref;
+    ref.byAge.push_back({"HWDegreeChinaTab", "", {}});
+    ref.weightForHeight.push_back({1, 450, {1, 2, 3, 4, 5}});
+    ref.nchsWeightForHeight.push_back({0, 490, {6, 7, 8, 9, 10}});
+    const std::string sql = growthref::toLocalSql(ref);
+    EXPECT_NE(sql.find("INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr2, fr3, fr4, fr5) VALUES\n(0,490,6,7,8,9,10);\n"),
+              std::string::npos);
+    EXPECT_NE(sql.find("INSERT INTO hwdegreewh2006tab (iSex, iHeight, fr1, fr2, fr3, fr4, fr5) VALUES\n(1,450,1,2,3,4,5);\n"),
+              std::string::npos);
+    EXPECT_EQ(sql.find("INSERT INTO hwdegreewh2009tab"), std::string::npos);
+    // vanto's file keeps the WHO rows in its HWDegreeWHTab.
+    EXPECT_NE(growthref::toSql(ref).find("INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr2, fr3, fr4, fr5) VALUES\n(1,450,"),
+              std::string::npos);
 }
 
 TEST(GrowthReferenceFile, AMissingDataFolderIsAnErrorNotAnEmptyFile) {
