@@ -3,6 +3,7 @@
 #include "nutrition/core/state.h"
 #include "platform/browser/browser.h"
 #include "platform/settings/appfolder.h"
+#include "platform/ui/ui.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nutrane"));
+    platform::ui::prepareApplication();
     platform::ensureAppFolder();
     nutrition::Main();
     nutrition::frmSJ* w = nutrition::state().mainWindow;
