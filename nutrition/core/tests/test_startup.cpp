@@ -178,7 +178,7 @@ TEST_F(Startup, TheMainWindowShowsTheHelpText) {
 }
 
 TEST_F(Startup, AMissingLocalFileIsAStartUpErrorAndCreatesNothing) {
-    oldFoodTable();
+    const QString foods = scalar("SELECT COUNT(*) FROM foodtab_new");
     ASSERT_TRUE(QFile::remove(localFile()));
     ScriptedResponder r;
     EXPECT_TRUE(runMain());
@@ -188,8 +188,9 @@ TEST_F(Startup, AMissingLocalFileIsAStartUpErrorAndCreatesNothing) {
     EXPECT_FALSE(QFile::exists(localFile()));
     EXPECT_FALSE(st().localConnection.isOpen());
     EXPECT_FALSE(st().mainWindow);
-    // vanto is untouched: the upgrades come after the local file.
-    EXPECT_EQ(foodColumns(), (QStringList{"id", "sFoodName"}));
+    // vanto keeps what it held.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM foodtab_new"), foods);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM appParamTab"), "0");
 }
 
 TEST_F(Startup, AnUnreachableServerIsAStartUpError) {
@@ -216,8 +217,7 @@ TEST_F(Startup, AFailureWhileTheMainWindowLoadsLeavesNoWindow) {
     st().mainWindowAttachments.clear();
 }
 
-TEST_F(Startup, OldTablesAreUpgradedAndASecondStartIsQuiet) {
-    oldFoodTable();
+TEST_F(Startup, AnOldLocalFileIsUpgradedAndASecondStartIsQuiet) {
     const QStringList shipped = localColumns("checkTab");
     EXPECT_FALSE(shipped.contains("iSex"));
     EXPECT_FALSE(shipped.contains("iType"));
@@ -228,15 +228,30 @@ TEST_F(Startup, OldTablesAreUpgradedAndASecondStartIsQuiet) {
         ScriptedResponder r;
         EXPECT_FALSE(runMain());
         EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
-        EXPECT_EQ(foodColumns(), (QStringList{"id", "sFoodName", "iN1", "iCY1", "iCY2", "iCY3", "iFS", "iUpdate"}));
         EXPECT_EQ(localColumns("checkTab"), (shipped + QStringList{"iSex", "iType", "sTMP1"}));
+        EXPECT_TRUE(foodColumns().contains("iUpdate"));
     }
+}
+
+// The connection brings vanto to its declared layout before the start-up's
+// own statements run; these still add what a table of an older release
+// lacks, each on its own, and fail quietly where the column is there.
+TEST_F(Startup, TheFoodTableUpgradesAddTheirColumnsOneByOne) {
+    ASSERT_NO_FATAL_FAILURE(connect());
+    oldFoodTable();
+    exec("ALTER TABLE foodtab_new ADD iCY2 INT");
+    nutrition::upgradeFoodTab();
+    nutrition::upgradeTables2();
+    EXPECT_EQ(foodColumns(), (QStringList{"id", "sFoodName", "iCY2", "iN1", "iCY1", "iCY3", "iFS", "iUpdate"}));
     EXPECT_EQ(scalar("SELECT iUpdate FROM foodtab_new WHERE id=1"), "0");
-    // Without foodtab_new the upgrades of vanto fail quietly too.
+    nutrition::upgradeFoodTab();
+    nutrition::upgradeTables2();
+    EXPECT_EQ(foodColumns().size(), 8);
+    // Without the table they fail quietly too.
     exec("DROP TABLE foodtab_new");
-    nutrition::resetState();
     ScriptedResponder r;
-    EXPECT_FALSE(runMain());
+    nutrition::upgradeFoodTab();
+    nutrition::upgradeTables2();
     EXPECT_TRUE(r.texts().isEmpty());
 }
 
