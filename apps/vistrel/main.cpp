@@ -1,6 +1,8 @@
 #include "platform/settings/appfolder.h"
 #include "platform/ui/ui.h"
 #include "vision/core/modMain.h"
+#include "vision/screening/checksessions.h"
+#include "vision/screening/modHealthItem.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -12,6 +14,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("vistrel"));
     platform::ui::prepareApplication();
     platform::ensureAppFolder();
+    vision::registerHealthItems();
+    vision::registerCheckSessions();
     vision::Main();
     // For the run command's test: the start-up has passed; end here.
     if (qEnvironmentVariableIsSet("VANTO_QUIT_AFTER_START")) {

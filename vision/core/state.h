@@ -1,5 +1,6 @@
 #pragma once
 #include "common/dbstate.h"
+#include "common/healthitems.h"
 #include "common/procedures.h"
 #include "common/querystring.h"
 #include "common/values.h"
@@ -61,6 +62,32 @@ struct classEntry {
     int iXN = 0;
 };
 
+// The program's copy of the check-item catalogue (checkBodySmallItemTab):
+// one check item with its grade bands or options.
+struct healthSmallItem {
+    int id = 0;
+    QString sName;
+    int iGradeType = 0;  // 0 special, 1 numeric bands, 2 options, 3 free text
+    int iGradeNum = 0;
+    bool hasGrades = false;
+    // Types 1 and 2 only: exactly iGradeNum entries, those without a grade
+    // row left zero.
+    QList<common::healthItemGrade> grades;
+    int iLocked = 0;
+    int iHidden = 0;  // non-zero keeps the item out of the class entry grid
+    int iBigID = 0;
+};
+
+// A group of check items (checkBodyBigItemTab).
+struct healthBigItem {
+    int id = 0;
+    QString sName;
+    bool hasSmallItems = false;
+    QList<healthSmallItem> smallItems;
+    int iLocked = 0;
+    int iTeacher = 0;  // 1: a group of the teachers' check-up
+};
+
 // One screening session (checkBodyMainTab), newest first in checkSessions.
 struct checkSession {
     int id = 0;
@@ -113,6 +140,10 @@ struct VisionState : common::DbState {
     int hasClasses = 0;  // -1 when the last load found a real class
 
     QString pageHtml;
+
+    // The check-item catalogue, big items ordered teachers' last, then by id;
+    // replaced as a whole by each load that finds big items.
+    CheckedList<healthBigItem> healthItems;
 
     CheckedList<checkSession> checkSessions;
     bool hasCheckSessions = false;

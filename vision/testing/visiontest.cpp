@@ -22,6 +22,7 @@ void VisionTest::SetUp() {
     // Without NoCreat the driver makes the file.
     local_.open("DRIVER={SQLite3};Database=" + localPath());
     testsupport::runSqlScript(local_, testsupport::sourceRoot() + "/db/vistrel/schema.sql");
+    testsupport::runSqlScript(local_, testsupport::sourceRoot() + "/db/vistrel/catalogue.sql");
 }
 
 void VisionTest::TearDown() {

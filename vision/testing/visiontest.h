@@ -9,7 +9,8 @@
 namespace vision::testing {
 
 // A fresh vanto database with the user "adm" logged on, and the program's
-// local file made from db/vistrel/schema.sql in the test's install folder.
+// local file made from db/vistrel/schema.sql and the check items of
+// db/vistrel/catalogue.sql in the test's install folder.
 // The program's state is reset at both ends; the registered procedures are
 // cleared too, so each test registers what it needs.
 class VisionTest : public testsupport::DatabaseTest {
