@@ -7,6 +7,7 @@
 #include "common/fieldlimits.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/ui.h"
 
 namespace clinic {
@@ -216,6 +217,64 @@ void storeVaccinations(const CheckupEntry& e) {
         run(QStringLiteral("insert into jk_yfjz_tab (sNo,sValue) values (?,?)"), {e.cardNo, list});
 }
 
+// The rows of the check-ups a save replaces, kept before it deletes them:
+// MyISAM undoes nothing, so a save that fails half-way puts them back itself
+// rather than leave the child without the check-up that was stored.
+class KeptCheckups {
+public:
+    void keep(const QDate& checkDate, const QString& cardNo) {
+        AppState& st = state();
+        st.lastSql = QStringLiteral("select * from checkbodysjtab where dCheckTime=? and sNo=? order by id");
+        platform::Recordset rs;
+        rs.open(st.lastSql, st.dbConnection, {checkDate, cardNo});
+        if (columns_.isEmpty())
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                columns_ << rs.fieldName(i);
+        for (; !rs.eof(); rs.moveNext()) {
+            Params row;
+            for (int i = 0; i < rs.fieldCount(); ++i) {
+                const platform::Value v = rs.field(i);
+                row << (v.isNull() ? QVariant() : QVariant(v.toString()));
+            }
+            rows_ << row;
+        }
+        rs.close();
+        checkups_ << Checkup{checkDate, cardNo};
+    }
+
+    // Removes what the save wrote under the kept dates and writes the kept
+    // rows again, ids included, so the check-ups read as before. False when
+    // that failed too.
+    bool restore() noexcept {
+        try {
+            for (const Checkup& c : checkups_)
+                run(QStringLiteral("delete from checkbodysjtab where dCheckTime=? and sNo=?"), {c.date, c.cardNo});
+            if (rows_.isEmpty())
+                return true;
+            // The column names are the table's own, as the server listed them.
+            QStringList marks;
+            for (int i = 0; i < columns_.size(); ++i)
+                marks << QStringLiteral("?");
+            const QString insert = QStringLiteral("insert into checkbodysjtab (") + columns_.join(QLatin1Char(',')) +
+                                   QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            for (const Params& row : rows_)
+                run(insert, row);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+
+private:
+    struct Checkup {
+        QDate date;
+        QString cardNo;
+    };
+    QList<Checkup> checkups_;
+    QStringList columns_;
+    QList<Params> rows_;
+};
+
 }  // namespace
 
 bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
@@ -228,6 +287,19 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
     if (!common::checkLengths({{QStringLiteral("编(卡)号"), QStringLiteral("checkbodysjtab"), QStringLiteral("sNo"),
                                 entry.cardNo}}))
         return false;
+    KeptCheckups kept;
+    bool deleting = false;
+    // Puts the replaced check-ups back and reports the failure of the
+    // statement that failed, not of the restoring ones.
+    auto fail = [&](const QString& description, const QString& source) {
+        AppState& st = state();
+        const QString failedSql = st.lastSql;
+        if (deleting && kept.restore() && rowsChanged)
+            *rowsChanged = false;
+        st.lastSql = failedSql;
+        common::reportError(description, source, QStringLiteral("cmdSaveAll_Click()"), QStringLiteral("frmSJ"));
+        return false;
+    };
     try {
         const Child child = readChild(entry.cardNo);
         // Another check-up of the child on the target date would be replaced
@@ -238,19 +310,25 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
                                   QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
             return false;
 
-        run(QStringLiteral("delete from checkbodysjtab where dCheckTime=? and sNo=?"), {entry.checkDate, entry.cardNo});
         // A stored check-up whose date was changed moves: its rows under the
         // date it had are removed too. Only its own child's rows, though: a
         // card number other than the stored one is another check-up.
-        if (!entry.oldNo.isEmpty() && entry.oldNo == entry.cardNo && entry.oldCheckDate.isValid() &&
-            entry.oldCheckDate != entry.checkDate)
+        const bool moving = !entry.oldNo.isEmpty() && entry.oldNo == entry.cardNo && entry.oldCheckDate.isValid() &&
+                            entry.oldCheckDate != entry.checkDate;
+        kept.keep(entry.checkDate, entry.cardNo);
+        if (moving)
+            kept.keep(entry.oldCheckDate, entry.cardNo);
+
+        deleting = true;
+        // From here on the check-up stands under the entry's date unless a
+        // failure puts the kept rows back.
+        if (rowsChanged)
+            *rowsChanged = true;
+        run(QStringLiteral("delete from checkbodysjtab where dCheckTime=? and sNo=?"), {entry.checkDate, entry.cardNo});
+        if (moving)
             run(QStringLiteral("delete from checkbodysjtab where dCheckTime=? and sNo=?"),
                 {entry.oldCheckDate, entry.cardNo});
 
-        // From here on the check-up stands under the entry's date, whatever
-        // fails later.
-        if (rowsChanged)
-            *rowsChanged = true;
         Measures measures;
         storeItemRows(entry, measures);
         run(QStringLiteral("insert into checkbodysjtab (dCheckTime,sNo,iSmallItemID,iCheck,sJianKangJianYi) "
@@ -259,12 +337,9 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
         storeComputedRows(entry, child, measures);
         storeVaccinations(entry);
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("cmdSaveAll_Click()"), QStringLiteral("frmSJ"));
-        return false;
+        return fail(e.description(), e.source());
     } catch (const std::exception& e) {
-        common::reportError(QString::fromLocal8Bit(e.what()), QString(), QStringLiteral("cmdSaveAll_Click()"),
-                            QStringLiteral("frmSJ"));
-        return false;
+        return fail(QString::fromLocal8Bit(e.what()), QString());
     }
     if (common::reportedErrorCount() != errorsBefore)
         return false;

@@ -35,10 +35,11 @@ struct CheckupEntry {
 // child's vaccinations. When the child has another check-up on the check
 // date, the user is asked first; "No" stores nothing. False when the user
 // declined or a statement failed: the failure has been reported in the error
-// window and nothing after it ran (MyISAM: what ran before it stays).
-// showMsg shows "保存成功！" after a complete save. rowsChanged (when given)
-// tells whether the stored rows were touched: the check-up then stands under
-// the entry's card number and date, even after a failure.
+// window, nothing after it ran, and the check-up rows the save had deleted
+// are back (learned advice phrases stay). showMsg shows "保存成功！" after a
+// complete save. rowsChanged (when given) tells whether the stored rows
+// were changed: the check-up then stands under the entry's card number and
+// date; false also after a failure whose rows were put back.
 bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged = nullptr);
 
 // The check-up report of a child's check-up as one HTML text (a main table

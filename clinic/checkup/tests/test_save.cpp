@@ -288,16 +288,21 @@ TEST_F(CheckupSave, ValuesAreBoundAsTyped) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM childsjtab"), 1);
 }
 
-TEST_F(CheckupSave, FailingStatementIsReportedAndStopsTheSave) {
+TEST_F(CheckupSave, AFailingStatementIsReportedAndTheStoredCheckupIsPutBack) {
     struct Case {
         const char* what;
         const char* drop;
         const char* failingSql;  // what the error window names
-        int rowsLeft;            // rows of the check-up stored before the failure
+        int moveDays;            // the edited check-up saved under a date this many days later
+        bool tableLeft;          // the check-up table is there to look at afterwards
     } cases[] = {
-        {"check-up table gone", "DROP TABLE checkbodysjtab", "select count(*) as iCount from checkbodysjtab", -1},
-        {"advice phrases gone", "DROP TABLE checkbodysmalliteminfotab", "select id from checkbodysmalliteminfotab", 1},
-        {"vaccinations gone", "DROP TABLE jk_yfjz_tab", "select id from jk_yfjz_tab", 7},
+        {"check-up table gone", "DROP TABLE checkbodysjtab",
+         "select * from checkbodysjtab where dCheckTime=? and sNo=? order by id", 0, false},
+        {"advice phrases gone", "DROP TABLE checkbodysmalliteminfotab", "select id from checkbodysmalliteminfotab", 0,
+         true},
+        {"advice phrases gone, date moved", "DROP TABLE checkbodysmalliteminfotab",
+         "select id from checkbodysmalliteminfotab", 3, true},
+        {"vaccinations gone", "DROP TABLE jk_yfjz_tab", "select id from jk_yfjz_tab", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,19 +313,34 @@ TEST_F(CheckupSave, FailingStatementIsReportedAndStopsTheSave) {
                 report = w->reportText;
             d->reject();
         });
+        CheckupEntry first = newCheckup({{1, "80", "", ""}, {14, "1", "", ""}});
+        first.overallAdvice = QStringLiteral("原来的");
+        ASSERT_TRUE(clinic::saveCheckUp(first, false));
+        const QStringList stored = storedRows();
+        const QString ids = scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM checkbodysjtab");
+
         exec(c.drop);
-        CheckupEntry e = newCheckup({{1, "85", "", ""}, {14, "2", "", "少吃糖"}, {2, "11.5", "", ""}});
+        const QDate newDate = kCheckDate.addDays(c.moveDays);
+        CheckupEntry e = editing(newCheckup({{1, "85", "", ""}, {14, "2", "", "少吃糖"}, {2, "11.5", "", ""}}));
+        e.checkDate = newDate;
         e.givenVaccinations = {"1"};
-        EXPECT_FALSE(clinic::saveCheckUp(e, true));
+        bool changed = true;
+        EXPECT_FALSE(clinic::saveCheckUp(e, true, &changed));
         EXPECT_EQ(r.dialogTitles, QStringList{"错误报告"});
         EXPECT_TRUE(report.contains("在frmSJ 的 cmdSaveAll_Click()中发生如下错误：")) << report.toStdString();
         EXPECT_TRUE(report.contains(QString("[相关sql]") + c.failingSql)) << report.toStdString();
         EXPECT_FALSE(r.texts().contains(kSaved));
-        if (c.rowsLeft >= 0)
-            EXPECT_EQ(storedRows().size(), c.rowsLeft);
+        if (c.tableLeft) {
+            // The check-up stands as it was stored, rows and ids; the window
+            // still holds the stored one.
+            EXPECT_EQ(storedRows(), stored);
+            EXPECT_EQ(scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM checkbodysjtab"), ids);
+            EXPECT_FALSE(changed);
+        }
         // The schema comes back for the next case.
         testsupport::runSqlScript(admin(), testsupport::sourceRoot() + "/db/vanto/schema.sql");
         exec("DELETE FROM checkbodysjtab");
+        exec("DELETE FROM jk_yfjz_tab");
     }
 }
 
