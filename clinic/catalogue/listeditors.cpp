@@ -272,6 +272,13 @@ void frmData::done(int r) {
 
 // ---------------------------------------------------------------- frmSchool
 
+QString frmSchool::defaultSaveCaption() { return QStringLiteral("保 存"); }
+
+QString& frmSchool::saveCaption() {
+    static QString caption = defaultSaveCaption();
+    return caption;
+}
+
 frmSchool::frmSchool(QWidget* parent) : QDialog(parent) {
     fixedDialog(this, QStringLiteral("幼儿园管理"), kSchoolWidth, kSchoolHeight);
     frameAdd = new QGroupBox(QStringLiteral("新增幼儿园"), this);
@@ -291,7 +298,7 @@ frmSchool::frmSchool(QWidget* parent) : QDialog(parent) {
     }
     frameList = new QGroupBox(QStringLiteral("幼儿园列表"), this);
     gridData = new platform::Grid(frameList);
-    cmdSave = button(QStringLiteral("保 存"), frameList);
+    cmdSave = button(saveCaption(), frameList);
     cmdDel = button(QStringLiteral("删 除"), frameList);
     cmdDefault = button(QStringLiteral("设为默认"), frameList);
     cmdDefault->setToolTip(kDefaultTip);

@@ -60,6 +60,10 @@ class frmSchool : public QDialog {
 public:
     explicit frmSchool(QWidget* parent = nullptr);
 
+    // The caption of cmdSave, a text of each program: "保 存" by default.
+    static QString& saveCaption();
+    static QString defaultSaveCaption();
+
     QString sComeFrom;
     ValueListComboHost* host = nullptr;
 

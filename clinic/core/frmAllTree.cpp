@@ -18,14 +18,6 @@ using platform::AppError;
 
 namespace {
 
-QTreeWidget* currentTree() {
-    AppState& st = state();
-    frmWEB* w = st.webForms.value(st.currentWebIndex);
-    if (!w)
-        throw AppError(91, QStringLiteral("frmAllTree"), QStringLiteral("对象变量或 With 块变量未设置"));
-    return w->webTree;
-}
-
 QTreeWidgetItem* findNode(QTreeWidget* tree, const QString& key) {
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         if ((*it)->data(0, Qt::UserRole).toString() == key)
@@ -49,6 +41,20 @@ QIcon nodeImage(int image) {
 void setRootLines(QTreeWidget* tree, bool on) { tree->setRootIsDecorated(on); }
 
 }  // namespace
+
+QTreeWidget* currentPageTree() {
+    AppState& st = state();
+    frmWEB* w = st.webForms.value(st.currentWebIndex);
+    if (!w)
+        throw AppError(91, QStringLiteral("frmAllTree"), QStringLiteral("对象变量或 With 块变量未设置"));
+    return w->webTree;
+}
+
+QString checkupWelcomePage() {
+    return common::htmlHead(QStringLiteral("散居儿童体检"), QString(), QString(), 90, QStringLiteral("#F7F7F7"),
+                            false, false) +
+           QStringLiteral("欢迎进入“散居儿童健康体检”系统！<br>");
+}
 
 void addTreeNode(QTreeWidget* tree, const QString& parentKey, const QString& key, const QString& text, int image) {
     if (findNode(tree, key))
@@ -79,7 +85,7 @@ void ensureNodeVisible(QTreeWidget* tree, const QString& key) {
 namespace frmAllTree {
 
 QString init_jk_sjtj_tree() {
-    QTreeWidget* t = currentTree();
+    QTreeWidget* t = currentPageTree();
     t->clear();
     addTreeNode(t, {}, QStringLiteral("item1=1"), QStringLiteral("散居儿童体检"), 2);
     addTreeNode(t, QStringLiteral("item1=1"), QStringLiteral("item1=1&item2=1"), QStringLiteral("新增散居体检"), 3);
@@ -92,14 +98,12 @@ QString init_jk_sjtj_tree() {
     addTreeNode(t, QStringLiteral("item1=3"), QStringLiteral("item1=3&item2=3"),
                 QStringLiteral("儿童发育保健营养指导设置"), 1);
     ensureNodeVisible(t, QStringLiteral("item1=3&item2=3"));
-    return common::htmlHead(QStringLiteral("散居儿童体检"), QString(), QString(), 90, QStringLiteral("#F7F7F7"),
-                            false, false) +
-           QStringLiteral("欢迎进入“散居儿童健康体检”系统！<br>");
+    return checkupWelcomePage();
 }
 
 QString init_yey_tree() {
     AppState& st = state();
-    QTreeWidget* t = currentTree();
+    QTreeWidget* t = currentPageTree();
     t->clear();
     setRootLines(t, true);
     addTreeNode(t, {}, QStringLiteral("item1=1"), QStringLiteral("添加修改幼儿园"), 3);
@@ -121,7 +125,7 @@ QString init_yey_tree() {
 
 QString init_jk_sz_tree() {
     AppState& st = state();
-    QTreeWidget* t = currentTree();
+    QTreeWidget* t = currentPageTree();
     t->clear();
     addTreeNode(t, {}, QStringLiteral("item1=2"), QStringLiteral("设置体格分析标准"), 3);
     addTreeNode(t, {}, QStringLiteral("item1=9"), QStringLiteral("设置视力标准"), 3);

@@ -14,6 +14,13 @@ QString init_yey_tree();
 QString init_jk_sz_tree();
 }  // namespace frmAllTree
 
+// The tree of the current page window, which the builders fill; an error
+// when there is no such window.
+QTreeWidget* currentPageTree();
+// The welcome page of the check-up window, which every program's builder of
+// that window returns.
+QString checkupWelcomePage();
+
 // Adds a node under the node of parentKey (top level when empty); a key that
 // the tree holds already is refused with an error, as the tree control does.
 void addTreeNode(QTreeWidget* tree, const QString& parentKey, const QString& key, const QString& text, int image);

@@ -19,14 +19,35 @@
 
 namespace clinic {
 
-namespace {
-struct Button {
-    const char* caption;
-    const char* key;
-    const char* tooltip;
-    QStyle::StandardPixmap icon;
-};
-}  // namespace
+QString exportPrintToolTip() {
+    return QStringLiteral(
+        "内容导出为网页文件可复制到任意处直接打开打印（仅供打印，如果想进行数据备份，应该在服务器端的导出导入进行）");
+}
+
+ToolbarLayout pelmoraToolbar() {
+    ToolbarLayout t;
+    t.images = {QStyle::SP_DirHomeIcon,       QStyle::SP_DesktopIcon,      QStyle::SP_FileDialogDetailedView,
+                QStyle::SP_DialogSaveButton,  QStyle::SP_DialogHelpButton, QStyle::SP_MessageBoxQuestion,
+                QStyle::SP_DialogCloseButton};
+    t.buttons = {
+        {QStringLiteral("tj_sjet"), QStringLiteral("散居体检"), {}, {}, 1},
+        {},
+        {QStringLiteral("xx_yey"), QStringLiteral("各幼儿园"), {}, {}, 1},
+        {QStringLiteral("xx_zjm"), QStringLiteral("主界面"), {}, {}, 2},
+        {},
+        {QStringLiteral("xx_dy"), QStringLiteral("打印"), QStringLiteral("直接打印显示的内容"), {}, 3},
+        {QStringLiteral("xx_dcdy"), QStringLiteral("导出打印"), exportPrintToolTip(), {}, 4},
+        {QStringLiteral("help"), QStringLiteral("帮助"), {}, {}, 5},
+        {QStringLiteral("wenda"), QStringLiteral("问答"), {}, {}, 6},
+        {QStringLiteral("xx_tc"), QStringLiteral("退出"), {}, {}, 7},
+    };
+    return t;
+}
+
+ToolbarLayout& toolbarLayout() {
+    static ToolbarLayout layout = pelmoraToolbar();
+    return layout;
+}
 
 mdiFrmMain::mdiFrmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("mdiFrmMain"));
@@ -46,31 +67,22 @@ mdiFrmMain::mdiFrmMain(QWidget* parent) : QMainWindow(parent) {
     ToolbarHealth = addToolBar(QStringLiteral("ToolbarHealth"));
     ToolbarHealth->setObjectName(QStringLiteral("ToolbarHealth"));
     ToolbarHealth->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    static const Button buttons[] = {
-        {"散居体检", "tj_sjet", "", QStyle::SP_DirHomeIcon},
-        {nullptr, nullptr, nullptr, {}},
-        {"各幼儿园", "xx_yey", "", QStyle::SP_DirHomeIcon},
-        {"主界面", "xx_zjm", "", QStyle::SP_DesktopIcon},
-        {nullptr, nullptr, nullptr, {}},
-        {"打印", "xx_dy", "直接打印显示的内容", QStyle::SP_FileDialogDetailedView},
-        {"导出打印", "xx_dcdy",
-         "内容导出为网页文件可复制到任意处直接打开打印（仅供打印，如果想进行数据备份，应该在服务器端的导出导入进行）",
-         QStyle::SP_DialogSaveButton},
-        {"帮助", "help", "", QStyle::SP_DialogHelpButton},
-        {"问答", "wenda", "", QStyle::SP_MessageBoxQuestion},
-        {"退出", "xx_tc", "", QStyle::SP_DialogCloseButton},
-    };
-    for (const Button& b : buttons) {
-        if (!b.caption) {
+    const ToolbarLayout& layout = toolbarLayout();
+    for (const ToolbarButton& b : layout.buttons) {
+        if (b.key.isEmpty()) {
             ToolbarHealth->addSeparator();
             continue;
         }
-        QAction* a = ToolbarHealth->addAction(style()->standardIcon(b.icon), QString::fromUtf8(b.caption));
-        a->setObjectName(QString::fromLatin1(b.key));
-        a->setData(QString::fromLatin1(b.key));
-        if (*b.tooltip)
-            a->setToolTip(QString::fromUtf8(b.tooltip));
-        const QString key = QString::fromLatin1(b.key);
+        QAction* a = ToolbarHealth->addAction(b.caption);
+        if (b.image >= 1 && b.image <= layout.images.size())
+            a->setIcon(style()->standardIcon(layout.images[b.image - 1]));
+        a->setObjectName(b.key);
+        a->setData(b.key);
+        if (!b.toolTip.isEmpty())
+            a->setToolTip(b.toolTip);
+        if (!b.description.isEmpty())
+            a->setWhatsThis(b.description);
+        const QString key = b.key;
         connect(a, &QAction::triggered, this, [this, key] { ToolbarHealth_ButtonClick(key); });
     }
 

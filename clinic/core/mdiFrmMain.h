@@ -1,11 +1,35 @@
 #pragma once
+#include <QList>
 #include <QMainWindow>
+#include <QString>
+#include <QStyle>
 
 class QMdiArea;
 class QToolBar;
 class QAction;
 
 namespace clinic {
+
+// One entry of the main window's toolbar: a button (its key, caption, tool
+// tip, description and picture, numbered from 1 in the toolbar's image list)
+// or, with an empty key, a separator.
+struct ToolbarButton {
+    QString key;
+    QString caption;
+    QString toolTip;
+    QString description;
+    int image = 0;
+};
+struct ToolbarLayout {
+    QList<QStyle::StandardPixmap> images;  // imlToolbarIcons
+    QList<ToolbarButton> buttons;
+};
+// pelmora's ten entries; the toolbar of the running program, which the main
+// window is built with (pelmora's unless the program installs its own).
+ToolbarLayout pelmoraToolbar();
+ToolbarLayout& toolbarLayout();
+// The tool tip of 导出打印, the same in every program.
+QString exportPrintToolTip();
 
 // The frame of the program: the page windows open inside it, under its
 // toolbar. It refuses to close; the program ends through 退出.

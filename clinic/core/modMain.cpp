@@ -23,30 +23,35 @@ const QString kModule = QStringLiteral("modMain");
 
 }  // namespace
 
+AppParamLoader programGetAppParam = getAppParam;
+
+void readAppParams(const QList<AppParamRow>& rows) {
+    AppState& st = state();
+    st.lastSql = QStringLiteral("select sParamName,sParamValue from appParamTab");
+    st.dbRecordset.open(st.lastSql, st.dbConnection);
+    while (!st.dbRecordset.eof()) {
+        const QString key = st.dbRecordset.field(QStringLiteral("sParamName")).toString();
+        for (const AppParamRow& row : rows)
+            if (key.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0) {
+                row.set(st.dbRecordset.field(QStringLiteral("sParamValue")));
+                break;
+            }
+        st.dbRecordset.moveNext();
+    }
+    st.dbRecordset.close();
+}
+
 void getAppParam() {
     AppState& st = state();
     try {
-        st.lastSql = QStringLiteral("select sParamName,sParamValue from appParamTab");
-        st.dbRecordset.open(st.lastSql, st.dbConnection);
-        while (!st.dbRecordset.eof()) {
-            const QString key = st.dbRecordset.field(QStringLiteral("sParamName")).toString();
-            const platform::Value v = st.dbRecordset.field(QStringLiteral("sParamValue"));
-            auto is = [&](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
-            if (is("iSLModel"))
-                st.slModel = common::toInt(v.toVariant());
-            else if (is("iWeightHeight"))
-                st.whModel = common::toInt(v.toVariant());
-            else if (is("iYingYangModel"))
-                st.yingYangModel = common::toInt(v.toVariant());
-            else if (is("sHistolName"))
-                st.hospitalName = v.toString();
-            else if (is("sCompany"))
-                st.companyName = v.toString();
-            else if (is("sTel"))
-                st.companyTel = v.toString();
-            st.dbRecordset.moveNext();
-        }
-        st.dbRecordset.close();
+        readAppParams({
+            {"iSLModel", [&](const platform::Value& v) { st.slModel = common::toInt(v.toVariant()); }},
+            {"iWeightHeight", [&](const platform::Value& v) { st.whModel = common::toInt(v.toVariant()); }},
+            {"iYingYangModel", [&](const platform::Value& v) { st.yingYangModel = common::toInt(v.toVariant()); }},
+            {"sHistolName", [&](const platform::Value& v) { st.hospitalName = v.toString(); }},
+            {"sCompany", [&](const platform::Value& v) { st.companyName = v.toString(); }},
+            {"sTel", [&](const platform::Value& v) { st.companyTel = v.toString(); }},
+        });
         if (st.companyName.isEmpty())
             st.companyName = QStringLiteral("沐城市妇幼保健院");
         if (st.companyTel.isEmpty())
@@ -89,7 +94,7 @@ void mainSub() {
     try {
         platform::settings::save(QStringLiteral("tolvan"), QStringLiteral("appClient"), QStringLiteral("path"),
                                  platform::appFolder());
-        getAppParam();
+        programGetAppParam();
         st.procedures.call(QStringLiteral("getHealthItem"));
     } catch (const AppError& e) {
         common::reportError(e.description() + st.lastSql, e.source(), QStringLiteral("mainSub()"), kModule);

@@ -1,5 +1,9 @@
 #pragma once
+#include "platform/db/value.h"
+
+#include <QList>
 #include <QString>
+#include <functional>
 
 namespace clinic {
 
@@ -9,6 +13,22 @@ void Main();
 void mainSub1();
 void mainSub();
 void getAppParam();
+
+// The parameter loader of the running program, which mainSub runs after an
+// import: pelmora's getAppParam unless the program installs its own.
+using AppParamLoader = void (*)();
+extern AppParamLoader programGetAppParam;
+
+// One appParamTab row a parameter loader takes: its name (compared ignoring
+// case) and what its value sets.
+struct AppParamRow {
+    const char* name;
+    std::function<void(const platform::Value&)> set;
+};
+// Reads appParamTab on dbRecordset and hands each row of a listed name to its
+// setter, in the order read, so the last row of a name wins; other rows are
+// skipped. Throws AppError on failure (what was set before stays set).
+void readAppParams(const QList<AppParamRow>& rows);
 
 // Opens the first page window; set by the page-window module when it is
 // linked into the program. Without it a passed start-up ends normally.

@@ -1,9 +1,23 @@
 #include "clinic/testing/connectedtest.h"
 
 #include "clinic/core/modMain.h"
+#include "clinic/register/childregister.h"
 #include "common/connect.h"
 
+#include <QFile>
+#include <QUrl>
+
 namespace clinic::testing {
+
+QString goldenReport(const QString& relativePath) {
+    QFile f(testsupport::sourceRoot() + QLatin1Char('/') + relativePath);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << relativePath.toStdString();
+    QString text = QString::fromUtf8(f.readAll());
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    return text.replace(QStringLiteral("{photos}"),
+                        QUrl::fromLocalFile(clinic::photoFolder()).toString(QUrl::FullyEncoded));
+}
 
 void ConnectedTest::SetUp() {
     DatabaseTest::SetUp();

@@ -7,6 +7,11 @@
 
 namespace clinic::testing {
 
+// A golden report under the source tree: one table row a line for reading
+// (the report itself has no line breaks), "{photos}" standing for the URL of
+// the photo folder.
+QString goldenReport(const QString& relativePath);
+
 // A fresh database with the program connected to it as its database "vanto".
 // The program's state is reset before the connection and again at the end,
 // so no connection or value outlives the test.

@@ -10,6 +10,8 @@
 #include "testsupport/browserwaiters.h"
 
 #include <QObject>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace clinic::testing {
 
@@ -27,6 +29,13 @@ QString jsString(const QString& s) {
 }
 
 }  // namespace
+
+QTreeWidgetItem* treeNode(QTreeWidget* tree, const QString& key) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == key)
+            return *it;
+    return nullptr;
+}
 
 void PageWindowTest::SetUp() {
     DatabaseTest::SetUp();

@@ -6,7 +6,13 @@
 #include <QString>
 #include <functional>
 
+class QTreeWidget;
+class QTreeWidgetItem;
+
 namespace clinic::testing {
+
+// The node of a navigation tree whose key is key; null when there is none.
+QTreeWidgetItem* treeNode(QTreeWidget* tree, const QString& key);
 
 // The program started from Main as a user would meet it, on a fresh database
 // whose one user "adm" is the one logged on. Fixtures register the modules

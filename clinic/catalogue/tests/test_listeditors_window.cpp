@@ -29,12 +29,6 @@ protected:
         clinic::childEditorRequest() = {};
         PageWindowTest::TearDown();
     }
-    static QTreeWidgetItem* nodeOf(QTreeWidget* t, const QString& key) {
-        for (QTreeWidgetItemIterator it(t); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).toString() == key)
-                return *it;
-        return nullptr;
-    }
     static QStringList items(const platform::Grid* g) {
         QStringList out;
         for (int r = 1; r < g->rows(); ++r)
@@ -50,7 +44,7 @@ TEST_F(ListEditorWindow, TheTreeOpensTheEditorWithoutTheLastChildFormsList) {
     clinic::frmWEB* w = start();
     ASSERT_TRUE(w);
     // the node of the settings branch that the registration program's tree offers
-    QTreeWidgetItem* settings = nodeOf(w->webTree, "item1=3");
+    QTreeWidgetItem* settings = clinic::testing::treeNode(w->webTree, "item1=3");
     ASSERT_TRUE(settings);
     auto* node = new QTreeWidgetItem(settings, QStringList{QStringLiteral("常用数据设置")});
     node->setData(0, Qt::UserRole, QStringLiteral("item1=3&item2=4"));

@@ -23,15 +23,8 @@ using testsupport::ScriptedResponder;
 
 namespace {
 
-// A golden file holds one table row per line for reading; the report itself
-// has no line breaks.
 QString golden(const QString& name) {
-    QFile f(testsupport::sourceRoot() + "/clinic/checkup/tests/golden/" + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    QString text = QString::fromUtf8(f.readAll());
-    text.remove('\r');
-    text.remove('\n');
-    return text.replace("{photos}", QUrl::fromLocalFile(clinic::photoFolder()).toString(QUrl::FullyEncoded));
+    return clinic::testing::goldenReport("clinic/checkup/tests/golden/" + name);
 }
 
 class CheckupReport : public checkuptest::CheckupDatabase {

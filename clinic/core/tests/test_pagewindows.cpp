@@ -61,12 +61,7 @@ QList<Node> nodes(QTreeWidget* t) {
     return out;
 }
 
-QTreeWidgetItem* nodeOf(QTreeWidget* t, const QString& key) {
-    for (QTreeWidgetItemIterator it(t); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString() == key)
-            return *it;
-    return nullptr;
-}
+using clinic::testing::treeNode;
 
 class PageWindows : public clinic::testing::PageWindowTest {
 protected:
@@ -137,14 +132,14 @@ TEST_F(PageWindows, TreeDoubleClickOpensItsWindowAndResetsTheParameters) {
     clinic::frmWEB* w = start();
     ASSERT_TRUE(w);
     st().webFormParams[1].params = {{"x", "1"}, {"y", "2"}};
-    w->webTree->setCurrentItem(nodeOf(w->webTree, "item1=1&item2=2"));
+    w->webTree->setCurrentItem(treeNode(w->webTree, "item1=1&item2=2"));
     emit w->webTree->itemDoubleClicked(w->webTree->currentItem(), 0);
     EXPECT_EQ(opened, QStringList{"frmTJH"});
     ASSERT_EQ(st().webFormParams[1].params.size(), 1);
     EXPECT_EQ(st().webFormParams[1].params[0].name, QString());
-    w->webTree->setCurrentItem(nodeOf(w->webTree, "item1=1"));
+    w->webTree->setCurrentItem(treeNode(w->webTree, "item1=1"));
     w->webTree_DblClick();  // a top-level node opens nothing
-    w->webTree->setCurrentItem(nodeOf(w->webTree, "item1=1&item2=1"));
+    w->webTree->setCurrentItem(treeNode(w->webTree, "item1=1&item2=1"));
     w->webTree_DblClick();
     EXPECT_EQ(opened, (QStringList{"frmTJH", "frmSJ"}));
     EXPECT_TRUE(r.messages.isEmpty());
@@ -323,8 +318,8 @@ TEST_F(PageWindows, RegistryReusesSlotsAndClosesByKey) {
     EXPECT_EQ(clinic::getWebWindowCount(), 3);
 
     clinic::highlightTreeNode(1, "ITEM1=1");
-    EXPECT_EQ(nodeOf(window(1)->webTree, "item1=1")->background(0).color(), QColor(192, 192, 255));
-    EXPECT_EQ(nodeOf(window(1)->webTree, "item1=3")->background(0).color(), QColor(Qt::white));
+    EXPECT_EQ(treeNode(window(1)->webTree, "item1=1")->background(0).color(), QColor(192, 192, 255));
+    EXPECT_EQ(treeNode(window(1)->webTree, "item1=3")->background(0).color(), QColor(Qt::white));
 }
 
 TEST_F(PageWindows, ClosingAPageWindowEndsTheProgramButTheMainWindowRefuses) {
@@ -415,9 +410,9 @@ TEST_F(PageWindows, KindergartenAndSettingsTrees) {
         texts << x.text;
     EXPECT_EQ(texts, (QStringList{"设置体格分析标准", "设置视力标准", "体检报告备注内容", "所有体检项目", "体格", "身高", "空",
                                   "老师体检：老师组", "x"}));
-    EXPECT_EQ(nodeOf(window(3)->webTree, "item1=4&item2=2&item3=20")->text(0), QString("x"));
-    EXPECT_TRUE(nodeOf(window(3)->webTree, "item1=4&item2=1")->isExpanded());
-    EXPECT_FALSE(nodeOf(window(3)->webTree, "item1=4&item2=2")->isExpanded());
+    EXPECT_EQ(treeNode(window(3)->webTree, "item1=4&item2=2&item3=20")->text(0), QString("x"));
+    EXPECT_TRUE(treeNode(window(3)->webTree, "item1=4&item2=1")->isExpanded());
+    EXPECT_FALSE(treeNode(window(3)->webTree, "item1=4&item2=2")->isExpanded());
 
     // two kindergartens with one code: the tree refuses the second key
     exec("INSERT INTO schooltab (sName, sCode) VALUES ('c园','ya')");

@@ -1,0 +1,76 @@
+#include "registration/modMain.h"
+
+#include "clinic/app/program.h"
+#include "clinic/core/modMain.h"
+#include "clinic/core/pagewindows.h"
+#include "clinic/core/state.h"
+#include "common/connect.h"
+#include "common/errors.h"
+#include "common/values.h"
+#include "platform/base/apperror.h"
+#include "registration/frmAllTree.h"
+#include "registration/variants.h"
+
+namespace registration {
+
+namespace {
+const QString kModule = QStringLiteral("modMain");
+}
+
+void getAppParam() {
+    clinic::AppState& st = clinic::state();
+    try {
+        clinic::readAppParams({
+            {"iSLModel", [&](const platform::Value& v) { st.slModel = common::toInt(v); }},
+            {"iWeightHeight", [&](const platform::Value& v) { st.whModel = common::toInt(v); }},
+            {"sHistolName", [&](const platform::Value& v) { st.hospitalName = v.toString(); }},
+        });
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("getAppParam()"), kModule);
+    }
+}
+
+namespace {
+
+// The malnutrition method, which getAppParam leaves alone: without it every
+// verdict would run the obesity test only while the settings name a method.
+void getYingYangModel() {
+    clinic::AppState& st = clinic::state();
+    try {
+        clinic::readAppParams(
+            {{"iYingYangModel", [&](const platform::Value& v) { st.yingYangModel = common::toInt(v); }}});
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("getYingYangModel()"), kModule);
+    }
+}
+
+}  // namespace
+
+void Main() {
+    clinic::AppState& st = clinic::state();
+    try {
+        st.currentUser = QStringLiteral("adm");
+        common::connectDatabase(QStringLiteral("vanto"));
+        // The stored settings and the catalogue, as after an import: without
+        // them the settings pages would pre-select nothing (and a save there
+        // overwrite the stored choice), the catalogue window would list no
+        // item and every rating would use the fallback table.
+        if (st.dbConnection.isOpen()) {
+            getAppParam();
+            getYingYangModel();
+            st.procedures.call(QStringLiteral("getHealthItem"));
+        }
+        clinic::newFrmWeb(QStringLiteral("jk_sjtj"), QStringLiteral("儿童建档管理"), true, QStringLiteral("jk_sjtj"));
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("Main()"), kModule);
+    }
+}
+
+void startPelrico() {
+    clinic::registerClinicModules();
+    registerRegistrationModules();
+    installPelricoVariants();
+    Main();
+}
+
+}  // namespace registration

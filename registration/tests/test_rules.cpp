@@ -1,0 +1,252 @@
+// pelrico's check-up rules after its variants are installed: the reference
+// tables, the ratings, the verdict, the saved rows and the report.
+#include "clinic/app/program.h"
+#include "clinic/checkup/checkupsave.h"
+#include "clinic/checkup/frmSJrules.h"
+#include "clinic/checkup/report.h"
+#include "clinic/checkup/tests/test_save_fixture.h"
+#include "clinic/growth/growth.h"
+#include "clinic/register/childregister.h"
+#include "registration/variants.h"
+#include "testsupport/responder.h"
+
+#include <gtest/gtest.h>
+
+using checkuptest::kBirthday;
+using checkuptest::kCard;
+using checkuptest::kCheckDate;
+using clinic::Measurement;
+using testsupport::ScriptedResponder;
+
+namespace {
+
+// The age key of the fixture child at the check date (2 years 2 months).
+const char* const kAgeKey = "1902-03-01";
+
+class PelricoRules : public checkuptest::CheckupDatabase {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(CheckupDatabase::SetUp());
+        registration::installPelricoVariants();
+        // pelrico's numbering of the child block; 160 is a growth item that
+        // no part of the report shows.
+        exec("INSERT INTO checkBodySmallItemTab (id, iBigID, sName, sDanWei, iGradeType, iGradeNum, iOrder, iHidden) "
+             "VALUES (147,1,'头围','cm',0,0,6,0),(148,1,'胸围','cm',0,0,7,0),(149,1,'坐高','cm',0,0,8,0),"
+             "(150,1,'臀围','cm',0,0,9,0),(151,1,'前卤','cm',3,0,10,0),(152,1,'智商','',0,0,11,0),"
+             "(160,1,'新项目','',3,0,12,0)");
+        clinic::loadHealthItems();
+    }
+    void TearDown() override {
+        clinic::installPelmoraVariants();
+        CheckupDatabase::TearDown();
+    }
+    // A by-age row of a boy of the fixture's age with every measurement's
+    // cut points given (NULL for an empty list).
+    void ageRow(const QString& table, int sex, const QList<double>& w, const QList<double>& h,
+                const QList<double>& t, const QList<double>& x) {
+        QStringList cols{"iSex", "dAge"};
+        platform::Params p{sex, kAgeKey};
+        const std::pair<char, const QList<double>*> groups[] = {{'w', &w}, {'h', &h}, {'t', &t}, {'x', &x}};
+        for (const auto& [letter, values] : groups)
+            for (int i = 0; i < 5; ++i) {
+                cols << QString("f%1%2").arg(letter).arg(i + 1);
+                p << (values->isEmpty() ? QVariant() : QVariant(values->at(i)));
+            }
+        QStringList marks;
+        for (int i = 0; i < cols.size(); ++i)
+            marks << "?";
+        exec(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(','), marks.join(',')), p);
+    }
+    clinic::CheckupEntry entry(const QList<clinic::CheckupItemRow>& rows, const QDate& date = kCheckDate) {
+        clinic::CheckupEntry e;
+        e.cardNo = kCard;
+        e.checkDate = date;
+        e.rows = rows;
+        return e;
+    }
+};
+
+TEST_F(PelricoRules, StandardsAndMeasurementsReadTheirTables) {
+    struct Case {
+        bool pelrico;
+        int whModel;
+        Measurement m;
+        const char* table;
+    } cases[] = {
+        {true, 0, Measurement::Weight, "HWDegreeTab"},
+        {true, 1, Measurement::Height, "HWDegreeTab"},
+        {true, 2, Measurement::Weight, "HWDegreeChinaTab"},
+        {true, 3, Measurement::Height, "hwdegree2006tab"},
+        {true, 3, Measurement::Head, "hwdegree2006tab"},
+        {true, 3, Measurement::Chest, "hwdegree2006tab"},
+        {true, 4, Measurement::Head, "hwdegreechina2005tab"},
+        {true, 5, Measurement::Chest, "hwdegreechina2005tab_jq"},
+        {true, 6, Measurement::Weight, "HWDegreeTab"},
+        {true, 6, Measurement::Head, "HWDegreeTab"},
+        {true, 7, Measurement::Height, "HWDegreeTab"},
+        {true, -1, Measurement::Weight, "HWDegreeTab"},
+        // pelmora's start keeps pelmora's choice.
+        {false, 3, Measurement::Head, "HWDegreeTab"},
+        {false, 3, Measurement::Weight, "hwdegree2006tab"},
+        {false, 6, Measurement::Weight, "hwdegreechina2009tab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 standard %2 measurement %3")
+                         .arg(c.pelrico ? "pelrico" : "pelmora")
+                         .arg(c.whModel)
+                         .arg(int(c.m))
+                         .toStdString());
+        if (c.pelrico)
+            registration::installPelricoVariants();
+        else
+            clinic::installPelmoraVariants();
+        st().whModel = c.whModel;
+        ScriptedResponder r;
+        clinic::growthRate(c.m, 2, 2, "1", 50);
+        EXPECT_TRUE(st().lastSql.contains(QString(" from %1 where ").arg(c.table))) << st().lastSql.toStdString();
+        EXPECT_TRUE(r.dialogTitles.isEmpty());
+    }
+}
+
+TEST_F(PelricoRules, HeadAndChestRatingsOnTheStandardsCutPoints) {
+    st().whModel = 3;
+    // Head 44..52; no chest reference (all NULL); a girl's head 40..48.
+    ageRow("hwdegree2006tab", 1, {8, 9, 12, 13, 14}, {80, 84, 88, 92, 96}, {44, 46, 48, 50, 52}, {});
+    ageRow("hwdegree2006tab", 0, {8, 9, 12, 13, 14}, {80, 84, 88, 92, 96}, {40, 42, 44, 46, 48}, {});
+    struct Case {
+        Measurement m;
+        const char* sex;
+        int years;
+        double value;
+        int rating;
+    } cases[] = {
+        {Measurement::Head, "1", 2, 0, 0},      {Measurement::Head, "1", 2, -1, 6},
+        {Measurement::Head, "1", 2, 44, 6},     {Measurement::Head, "1", 2, 45, 5},
+        {Measurement::Head, "1", 2, 46, 5},     {Measurement::Head, "1", 2, 47, 4},
+        {Measurement::Head, "1", 2, 48, 3},     {Measurement::Head, "1", 2, 49.5, 3},
+        {Measurement::Head, "1", 2, 50, 2},     {Measurement::Head, "1", 2, 52, 1},
+        {Measurement::Head, "1", 2, 60, 1},
+        {Measurement::Head, "1", 3, 48, 0},  // no row for the age
+        {Measurement::Head, "0", 2, 44, 3},     {Measurement::Head, "", 2, 44, 3},
+        {Measurement::Head, "x", 2, 44, 3},
+        {Measurement::Chest, "1", 2, 47, 0},  // a row without chest cut points
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 sex '%2' %3 years %4").arg(int(c.m)).arg(c.sex).arg(c.years).arg(c.value).toStdString());
+        ScriptedResponder r;
+        EXPECT_EQ(clinic::growthRate(c.m, c.years, 2, c.sex, c.value), c.rating);
+        EXPECT_TRUE(r.dialogTitles.isEmpty());
+    }
+}
+
+TEST_F(PelricoRules, VerdictMedianUnderStandardSixIsHWDegreeTabs) {
+    // HWDegreeTab's median (12) is the fixture's; the 2009 table's is 10.
+    ageRow("hwdegreechina2009tab", 1, {7, 8, 10, 11, 12}, {}, {}, {});
+    st().whModel = 6;
+    st().yingYangModel = 1;
+    struct Case {
+        bool pelrico;
+        const char* text;
+    } cases[] = {
+        {true, "营养不良，体重比年龄体重中位数低20%"},
+        {false, "营养不良，体重比年龄体重中位数低4%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pelrico ? "pelrico" : "pelmora");
+        if (c.pelrico)
+            registration::installPelricoVariants();
+        else
+            clinic::installPelmoraVariants();
+        int kind = 0;
+        EXPECT_EQ(clinic::getWHInfo_SJ(9.6, 0, 6, 3, kCard, 1, kBirthday, kCheckDate, kind, false), QString(c.text));
+        EXPECT_EQ(kind, 1);
+    }
+}
+
+TEST_F(PelricoRules, TheEntryWindowRatesHeadAndChestByPelricosIds) {
+    st().whModel = 3;
+    ageRow("hwdegree2006tab", 1, {8, 9, 12, 13, 14}, {80, 84, 88, 92, 96}, {40, 42, 44, 46, 48}, {50, 52, 54, 56, 58});
+    struct Case {
+        int id;
+        const char* value;
+        const char* text;
+    } cases[] = {
+        {147, "48", "上"},
+        {148, "47", "下"},
+        {167, "48", ""},  // pelmora's head item is no item here
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        clinic::EntryMeasures window;
+        clinic::ValueToEvaluate v;
+        v.iSmallId = c.id;
+        v.value = c.value;
+        v.dBirthday = kBirthday;
+        v.dCheckTime = kCheckDate;
+        v.iSex = 1;
+        v.sNo = kCard;
+        EXPECT_EQ(clinic::checkupEntryRules().gridChange_sj(window, v).text, QString(c.text));
+    }
+}
+
+TEST_F(PelricoRules, SaveWritesPelricosRatingRows) {
+    st().whModel = 3;
+    // The standard's table rates head on ft and chest on fx; HWDegreeTab
+    // (the fixture's) would give 3 and 4.
+    ageRow("hwdegree2006tab", 1, {8, 9, 12, 13, 14}, {80, 84, 88, 92, 96}, {40, 42, 44, 46, 48}, {50, 52, 54, 56, 58});
+    const QDate earlier(2022, 3, 1);
+    ScriptedResponder r;
+    ASSERT_TRUE(clinic::saveCheckUp(entry({{1, "84", "", ""}}, earlier), false));
+
+    // The stored check-up of 2022-03-01 opened and saved under the fixture's
+    // date: it moves.
+    clinic::CheckupEntry e = entry({{1, "85", "", ""},
+                                    {2, "8", "", ""},
+                                    {147, "48", "", ""},
+                                    {148, "4 7", "", ""},
+                                    {14, "2", "未矫治", "少 吃糖"},
+                                    {13, "有", "", ""}});
+    e.oldNo = kCard;
+    e.oldCheckDate = earlier;
+    e.overallAdvice = "多运动";
+    e.allCureVisible = true;
+    e.allCureText = "已矫治";
+    e.givenVaccinations = {"3", "5"};
+    ASSERT_TRUE(clinic::saveCheckUp(e, true));
+    EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+    EXPECT_TRUE(r.dialogTitles.isEmpty());
+    EXPECT_TRUE(storedRows(earlier).isEmpty());
+    // Weight rating 6 and a weight below the weight for the height: a
+    // nutrition problem, whose row carries the overall cure state.
+    EXPECT_EQ(storedRows(), (QStringList{"1|85|-1|1|", "2|8|-1|1|", "147|48|-1|1|", "148|47|-1|1|",
+                                         "14|2|0|1|少吃糖", "13|1|-1|1|", "9999|-|-|1|多运动", "153|1|-|1|-",
+                                         "154|6|-|1|-", "3|4|-|1|-", "4|6|-|1|-", "5|1|1|1|-"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab WHERE iSmallItemID IN (169,170)"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysmalliteminfotab WHERE iSmallId=14 AND sInfo='少吃糖'"), 1);
+    EXPECT_EQ(scalar("SELECT sValue FROM jk_yfjz_tab WHERE sNo=?", {kCard}), QString("3,5"));
+}
+
+TEST_F(PelricoRules, ReportMatchesTheGoldenPage) {
+    st().hospitalName = "沐城市妇幼保健院";
+    st().companyName = "不应出现";
+    exec("UPDATE childsjtab SET sPic='p1.jpg' WHERE sNo=?", {kCard});
+    exec("INSERT INTO jk_month_tj (iMonth, sName, iTJ) VALUES (24,'2岁',1),(30,'2岁半',1)");
+    exec("INSERT INTO jk_month (iMonth, sName, sCXDZJYX, sXWNLJXW, sZQJY, sYYSS, sJBFZ, sHL) VALUES "
+         "(24,'2岁','粗细24','适应24','教育24','膳食24','疾病24','护理24')");
+    const std::pair<int, const char*> rows[] = {
+        {1, "85"},    {2, "13.5"},  {3, "4"},     {4, "2"},     {5, "0"},    {6, "109.9"}, {147, "48"},
+        {148, "47.5"}, {149, "50.2"}, {150, "45"}, {151, "0.5"}, {152, "95"}, {153, "3"},   {154, "4"},
+        {160, "不显示"}, {167, "99"}, {40, "10"},  {11, "4.6"},  {20, "0"},
+    };
+    for (const auto& [item, value] : rows)
+        exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck) VALUES (?,?,?,?,-1,1)",
+             {kCheckDate, kCard, item, value});
+    exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, iCheck, sJianKangJianYi) "
+         "VALUES (?,?,9999,1,'注意<营养>')",
+         {kCheckDate, kCard});
+    ScriptedResponder r;
+    EXPECT_EQ(clinic::studentOneReport_SJ1(kCheckDate, kCard), clinic::testing::goldenReport("registration/tests/golden/report_full.html"));
+    EXPECT_TRUE(r.dialogTitles.isEmpty());
+}
+
+}  // namespace
