@@ -204,5 +204,10 @@ QString htmlListTableByAction(const GroupHeaders& groupHeaders, const ColumnHead
 QString htmlListTableByMethod(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
                               const ListRows& rowCells, int widthPct,
                               const ParamPairs& windowParams);
+// The same appended to out, which then grows once for the pager rather than
+// copying a large table into the page.
+void appendListTableByMethod(QString& out, const GroupHeaders& groupHeaders,
+                             const ColumnHeads& columnHeads, const ListRows& rowCells, int widthPct,
+                             const ParamPairs& windowParams);
 
 }  // namespace common

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -131,14 +132,15 @@ QString recordRows(const ListStyle& style, const ListRows& rowCells) {
     return s;
 }
 
-QString pager(const ListStyle& style) {
+// Appends the pager to s; one link per page, so a long list's pager is the
+// largest part of its page.
+void appendPager(QString& s, const ListStyle& style) {
     const int count = style.pageCount;
     const int now = style.nowPage;
     auto link = [&](int page, const QString& elementId, const QString& caption) {
         return u"|<a href='javascript:noAction();' value='"_s + style.pageQuery(page) +
                u"' id='"_s + elementId + u"'>"_s + caption + u"</a>|&nbsp"_s + crlf;
     };
-    QString s;
     s += u"总共"_s + QString::number(count) + u"页，当前第"_s + QString::number(now) +
          u"页&nbsp;"_s + crlf;
     if (now > 1) {
@@ -150,22 +152,33 @@ QString pager(const ListStyle& style) {
         s += link(count, u"lastPage"_s + QString::number(count), u"末页"_s);
     }
     s += u"<br>"_s;
+    // Written piece by piece into s: a pager can have thousands of links.
     for (int p = 1; p <= count; ++p) {
         const QString n = QString::number(p);
-        if (p == now)
-            s += u"&nbsp;<font color=red size=2>"_s + n + u"</font>"_s;
-        else
-            s += u"&nbsp;<a href='javascript:noAction();' value='"_s + style.pageQuery(p) +
-                 u"'  id='b_page"_s + n + u"X'>"_s + n + u"</a>"_s + crlf;
+        if (p == now) {
+            s += QStringView(u"&nbsp;<font color=red size=2>");
+            s += n;
+            s += QStringView(u"</font>");
+            continue;
+        }
+        s += QStringView(u"&nbsp;<a href='javascript:noAction();' value='");
+        s += style.pageQuery(p);
+        s += QStringView(u"'  id='b_page");
+        s += n;
+        s += QStringView(u"X'>");
+        s += n;
+        s += QStringView(u"</a>");
+        s += crlf;
     }
     s += u"<br>"_s;
-    return s;
 }
 
-QString listTable(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
-                  const ListRows& rowCells, const ListStyle& style) {
+// Appends the table to s, which grows once for the pager: a long list's
+// pager has a link per page, and a page built by growing and copying such
+// strings step by step costs more than its statements.
+void appendListTable(QString& s, const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
+                     const ListRows& rowCells, const ListStyle& style) {
     const bool grouped = !groupHeaders.isEmpty() && !groupHeaders.first().key.isEmpty();
-    QString s;
     s += style.tableStart + crlf;
     s += u"<tr>"_s + crlf;
     if (grouped)
@@ -181,8 +194,16 @@ QString listTable(const GroupHeaders& groupHeaders, const ColumnHeads& columnHea
     s += u"</tr>"_s + crlf;
     s += recordRows(style, rowCells);
     s += u"</table>"_s + crlf;
-    if (style.pageCount != 0)
-        s += pager(style);
+    if (style.pageCount != 0) {
+        s.reserve(s.size() + qsizetype(std::max(0, style.pageCount)) * 128 + 1024);
+        appendPager(s, style);
+    }
+}
+
+QString listTable(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
+                  const ListRows& rowCells, const ListStyle& style) {
+    QString s;
+    appendListTable(s, groupHeaders, columnHeads, rowCells, style);
     return s;
 }
 
@@ -221,9 +242,9 @@ QString htmlListTableByAction(const GroupHeaders& groupHeaders, const ColumnHead
     return listTable(groupHeaders, columnHeads, rowCells, style);
 }
 
-QString htmlListTableByMethod(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
-                              const ListRows& rowCells, int widthPct,
-                              const ParamPairs& windowParams) {
+void appendListTableByMethod(QString& out, const GroupHeaders& groupHeaders,
+                             const ColumnHeads& columnHeads, const ListRows& rowCells, int widthPct,
+                             const ParamPairs& windowParams) {
     auto param = [&](const QString& name) {
         return windowParams.isEmpty() ? QString() : getParam(windowParams, name, true);
     };
@@ -248,7 +269,15 @@ QString htmlListTableByMethod(const GroupHeaders& groupHeaders, const ColumnHead
         htmlEscapeQuery(u"methodName="_s + param(u"listMethodName"_s) + u"&nowPage="_s);
     style.pageQuery = [&](int page) { return prefix + QString::number(page); };
 
-    return listTable(groupHeaders, columnHeads, rowCells, style);
+    appendListTable(out, groupHeaders, columnHeads, rowCells, style);
+}
+
+QString htmlListTableByMethod(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
+                              const ListRows& rowCells, int widthPct,
+                              const ParamPairs& windowParams) {
+    QString s;
+    appendListTableByMethod(s, groupHeaders, columnHeads, rowCells, widthPct, windowParams);
+    return s;
 }
 
 }  // namespace common
