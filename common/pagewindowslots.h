@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 namespace common {
 
@@ -12,9 +13,22 @@ struct webFormSlot {
     QString windowKey;
 };
 
+// The definition pages' search of one window: the statements with "?"
+// markers, their values and the query they were made for. It lives beside
+// the window's pairs, never in them, so no page can hand a statement back.
+struct pageSearch {
+    QString queryName;
+    QString sql;
+    QString sqlCount;
+    QStringList values;
+
+    bool isSet() const { return !sql.isEmpty(); }
+};
+
 // A window's page parameters, kept between its clicks.
 struct webFormParam {
     ParamPairs params;
+    pageSearch search;
 };
 
 // The page-window registry of a program: three lists of one length, slots

@@ -320,7 +320,8 @@ void frmWEB::webTree_DblClick() {
     try {
         if (st.currentWebIndex < 1 || st.currentWebIndex >= st.webFormParams.size())
             throw AppError(platform::errSubscript, QStringLiteral("webTree_DblClick"), QStringLiteral("下标越界"));
-        st.webFormParams[st.currentWebIndex].params = ParamPairs{common::paramPair{}};
+        // A node replaces the window's pairs, and with them the engine's search.
+        st.webFormParams[st.currentWebIndex] = webFormParam{ParamPairs{common::paramPair{}}, {}};
         const ParamPairs pairs = common::parseQueryString(key);
         const QString methodName = common::getParam(pairs, QStringLiteral("methodName"), false);
         QString page;
@@ -391,7 +392,10 @@ void frmWEB::dispatchFixedMenu(const QString& item1, const QString& item2, const
 void frmWEB::Some_Procedure(const QString& clickObjectID) {
     AppState& st = state();
     try {
-        const ParamPairs pairs = common::collectClickParams(lastClick_, clickObjectID);
+        ParamPairs pairs = common::collectClickParams(lastClick_, clickObjectID);
+        // The engine's search statements stay on the program's side: a page
+        // that sends pairs of their names is not listened to.
+        pairs.removeIf([](const common::paramPair& p) { return eq(p.name, "q_sql") || eq(p.name, "q_sqlCount"); });
         const QString callType = common::getParam(pairs, QStringLiteral("callType"), true);
         const QString action = common::getParam(pairs, QStringLiteral("action"), true);
         const QString windowKey = st.webFormSlots.value(frmWebIndex).windowKey;

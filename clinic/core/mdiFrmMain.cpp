@@ -99,6 +99,9 @@ mdiFrmMain::mdiFrmMain(QWidget* parent) : QMainWindow(parent) {
     QAction* aboutAct = help->addAction(QStringLiteral("关于"));
     aboutAct->setObjectName(QStringLiteral("about"));
     connect(aboutAct, &QAction::triggered, this, [this] { about_Click(); });
+
+    // The page engine's definitions are read once, when the frame comes up.
+    loadPageConfig();
 }
 
 QAction* mdiFrmMain::toolbarButton(const QString& key) const {

@@ -10,12 +10,16 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 namespace clinic {
 
 class frmWEB;
+struct PageEngineState;
 
 using webFormSlot = common::webFormSlot;
 using webFormParam = common::webFormParam;
+using common::pageSearch;
 
 using common::healthItemGrade;
 
@@ -71,6 +75,10 @@ struct AppState : common::DbState, common::PageWindowSlots<frmWEB> {
     common::PageProcedureRegistry pageProcedures;
     common::ProcedureRegistry pageEngine;
     common::WindowRegistry windows;
+
+    // What the page engine loads and keeps (its definitions); the engine owns
+    // the type and makes it on first use.
+    std::shared_ptr<PageEngineState> pageEngineState;
 };
 
 AppState& state();
