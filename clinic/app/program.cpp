@@ -17,6 +17,7 @@
 #include "clinic/core/modMain.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
+#include "clinic/pageengine/engine.h"
 #include "clinic/register/register.h"
 #include "platform/browser/browser.h"
 #include "platform/settings/appfolder.h"
@@ -41,6 +42,7 @@ void registerClinicModules() {
     registerChildRegister();
     registerCheckupEntry();
     registerCheckupLists();
+    registerPageEngine();
 }
 
 void installPelmoraVariants() {

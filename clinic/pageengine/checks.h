@@ -1,0 +1,57 @@
+#pragma once
+#include "clinic/pageengine/definitions.h"
+#include "common/querystring.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+// What the save and search pages do with submitted values: the checks, the
+// conversion into the values written and the uniqueness look-up.
+namespace clinic::pageengine {
+
+// A number with an optional sign, point and exponent, blanks around it and
+// "," between thousands; not the empty text.
+bool readsAsNumber(const QString& value);
+bool readsAsDate(const QString& value);
+
+// The message of the first failing field of a save ("" when all pass).
+QString checkSubmittedValues(const QList<fieldDef>& fields, const common::ParamPairs& pairs);
+// The same for a search: empty values pass, and so does a number field's
+// "null" flag.
+QString checkSearchValues(const QList<fieldDef>& fields, const common::ParamPairs& pairs);
+
+// One column written and its value (whole number, real number or text).
+struct ColumnValue {
+    QString column;
+    QVariant value;
+};
+// A file the user chose, and the name it is stored under in appWeb/files/.
+struct ChosenFile {
+    QString path;
+    QString storedName;
+};
+
+// The columns a field writes (none, one, or iC_id and iS_id), converted by
+// the field's kind. A chosen file is added to files under a new stored name.
+// table is the action's table: a number of a kind that the definition keeps
+// as text goes into a numeric column as the number read.
+QList<ColumnValue> convertFieldValue(const fieldDef& field, const common::ParamPairs& pairs, const QString& table,
+                                     QList<ChosenFile>* files);
+
+// True when another row of table holds the value of the field's column. On
+// update, keyColumn and keyValue name the record itself, which never counts.
+bool valueTaken(const QString& table, const fieldDef& field, const QList<ColumnValue>& converted,
+                const QString& keyColumn = QString(), const QString& keyValue = QString());
+
+// The name a chosen file is stored under: the date and time (every part
+// padded), a number from 1 to 100 and the file's own extension (letters and
+// digits only, else none); drawn again while `taken` says the name is in use.
+QString storedFileName(const QString& chosenPath, const QDateTime& now,
+                       const std::function<bool(const QString&)>& taken);
+// The folder of stored files, where the report list's pictures load from.
+QString storedFilesFolder();
+
+}  // namespace clinic::pageengine
