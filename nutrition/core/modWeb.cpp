@@ -1,16 +1,15 @@
 #include "nutrition/core/modWeb.h"
 
 #include "common/html.h"
+#include "common/pages.h"
 #include "common/values.h"
 #include "nutrition/core/modPub.h"
 #include "nutrition/core/state.h"
-#include "platform/base/textcodec.h"
 #include "platform/browser/browser.h"
 #include "platform/settings/appfolder.h"
 #include "platform/ui/ui.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace nutrition {
 
@@ -276,16 +275,11 @@ common::ParamPairs collectClickParams(platform::Browser* browser, const QString&
     return collectClickParams(browser->snapshot(), elementId);
 }
 
-QString pageFilePath() { return platform::appFolder() + QStringLiteral("/appWeb/temp.htm"); }
+QString pageFilePath() { return common::pageFilePath(true); }
 
 void showPage(platform::Browser* browser) {
     const QString path = pageFilePath();
-    const QByteArray bytes = platform::toAnsi(state().pageHtml + crlf);
-    QFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() &&
-                         file.flush();
-    file.close();
-    if (!written) {
+    if (!common::writePageFile(path, state().pageHtml)) {
         // The file may still hold an earlier page (another child's report):
         // showing it as this one would mislead.
         if (browser)
