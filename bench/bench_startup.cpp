@@ -1,7 +1,9 @@
 // Time from process start to the first page's document complete: pelmora
 // (hand-off, connection, rights, catalogue, main window, first page window)
-// against a bare Qt WebEngine program loading one page. Target: within 1.5
-// times. Needs the private test server (scripts/testdb start --base build/testdb).
+// and nutrane (hand-off, connection, parameters, rights, local file, main
+// window with its help page, table upgrades) against a bare Qt WebEngine
+// program loading one page. Target: each within 1.5 times. Needs the private
+// test server (scripts/testdb start --base build/testdb).
 #include "bench/benchdb.h"
 #include "platform/db/connection.h"
 
@@ -47,6 +49,9 @@ void prepare() {
     ini.setValue(QStringLiteral("database/name"), bench::databaseName());
     QSettings user(home().path() + QStringLiteral("/config/vanto/tolvan.ini"), QSettings::IniFormat);
     user.setValue(QStringLiteral("mcv/nowlogon"), QStringLiteral("adm"));
+    // nutrane's local file, as the run command puts it in place.
+    QDir().mkpath(app + QStringLiteral("/vanto-data/data"));
+    QFile::copy(QStringLiteral(VANTO_NUTRANE_LOCAL_FILE), app + QStringLiteral("/vanto-data/data/Tessel20040729.wdx"));
     QFile page(home().path() + QStringLiteral("/page.htm"));
     page.open(QIODevice::WriteOnly);
     page.write("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\"></head><body>x</body></html>\r\n");
@@ -77,11 +82,16 @@ void BM_PelmoraToFirstPage(benchmark::State& state) {
     runProcess(state, QStringLiteral(VANTO_PELMORA), {});
 }
 
+void BM_NutraneToHelpPage(benchmark::State& state) {
+    runProcess(state, QStringLiteral(VANTO_NUTRANE), {});
+}
+
 void BM_BareWebEngineToFirstPage(benchmark::State& state) {
     runProcess(state, QStringLiteral(VANTO_BARE), {home().path() + QStringLiteral("/page.htm")});
 }
 
 BENCHMARK(BM_PelmoraToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_NutraneToHelpPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_BareWebEngineToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
