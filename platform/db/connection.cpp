@@ -36,6 +36,7 @@ void Connection::open(const QString& connectionString) {
 }
 
 void Connection::close() noexcept {
+    lost_ = false;
     if (!dbc_)
         return;
     if (inTransaction_)
@@ -46,17 +47,62 @@ void Connection::close() noexcept {
 }
 
 long long Connection::execute(const QString& sql, const Params& params) {
-    if (!dbc_)
-        throw AppError(3709, QStringLiteral("Connection.Execute"),
-                       QStringLiteral("The connection is closed."));
-    Statement st(static_cast<SQLHDBC>(dbc_));
+    Statement st(*this, "Connection.Execute");
     st.run(sql, params, "Connection.Execute");
     SQLLEN rows = -1;
     SQLRowCount(st.handle(), &rows);
     return rows;
 }
 
+void* Connection::statementHandle(const char* source) {
+    if (lost_) {
+        // The server undid the open transaction with its connection: what
+        // follows in it must fail too, not run on a new connection.
+        if (inTransaction_)
+            throw AppError(errDatabase, QString::fromLatin1(source),
+                           QStringLiteral("与数据库服务器的连接已断开，事务已撤销"), QStringLiteral("08S01"));
+        reopen(source);
+    }
+    if (!dbc_)
+        throw AppError(3709, QString::fromLatin1(source), QStringLiteral("The connection is closed."));
+    return dbc_;
+}
+
+namespace {
+
+QString lostText(const AppError& e) {
+    return QStringLiteral("（SQLSTATE %1，错误号 %2）：").arg(e.sqlState().isEmpty() ? QStringLiteral("-") : e.sqlState())
+               .arg(e.number()) +
+           e.description();
+}
+
+}  // namespace
+
+void Connection::reopen(const char* source) {
+    // The connection string holds the database and the character set, and a
+    // statement's parameters are bound anew: nothing else lives on the server.
+    const QString cs = connectionString_;
+    try {
+        open(cs);
+    } catch (const AppError& e) {
+        // Still lost, not closed: the next statement tries again.
+        connectionString_ = cs;
+        lost_ = true;
+        throw AppError(e.number(), QString::fromLatin1(source),
+                       QStringLiteral("与数据库服务器的连接已断开，重新连接没有成功") + lostText(e), e.sqlState());
+    }
+}
+
+AppError Connection::statementFailed(const AppError& e) {
+    if (!isConnectionLost(e))
+        return e;
+    lost_ = true;
+    return AppError(e.number(), e.source(), QStringLiteral("与数据库服务器的连接已断开") + lostText(e), e.sqlState());
+}
+
 void Connection::beginTransaction() {
+    if (lost_ && !inTransaction_)
+        reopen("Connection.BeginTrans");
     if (!dbc_)
         throw AppError(3709, QStringLiteral("Connection.BeginTrans"),
                        QStringLiteral("The connection is closed."));
@@ -111,6 +157,13 @@ void Transaction::commit() {
 }  // namespace platform
 
 namespace platform {
+bool isConnectionLost(const AppError& e) {
+    // 2006 server has gone away, 2013 lost connection during a query, 2055
+    // lost connection while reading: the client library's own numbers.
+    return e.sqlState().startsWith(QLatin1String("08")) || e.number() == 2006 || e.number() == 2013 ||
+           e.number() == 2055;
+}
+
 bool isDriverMissing(const AppError& e) {
     return e.sqlState() == QLatin1String("IM002") || e.sqlState() == QLatin1String("IM003") ||
            e.description().contains(QLatin1String("Data source name not found"), Qt::CaseInsensitive) ||

@@ -5,11 +5,26 @@
 
 namespace platform {
 
+class AppError;
 class Recordset;
+namespace odbc {
+class Statement;
+}
 
 // One ODBC connection, opened by connection string. Every failure throws
 // AppError with the driver's native error number and SQLSTATE, so that a
 // missing driver (IM002/IM003) and a refused log-on (1045) can be told apart.
+//
+// When the server goes away (stopped, restarted, the network dropped), the
+// statement that meets it fails with the driver's SQLSTATE and number and a
+// description that says the connection is lost; it is never taken for an
+// empty result. The connection is then kept as lost, and the next statement
+// opens it again with the same connection string before it runs (the driver
+// itself never reconnects): once the server is back, the program goes on
+// without a restart. While the server is still away, that statement fails
+// with the reason the new connection failed, again saying the connection is
+// lost. A transaction open when the connection was lost is not carried over:
+// its further statements fail until it is rolled back.
 class Connection {
 public:
     Connection();
@@ -20,7 +35,10 @@ public:
     void open(const QString& connectionString);
     // Never throws; closing a closed connection does nothing.
     void close() noexcept;
-    bool isOpen() const { return dbc_ != nullptr; }
+    // Opened and not closed; also while lost.
+    bool isOpen() const { return dbc_ != nullptr || lost_; }
+    // A statement found the server gone; the next one connects again.
+    bool isLost() const { return lost_; }
 
     // Runs a statement with "?" markers bound to params; rows of a result are
     // discarded. Returns the number of rows affected (-1 when not known).
@@ -40,9 +58,19 @@ public:
     const QString& connectionString() const { return connectionString_; }
 
 private:
+    friend class odbc::Statement;
+    // The handle for a new statement: throws when the connection is closed,
+    // and opens a lost one again first.
+    void* statementHandle(const char* source);
+    // What a failed statement throws: e, or for a lost connection e with a
+    // description that says so (the connection is then kept as lost).
+    AppError statementFailed(const AppError& e);
+    void reopen(const char* source);
+
     void* dbc_ = nullptr;
     QString connectionString_;
     bool inTransaction_ = false;
+    bool lost_ = false;
 };
 
 // A transaction that is rolled back when the scope is left without commit(),
@@ -68,4 +96,7 @@ class AppError;
 // The driver manager could not find or load the driver of a connection string:
 // this platform's "data source not found".
 bool isDriverMissing(const AppError& e);
+// The failure says the connection to the server is gone (SQLSTATE class 08,
+// or the client library's "server has gone away" and "lost connection").
+bool isConnectionLost(const AppError& e);
 }  // namespace platform

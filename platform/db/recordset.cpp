@@ -38,10 +38,7 @@ void Recordset::open(const QString& sql, Connection& connection, const Params& p
     if (open_)
         throw AppError(3705, QStringLiteral("Recordset.Open"),
                        QStringLiteral("Operation is not allowed when the object is open."));
-    if (!connection.isOpen())
-        throw AppError(3709, QStringLiteral("Recordset.Open"),
-                       QStringLiteral("The connection is closed."));
-    Statement st(static_cast<SQLHDBC>(connection.handle()));
+    Statement st(connection, "Recordset.Open");
     st.run(sql, params, "Recordset.Open");
     SQLHSTMT h = st.handle();
 

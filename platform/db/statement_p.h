@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/base/apperror.h"
+#include "platform/db/connection.h"
 #include "platform/db/odbcdiag.h"
 #include "platform/db/value.h"
 
@@ -9,10 +11,26 @@
 namespace platform::odbc {
 
 // A statement handle with its bound parameter buffers; freed on destruction.
+// Its failures go through the connection, which tells a lost one apart.
 class Statement {
 public:
-    explicit Statement(SQLHDBC dbc) {
-        check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt_), SQL_HANDLE_DBC, dbc, "Statement");
+    Statement(Connection& connection, const char* source) : connection_(connection) {
+        void* dbc = connection_.statementHandle(source);
+        try {
+            allocate(dbc, source);
+        } catch (const AppError& e) {
+            const AppError failure = connection_.statementFailed(e);
+            if (!connection_.isLost())
+                throw failure;
+            // A driver that knows its connection is dead refuses the handle;
+            // nothing has been sent, so connecting again is safe.
+            dbc = connection_.statementHandle(source);
+            try {
+                allocate(dbc, source);
+            } catch (const AppError& again) {
+                throw connection_.statementFailed(again);
+            }
+        }
     }
     ~Statement() {
         if (stmt_) {
@@ -42,6 +60,19 @@ public:
     SQLHSTMT handle() const { return stmt_; }
 
     void run(const QString& sql, const Params& params, const char* source) {
+        try {
+            execute(sql, params, source);
+        } catch (const AppError& e) {
+            throw connection_.statementFailed(e);
+        }
+    }
+
+private:
+    void allocate(void* dbc, const char* source) {
+        check(SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(dbc), &stmt_), SQL_HANDLE_DBC, dbc, source);
+    }
+
+    void execute(const QString& sql, const Params& params, const char* source) {
         QByteArray text = utf8(sql);
         if (params.isEmpty()) {
             check(SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS),
@@ -54,7 +85,6 @@ public:
         check(SQLExecute(stmt_), SQL_HANDLE_STMT, stmt_, source);
     }
 
-private:
     struct Buffer {
         QByteArray text;
         long long i = 0;
@@ -102,6 +132,7 @@ private:
         }
     }
 
+    Connection& connection_;
     SQLHSTMT stmt_ = SQL_NULL_HSTMT;
     std::vector<Buffer> buffers_;
 };

@@ -107,4 +107,77 @@ TEST_F(DbLayer, AccessDeniedAndMissingDriverAreToldApart) {
     bad.close();
 }
 
+// The server ends the connection under the program (as when it is stopped or
+// restarted): the statement that meets it fails, saying so with the driver's
+// SQLSTATE and number, and the next statement connects again.
+TEST_F(DbLayer, ALostConnectionFailsTheStatementAndTheNextOneReconnects) {
+    c.execute("INSERT INTO people (sName) VALUES ('a')");
+    auto connectionId = [&] {
+        Recordset rs;
+        rs.open("SELECT CONNECTION_ID()", c);
+        return rs.field(0).toString();
+    };
+    const QString before = connectionId();
+    admin().execute("KILL CONNECTION " + QString::number(before.toLongLong()));
+    Recordset rs;
+    try {
+        rs.open("SELECT sName FROM people", c);
+        FAIL() << "a lost connection read as " << rs.size() << " rows";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(platform::isConnectionLost(e)) << e.number() << " " << e.sqlState().toStdString();
+        EXPECT_TRUE(e.number() == 2006 || e.number() == 2013) << e.number();
+        EXPECT_TRUE(e.description().startsWith("与数据库服务器的连接已断开（SQLSTATE " + e.sqlState() + "，错误号 " +
+                                               QString::number(e.number()) + "）："))
+            << e.description().toStdString();
+    }
+    EXPECT_FALSE(rs.isOpen());
+    EXPECT_TRUE(c.isLost());
+    EXPECT_TRUE(c.isOpen());
+
+    rs.open("SELECT sName FROM people", c);
+    EXPECT_EQ(rs.size(), 1);
+    EXPECT_FALSE(c.isLost());
+    EXPECT_NE(connectionId(), before);
+}
+
+TEST_F(DbLayer, WhileTheServerCannotBeReachedEveryStatementSaysTheConnectionIsGone) {
+    const QString user = dbName() + "_u";
+    exec(QString("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY 'pw1'").arg(user));
+    exec(QString("GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'127.0.0.1'").arg(dbName(), user));
+    QSettings s(qEnvironmentVariable("VANTO_TESTDB_APP") + "/config/program.ini", QSettings::IniFormat);
+    Connection own;
+    own.open(QString("DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;PORT=%1;DATABASE=%2;UID=%3;pwd=pw1")
+                 .arg(s.value("database/port").toString(), dbName(), user));
+    Recordset rs;
+    rs.open("SELECT CONNECTION_ID()", own);
+    const QString id = rs.field(0).toString();
+    rs.close();
+    // The log-on is refused from now on, so connecting again cannot succeed.
+    exec(QString("ALTER USER '%1'@'127.0.0.1' IDENTIFIED BY 'pw2'").arg(user));
+    admin().execute("KILL CONNECTION " + QString::number(id.toLongLong()));
+
+    EXPECT_THROW(own.execute("INSERT INTO people (sName) VALUES ('lost')"), AppError);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            rs.open("SELECT sName FROM people", own);
+            FAIL();
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), 1045);
+            EXPECT_EQ(e.source(), QString("Recordset.Open"));
+            EXPECT_TRUE(e.description().startsWith("与数据库服务器的连接已断开，重新连接没有成功（SQLSTATE " +
+                                                   e.sqlState() + "，错误号 1045）："))
+                << e.description().toStdString();
+        }
+        EXPECT_TRUE(own.isLost());
+    }
+    exec(QString("ALTER USER '%1'@'127.0.0.1' IDENTIFIED BY 'pw1'").arg(user));
+    own.execute("INSERT INTO people (sName) VALUES ('back')");
+    EXPECT_FALSE(own.isLost());
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sName) FROM people"), QString("back"));
+    own.close();
+    EXPECT_FALSE(own.isOpen());
+    EXPECT_THROW(own.execute("SELECT 1"), AppError);
+    exec(QString("DROP USER '%1'@'127.0.0.1'").arg(user));
+}
+
 }  // namespace
