@@ -22,6 +22,9 @@ ParamPairs parseQueryString(const QString& text) {
     ParamPairs pairs;
     if (text.isEmpty())
         return pairs;
+    if (text.size() > maxQueryStringLength)
+        throw platform::AppError(platform::errInvalidArgument, QStringLiteral("parseQueryString"),
+                                 QStringLiteral("参数串过长（超过 %1 个字符）").arg(maxQueryStringLength));
     const QStringList segments = text.split(u'&');
     pairs.reserve(segments.size());
     for (const QString& segment : segments) {

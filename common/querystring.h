@@ -16,9 +16,15 @@ struct paramPair {
 // Pairs in the order parsed or added; names may repeat.
 using ParamPairs = QList<paramPair>;
 
+// The longest text parseQueryString reads (UTF-16 units): far beyond any link
+// or tree node, and small enough that a page cannot make the program build
+// pairs without end.
+inline constexpr qsizetype maxQueryStringLength = 1 << 20;
+
 // "a=1&b=&c": one pair per segment between "&" (empty segments included); the
 // name is the text before the first "=", the value the text up to the next
 // "=" (the rest is lost). Nothing is escaped or trimmed. "" gives no pair.
+// A text longer than maxQueryStringLength throws AppError(errInvalidArgument).
 ParamPairs parseQueryString(const QString& text);
 
 // In every operation below names are compared ignoring case.

@@ -61,6 +61,26 @@ TEST(ParseQueryString, SegmentsAndFields) {
     }
 }
 
+TEST(ParseQueryString, TextsBeyondTheLimitAreRefused) {
+    // Just under: the longest text read, all of it pairs.
+    QString under = QString("a=1&").repeated(maxQueryStringLength / 4);
+    ASSERT_EQ(under.size(), maxQueryStringLength);
+    const ParamPairs read = parseQueryString(under);
+    EXPECT_EQ(read.size(), maxQueryStringLength / 4 + 1);
+    EXPECT_EQ(read.first(), (paramPair{"a", "1"}));
+    EXPECT_EQ(read.last(), paramPair{});
+
+    const QString over = under + u'x';
+    try {
+        parseQueryString(over);
+        FAIL();
+    } catch (const platform::AppError& e) {
+        EXPECT_EQ(e.number(), platform::errInvalidArgument);
+        EXPECT_EQ(e.source(), QString("parseQueryString"));
+        EXPECT_EQ(e.description(), QString("参数串过长（超过 1048576 个字符）"));
+    }
+}
+
 TEST(PairCount, IndexOfTheLastPair) {
     EXPECT_EQ(pairCount(parseQueryString(QString())), -1);
     EXPECT_EQ(pairCount(parseQueryString(QStringLiteral("a"))), 0);

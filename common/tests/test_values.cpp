@@ -406,6 +406,26 @@ TEST_F(TextFileTest, ReadJoinsLinesWithoutBreaks) {
     EXPECT_EQ(readTextFile(path("empty.txt")), QString());
 }
 
+TEST_F(TextFileTest, BytesThatAreNoGb18030ReadAsReplacementCharacters) {
+    const QChar bad(0xFFFD);
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {platform::toAnsi(QStringLiteral("儿童")) + "\x80", QStringLiteral("儿童") + bad},
+        {QByteArray("a\xff\xff") + "b", QStringLiteral("a") + bad + bad + u'b'},
+        // A file cut in the middle of a character keeps a mark of it.
+        {platform::toAnsi(QStringLiteral("儿童")).left(3), QStringLiteral("儿") + bad},
+        {"ab\x81\x30", QStringLiteral("ab") + bad + u'0'},
+        {"\x81", QString(bad)},
+    };
+    for (const Case& c : cases) {
+        putBytes(path("bad.txt"), c.bytes);
+        EXPECT_EQ(readTextFile(path("bad.txt")), c.text) << c.bytes.toHex().constData();
+    }
+}
+
 TEST_F(TextFileTest, MissingFileIsErrorFiftyThree) {
     EXPECT_EQ(errorNumberOf([&] { readTextFile(path("missing.txt")); }), platform::errFileNotFound);
 }

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace platform::archive {
@@ -363,18 +364,40 @@ QStringList listEntries(const QString& archivePath, QString* error, bool* ok) {
     return read ? names : QStringList();
 }
 
-bool unpackInto(const QString& archivePath, const QString& destFolder, QString* error) {
+bool unpackInto(const QString& archivePath, const QString& destFolder, QString* error, const UnpackLimits& limits) {
+    const QString tooMany = QStringLiteral("refused archive: more than %1 entries").arg(limits.maxEntries);
+    const QString tooLarge = QStringLiteral("refused archive: it unpacks to more than %1 bytes").arg(limits.maxTotalSize);
+    auto entryTooLarge = [&](const QString& name) {
+        return QStringLiteral("refused entry \"%1\": it unpacks to more than %2 bytes").arg(name).arg(limits.maxEntrySize);
+    };
     // Every entry is checked before the first one is written.
     {
         Reader a = openReader(archivePath, error);
         if (!a)
             return false;
         QString why;
+        qint64 entries = 0;
+        qint64 total = 0;
         const bool clean = walk(a.get(), archivePath, error, [&](archive_entry* e) {
-            if (prepareEntry(e, &why))
-                return true;
-            setError(error, why);
-            return false;
+            if (!prepareEntry(e, &why)) {
+                setError(error, why);
+                return false;
+            }
+            if (++entries > limits.maxEntries) {
+                setError(error, tooMany);
+                return false;
+            }
+            const qint64 size = archive_entry_size_is_set(e) ? qint64(archive_entry_size(e)) : 0;
+            if (size > limits.maxEntrySize) {
+                setError(error, entryTooLarge(entryName(e)));
+                return false;
+            }
+            total += std::max<qint64>(size, 0);
+            if (total > limits.maxTotalSize) {
+                setError(error, tooLarge);
+                return false;
+            }
+            return true;
         });
         if (!clean)
             return false;
@@ -399,10 +422,16 @@ bool unpackInto(const QString& archivePath, const QString& destFolder, QString* 
         return false;
     }
     QString why;
+    qint64 entries = 0;
+    qint64 total = 0;
     const bool ok = walk(a.get(), archivePath, error, [&](archive_entry* e) {
         // Checked again: the file may have changed since the first reading.
         if (!prepareEntry(e, &why)) {
             setError(error, why);
+            return false;
+        }
+        if (++entries > limits.maxEntries) {
+            setError(error, tooMany);
             return false;
         }
         const QString name = entryName(e);
@@ -420,6 +449,21 @@ bool unpackInto(const QString& archivePath, const QString& destFolder, QString* 
                     break;
                 if (r < ARCHIVE_WARN) {
                     setError(error, QStringLiteral("%1: %2").arg(name, archiveText(a.get())));
+                    return false;
+                }
+                // What the data really unpacks to, whatever the header said
+                // (a sparse file counts with its holes).
+                if (offset < 0 || offset > limits.maxEntrySize || qint64(size) > limits.maxEntrySize - offset) {
+                    setError(error, QStringLiteral("stopped at entry \"%1\": it unpacks to more than %2 bytes")
+                                        .arg(name)
+                                        .arg(limits.maxEntrySize));
+                    return false;
+                }
+                total += qint64(size);
+                if (total > limits.maxTotalSize) {
+                    setError(error, QStringLiteral("stopped at entry \"%1\": the archive unpacks to more than %2 bytes")
+                                        .arg(name)
+                                        .arg(limits.maxTotalSize));
                     return false;
                 }
                 if (archive_write_data_block(disk.get(), buffer, size, offset) < ARCHIVE_WARN) {

@@ -14,12 +14,25 @@ namespace platform::archive {
 bool packFolder(const QString& folder, const QString& archivePath, QString* error = nullptr,
                 const QString& rootName = QString());
 
+// What an archive may hold before unpackInto refuses it: beyond any backup of
+// a clinic's database, with its photos, and a bound on what a hostile archive
+// (a few kilobytes that unpack to terabytes) can make the disk take.
+struct UnpackLimits {
+    qint64 maxEntries = 1000000;
+    qint64 maxEntrySize = qint64(16) << 30;  // bytes of one file once unpacked
+    qint64 maxTotalSize = qint64(64) << 30;  // bytes of all files once unpacked
+};
+
 // Unpacks a zip, tar (plain or compressed), 7z or rar archive into destFolder
 // (created when missing). The whole archive is checked before anything is
 // written: an entry whose name is absolute, has a ".." step, or whose link
-// points outside destFolder, and entries other than files, folders and links,
-// refuse the archive with nothing written. Existing files are overwritten.
-bool unpackInto(const QString& archivePath, const QString& destFolder, QString* error = nullptr);
+// points outside destFolder, entries other than files, folders and links,
+// more entries than the limits allow and sizes stated beyond them refuse the
+// archive with nothing written. The bytes are counted again as they are
+// written, and an entry that unpacks to more than it stated stops the unpack
+// where the limit is passed, with the error. Existing files are overwritten.
+bool unpackInto(const QString& archivePath, const QString& destFolder, QString* error = nullptr,
+                const UnpackLimits& limits = {});
 
 // The entry names as stored, in archive order; an empty list and `ok` false
 // (with `error` set) when the file cannot be read as an archive.

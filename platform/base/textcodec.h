@@ -8,6 +8,8 @@ namespace platform {
 // a superset of GB2312 that browsers decode under the gb2312 label, so names
 // outside GB2312 survive.
 QByteArray toAnsi(const QString& text);
+// Bytes that are no GB18030, also a character cut off at the end, read as
+// U+FFFD.
 QString fromAnsi(const QByteArray& bytes);
 
 }  // namespace platform

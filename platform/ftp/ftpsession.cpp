@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <curl/curl.h>
 #include <cctype>
+#include <limits>
 #include <mutex>
 
 namespace platform {
@@ -52,9 +53,36 @@ size_t writeToDevice(char* data, size_t size, size_t count, void* device) {
     return static_cast<QIODevice*>(device)->write(data, n) == n ? size_t(n) : 0;
 }
 
-size_t writeToBuffer(char* data, size_t size, size_t count, void* buffer) {
-    static_cast<QByteArray*>(buffer)->append(data, qsizetype(size * count));
+struct BoundedBuffer {
+    QByteArray* bytes;
+    qint64 limit;
+    bool overflowed = false;
+};
+
+size_t writeToBuffer(char* data, size_t size, size_t count, void* sink) {
+    auto* b = static_cast<BoundedBuffer*>(sink);
+    const qint64 n = qint64(size * count);
+    if (!b->bytes)
+        return size * count;  // not asked for: dropped
+    // A reply longer than the limit ends the transfer (a write error).
+    if (b->bytes->size() + n > b->limit) {
+        b->overflowed = true;
+        return 0;
+    }
+    b->bytes->append(data, qsizetype(n));
     return size * count;
+}
+
+// One name of the listed folder: a server's reply that names "..", a path or
+// a control character cannot be a file of it, and a caller that fetches it by
+// that name would reach elsewhere.
+bool isEntryName(const QString& name) {
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    for (QChar c : name)
+        if (c == u'/' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    return true;
 }
 
 size_t readFromDevice(char* data, size_t size, size_t count, void* device) {
@@ -72,6 +100,8 @@ struct FtpSession::Request {
     const char* customRequest = nullptr;
     QIODevice* sink = nullptr;
     QByteArray* buffer = nullptr;
+    qint64 bufferLimit = std::numeric_limits<qint64>::max();
+    bool bufferOverflowed = false;  // set by perform
     QIODevice* source = nullptr;
     qint64 uploadSize = -1;
 };
@@ -206,18 +236,13 @@ bool FtpSession::perform(Request& r) {
         quote = curl_slist_append(quote, q.constData());
     if (quote)
         curl_easy_setopt(c, CURLOPT_QUOTE, quote);
+    BoundedBuffer buffer{r.buffer, r.bufferLimit};
     if (r.sink) {
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeToDevice);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, r.sink);
     } else {
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeToBuffer);
-        QByteArray* discard = r.buffer;
-        static thread_local QByteArray unused;
-        if (!discard) {
-            unused.clear();
-            discard = &unused;
-        }
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, discard);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &buffer);
     }
     if (r.source) {
         curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
@@ -226,6 +251,7 @@ bool FtpSession::perform(Request& r) {
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(r.uploadSize));
     }
     const CURLcode rc = curl_easy_perform(c);
+    r.bufferOverflowed = buffer.overflowed;
     // The buffer and the lists die here; the handle must not point at them.
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
@@ -359,9 +385,19 @@ bool FtpSession::listWith(const QString& absDir, bool mlsd, QList<FtpEntry>& ent
     r.url = urlFor(absDir, true);
     r.customRequest = mlsd ? "MLSD" : nullptr;  // without it a folder URL is listed by LIST
     r.buffer = &text;
-    if (!perform(r))
+    r.bufferLimit = maxListing_;
+    if (!perform(r)) {
+        if (r.bufferOverflowed)
+            lastError_ = QStringLiteral("The directory listing is longer than %1 bytes").arg(maxListing_);
         return false;
-    for (QByteArray line : text.split('\n')) {
+    }
+    entries = parseListing(text, mlsd);
+    return true;
+}
+
+QList<FtpEntry> FtpSession::parseListing(const QByteArray& reply, bool mlsd) {
+    QList<FtpEntry> entries;
+    for (QByteArray line : reply.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         FtpEntry e;
@@ -369,7 +405,7 @@ bool FtpSession::listWith(const QString& absDir, bool mlsd, QList<FtpEntry>& ent
         if (mlsd ? parseMlsdLine(l, e) : parseListLine(l, e))
             entries << e;
     }
-    return true;
+    return entries;
 }
 
 bool FtpSession::list(const QString& dir, QList<FtpEntry>& entries) {
@@ -453,8 +489,6 @@ bool FtpSession::parseMlsdLine(const QString& line, FtpEntry& entry) {
     if (sp < 0)
         return false;
     const QString name = line.mid(sp + 1);
-    if (name.isEmpty() || name == u"." || name == u"..")
-        return false;
     QString type;
     qint64 size = 0;
     for (const QString& fact : line.left(sp).split(u';', Qt::SkipEmptyParts)) {
@@ -468,11 +502,11 @@ bool FtpSession::parseMlsdLine(const QString& line, FtpEntry& entry) {
         else if (key == u"size")
             size = value.toLongLong();
     }
-    if (type == u"cdir" || type == u"pdir")
+    if (type == u"cdir" || type == u"pdir" || !isEntryName(name))
         return false;
     entry.name = name;
     entry.isDirectory = type == u"dir";
-    entry.size = entry.isDirectory ? 0 : size;
+    entry.size = entry.isDirectory ? 0 : std::max<qint64>(size, 0);
     return true;
 }
 
@@ -499,7 +533,7 @@ bool FtpSession::parseListLine(const QString& line, FtpEntry& entry) {
     } else {
         return false;
     }
-    if (name.isEmpty() || name == u"." || name == u"..")
+    if (!isEntryName(name))
         return false;
     entry.name = name;
     return true;

@@ -33,6 +33,9 @@ public:
     // Ask the server for TLS before the log-in; with Try a server without TLS
     // is used in the clear, with Require it is refused.
     void setTls(Tls tls) { tls_ = tls; }
+    // A directory listing longer than this fails (a server that never ends
+    // its listing must not take the machine's memory); 64 MiB by default.
+    void setMaxListingBytes(qint64 bytes) { maxListing_ = bytes; }
 
     // Connects and logs in for real; false with lastError() when it fails.
     bool connect(const QString& host, int port, const QString& user, const QString& password);
@@ -66,9 +69,14 @@ public:
     // Absolute, normalised form of path seen from cwd; empty when the path is
     // empty or holds a character that would end an FTP command line.
     static QString resolve(const QString& cwd, const QString& path);
-    // One line of an MLSD or LIST reply; false for lines that are no entry.
+    // One line of an MLSD or LIST reply; false for lines that are no entry of
+    // the folder (".", "..", a name with "/" or a control character). Sizes
+    // are never below 0.
     static bool parseMlsdLine(const QString& line, FtpEntry& entry);
     static bool parseListLine(const QString& line, FtpEntry& entry);
+    // The entries of a whole MLSD or LIST reply (UTF-8, lines ending in CR LF
+    // or LF).
+    static QList<FtpEntry> parseListing(const QByteArray& reply, bool mlsd);
 
 private:
     struct Request;
@@ -89,6 +97,7 @@ private:
     Tls tls_ = Tls::Try;
     long connectTimeout_ = 30;
     long responseTimeout_ = 60;
+    qint64 maxListing_ = qint64(64) << 20;
     int mlsd_ = -1;  // unknown, 0 refused by the server, 1 works
 
     QString lastResponse_;

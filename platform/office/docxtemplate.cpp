@@ -1,5 +1,6 @@
 #include "platform/office/docxtemplate.h"
 
+#include "platform/office/officelimits.h"
 #include "platform/office/package_p.h"
 #include "platform/office/xmlutil_p.h"
 #include "platform/office/ziparchive_p.h"
@@ -9,6 +10,7 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::office {
@@ -75,15 +77,29 @@ void collectRun(const Names& w, const pugi::xml_node& run, std::vector<Segment>&
 
 // The runs of a paragraph, also inside hyperlinks, fields, content controls
 // and tracked insertions; a paragraph nested in it (a text box) is a
-// paragraph of its own.
+// paragraph of its own. Walked without recursion: a hostile document may nest
+// elements deeper than the stack reaches.
 void collectContainer(const Names& w, const pugi::xml_node& parent, std::vector<Segment>& out) {
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element || w.is(c, "p") || w.is(c, "pPr") || w.is(c, "rPr") || w.is(c, "del"))
+    std::vector<pugi::xml_node> resume;  // where each open level goes on
+    pugi::xml_node c = parent.first_child();
+    for (;;) {
+        if (!c) {
+            if (resume.empty())
+                return;
+            c = resume.back();
+            resume.pop_back();
             continue;
-        if (w.is(c, "r"))
+        }
+        const pugi::xml_node next = c.next_sibling();
+        if (c.type() != pugi::node_element || w.is(c, "p") || w.is(c, "pPr") || w.is(c, "rPr") || w.is(c, "del")) {
+            c = next;
+        } else if (w.is(c, "r")) {
             collectRun(w, c, out);
-        else
-            collectContainer(w, c, out);
+            c = next;
+        } else {
+            resume.push_back(next);
+            c = c.first_child();
+        }
     }
 }
 
@@ -133,51 +149,74 @@ QString xmlSafe(const QString& s) {
     return out;
 }
 
-// The earliest match of any of the texts at or after pos; of matches that
-// begin at the same place the longest, then the first listed, wins.
-struct Match {
-    qsizetype at = -1;
-    qsizetype length = 0;
-    qsizetype index = -1;
+// The earliest match of any of the texts at or after a place; of matches
+// that begin at the same place the longest, then the first listed, wins.
+// Each text's next place is kept until the search passes it, so a paragraph
+// is read once for each text, however many matches it holds.
+class Finder {
+public:
+    Finder(const QString& full, const QList<DocxTemplate::Replacement>& list, Qt::CaseSensitivity cs)
+        : full_(full), list_(list), cs_(cs), next_(size_t(list.size()), -2) {}
+
+    struct Match {
+        qsizetype at = -1;
+        qsizetype length = 0;
+        qsizetype index = -1;
+    };
+
+    Match earliest(qsizetype pos) {
+        Match best;
+        for (qsizetype i = 0; i < list_.size(); ++i) {
+            const QString& find = list_[i].first;
+            qsizetype& next = next_[size_t(i)];
+            if (find.isEmpty() || next == -1)
+                continue;  // nothing more of it
+            if (next < pos)
+                next = full_.indexOf(find, pos, cs_);
+            if (next >= 0 && (best.at < 0 || next < best.at || (next == best.at && find.size() > best.length)))
+                best = {next, find.size(), i};
+        }
+        return best;
+    }
+
+private:
+    const QString& full_;
+    const QList<DocxTemplate::Replacement>& list_;
+    Qt::CaseSensitivity cs_;
+    std::vector<qsizetype> next_;  // -2 not yet looked for, -1 none left
 };
 
-Match earliestMatch(const QString& full, qsizetype pos, const QList<DocxTemplate::Replacement>& list,
-                    Qt::CaseSensitivity cs) {
-    Match best;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const QString& find = list[i].first;
-        if (find.isEmpty())
-            continue;
-        const qsizetype at = full.indexOf(find, pos, cs);
-        if (at < 0)
-            continue;
-        if (best.at < 0 || at < best.at || (at == best.at && find.size() > best.length))
-            best = {at, find.size(), i};
-    }
-    return best;
-}
-
-// Replaces within one paragraph; returns the number of replacements.
+// Replaces within one paragraph; returns the number of replacements. The
+// search never reads inserted text, so every match is found in the
+// paragraph's text as it was, and each segment is then written once: a
+// paragraph of many matches costs no more than reading it.
 int replaceInParagraph(const Names& w, const pugi::xml_node& p, const QList<DocxTemplate::Replacement>& list,
                        Qt::CaseSensitivity cs) {
+    std::vector<Segment> segs;
+    collectContainer(w, p, segs);
+    QString full;
+    std::vector<qsizetype> starts;
+    for (const Segment& s : segs) {
+        starts.push_back(full.size());
+        full += s.text;
+    }
+    // A cut out of a segment's text, and the replacement that goes there.
+    struct Cut {
+        qsizetype from, to;
+        const QString* insert;
+    };
+    std::vector<std::vector<Cut>> cuts(segs.size());
+    std::vector<bool> removed(segs.size(), false);
+    Finder finder(full, list, cs);
     int count = 0;
+    size_t first = 0;
     qsizetype pos = 0;
     for (;;) {
-        std::vector<Segment> segs;
-        collectContainer(w, p, segs);
-        QString full;
-        std::vector<qsizetype> starts;
-        for (const Segment& s : segs) {
-            starts.push_back(full.size());
-            full += s.text;
-        }
-        const Match m = earliestMatch(full, pos, list, cs);
+        const Finder::Match m = finder.earliest(pos);
         if (m.at < 0)
-            return count;
+            break;
         const qsizetype at = m.at;
         const qsizetype end = at + m.length;
-        const QString& replacement = list[m.index].second;
-        size_t first = 0;
         while (first + 1 < segs.size() && starts[first + 1] <= at)
             ++first;
         size_t last = first;
@@ -191,20 +230,38 @@ int replaceInParagraph(const Names& w, const pugi::xml_node& p, const QList<Docx
             continue;
         }
         for (size_t i = first; i <= last; ++i) {
-            Segment& s = segs[i];
-            if (i == target) {
-                const QString before = i == first ? s.text.left(at - starts[i]) : QString();
-                const QString after = i == last ? s.text.mid(end - starts[i]) : QString();
-                setElementText(s.node, before + replacement + after);
-            } else if (s.editable) {
-                setElementText(s.node, i == last ? s.text.mid(end - starts[i]) : QString());
-            } else {
-                s.node.parent().remove_child(s.node);
+            if (!segs[i].editable) {
+                removed[i] = true;
+                continue;
             }
+            const qsizetype len = segs[i].text.size();
+            cuts[i].push_back({std::clamp<qsizetype>(at - starts[i], 0, len),
+                               std::clamp<qsizetype>(end - starts[i], 0, len),
+                               i == target ? &list[m.index].second : nullptr});
         }
         ++count;
-        pos = at + replacement.size();
+        pos = end;
     }
+    for (size_t i = 0; i < segs.size(); ++i) {
+        if (removed[i]) {
+            segs[i].node.parent().remove_child(segs[i].node);
+            continue;
+        }
+        if (cuts[i].empty())
+            continue;
+        const QString& text = segs[i].text;
+        QString out;
+        qsizetype kept = 0;
+        for (const Cut& cut : cuts[i]) {
+            out += QStringView(text).mid(kept, cut.from - kept);
+            if (cut.insert)
+                out += *cut.insert;
+            kept = cut.to;
+        }
+        out += QStringView(text).mid(kept);
+        setElementText(segs[i].node, out);
+    }
+    return count;
 }
 
 struct XmlBytes : pugi::xml_writer {
@@ -225,20 +282,32 @@ struct DocxTemplate::Impl {
 DocxTemplate::DocxTemplate() : d(std::make_unique<Impl>()) {}
 DocxTemplate::~DocxTemplate() = default;
 
-bool DocxTemplate::open(const QString& path) {
+bool DocxTemplate::open(const QString& path, QString* error) {
     d = std::make_unique<Impl>();
+    auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
+        d = std::make_unique<Impl>();
+        return false;
+    };
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return false;
-    d->package = f.readAll();
+        return fail(QStringLiteral("%1 cannot be read").arg(path));
+    if (f.size() > maxDocumentFileSize)
+        return fail(QStringLiteral("%1 has more than %2 bytes").arg(path).arg(maxDocumentFileSize));
+    d->package = f.read(maxDocumentFileSize + 1);
+    if (d->package.size() > maxDocumentFileSize)
+        return fail(QStringLiteral("%1 has more than %2 bytes").arg(path).arg(maxDocumentFileSize));
     const ZipReader zip(d->package);
     if (!zip.isOpen())
-        return false;
+        return fail(zip.error());
     d->documentPart = mainPart(zip, QStringLiteral("word/document.xml"));
     const auto bytes = zip.read(d->documentPart);
-    if (!bytes || !parse(d->doc, *bytes, pugi::parse_declaration | pugi::parse_ws_pcdata) ||
+    if (!bytes)
+        return fail(zip.error());
+    if (!parse(d->doc, *bytes, pugi::parse_declaration | pugi::parse_ws_pcdata) ||
         !isElement(d->doc.document_element(), "document"))
-        return false;
+        return fail(QStringLiteral("part %1 is no readable document").arg(d->documentPart));
     d->names = namesOf(d->doc.document_element());
     d->open = true;
     return true;

@@ -26,8 +26,9 @@ public:
     DocxTemplate(const DocxTemplate&) = delete;
     DocxTemplate& operator=(const DocxTemplate&) = delete;
 
-    // False when the file is missing, no zip, or has no readable document.
-    bool open(const QString& path);
+    // False, with the reason in error, when the file is missing, no zip, has
+    // no readable document, or is beyond the limits of officelimits.h.
+    bool open(const QString& path, QString* error = nullptr);
     bool isOpen() const;
 
     // Replaces every occurrence of find, left to right, never searching the

@@ -1,11 +1,13 @@
 #include "platform/office/workbookreader.h"
 
+#include "platform/office/officelimits.h"
 #include "platform/office/package_p.h"
 #include "platform/office/xmlutil_p.h"
 #include "platform/office/ziparchive_p.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -18,8 +20,29 @@ using namespace detail;
 
 namespace {
 
-constexpr int maxRows = 1048576;
+constexpr int maxRows = maxSheetRows;
 constexpr int maxCols = 16384;
+
+bool fail(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+    return false;
+}
+
+// A part that is there must be read whole: a shared-string table or styles
+// left out would give wrong texts, not an error. A missing one reads as empty.
+bool readOptionalPart(const ZipReader& zip, const QString& part, pugi::xml_document& doc, bool& present,
+                      QString* error) {
+    present = zip.contains(part);
+    if (!present)
+        return true;
+    const auto bytes = zip.read(part);
+    if (!bytes)
+        return fail(error, zip.error());
+    if (!parse(doc, *bytes))
+        return fail(error, QStringLiteral("part %1 is no readable XML").arg(part));
+    return true;
+}
 
 // Strings in the sheet's XML write characters that XML cannot carry as
 // _xHHHH_ (a line feed of a cell as _x000A_ or _x000D_).
@@ -182,12 +205,13 @@ struct Styles {
     QList<DateKind> cellKinds;  // by cell style index
 };
 
-Styles readStyles(const ZipReader& zip, const QString& part) {
-    Styles styles;
-    const auto bytes = zip.read(part);
+bool readStyles(const ZipReader& zip, const QString& part, Styles& styles, QString* error) {
     pugi::xml_document doc;
-    if (!bytes || !parse(doc, *bytes))
-        return styles;
+    bool present = false;
+    if (!readOptionalPart(zip, part, doc, present, error))
+        return false;
+    if (!present)
+        return true;
     const pugi::xml_node root = doc.document_element();
     QHash<int, DateKind> custom;
     for (pugi::xml_node f = firstChild(firstChild(root, "numFmts"), "numFmt"); f; f = f.next_sibling())
@@ -199,19 +223,24 @@ Styles readStyles(const ZipReader& zip, const QString& part) {
         const int id = attributeText(xf, "numFmtId").toInt();
         styles.cellKinds.append(custom.contains(id) ? custom.value(id) : builtInKind(id));
     }
-    return styles;
+    return true;
 }
 
-QStringList readSharedStrings(const ZipReader& zip, const QString& part) {
-    QStringList strings;
-    const auto bytes = zip.read(part);
+bool readSharedStrings(const ZipReader& zip, const QString& part, QStringList& strings, QString* error) {
     pugi::xml_document doc;
-    if (!bytes || !parse(doc, *bytes))
-        return strings;
-    for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling())
-        if (isElement(si, "si"))
-            strings.append(stringItemText(si));
-    return strings;
+    bool present = false;
+    if (!readOptionalPart(zip, part, doc, present, error))
+        return false;
+    if (!present)
+        return true;
+    for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling()) {
+        if (!isElement(si, "si"))
+            continue;
+        if (strings.size() >= maxSharedStrings)
+            return fail(error, QStringLiteral("the shared-string table holds more than %1 strings").arg(maxSharedStrings));
+        strings.append(stringItemText(si));
+    }
+    return true;
 }
 
 struct Workbook {
@@ -221,25 +250,30 @@ struct Workbook {
     bool date1904 = false;
 };
 
-std::optional<Workbook> readWorkbook(const ZipReader& zip) {
+std::optional<Workbook> readWorkbook(const ZipReader& zip, QString* error) {
     const QString workbookPart = mainPart(zip, QStringLiteral("xl/workbook.xml"));
+    const QString noSheet = QStringLiteral("the file has no readable first worksheet");
     const auto bytes = zip.read(workbookPart);
     pugi::xml_document doc;
-    if (!bytes || !parse(doc, *bytes))
+    if (!bytes || !parse(doc, *bytes)) {
+        fail(error, bytes || !zip.contains(workbookPart) ? noSheet : zip.error());
         return std::nullopt;
+    }
     const pugi::xml_node root = doc.document_element();
-    if (!isElement(root, "workbook"))
+    if (!isElement(root, "workbook")) {
+        fail(error, noSheet);
         return std::nullopt;
+    }
     const auto rels = readRelationships(zip, workbookPart);
     Workbook wb;
     const QString date1904 = attributeText(firstChild(root, "workbookPr"), "date1904");
     wb.date1904 = date1904 == QLatin1String("1") || date1904 == QLatin1String("true");
     const pugi::xml_node sheet = firstChild(firstChild(root, "sheets"), "sheet");
-    if (!sheet)
+    const auto rel = sheet ? rels.constFind(attributeText(sheet, "id")) : rels.constEnd();
+    if (rel == rels.constEnd() || rel->type != QLatin1String("worksheet")) {
+        fail(error, noSheet);
         return std::nullopt;
-    const auto rel = rels.constFind(attributeText(sheet, "id"));
-    if (rel == rels.constEnd() || rel->type != QLatin1String("worksheet"))
-        return std::nullopt;
+    }
     wb.firstSheet = rel->target;
     const QString folder = workbookPart.left(workbookPart.lastIndexOf(QLatin1Char('/')) + 1);
     wb.sharedStrings = relationshipOfType(rels, QStringLiteral("sharedStrings"))
@@ -278,16 +312,22 @@ QString cellText(const pugi::xml_node& c, const QStringList& shared, const Style
     return kind == DateKind::None ? numberText(x) : serialText(x, kind, date1904);
 }
 
-bool readSheet(const ZipReader& zip, const Workbook& wb, QList<QStringList>& rows) {
+bool readSheet(const ZipReader& zip, const Workbook& wb, QList<QStringList>& rows, QString* error) {
     const auto bytes = zip.read(wb.firstSheet);
+    if (!bytes)
+        return fail(error, zip.error());
     pugi::xml_document doc;
-    if (!bytes || !parse(doc, *bytes))
-        return false;
+    if (!parse(doc, *bytes))
+        return fail(error, QStringLiteral("part %1 is no readable XML").arg(wb.firstSheet));
     const pugi::xml_node root = doc.document_element();
     if (!isElement(root, "worksheet"))
+        return fail(error, QStringLiteral("part %1 is no worksheet").arg(wb.firstSheet));
+    QStringList shared;
+    Styles styles;
+    if (!readSharedStrings(zip, wb.sharedStrings, shared, error) || !readStyles(zip, wb.styles, styles, error))
         return false;
-    const QStringList shared = readSharedStrings(zip, wb.sharedStrings);
-    const Styles styles = readStyles(zip, wb.styles);
+    const QString tooManyRows = QStringLiteral("the sheet has more than %1 rows").arg(maxRows);
+    qint64 cellsHeld = 0;
     int rowIndex = -1;
     for (pugi::xml_node row = firstChild(firstChild(root, "sheetData"), "row"); row; row = row.next_sibling()) {
         if (!isElement(row, "row"))
@@ -297,7 +337,7 @@ bool readSheet(const ZipReader& zip, const Workbook& wb, QList<QStringList>& row
         const int r = attributeText(row, "r").toInt(&ok);
         rowIndex = ok && r >= 1 && r <= maxRows ? r - 1 : rowIndex + 1;
         if (rowIndex >= maxRows)
-            return false;
+            return fail(error, tooManyRows);
         int colIndex = -1;
         for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
             if (!isElement(c, "c"))
@@ -310,15 +350,20 @@ bool readSheet(const ZipReader& zip, const Workbook& wb, QList<QStringList>& row
                 cr = rowIndex;
             }
             if (colIndex >= maxCols)
-                return false;
+                return fail(error, QStringLiteral("the sheet has more than %1 columns").arg(maxCols));
             const QString text = cellText(c, shared, styles, wb.date1904);
             if (text.isEmpty())
                 continue;
             while (rows.size() <= cr)
                 rows.append(QStringList());
             QStringList& cells = rows[cr];
-            while (cells.size() <= colIndex)
-                cells.append(QString());
+            if (cells.size() <= colIndex) {
+                // The empty cells before it in its row are held too.
+                cellsHeld += colIndex + 1 - cells.size();
+                if (cellsHeld > maxSheetCells)
+                    return fail(error, QStringLiteral("the sheet holds more than %1 cells").arg(maxSheetCells));
+                cells.resize(colIndex + 1);
+            }
             cells[colIndex] = text;
         }
     }
@@ -350,13 +395,17 @@ bool parseCellReference(const QString& ref, int& row, int& col) {
     return true;
 }
 
-bool readFirstSheet(const QString& path, QList<QStringList>& rows) {
+bool readFirstSheet(const QString& path, QList<QStringList>& rows, QString* error) {
     rows.clear();
+    if (!QFileInfo(path).isFile())
+        return fail(error, QStringLiteral("%1 is no file").arg(path));
     const ZipReader zip(path);
     if (!zip.isOpen())
+        return fail(error, zip.error());
+    const auto wb = readWorkbook(zip, error);
+    if (!wb)
         return false;
-    const auto wb = readWorkbook(zip);
-    if (!wb || !readSheet(zip, *wb, rows)) {
+    if (!readSheet(zip, *wb, rows, error)) {
         rows.clear();
         return false;
     }

@@ -18,9 +18,10 @@ namespace platform::office {
 // " hh:mm:ss" when it has a time of day; a time-only format gives
 // hh:mm:ss); a boolean as "TRUE"/"FALSE"; a formula as its stored result.
 //
-// False, with rows emptied, when the file is missing, is no zip, or has no
-// readable first worksheet.
-bool readFirstSheet(const QString& path, QList<QStringList>& rows);
+// False, with rows emptied and the reason in error, when the file is missing,
+// is no zip, has no readable first worksheet, or a part or the sheet is
+// beyond the limits of officelimits.h.
+bool readFirstSheet(const QString& path, QList<QStringList>& rows, QString* error = nullptr);
 
 // rows[row][col], or the empty text outside the rows read.
 QString sheetCell(const QList<QStringList>& rows, int row, int col);

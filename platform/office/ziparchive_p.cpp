@@ -1,18 +1,17 @@
 #include "platform/office/ziparchive_p.h"
 
+#include "platform/office/officelimits.h"
+
 #include <QFile>
 
 #include <zip.h>
 
 namespace platform::office::detail {
 
-namespace {
-constexpr zip_uint64_t maxEntrySize = 256u * 1024u * 1024u;
-}
-
 ZipReader::ZipReader(const QString& path) {
     int error = 0;
     zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    opened(error);
 }
 
 ZipReader::ZipReader(const QByteArray& bytes) {
@@ -24,7 +23,24 @@ ZipReader::ZipReader(const QByteArray& bytes) {
         if (!zip_)
             zip_source_free(src);
     }
+    opened(zip_error_code_zip(&error));
     zip_error_fini(&error);
+}
+
+void ZipReader::opened(int error) {
+    if (!zip_) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, error);
+        error_ = QStringLiteral("not a zip file (%1)").arg(QString::fromUtf8(zip_error_strerror(&e)));
+        zip_error_fini(&e);
+        return;
+    }
+    const zip_int64_t n = zip_get_num_entries(zip_, 0);
+    if (n > maxPackageParts) {
+        error_ = QStringLiteral("the file holds %1 parts, more than %2").arg(n).arg(maxPackageParts);
+        zip_discard(zip_);
+        zip_ = nullptr;
+    }
 }
 
 ZipReader::~ZipReader() {
@@ -40,16 +56,25 @@ std::optional<QByteArray> ZipReader::read(const QString& name) const {
     if (!zip_)
         return std::nullopt;
     const zip_int64_t index = zip_name_locate(zip_, name.toUtf8().constData(), 0);
-    if (index < 0)
+    if (index < 0) {
+        error_ = QStringLiteral("no part %1").arg(name);
         return std::nullopt;
+    }
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-        st.size > maxEntrySize)
+    if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        error_ = QStringLiteral("part %1 cannot be read").arg(name);
         return std::nullopt;
+    }
+    if (st.size > zip_uint64_t(maxPartSize)) {
+        error_ = QStringLiteral("part %1 unpacks to %2 bytes, more than %3").arg(name).arg(st.size).arg(maxPartSize);
+        return std::nullopt;
+    }
     zip_file_t* f = zip_fopen_index(zip_, zip_uint64_t(index), 0);
-    if (!f)
+    if (!f) {
+        error_ = QStringLiteral("part %1 cannot be read").arg(name);
         return std::nullopt;
+    }
     QByteArray data(qsizetype(st.size), Qt::Uninitialized);
     zip_int64_t total = 0;
     while (total < zip_int64_t(st.size)) {
@@ -59,8 +84,10 @@ std::optional<QByteArray> ZipReader::read(const QString& name) const {
         total += n;
     }
     zip_fclose(f);
-    if (total != zip_int64_t(st.size))
+    if (total != zip_int64_t(st.size)) {
+        error_ = QStringLiteral("part %1 is damaged").arg(name);
         return std::nullopt;
+    }
     return data;
 }
 

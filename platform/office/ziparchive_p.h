@@ -8,7 +8,8 @@ struct zip;
 
 namespace platform::office::detail {
 
-// A zip file opened read-only (the container of .xlsx and .docx files).
+// A zip file opened read-only (the container of .xlsx and .docx files). A
+// zip of more than maxPackageParts entries is not opened.
 class ZipReader {
 public:
     // From a file on disk.
@@ -23,11 +24,16 @@ public:
     zip* handle() const { return zip_; }
     bool contains(const QString& name) const;
     // The whole entry, or nothing when it is missing, unreadable or larger
-    // than a workbook part can sensibly be (a zip bomb).
+    // than maxPartSize once unpacked (a zip bomb).
     std::optional<QByteArray> read(const QString& name) const;
+    // Why the zip did not open, or why the last read gave nothing.
+    const QString& error() const { return error_; }
 
 private:
+    void opened(int error);
+
     zip* zip_ = nullptr;
+    mutable QString error_;
 };
 
 }  // namespace platform::office::detail

@@ -1,6 +1,7 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/checkup/checkupentry.h"
 #include "clinic/checkup/frmSJ.h"
+#include "clinic/checkup/tests/entryactions.h"
 #include "clinic/core/frmWEB_C.h"
 #include "clinic/core/modMain.h"
 #include "clinic/core/state.h"
@@ -96,29 +97,8 @@ protected:
         return *window;
     }
 
-    // The user searches the card number in the picker and chooses the row.
-    void pick(ScriptedResponder& r, frmSJ& w, const QString& cardNo) {
-        r.onDialog([cardNo](QDialog* d) {
-            auto* p = dynamic_cast<clinic::frmSelUser*>(d);
-            ASSERT_NE(p, nullptr);
-            p->txtNo->setText(cardNo);
-            p->cmdSearch->click();
-            p->gridChild->setCurrentCell(1, 1);
-            p->cmdOK->click();
-        });
-        w.cmdSearchNo->click();
-    }
-
-    // A user typing into a cell: a click makes it the current cell, then the
-    // editor, the text, and leaving the cell.
-    static void type(Grid* g, int r, int c, const QString& text) {
-        g->setCurrentCell(r, c);
-        ASSERT_TRUE(g->editCell(r, c)) << r << "," << c;
-        auto* e = qobject_cast<QLineEdit*>(g->editor());
-        ASSERT_NE(e, nullptr);
-        e->setText(text);
-        g->commitEditor();
-    }
+    static void pick(ScriptedResponder& r, frmSJ& w, const QString& cardNo) { checkuptest::pick(r, w, cardNo); }
+    static void type(Grid* g, int r, int c, const QString& text) { checkuptest::type(g, r, c, text); }
     // A user opening a drop-down cell's list and picking an entry.
     static QStringList choose(Grid* g, int r, int c, const QString& text) {
         g->setCurrentCell(r, c);

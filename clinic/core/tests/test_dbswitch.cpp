@@ -3,6 +3,7 @@
 #include "clinic/core/modMain.h"
 #include "clinic/core/pages.h"
 #include "clinic/core/state.h"
+#include "clinic/testing/ownserver.h"
 #include "common/connect.h"
 #include "platform/archive/archive.h"
 #include "platform/browser/browser.h"
@@ -20,22 +21,12 @@ using testsupport::ScriptedResponder;
 
 namespace {
 
-// A server of the test's own, in its own install folder, so that stopping and
-// restarting it touches no other test.
-class OwnServer : public ::testing::Test {
+// A server of the test's own, so that stopping and restarting it touches no
+// other test, and a page window to hide and show.
+class OwnServer : public clinic::testing::OwnServerTest {
 protected:
     void SetUp() override {
-        env = std::make_unique<testsupport::TempEnvironment>();
-        base = env->path("server-run");
-        const QString app = env->appFolder();
-        ASSERT_EQ(platform::shell::run(testsupport::sourceRoot() + "/scripts/testdb",
-                                       {"start", "--base", base, "--datadir", app + "/server/vanto-data/data", "--app",
-                                        app, "--vanto"},
-                                       120000),
-                  0);
-        clinic::resetState();
-        common::connectDatabase("vanto");
-        ASSERT_TRUE(clinic::state().dbConnection.isOpen());
+        ASSERT_NO_FATAL_FAILURE(OwnServerTest::SetUp());
         window = new clinic::frmWEB;
         clinic::state().webForms = {nullptr, window};
         clinic::state().webFormSlots = {clinic::webFormSlot{}, clinic::webFormSlot{1, "db_dr"}};
@@ -44,10 +35,8 @@ protected:
     }
     void TearDown() override {
         common::closeDatabase();
-        platform::shell::run(testsupport::sourceRoot() + "/scripts/testdb", {"stop", "--base", base}, 60000);
         delete window;
-        clinic::resetState();
-        env.reset();
+        OwnServerTest::TearDown();
     }
     QStringList params() {
         auto& st = clinic::state();
@@ -58,8 +47,6 @@ protected:
             out << rs["sParamName"].toString() + "=" + rs["sParamValue"].toString();
         return out;
     }
-    std::unique_ptr<testsupport::TempEnvironment> env;
-    QString base;
     clinic::frmWEB* window = nullptr;
 };
 

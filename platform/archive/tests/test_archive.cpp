@@ -197,6 +197,46 @@ TEST(Archive, HostileEntriesRefuseTheWholeArchive) {
     }
 }
 
+// Limits made small for the test; the defaults are far beyond a backup.
+TEST(Archive, LimitsOfEntriesSizesAndTotal) {
+    const platform::archive::UnpackLimits limits{3, 100, 250};
+    struct Case {
+        const char* what;
+        std::vector<Stored> entries;
+        QString error;  // empty: unpacked
+    };
+    const QByteArray full(100, 'f');
+    const std::vector<Case> cases = {
+        {"entries just under", {{"a", "1"}, {"b", "2"}, {"c", "3"}}, {}},
+        {"entries over", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}, "refused archive: more than 3 entries"},
+        {"entry just under", {{"a.bin", full}}, {}},
+        {"entry over", {{"a.bin", full + "x"}}, "refused entry \"a.bin\": it unpacks to more than 100 bytes"},
+        {"total just under", {{"a", full}, {"b", full}, {"c", QByteArray(50, 'c')}}, {}},
+        {"total over", {{"a", full}, {"b", full}, {"c", QByteArray(51, 'c')}},
+         "refused archive: it unpacks to more than 250 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("a.tar");
+        craft(path, c.entries, [](struct archive* a) { archive_write_set_format_pax_restricted(a); });
+        QString error;
+        const QString dest = tmp.filePath("dest");
+        EXPECT_EQ(unpackInto(path, dest, &error, limits), c.error.isEmpty());
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(tree(dest).size(), c.error.isEmpty() ? qsizetype(c.entries.size()) : 0);
+    }
+
+    // A zip whose entry says 10 bytes and unpacks to 100000 is stopped where
+    // it passes the limit.
+    QTemporaryDir tmp;
+    QString error;
+    EXPECT_FALSE(unpackInto(QString(VANTO_ARCHIVE_CORPUS "/lying-size.zip"), tmp.filePath("dest"), &error,
+                            {10, 500, 1000}));
+    EXPECT_EQ(error, "stopped at entry \"a.bin\": it unpacks to more than 500 bytes");
+    EXPECT_LE(QFileInfo(tmp.filePath("dest/a.bin")).size(), 500);
+}
+
 TEST(Archive, ZipWithDotDotIsRefusedToo) {
     // The same check on the format the program writes.
     QTemporaryDir tmp;

@@ -1,0 +1,157 @@
+// The database server dies in the middle of a save: the error window, no
+// success text, the rows written before it whole; the program goes on, says
+// that the connection is gone while the server is away, and once the server
+// is back the next save connects again and stores.
+#include "clinic/catalogue/catalogue.h"
+#include "clinic/catalogue/gradepages.h"
+#include "clinic/checkup/frmSJ.h"
+#include "clinic/checkup/tests/entryactions.h"
+#include "clinic/core/state.h"
+#include "clinic/register/frmUser.h"
+#include "clinic/testing/ownserver.h"
+#include "common/frmErr.h"
+#include "platform/db/recordset.h"
+#include "testsupport/responder.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using testsupport::ScriptedResponder;
+
+const QString kChild = QStringLiteral("C2001");
+const QDate kCheckDate(2021, 3, 20);
+const QString kLost = QStringLiteral("与数据库服务器的连接已断开（SQLSTATE ");
+const QString kStillLost = QStringLiteral("与数据库服务器的连接已断开，重新连接没有成功（SQLSTATE ");
+
+class ServerLoss : public clinic::testing::OwnServerTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(OwnServerTest::SetUp());
+        platform::Connection admin;
+        admin.open(adminConnectionString());
+        testsupport::runSqlScript(admin, testsupport::sourceRoot() + "/db/vanto/demo.sql");
+        exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sPic) VALUES (?, '王小明', 1, '2020-01-15', '')",
+             {kChild});
+        clinic::AppState& st = clinic::state();
+        st.whModel = 1;
+        st.yingYangModel = 1;
+        clinic::loadHealthItems();
+    }
+
+    // Every error window is answered "确定"; its first and description lines
+    // are kept.
+    void catchReports(ScriptedResponder& r, int windows) {
+        for (int i = 0; i < windows; ++i)
+            r.onDialog([this](QDialog* d) {
+                if (auto* w = qobject_cast<common::frmErr*>(d))
+                    reports << w->reportText.section("\r\n", 0, 1);
+                d->reject();
+            });
+    }
+    QStringList reports;
+};
+
+TEST_F(ServerLoss, ACheckupSaveThatLosesTheServerIsReportedAndTheNextSaveStores) {
+    ScriptedResponder r;
+    clinic::frmSJ w;
+    w.Form_Load();
+    w.show();
+    w.dtCheckDate->setDate(kCheckDate);
+    checkuptest::pick(r, w, kChild);
+    checkuptest::type(w.gridSZFY, 1, 2, "76");
+    checkuptest::type(w.gridSZFY, 2, 2, "10");
+    w.gridYFJZ->setCurrentCell(2, 1);
+    w.gridYFJZ_DblClick();
+    const QString given = w.gridYFJZ->cellTag(2, 1);
+    ASSERT_FALSE(given.isEmpty());
+
+    // The vaccinations are stored last: the server dies while the save waits
+    // to write them.
+    catchReports(r, 2);
+    killDuring("jk_yfjz_tab", [&] { w.cmdSaveAll->click(); });
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith("在frmSJ 的 cmdSaveAll_Click()中发生如下错误：\r\n[错误描述]" + kLost))
+        << reports[0].toStdString();
+    EXPECT_FALSE(r.texts().contains("保存成功！"));
+
+    // The window still answers; while the server is away a save says that
+    // the connection is gone.
+    EXPECT_TRUE(w.isVisible());
+    w.cmdSaveAll->click();
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_TRUE(reports[1].contains(kStillLost)) << reports[1].toStdString();
+    EXPECT_FALSE(r.texts().contains("保存成功！"));
+
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    // What was written before the kill is whole: the check-up's rows, and no
+    // vaccinations.
+    const auto stored = [&] {
+        platform::Connection admin;
+        admin.open(adminConnectionString());
+        platform::Recordset rs;
+        rs.open("SELECT iSmallItemID, sValue FROM checkbodysjtab WHERE sNo=? AND dCheckTime=? ORDER BY id", admin,
+                {kChild, kCheckDate});
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString item = rs.field(0).toString();
+            out << (item == "1" || item == "2" ? item + "=" + rs.field(1).toString() : item);
+        }
+        return out;
+    };
+    EXPECT_EQ(stored(), (QStringList{"1=76", "2=10", "9999", "3", "4", "5"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM jk_yfjz_tab WHERE sNo=?", {kChild}), "0");
+
+    w.cmdSaveAll->click();
+    EXPECT_TRUE(r.texts().contains("保存成功！")) << r.texts().join("|").toStdString();
+    EXPECT_EQ(reports.size(), 2);
+    EXPECT_EQ(stored(), (QStringList{"1=76", "2=10", "9999", "3", "4", "5"}));
+    EXPECT_EQ(scalar("SELECT sValue FROM jk_yfjz_tab WHERE sNo=?", {kChild}), given);
+}
+
+TEST_F(ServerLoss, AChildsStoreThatLosesTheServerIsReportedAndTheNextStoreStores) {
+    const QString saved = QStringLiteral("新增成功！可以到“散居儿童体检”里为其添加体检数据。");
+    ScriptedResponder r;
+    clinic::frmUser w;
+    w.txtNo->setText("2024010001");
+    w.txtName->setText("张喆");
+    w.dtBirthday->setDate(QDate(2023, 5, 6));
+    catchReports(r, 2);
+    killDuring("childsjtab", [&] { w.cmdOK->click(); });
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith("在frmUser 的 cmdOK_Click中发生如下错误：\r\n[错误描述]" + kLost))
+        << reports[0].toStdString();
+    EXPECT_FALSE(r.texts().contains(saved));
+    EXPECT_NE(w.result(), QDialog::Accepted);
+
+    w.cmdOK->click();
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_TRUE(reports[1].contains(kStillLost)) << reports[1].toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM childsjtab WHERE sNo='2024010001'"), "0");
+    w.cmdOK->click();
+    EXPECT_EQ(r.texts(), QStringList{saved});
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(scalar("SELECT sName FROM childsjtab WHERE sNo='2024010001'"), "张喆");
+}
+
+TEST_F(ServerLoss, ACatalogueChangeThatLosesTheServerIsReportedAndTheNextChangeStores) {
+    ScriptedResponder r;
+    catchReports(r, 1);
+    killDuring("checkbodysmalliteminfotab", [] { clinic::addOrUpdateSmallInfo("多喝水", 13, 0); });
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains("addOrUpdateSmallInfo()中发生如下错误：\r\n[错误描述]" + kLost))
+        << reports[0].toStdString();
+    EXPECT_FALSE(r.texts().contains("加入成功！"));
+
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    clinic::addOrUpdateSmallInfo("多喝水", 13, 0);
+    EXPECT_EQ(r.texts(), QStringList{"加入成功！"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysmalliteminfotab WHERE iSmallId=13 AND sInfo='多喝水'"), "1");
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// Each limit of the Office readers with an input just under it (read) and one
+// just over it (refused with the reader's error).
+#include "platform/office/docxtemplate.h"
+#include "platform/office/officelimits.h"
+#include "platform/office/tests/officetestfiles.h"
+#include "platform/office/workbookreader.h"
+#include "testsupport/qtprint.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform::office;
+using officetest::Entries;
+
+namespace {
+
+// A workbook of one sheet with these rows, and a shared-string table when
+// strings is given.
+Entries workbookWith(const QByteArray& rows, const QByteArray& strings = QByteArray()) {
+    Entries e{
+        {"xl/workbook.xml", R"(<workbook xmlns:r="r"><sheets><sheet name="a" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
+        {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"},
+    };
+    if (!strings.isNull())
+        e.append({"xl/sharedStrings.xml", "<sst>" + strings + "</sst>"});
+    return e;
+}
+
+struct Read {
+    bool ok = false;
+    QList<QStringList> rows;
+    QString error;
+};
+
+Read readWorkbook(const Entries& entries) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("w.xlsx");
+    EXPECT_TRUE(officetest::writeZip(path, entries));
+    Read r;
+    r.ok = readFirstSheet(path, r.rows, &r.error);
+    EXPECT_EQ(r.ok, r.error.isEmpty()) << r.error.toStdString();
+    return r;
+}
+
+qint64 cellsOf(const QList<QStringList>& rows) {
+    qint64 n = 0;
+    for (const QStringList& r : rows)
+        n += r.size();
+    return n;
+}
+
+}  // namespace
+
+TEST(OfficeLimits, SharedStrings) {
+    const QByteArray table = QByteArray("<si/>").repeated(int(maxSharedStrings) - 1) + "<si><t>最后</t></si>";
+    const QByteArray cell = "<row><c t=\"s\"><v>" + QByteArray::number(maxSharedStrings - 1) + "</v></c></row>";
+    const Read under = readWorkbook(workbookWith(cell, table));
+    ASSERT_TRUE(under.ok) << under.error.toStdString();
+    EXPECT_EQ(under.rows, (QList<QStringList>{{"最后"}}));
+
+    const Read over = readWorkbook(workbookWith(cell, table + "<si/>"));
+    EXPECT_FALSE(over.ok);
+    EXPECT_TRUE(over.rows.isEmpty());
+    EXPECT_EQ(over.error, "the shared-string table holds more than 1000000 strings");
+}
+
+TEST(OfficeLimits, Rows) {
+    const QByteArray last = "<row r=\"1048576\"><c><v>7</v></c></row>";
+    const Read under = readWorkbook(workbookWith(last));
+    ASSERT_TRUE(under.ok) << under.error.toStdString();
+    EXPECT_EQ(under.rows.size(), maxSheetRows);
+    EXPECT_EQ(under.rows.last(), QStringList{"7"});
+
+    const Read over = readWorkbook(workbookWith(last + "<row><c><v>8</v></c></row>"));
+    EXPECT_FALSE(over.ok);
+    EXPECT_EQ(over.error, "the sheet has more than 1048576 rows");
+}
+
+// A cell in the last column makes its row hold 16384 cells: a sheet of a
+// few kilobytes would otherwise take gigabytes.
+TEST(OfficeLimits, Cells) {
+    const auto rows = [](int n) {
+        QByteArray out;
+        for (int i = 1; i <= n; ++i)
+            out += "<row><c r=\"XFD" + QByteArray::number(i) + "\"><v>1</v></c></row>";
+        return out;
+    };
+    const int fit = int(maxSheetCells / 16384);  // 122 rows: 1998848 cells
+    const Read under = readWorkbook(workbookWith(rows(fit)));
+    ASSERT_TRUE(under.ok) << under.error.toStdString();
+    EXPECT_EQ(cellsOf(under.rows), qint64(fit) * 16384);
+    EXPECT_EQ(under.rows.last().last(), "1");
+
+    const Read over = readWorkbook(workbookWith(rows(fit + 1)));
+    EXPECT_FALSE(over.ok);
+    EXPECT_EQ(over.error, "the sheet holds more than 2000000 cells");
+}
+
+TEST(OfficeLimits, PartSizeOnceUnpacked) {
+    QByteArray sheet = "<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>";
+    sheet += QByteArray(maxPartSize - sheet.size(), ' ');
+    Entries entries = workbookWith({});
+    entries[2].second = sheet;
+    const Read under = readWorkbook(entries);
+    ASSERT_TRUE(under.ok) << under.error.toStdString();
+    EXPECT_EQ(under.rows, (QList<QStringList>{{"1"}}));
+
+    entries[2].second += ' ';
+    const Read over = readWorkbook(entries);
+    EXPECT_FALSE(over.ok);
+    EXPECT_EQ(over.error, "part xl/worksheets/sheet1.xml unpacks to 67108865 bytes, more than 67108864");
+
+    // The template reads its parts the same way.
+    QTemporaryDir dir;
+    ASSERT_TRUE(officetest::writeZip(dir.filePath("big.docx"),
+                                     {{"word/document.xml", "<w:document/>" + QByteArray(maxPartSize, ' ')}}));
+    DocxTemplate doc;
+    QString error;
+    EXPECT_FALSE(doc.open(dir.filePath("big.docx"), &error));
+    EXPECT_EQ(error, "part word/document.xml unpacks to 67108877 bytes, more than 67108864");
+}
+
+TEST(OfficeLimits, PartsOfAPackage) {
+    Entries entries = workbookWith("<row><c><v>1</v></c></row>");
+    while (entries.size() < maxPackageParts)
+        entries.append({QString("xl/media/p%1.bin").arg(entries.size()), "x"});
+    const Read under = readWorkbook(entries);
+    ASSERT_TRUE(under.ok) << under.error.toStdString();
+    EXPECT_EQ(under.rows, (QList<QStringList>{{"1"}}));
+
+    entries.append({QString("xl/media/one-more.bin"), QByteArray("x")});
+    const Read over = readWorkbook(entries);
+    EXPECT_FALSE(over.ok);
+    EXPECT_EQ(over.error, "the file holds 10001 parts, more than 10000");
+
+    QTemporaryDir dir;
+    entries.prepend({"word/document.xml", "<w:document/>"});
+    ASSERT_TRUE(officetest::writeZip(dir.filePath("many.docx"), entries));
+    DocxTemplate doc;
+    QString error;
+    EXPECT_FALSE(doc.open(dir.filePath("many.docx"), &error));
+    EXPECT_EQ(error, "the file holds 10002 parts, more than 10000");
+}
+
+// The template is read whole: a larger file is refused before it is read.
+// (Files of holes, so that the test takes no disk.)
+TEST(OfficeLimits, TemplateFileSize) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.docx");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(maxDocumentFileSize + 1));
+    f.close();
+    DocxTemplate doc;
+    QString error;
+    EXPECT_FALSE(doc.open(path, &error));
+    EXPECT_EQ(error, path + " has more than 268435456 bytes");
+
+    ASSERT_TRUE(QFile(path).resize(maxDocumentFileSize));
+    EXPECT_FALSE(doc.open(path, &error));
+    EXPECT_TRUE(error.startsWith("not a zip file")) << error.toStdString();  // read, and then judged
+}
+
+// A part that is there must be read: left out, its texts would be wrong
+// without an error.
+TEST(OfficeLimits, AnUnreadableStringTableOrStyleSheetRefusesTheWorkbook) {
+    const QByteArray cell = "<row><c t=\"s\"><v>0</v></c></row>";
+    Read r = readWorkbook(workbookWith(cell, "<si><t>a</t></si>"));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.rows, (QList<QStringList>{{"a"}}));
+
+    Entries broken = workbookWith(cell, "<si><t>a</t></si>");
+    broken.last().second = "<sst><si><t>a</t>";
+    r = readWorkbook(broken);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "part xl/sharedStrings.xml is no readable XML");
+
+    Entries styles = workbookWith("<row><c s=\"1\"><v>45000</v></c></row>");
+    styles.append({QString("xl/styles.xml"), QByteArray("<styleSheet><cellXfs><xf numFmtId=\"14\"/>")});
+    r = readWorkbook(styles);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "part xl/styles.xml is no readable XML");
+}
