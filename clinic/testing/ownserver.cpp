@@ -27,6 +27,22 @@ bool alive(pid_t pid) {
     return !stat.open(QIODevice::ReadOnly) || !stat.readAll().contains(") Z ");
 }
 
+// The server process of this install folder, from its pid file; 0 when none.
+pid_t serverPid() {
+    QFile pidFile(platform::programSetting(QStringLiteral("server/pidFile")));
+    return pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toLongLong()) : 0;
+}
+
+bool killAndWait(pid_t pid) {
+    if (pid <= 0 || ::kill(pid, SIGKILL) != 0)
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (alive(pid) && t.elapsed() < 30000)
+        QThread::msleep(10);
+    return !alive(pid);
+}
+
 }  // namespace
 
 void OwnServerTest::SetUp() {
@@ -56,19 +72,6 @@ void OwnServerTest::startServer() {
               0);
 }
 
-void OwnServerTest::killServer() {
-    QFile pidFile(platform::programSetting(QStringLiteral("server/pidFile")));
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly)) << pidFile.fileName().toStdString();
-    const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(::kill(pid, SIGKILL), 0);
-    QElapsedTimer t;
-    t.start();
-    while (alive(pid) && t.elapsed() < 30000)
-        QThread::msleep(10);
-    ASSERT_FALSE(alive(pid));
-}
-
 QString OwnServerTest::adminConnectionString() const {
     return QStringLiteral("DRIVER={%1};SERVER=127.0.0.1;PORT=%2;DATABASE=vanto;UID=root;PWD=%3;CHARSET=utf8mb4")
         .arg(platform::programSetting(QStringLiteral("database/driver")),
@@ -94,9 +97,8 @@ void OwnServerTest::killDuring(const QString& table, const std::function<void()>
     platform::Connection locker;
     locker.open(adminConnectionString());
     locker.execute(QStringLiteral("LOCK TABLES ") + table + QStringLiteral(" WRITE"));
-    QFile pidFile(platform::programSetting(QStringLiteral("server/pidFile")));
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-    const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+    const pid_t pid = serverPid();
+    ASSERT_GT(pid, 0);
     const QString cs = adminConnectionString();
     std::atomic<bool> killed{false};
     std::thread killer([&] {
@@ -117,9 +119,7 @@ void OwnServerTest::killDuring(const QString& table, const std::function<void()>
             }
         } catch (const platform::AppError&) {
         }
-        killed = ::kill(pid, SIGKILL) == 0;
-        while (alive(pid))
-            QThread::msleep(10);
+        killed = killAndWait(pid);
     });
     action();
     killer.join();

@@ -19,12 +19,10 @@ protected:
 
     // Starts the server of this install folder (again), on the same data.
     void startServer();
-    // Ends the server at once, as a crash or a power cut would: SIGKILL to the
-    // process its pid file names; returns once the process is gone.
-    void killServer();
-    // Runs action and kills the server in its middle: another connection
-    // holds a write lock on table, so the action's first statement on that
-    // table waits for it, and the server is killed while it waits.
+    // Runs action and kills the server in its middle, as a crash or a power
+    // cut would (SIGKILL to the process its pid file names): another
+    // connection holds a write lock on table, so the action's first statement
+    // on that table waits for it, and the server is killed while it waits.
     void killDuring(const QString& table, const std::function<void()>& action);
 
     // A statement as the server's administrator, on vanto.

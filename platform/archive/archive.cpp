@@ -226,9 +226,20 @@ bool prepareEntry(archive_entry* e, QString* why) {
 }
 
 Reader openReader(const QString& archivePath, QString* error) {
+    // Only the formats the programs read. The library's other readers (cpio,
+    // ISO images, cabinets, ...) are more to trust with hostile bytes: a
+    // cpio header of a kilobyte made it allocate 3.6 GB. Compressions that
+    // the library hands to outside programs are not taken either.
     Reader a(archive_read_new());
-    archive_read_support_filter_all(a.get());
-    archive_read_support_format_all(a.get());
+    for (auto* filter : {archive_read_support_filter_gzip, archive_read_support_filter_bzip2,
+                         archive_read_support_filter_xz, archive_read_support_filter_lzma,
+                         archive_read_support_filter_zstd})
+        filter(a.get());
+    for (auto* format : {archive_read_support_format_zip, archive_read_support_format_tar,
+                         archive_read_support_format_gnutar, archive_read_support_format_7zip,
+                         archive_read_support_format_rar, archive_read_support_format_rar5,
+                         archive_read_support_format_empty})
+        format(a.get());
     if (archive_read_open_filename(a.get(), QFile::encodeName(archivePath).constData(), 1 << 16)
         != ARCHIVE_OK) {
         setError(error, QStringLiteral("%1: %2").arg(archivePath, archiveText(a.get())));
@@ -370,23 +381,29 @@ bool unpackInto(const QString& archivePath, const QString& destFolder, QString* 
     auto entryTooLarge = [&](const QString& name) {
         return QStringLiteral("refused entry \"%1\": it unpacks to more than %2 bytes").arg(name).arg(limits.maxEntrySize);
     };
+    // An entry's name and kind, and the number of entries so far.
+    auto admit = [&](archive_entry* e, qint64& entries) {
+        QString why;
+        if (!prepareEntry(e, &why)) {
+            setError(error, why);
+            return false;
+        }
+        if (++entries > limits.maxEntries) {
+            setError(error, tooMany);
+            return false;
+        }
+        return true;
+    };
     // Every entry is checked before the first one is written.
     {
         Reader a = openReader(archivePath, error);
         if (!a)
             return false;
-        QString why;
         qint64 entries = 0;
         qint64 total = 0;
         const bool clean = walk(a.get(), archivePath, error, [&](archive_entry* e) {
-            if (!prepareEntry(e, &why)) {
-                setError(error, why);
+            if (!admit(e, entries))
                 return false;
-            }
-            if (++entries > limits.maxEntries) {
-                setError(error, tooMany);
-                return false;
-            }
             const qint64 size = archive_entry_size_is_set(e) ? qint64(archive_entry_size(e)) : 0;
             if (size > limits.maxEntrySize) {
                 setError(error, entryTooLarge(entryName(e)));
@@ -421,19 +438,12 @@ bool unpackInto(const QString& archivePath, const QString& destFolder, QString* 
         setError(error, QStringLiteral("cannot enter %1").arg(destFolder));
         return false;
     }
-    QString why;
     qint64 entries = 0;
     qint64 total = 0;
     const bool ok = walk(a.get(), archivePath, error, [&](archive_entry* e) {
         // Checked again: the file may have changed since the first reading.
-        if (!prepareEntry(e, &why)) {
-            setError(error, why);
+        if (!admit(e, entries))
             return false;
-        }
-        if (++entries > limits.maxEntries) {
-            setError(error, tooMany);
-            return false;
-        }
         const QString name = entryName(e);
         if (archive_write_header(disk.get(), e) < ARCHIVE_WARN) {
             setError(error, QStringLiteral("%1: %2").arg(name, archiveText(disk.get())));

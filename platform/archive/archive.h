@@ -23,7 +23,8 @@ struct UnpackLimits {
     qint64 maxTotalSize = qint64(64) << 30;  // bytes of all files once unpacked
 };
 
-// Unpacks a zip, tar (plain or compressed), 7z or rar archive into destFolder
+// Unpacks a zip, tar (plain or compressed with gzip, bzip2, xz, lzma or zstd),
+// 7z or rar archive into destFolder
 // (created when missing). The whole archive is checked before anything is
 // written: an entry whose name is absolute, has a ".." step, or whose link
 // points outside destFolder, entries other than files, folders and links,

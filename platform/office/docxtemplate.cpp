@@ -293,11 +293,11 @@ bool DocxTemplate::open(const QString& path, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("%1 cannot be read").arg(path));
-    if (f.size() > maxDocumentFileSize)
+    const qint64 size = f.size();
+    if (size > maxDocumentFileSize)
         return fail(QStringLiteral("%1 has more than %2 bytes").arg(path).arg(maxDocumentFileSize));
-    d->package = f.read(maxDocumentFileSize + 1);
-    if (d->package.size() > maxDocumentFileSize)
-        return fail(QStringLiteral("%1 has more than %2 bytes").arg(path).arg(maxDocumentFileSize));
+    // As many bytes as were judged: a file that grows meanwhile reads as cut.
+    d->package = f.read(size);
     const ZipReader zip(d->package);
     if (!zip.isOpen())
         return fail(zip.error());

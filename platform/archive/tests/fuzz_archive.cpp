@@ -61,7 +61,7 @@ QByteArray writeItems(const QList<Item>& items, fuzz::Random& random) {
     case 0: archive_write_set_format_zip(a); break;
     case 1: archive_write_set_format_pax_restricted(a); break;
     case 2: archive_write_set_format_gnutar(a); break;
-    case 3: archive_write_set_format_cpio_newc(a); break;
+    case 3: archive_write_set_format_7zip(a); break;
     default: archive_write_set_format_ustar(a); break;
     }
     if (random.oneIn(3))

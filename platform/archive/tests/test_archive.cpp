@@ -237,6 +237,18 @@ TEST(Archive, LimitsOfEntriesSizesAndTotal) {
     EXPECT_LE(QFileInfo(tmp.filePath("dest/a.bin")).size(), 500);
 }
 
+// Only the formats the programs use are read: the library's other readers
+// are more to trust with hostile bytes.
+TEST(Archive, OtherFormatsAreNoArchive) {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("a.cpio");
+    craft(path, {{"a.txt", "a"}}, archive_write_set_format_cpio_newc);
+    QString error;
+    EXPECT_FALSE(unpackInto(path, tmp.filePath("dest"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(tmp.filePath("dest/a.txt")));
+}
+
 TEST(Archive, ZipWithDotDotIsRefusedToo) {
     // The same check on the format the program writes.
     QTemporaryDir tmp;
