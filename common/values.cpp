@@ -32,10 +32,41 @@ const QString fileAccessText = QStringLiteral("路径/文件访问错误");
 // Optional sign, digits with an optional point and fraction (at least one
 // digit), optional exponent; nothing else ("inf", "0x10" and "1e" are not
 // numbers here, though QString::toDouble would take some of them).
+// A text may end in one line feed, as a pattern's end anchor allows. Scanned
+// by hand: reports read thousands of values, and a pattern match per value
+// cost more than the rest of reading it.
 bool isNumberSyntax(const QString& t) {
-    static const QRegularExpression re(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    return re.match(t).hasMatch();
+    qsizetype n = t.size();
+    if (n > 0 && t.at(n - 1) == u'\n')
+        --n;
+    const auto digit = [&](qsizetype i) { return i < n && t.at(i) >= u'0' && t.at(i) <= u'9'; };
+    qsizetype i = 0;
+    if (i < n && (t.at(i) == u'+' || t.at(i) == u'-'))
+        ++i;
+    qsizetype mantissa = 0;
+    while (digit(i)) {
+        ++i;
+        ++mantissa;
+    }
+    if (i < n && t.at(i) == u'.') {
+        ++i;
+        while (digit(i)) {
+            ++i;
+            ++mantissa;
+        }
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < n && (t.at(i) == u'e' || t.at(i) == u'E')) {
+        ++i;
+        if (i < n && (t.at(i) == u'+' || t.at(i) == u'-'))
+            ++i;
+        if (!digit(i))
+            return false;
+        while (digit(i))
+            ++i;
+    }
+    return i == n;
 }
 
 // The number a cleaned text reads as; nullopt when it is none. A magnitude
