@@ -1,6 +1,7 @@
 #include "platform/settings/appfolder.h"
 #include "platform/ui/ui.h"
 #include "vision/core/modMain.h"
+#include "vision/reports/summaries.h"
 #include "vision/screening/checksessions.h"
 #include "vision/screening/modHealthItem.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     platform::ensureAppFolder();
     vision::registerHealthItems();
     vision::registerCheckSessions();
+    vision::registerReports();
     vision::Main();
     // For the run command's test: the start-up has passed; end here.
     if (qEnvironmentVariableIsSet("VANTO_QUIT_AFTER_START")) {

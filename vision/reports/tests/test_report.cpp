@@ -1,0 +1,428 @@
+#include "common/frmErr.h"
+#include "platform/office/desktopopen.h"
+#include "platform/office/tests/officetestfiles.h"
+#include "platform/settings/appfolder.h"
+#include "testsupport/responder.h"
+#include "vision/core/classcache.h"
+#include "vision/core/localtables.h"
+#include "vision/reports/summaries.h"
+#include "vision/reports/visionreport.h"
+#include "vision/screening/checksessions.h"
+#include "vision/testing/visiontest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vision::buildVisionReport;
+using vision::visionReportValues;
+
+// The report's texts by placeholder.
+QString textOf(const vision::visionReport& r, const QString& placeholder) {
+    for (const auto& [p, t] : r.texts)
+        if (p == placeholder)
+            return t;
+    ADD_FAILURE() << "no placeholder " << placeholder.toStdString();
+    return {};
+}
+
+visionReportValues fiveYearOld() {
+    visionReportValues v;
+    v.sName = "王小明";
+    v.sexCode = "1";
+    v.dBirthday = QDate(2019, 3, 1);
+    v.checkDate = QDate(2024, 5, 10);
+    return v;
+}
+
+const QString kAcuityNone = "○正常 ○低常 ○异常";
+const QString kAcuityNormal = "√正常 ○低常 ○异常";
+const QString kAcuityLow = "○正常 √低常 ○异常";
+const QString kAcuityAbnormal = "○正常 ○低常 √异常";
+const QString kRefrNone = "○正常 ○可疑 ○异常";
+const QString kRefrNormal = "√正常 ○可疑 ○异常";
+const QString kRefrSuspect = "○正常 √可疑 ○异常";
+const QString kRefrAbnormal = "○正常 ○可疑 √异常";
+const QString kEyeNone = "○正位 ○斜视 ○其他__________";
+const QString kEyeNormal = "√正位 ○斜视 ○其他__________";
+const QString kEyeSquint = "○正位 √斜视 ○其他__________";
+const QString kEyeOther = "○正位 ○斜视 √其他__________";
+
+TEST(VisionReportTexts, AChildWithoutResultsIsStillReported) {
+    vision::resetState();
+    const vision::visionReport r = buildVisionReport(fiveYearOld());
+    EXPECT_EQ(r.verdict, -1);
+    QStringList placeholders;
+    for (const auto& [p, t] : r.texts)
+        placeholders << p;
+    EXPECT_EQ(placeholders, vision::reportPlaceholders());
+    EXPECT_EQ(placeholders.size(), 19);
+    const QStringList expected = {"王小明", "男", "2019-3-1", "5岁2个月", "", kAcuityNone, "○", "○", "○", "",
+                                  kAcuityNone, "球镜(S): D，柱镜(C): D", kRefrNone, "球镜(S): D，柱镜(C): D",
+                                  kRefrNone, kEyeNone, kEyeNone, "", "2024-5-10"};
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(r.texts[i].second, expected[i]) << r.texts[i].first.toStdString();
+}
+
+TEST(VisionReportTexts, TickLinesAndVerdicts) {
+    vision::resetState();
+    struct Case {
+        const char* what;
+        const char* aR;
+        const char* aL;
+        const char* sR;
+        const char* sL;
+        const char* cR;
+        const char* cL;
+        const char* eR;
+        const char* eL;
+        QString R1, L1, R2, L2, Ryw, Lyw;
+        int verdict;
+    };
+    const Case cases[] = {
+        {"all normal", "5.0", "4.91", "+1.00", "1.0", "0", "-0.5", "0", "0", kAcuityNormal, kAcuityNormal,
+         kRefrNormal, kRefrNormal, kEyeNormal, kEyeNormal, 0},
+        {"acuity only, low", "4.9+2", "4.9＋2", "", "", "", "", "", "", kAcuityLow, kAcuityLow, kRefrNone,
+         kRefrNone, kEyeNone, kEyeNone, 1},
+        {"sphere normal, cylinder blank", "", "", "+1.00", "", "", "", "", "", kAcuityNone, kAcuityNone,
+         kRefrSuspect, kRefrNone, kEyeNone, kEyeNone, 1},
+        {"cylinder normal, sphere blank", "", "", "", "", "", "0.25", "", "", kAcuityNone, kAcuityNone, kRefrNone,
+         kRefrSuspect, kEyeNone, kEyeNone, 1},
+        {"myopia and hyperopia suspect", "", "", "-0.50", "+2.00D", "0", "0", "", "", kAcuityNone, kAcuityNone,
+         kRefrSuspect, kRefrSuspect, kEyeNone, kEyeNone, 1},
+        {"sphere abnormal", "", "", "-0.75", "+3.00", "0", "0", "", "", kAcuityNone, kAcuityNone, kRefrAbnormal,
+         kRefrAbnormal, kEyeNone, kEyeNone, 2},
+        {"cylinder abnormal beside a normal sphere", "", "", "1", "1", "-1.50D", "0", "", "", kAcuityNone,
+         kAcuityNone, kRefrAbnormal, kRefrNormal, kEyeNone, kEyeNone, 2},
+        {"eye positions", "", "", "", "", "", "", "1", "2", kAcuityNone, kAcuityNone, kRefrNone, kRefrNone,
+         kEyeSquint, kEyeOther, 2},
+        {"eye position not a number ticks 正位", "", "", "", "", "", "", "abc", " , ", kAcuityNone, kAcuityNone,
+         kRefrNone, kRefrNone, kEyeNormal, kEyeNone, 0},
+        {"left acuity low, right eye squint", "5.0", "4.85", "", "", "", "", "1", "0", kAcuityNormal, kAcuityLow,
+         kRefrNone, kRefrNone, kEyeSquint, kEyeNormal, 2},
+        {"acuity abnormal, the rest normal", "4.8", "5.0", "1", "1", "0", "0", "0", "0", kAcuityAbnormal,
+         kAcuityNormal, kRefrNormal, kRefrNormal, kEyeNormal, kEyeNormal, 2},
+        {"a plus alone reads as a normal acuity", "+", "", "", "", "", "", "", "", kAcuityNormal, kAcuityNone,
+         kRefrNone, kRefrNone, kEyeNone, kEyeNone, 0},
+    };
+    for (const Case& c : cases) {
+        visionReportValues v = fiveYearOld();
+        v.acuityRight = QString::fromUtf8(c.aR);
+        v.acuityLeft = QString::fromUtf8(c.aL);
+        v.sphereRight = QString::fromUtf8(c.sR);
+        v.sphereLeft = QString::fromUtf8(c.sL);
+        v.cylinderRight = QString::fromUtf8(c.cR);
+        v.cylinderLeft = QString::fromUtf8(c.cL);
+        v.eyeRight = QString::fromUtf8(c.eR);
+        v.eyeLeft = QString::fromUtf8(c.eL);
+        const vision::visionReport r = buildVisionReport(v);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(textOf(r, "R1"), c.R1);
+        EXPECT_EQ(textOf(r, "L1"), c.L1);
+        EXPECT_EQ(textOf(r, "R2"), c.R2);
+        EXPECT_EQ(textOf(r, "L2"), c.L2);
+        EXPECT_EQ(textOf(r, "Ryw"), c.Ryw);
+        EXPECT_EQ(textOf(r, "Lyw"), c.Lyw);
+        EXPECT_EQ(r.verdict, c.verdict);
+        EXPECT_EQ(textOf(r, "A1"), c.verdict == 0 ? "√" : "○");
+        EXPECT_EQ(textOf(r, "A2"), c.verdict == 1 ? "√" : "○");
+        EXPECT_EQ(textOf(r, "A3"), c.verdict == 2 ? "√" : "○");
+    }
+}
+
+TEST(VisionReportTexts, ValuesAreShownCleaned) {
+    vision::resetState();
+    visionReportValues v = fiveYearOld();
+    v.acuityRight = " 4.9 +2";
+    v.acuityLeft = "4.9＋";
+    v.sphereRight = "+1.50D";
+    v.cylinderRight = "+0.75D";
+    v.sphereLeft = "-0.75d";
+    v.cylinderLeft = "-1.00D";
+    const vision::visionReport r = buildVisionReport(v);
+    EXPECT_EQ(textOf(r, "Rsl"), "4.9");
+    EXPECT_EQ(textOf(r, "Lsl"), "4.9");
+    EXPECT_EQ(textOf(r, "Rqg"), "球镜(S):+1.50 D，柱镜(C):0.75 D");
+    EXPECT_EQ(textOf(r, "Lqg"), "球镜(S):-0.75 D，柱镜(C):-1.00 D");
+    // A blank acuity is shown as it is.
+    v.acuityRight = "  ";
+    EXPECT_EQ(textOf(buildVisionReport(v), "Rsl"), "  ");
+    // The notation in force grades the acuity: 0.6 is abnormal in five-point
+    // notation and low in decimal at 5 years.
+    v.acuityRight = "0.7";
+    EXPECT_EQ(textOf(buildVisionReport(v), "R1"), kAcuityAbnormal);
+    vision::state().slModel = 1;
+    EXPECT_EQ(textOf(buildVisionReport(v), "R1"), kAcuityLow);
+    vision::resetState();
+}
+
+// The paragraphs of a written report, each its runs' texts joined, in
+// document order; the package's content types and relations checked on the way.
+QStringList reportParagraphs(const QString& path) {
+    QStringList out;
+    const auto types = officetest::zipEntry(path, "[Content_Types].xml");
+    const auto rels = officetest::zipEntry(path, "_rels/.rels");
+    const auto doc = officetest::zipEntry(path, "word/document.xml");
+    if (!types || !rels || !doc) {
+        ADD_FAILURE() << "incomplete package " << path.toStdString();
+        return out;
+    }
+    pugi::xml_document t;
+    EXPECT_TRUE(t.load_buffer(types->constData(), size_t(types->size())));
+    EXPECT_TRUE(t.find_node([](const pugi::xml_node& n) {
+        return std::string(n.name()) == "Override" &&
+               std::string(n.attribute("PartName").value()) == "/word/document.xml" &&
+               std::string(n.attribute("ContentType").value()).find("document.main+xml") != std::string::npos;
+    }));
+    pugi::xml_document r;
+    EXPECT_TRUE(r.load_buffer(rels->constData(), size_t(rels->size())));
+    EXPECT_TRUE(r.find_node([](const pugi::xml_node& n) {
+        return std::string(n.attribute("Target").value()) == "word/document.xml" &&
+               std::string(n.attribute("Type").value()).ends_with("/officeDocument");
+    }));
+    pugi::xml_document d;
+    EXPECT_TRUE(d.load_buffer(doc->constData(), size_t(doc->size())));
+    for (pugi::xpath_node p : d.select_nodes("//w:p")) {
+        QString text;
+        for (pugi::xpath_node t : p.node().select_nodes(".//w:t"))
+            text += QString::fromUtf8(t.node().text().get());
+        out << text;
+    }
+    return out;
+}
+
+// The template's paragraphs with the report's texts in their places.
+QStringList expectedParagraphs(const QStringList& t) {
+    return {"儿童视力筛查报告单",
+            "姓名：" + t[0] + "　　性别：" + t[1] + "　　出生日期：" + t[2] + "　　年龄：" + t[3],
+            "检查项目", "右眼", "左眼",
+            "视力", "视力：" + t[4], t[5], "视力：" + t[9], t[10],
+            "屈光", t[11], t[12], t[13], t[14],
+            "眼位", t[15], t[16],
+            "筛查结论：",
+            t[6] + "正常　　　" + t[7] + "可疑，建议定期复查　　　" + t[8] + "异常，建议到医院眼科进一步检查",
+            "检查单位：" + t[17], "检查日期：" + t[18],
+            "说明：本报告为视力筛查结果，仅供参考，不能代替医院的医学验光和眼科检查。"};
+}
+
+class VisionReportFile : public vision::testing::VisionTest {
+protected:
+    void SetUp() override {
+        VisionTest::SetUp();
+        openLocal();
+        vision::createSjTable();
+        previousHook_ = platform::office::setOpenHook([this](const QString& path) {
+            opened << path;
+            return openAnswer;
+        });
+    }
+    void TearDown() override {
+        platform::office::setOpenHook(previousHook_);
+        VisionTest::TearDown();
+    }
+    QString temp() const { return platform::appFolder() + "/appWeb/temp"; }
+    int insertSj(const QString& name, const QStringList& values, const QVariant& birthday = "2019-03-01",
+                 const QVariant& sex = 0) {
+        platform::Params p = {name, birthday, sex, "2024-05-10 09:30:00"};
+        for (const QString& v : values)
+            p << v;
+        localExec("INSERT INTO sj (sName, dBirthday, iSex, dCheckDate, iSmallId1, iSmallId2, iSmallId3, iSmallId4, "
+                  "iSmallId5, iSmallId6, iSmallId7, iSmallId8) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+                  p);
+        return localScalar("SELECT max(id) FROM sj").toInt();
+    }
+    // The error window's text, or "" when none was shown.
+    static void captureError(testsupport::ScriptedResponder& r, QString& text) {
+        r.onDialog([&text](QDialog* d) {
+            if (auto* w = qobject_cast<common::frmErr*>(d))
+                text = w->reportText;
+            d->reject();
+        });
+    }
+
+    QStringList opened;
+    bool openAnswer = true;
+
+private:
+    platform::office::OpenHook previousHook_;
+};
+
+TEST_F(VisionReportFile, WalkInScreeningIsFilledIntoTheSharedCopy) {
+    st().companyName = "沐城市妇幼保健院 <&> \"眼科\"";
+    const int id = insertSj("Sage <小&明>", {"4.9+2", "5.0", "+1.50D", "-0.75d", "+0.75D", "0", "0", "1"});
+    testsupport::ScriptedResponder r;
+    int result = -7;
+    EXPECT_EQ(vision::studentOneReport_sl_sj(id, -1, result), QString());
+    EXPECT_EQ(result, 2);  // left sphere abnormal, left eye squint
+    EXPECT_TRUE(r.dialogTitles.isEmpty());
+    const QString copy = temp() + "/baobiao1.docx";
+    EXPECT_EQ(opened, QStringList{copy});
+
+    const QStringList texts = {"Sage <小&明>", "女", "2019-3-1", "5岁2个月", "4.9", kAcuityLow, "○", "○", "√",
+                               "5.0", kAcuityNormal, "球镜(S):+1.50 D，柱镜(C):0.75 D", kRefrNormal,
+                               "球镜(S):-0.75 D，柱镜(C):0 D", kRefrAbnormal, kEyeNormal, kEyeSquint,
+                               "沐城市妇幼保健院 <&> \"眼科\"", "2024-5-10"};
+    EXPECT_EQ(reportParagraphs(copy), expectedParagraphs(texts));
+    // The template itself is never changed.
+    EXPECT_EQ(reportParagraphs(platform::appFolder() + "/appWeb/baobiao1.docx")[1],
+              "姓名：studentname　　性别：sex　　出生日期：birthday　　年龄：age");
+}
+
+TEST_F(VisionReportFile, VerdictAloneWritesAndOpensNothingAndKeepsTheCallersLoop) {
+    const int normal = insertSj("甲", {"5.0", "5.0", "1", "1", "0", "0", "0", "0"});
+    const int empty = insertSj("乙", {"", "", "", "", "", "", "", ""});
+    // The history list reads its rows through the shared set while it asks.
+    st().dbRecordset.open("SELECT id FROM sj ORDER BY id", st().localConnection);
+    testsupport::ScriptedResponder r;
+    int result = -7;
+    vision::studentOneReport_sl_sj(normal, 0, result);
+    EXPECT_EQ(result, 0);
+    vision::studentOneReport_sl_sj(empty, 0, result);
+    EXPECT_EQ(result, -1);
+    ASSERT_TRUE(st().dbRecordset.isOpen());
+    EXPECT_EQ(st().dbRecordset.field("id").toString().toInt(), normal);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(temp()));
+    EXPECT_TRUE(r.dialogTitles.isEmpty());
+    // Through the program's registry the verdict comes back as the text.
+    vision::registerReports();
+    QString text;
+    ASSERT_TRUE(vision::callProcedure("studentOneReport_sl_sj", {normal, 0, -7}, &text));
+    EXPECT_EQ(text, "0");
+}
+
+TEST_F(VisionReportFile, FailuresGoToTheErrorWindow) {
+    const int id = insertSj("丙", {"4.8", "", "", "", "", "", "", ""});
+    {
+        // A null birthday ends the routine before the verdict.
+        const int nullBirthday = insertSj("丁", {"", "", "", "", "", "", "", ""}, QVariant());
+        testsupport::ScriptedResponder r;
+        QString report;
+        captureError(r, report);
+        int result = -7;
+        vision::studentOneReport_sl_sj(nullBirthday, 0, result);
+        EXPECT_EQ(result, -7);
+        EXPECT_TRUE(report.startsWith("在mod_jk_tj2 的 studentOneReport_sl_sj()中发生如下错误：")) << report.toStdString();
+        EXPECT_TRUE(report.contains("无效使用 Null"));
+        EXPECT_TRUE(report.contains("[相关sql]select * from sj where id=?"));
+    }
+    {
+        // A copy still open in the word processor is not written behind its back.
+        QDir().mkpath(temp());
+        QFile lock(temp() + "/.~lock.baobiao1.docx#");
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.close();
+        testsupport::ScriptedResponder r;
+        QString report;
+        captureError(r, report);
+        int result = -7;
+        vision::studentOneReport_sl_sj(id, -1, result);
+        EXPECT_EQ(result, 2);  // set before the document step
+        EXPECT_TRUE(report.contains("拒绝的权限")) << report.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(temp() + "/baobiao1.docx"));
+        EXPECT_TRUE(opened.isEmpty());
+        QFile::remove(lock.fileName());
+    }
+    {
+        // The desktop cannot open the copy.
+        openAnswer = false;
+        testsupport::ScriptedResponder r;
+        QString report;
+        captureError(r, report);
+        int result = -7;
+        vision::studentOneReport_sl_sj(id, -1, result);
+        EXPECT_TRUE(report.contains("无法打开报告")) << report.toStdString();
+        openAnswer = true;
+    }
+    {
+        // No template, and no folder for the copies: the folder is made, the template missed.
+        QDir(temp()).removeRecursively();
+        QFile::remove(platform::appFolder() + "/appWeb/baobiao1.docx");
+        testsupport::ScriptedResponder r;
+        QString report;
+        captureError(r, report);
+        int result = -7;
+        vision::studentOneReport_sl_sj(id, -1, result);
+        EXPECT_EQ(result, 2);
+        EXPECT_TRUE(report.contains("文件未找到")) << report.toStdString();
+    }
+}
+
+class SessionReport : public VisionReportFile {
+protected:
+    void SetUp() override {
+        VisionReportFile::SetUp();
+        localExec("INSERT INTO classTab (id, sClassID, dCreateTime, dLeaveTime, iSequence, iStartClass, iXN) "
+                  "VALUES (3, 'X01', '2023-09-01', '2026-07-15', 1, 1, 0)");
+        localExec("INSERT INTO studentTab (id, sStudentID, sName, dBirthday, iSex, iC_id) VALUES "
+                  "(57, '01', '李&lt;思彤', '2020-06-30', 0, 3), (58, '02', '张喆', '2019-01-08', 1, 3)");
+        localExec("INSERT INTO checkBodyMainTab (id, dCheckTime, iType) VALUES (40000, '2024-05-10', 4)");
+        vision::loadClasses();
+        vision::loadCheckSessions();
+    }
+    void result(int child, int item, const QString& value) {
+        localExec("INSERT INTO checkBodyAllTab (iMainID, iS_id, iSmallItemID, sValue) VALUES (40000, ?, ?, ?)",
+                  {child, item, value});
+    }
+};
+
+TEST_F(SessionReport, TheClassPrintWritesOneCopyPerChildAndTheGridTheSharedOne) {
+    result(57, 12, "4.8");
+    result(57, 11, "4.6");  // replaced by the row read after it
+    result(57, 11, "4.9");
+    result(57, 131, "+1.50D");
+    result(57, 132, "");
+    result(57, 147, "2");
+    result(57, 9999, "多看远处");
+    result(58, 12, "5.0");
+    testsupport::ScriptedResponder r;
+    vision::studentOneReport_sl(0, 57, -1);
+    vision::studentOneReport_sl(0, 58, -1);
+    vision::studentOneReport_sl(0, 58, 0);
+    EXPECT_TRUE(r.dialogTitles.isEmpty());
+    EXPECT_EQ(opened, QStringList({temp() + "/57baobiao1.docx", temp() + "/58baobiao1.docx",
+                                   temp() + "/baobiao1.docx"}));
+    const QStringList texts = {"李&lt;思彤", "女", "2020-6-30", "3岁10个月", "4.8", kAcuityNormal, "○", "○", "√",
+                               "4.9", kAcuityNormal, "球镜(S):+1.50 D，柱镜(C): D", kRefrSuspect,
+                               "球镜(S): D，柱镜(C): D", kRefrNone, kEyeNone, kEyeOther, "", "2024-5-10"};
+    EXPECT_EQ(reportParagraphs(temp() + "/57baobiao1.docx"), expectedParagraphs(texts));
+    EXPECT_EQ(reportParagraphs(temp() + "/baobiao1.docx")[1], "姓名：张喆　　性别：男　　出生日期：2019-1-8　　年龄：5岁4个月");
+    EXPECT_FALSE(st().dbRecordset.isOpen());
+}
+
+TEST_F(SessionReport, AChildOrSessionTheProgramDoesNotHoldGetsNoReport) {
+    localExec("INSERT INTO studentTab (id, sStudentID, sName, dBirthday, iSex, iC_id) VALUES "
+              "(59, '03', '新来的', '2020-01-01', 1, 3)");  // not in the cache yet
+    for (const auto& [session, child] : {std::pair{0, 59}, std::pair{0, 0}, std::pair{1, 57}, std::pair{-1, 57}}) {
+        testsupport::ScriptedResponder r;
+        QString report;
+        captureError(r, report);
+        vision::studentOneReport_sl(session, child, 0);
+        EXPECT_TRUE(report.startsWith("在mod_jk_tj2 的 studentOneReport_sl()中发生如下错误："))
+            << session << "/" << child << report.toStdString();
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(temp() + "/baobiao1.docx"));
+}
+
+TEST(VisionReportTemplate, EveryPlaceholderOnceAndNoOtherTextHoldingOne) {
+    const QString tpl = testsupport::sourceRoot() + "/appfolder/appWeb/baobiao1.docx";
+    const QStringList paragraphs = reportParagraphs(tpl);
+    const QString text = paragraphs.join("\n");
+    for (const QString& p : vision::reportPlaceholders())
+        EXPECT_EQ(text.count(p, Qt::CaseInsensitive), 1) << p.toStdString();
+    // The shipped file is the parts kept beside the report's code.
+    const QString parts = testsupport::sourceRoot() + "/vision/reports/template/";
+    for (const char* name : {"[Content_Types].xml", "_rels/.rels", "word/document.xml", "word/_rels/document.xml.rels",
+                             "word/styles.xml"}) {
+        QFile f(parts + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(officetest::zipEntry(tpl, name), std::optional<QByteArray>(f.readAll())) << name;
+    }
+}
+
+}  // namespace
