@@ -21,7 +21,8 @@ namespace {
 
 using platform::AppError;
 
-// The error texts the original's run time gives for these numbers.
+// The descriptions that go with these run-time error numbers in the error
+// window and in the dispatchers' "发生错误！" messages.
 const QString overflowText = QStringLiteral("溢出");
 const QString subscriptText = QStringLiteral("下标越界");
 const QString invalidArgumentText = QStringLiteral("无效的过程调用或参数");

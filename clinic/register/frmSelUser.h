@@ -34,8 +34,8 @@ public:
     explicit frmSelUser(QWidget* parent = nullptr);
 
     // The opener's tag ("frmSJ", "frmUserEdit", "frmhk_seloldno", compared
-    // ignoring case) and its controls; both outlive the window, as the
-    // original's public members did.
+    // ignoring case) and its controls. Both outlive the window, so an opener
+    // sets both before every showing.
     static inline QString sComeFrom;
     static inline ChildPickerTarget target;
 
