@@ -180,20 +180,10 @@ qint32 clsFTP::DeleteFile(const QString& FileToDelete) {
 qint32 clsFTP::GetDirListing(QStringList& FileNames, QList<qint64>& FileSizes, const QString& SubDir) {
     return guarded([&]() -> qint32 {
         BusyGuard busy;
-        // The cache and SubDir are joined by a "/" so "/pub" and "in" give
-        // "/pub/in/"; an absolute SubDir stands alone.
-        QString folder;
-        if (SubDir.startsWith(u'/'))
-            folder = SubDir;
-        else if (dirCache_.isEmpty())
-            folder = SubDir;
-        else {
-            folder = dirCache_;
-            if (!SubDir.isEmpty()) {
-                addRemFwdSlash(folder, true);
-                folder += SubDir;
-            }
-        }
+        // The directory last read (Directory, IsConnected) followed directly
+        // by SubDir: with "/top" read, SubDir "/in" searches "/top/in/". A
+        // directory change alone does not move the base.
+        QString folder = dirCache_ + SubDir;
         addRemFwdSlash(folder, true);
         if (!connected_)
             return errNotConnected;
@@ -264,8 +254,6 @@ qint32 clsFTP::ChangeDir(QString path) {
         // A refused folder answers 0, as a missing current directory does.
         if (!session_->setCurrentDirectory(path))
             return 0;
-        // Later listings without a fresh reading of the directory start here.
-        dirCache_ = session_->currentDirectory();
         return ftpSuccess;
     });
 }

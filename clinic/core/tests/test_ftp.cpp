@@ -268,22 +268,43 @@ TEST_F(FtpTest, ListingGivesNamesSizesAndFolders) {
     EXPECT_EQ(names, QStringList{"keep"});
 }
 
-TEST_F(FtpTest, ListingFollowsTheCurrentDirectory) {
+TEST_F(FtpTest, ListingStartsFromTheDirectoryLastReadNotFromADirectoryChange) {
     writeFile(server.rootFile("top/in/deep.txt"), "12");
     writeFile(server.rootFile("top/t.txt"), "1");
+    writeFile(server.rootFile("topin/x.txt"), "123");
+    writeFile(server.rootFile("r.txt"), "1");
     connect();
     QStringList names;
     QList<qint64> sizes;
+    // ChangeDir alone leaves the base empty: the search folder is SubDir
+    // alone, the server's root for an empty one.
     ftp.setDirectory("/top");
     EXPECT_EQ(ftp.GetDirListing(names, sizes), 1);
     names.sort();
-    EXPECT_EQ(names, (QStringList{"in/", "t.txt"}));
-    // After a reading of Directory ("/top", no trailing slash) a SubDir is
-    // joined with a slash.
+    EXPECT_EQ(names, (QStringList{"r.txt", "top/", "topin/"}));
+    EXPECT_EQ(ftp.GetDirListing(names, sizes, "/top/in"), 1);
+    EXPECT_EQ(names, QStringList{"deep.txt"});
+
+    // Reading Directory sets the base ("/top", no trailing slash); SubDir
+    // follows it directly.
     EXPECT_EQ(ftp.Directory(), QStringLiteral("/top"));
-    EXPECT_EQ(ftp.GetDirListing(names, sizes, "in"), 1);
+    EXPECT_EQ(ftp.GetDirListing(names, sizes, "/in"), 1);
     EXPECT_EQ(names, QStringList{"deep.txt"});
     EXPECT_EQ(sizes, QList<qint64>{2});
+    EXPECT_EQ(ftp.GetDirListing(names, sizes, "in"), 1);  // "/topin/"
+    EXPECT_EQ(names, QStringList{"x.txt"});
+    EXPECT_EQ(ftp.GetDirListing(names, sizes), 1);  // "/top/"
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"in/", "t.txt"}));
+
+    // Changing again keeps that base until the next reading.
+    ftp.setDirectory("/top/in");
+    EXPECT_EQ(ftp.GetDirListing(names, sizes), 1);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"in/", "t.txt"}));
+    EXPECT_TRUE(ftp.IsConnected());  // a reading
+    EXPECT_EQ(ftp.GetDirListing(names, sizes), 1);
+    EXPECT_EQ(names, QStringList{"deep.txt"});
 }
 
 TEST_F(FtpTest, AStoppedServerIsNoLongerConnected) {
