@@ -4,6 +4,7 @@
 #include "platform/settings/appfolder.h"
 #include "platform/ui/ui.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -115,7 +116,14 @@ QString frmCam::capture(QWidget* parent, QImage* picture) {
 
 void frmCam::cmdOK_Click() {
     const QImage frame = camera->currentFrame();
-    if (frame.isNull() || !saveCamCapture(frame))
+    if (frame.isNull())
+        return;
+    // The snapshot passes through the clipboard, which keeps the frame.
+    if (QClipboard* clip = QGuiApplication::clipboard()) {
+        clip->clear();
+        clip->setImage(frame);
+    }
+    if (!saveCamCapture(frame))
         return;
     camera->close();
     capturedFile = camCaptureFile();

@@ -41,8 +41,9 @@ public:
 
     // Connects the first camera; false (and the message) when there is none.
     bool load();
-    // Takes one frame, saves it, hands it back and closes the window. On any
-    // failure the window stays open without a message.
+    // Takes one frame, leaves it on the clipboard, saves it, hands it back
+    // and closes the window. On any failure the window stays open without a
+    // message.
     void cmdOK_Click();
     void cmdCancel_Click();
 
