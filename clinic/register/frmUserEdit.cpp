@@ -133,6 +133,9 @@ void frmUserEdit::load() {
         {txtYZ, "sYZ"},         {txtYT, "sYT"},         {txtWeight, "sWeight"},   {txtHeight, "sHeight"}};
     for (const auto& [edit, column] : fields)
         common::showWhole(edit, text(column));
+    // A photo chosen for the child shown before and not saved belongs to that
+    // child: the one loaded now keeps its stored photo until a new choice.
+    txtPhoto->clear();
     const QString pic = text("sPic");
     if (pic.isEmpty()) {
         imgPhoto->clear();

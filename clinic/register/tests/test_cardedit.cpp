@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -260,6 +261,42 @@ TEST_F(CardEdit, PhotoReplacedAndCleared) {
     EXPECT_EQ(scalar("SELECT sPic FROM childsjtab"), "");
     EXPECT_FALSE(QFile::exists(clinic::photoFolder() + stored));
     EXPECT_EQ(r.texts(), (QStringList{"更新成功！", "更新成功！"}));
+}
+
+// A photo chosen (from a file or the camera) for one child and not saved is
+// forgotten when the window loads another child: it never lands on that one.
+TEST_F(CardEdit, APendingPhotoIsForgottenWhenAnotherChildIsLoaded) {
+    addChild("2009030001", "甲");
+    addChild("2009030002", "乙");
+    QDir().mkpath(clinic::photoFolder());
+    QImage stored(5, 5, QImage::Format_RGB32);
+    stored.fill(Qt::blue);
+    ASSERT_TRUE(stored.save(clinic::photoFolder() + "b.png", "PNG"));
+    exec("UPDATE childsjtab SET sPic = 'b.png' WHERE sNo = '2009030002'");
+    QTemporaryDir files;
+    QImage img(8, 6, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString chosen = files.filePath("p.png");
+    ASSERT_TRUE(img.save(chosen, "PNG"));
+
+    testsupport::ScriptedResponder r;
+    frmUserEdit w;
+    w.txtNo->setText("2009030001");
+    r.fileNameValue(chosen);
+    w.cmdPhotocSel->click();
+    ASSERT_EQ(w.txtPhoto->text(), chosen);
+    w.txtNo->setText("2009030002");
+    EXPECT_TRUE(w.txtPhoto->text().isEmpty());
+    EXPECT_EQ(w.imgPhoto->pixmap().size(), QSize(5, 5));  // the loaded child's own photo
+    w.cmdOK->click();
+    w.setCapturedPhoto(chosen);  // as a snapshot hands it back
+    w.txtNo->setText("2009030001");
+    EXPECT_TRUE(w.imgPhoto->pixmap().isNull());
+    w.cmdOK->click();
+    EXPECT_EQ(r.texts(), (QStringList{"更新成功！", "更新成功！"}));
+    EXPECT_EQ(scalar("SELECT sPic FROM childsjtab WHERE sNo = '2009030002'"), "b.png");
+    EXPECT_EQ(scalar("SELECT sPic FROM childsjtab WHERE sNo = '2009030001'"), "");
+    EXPECT_EQ(QDir(clinic::photoFolder()).entryList(QDir::Files), QStringList{"b.png"});
 }
 
 }  // namespace
