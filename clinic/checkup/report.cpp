@@ -137,14 +137,11 @@ Measures readMeasures(const QDate& checkDate, const QString& cardNo) {
 }
 
 // The weight's deviation from the median weight for the height, to three
-// decimals; 0 without a reference row.
+// decimals; 0 without a reference row. The row is the verdict's, so a child
+// beyond the reference's last step gets no figure the verdict would not back.
 double weightForHeight(int sex, double height, double weight) {
     AppState& st = state();
-    // The product as its 15-digit decimal, so 85.3 cm looks up 853.
-    const double bound = common::toDouble(numberText(height * 10));
-    st.lastSql = QStringLiteral("select fr3 from HWDegreeWHTab where iSex=? and iHeight<=? order by iHeight desc");
-    st.dbRecordset2.close();
-    st.dbRecordset2.open(st.lastSql, st.dbConnection, {sex, bound});
+    openWeightForHeightRow(st.dbRecordset2, sex, height);
     double r = 0;
     if (!st.dbRecordset2.eof()) {
         const double median = common::toDouble(st.dbRecordset2.field(QStringLiteral("fr3")));

@@ -173,28 +173,13 @@ public:
         std::optional<double> fr3;
     };
 
-    // The weight-for-height row: the greatest iHeight not above height x 10.
-    // Read once per verdict: the wasting and the obesity tests ask for the
-    // same row. A height beyond the table's last 0.1 cm step has no row
-    // either: judging a child taller than the reference reaches against its
-    // last step would report obesity that is not there.
+    // The weight-for-height row, read once per verdict: the wasting and the
+    // obesity tests ask for the same row.
     const std::optional<WHRow>& weightForHeight() {
         if (whRead_)
             return wh_;
-        AppState& st = state();
-        // The product as its 15-significant-digit decimal: a height whose
-        // product lands a hair below a step in binary (852.9999999999998)
-        // still finds that step (853).
-        const QString bound = common::numberText(height_ * 10);
-        const QString select =
-            QStringLiteral("select fr1,fr3 from HWDegreeWHTab where iSex=%1 and iHeight<=%2 and %2<(select "
-                           "max(iHeight)+1 from HWDegreeWHTab where iSex=%1) order by iHeight desc limit 1");
-        st.lastSql = select.arg(QString::number(sex_), bound);
         platform::Recordset rs;
-        const QString bound2Select = QStringLiteral("select fr1,fr3 from HWDegreeWHTab where iSex=? and iHeight<=? and ?<("
-                                              "select max(iHeight)+1 from HWDegreeWHTab where iSex=?) order by "
-                                              "iHeight desc limit 1");
-        rs.open(bound2Select, st.dbConnection, {sex_, bound.toDouble(), bound.toDouble(), sex_});
+        openWeightForHeightRow(rs, sex_, height_);
         if (!rs.eof())
             wh_ = WHRow{numberOrNull(rs.field(0)), numberOrNull(rs.field(1))};
         rs.close();
@@ -227,6 +212,21 @@ void addFinding(QString& text, const QString& finding) {
 QString wholePercent(double ratio) { return QString::number(common::toInt(std::fabs(ratio * 100))); }
 
 }  // namespace
+
+void openWeightForHeightRow(platform::Recordset& rs, int sex, double height) {
+    AppState& st = state();
+    // The product as its 15-significant-digit decimal: a height whose product
+    // lands a hair below a step in binary (852.9999999999998) still finds
+    // that step (853).
+    const QString bound = common::numberText(height * 10);
+    const QString select = QStringLiteral(
+        "select fr1,fr3 from HWDegreeWHTab where iSex=%1 and iHeight<=%2 and %2<(select max(iHeight)+1 from "
+        "HWDegreeWHTab where iSex=%1) order by iHeight desc limit 1");
+    st.lastSql = select.arg(QString::number(sex), bound);
+    rs.close();
+    rs.open(select.arg(QStringLiteral("?"), QStringLiteral("?")), st.dbConnection,
+            {sex, bound.toDouble(), bound.toDouble(), sex});
+}
 
 QString getWHInfo_SJ(double weight, double height, int weightRate, int heightRate, const QString& cardNo,
                      int sex, const QDate& birthday, const QDate& checkDate, int& kind, bool showTrend) {

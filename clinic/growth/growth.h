@@ -1,6 +1,7 @@
 #pragma once
 #include "clinic/core/state.h"
 #include "common/healthitems.h"
+#include "platform/db/recordset.h"
 
 #include <QDate>
 #include <QList>
@@ -61,5 +62,12 @@ using common::getSmallItemResult;
 // program's table choice covers its verdict too.
 QString getWHInfo_SJ(double weight, double height, int weightRate, int heightRate, const QString& cardNo,
                      int sex, const QDate& birthday, const QDate& checkDate, int& kind, bool showTrend);
+
+// Opens rs on the weight-for-height reference row (fr1, fr3) of a child of
+// that sex and height: the greatest iHeight not above height x 10. A height
+// beyond the table's last 0.1 cm step has no row: a child taller than the
+// reference reaches is not judged against its last step. The verdict and the
+// report's W/H figure both read it. The statement goes into lastSql.
+void openWeightForHeightRow(platform::Recordset& rs, int sex, double height);
 
 }  // namespace clinic

@@ -219,6 +219,36 @@ TEST_F(CheckupReport, SavedCheckupShowsChoiceNamesAndRatings) {
     EXPECT_TRUE(html.contains("<br>&nbsp;&nbsp; 多运动</td>"));
 }
 
+// The W/H figure reads the verdict's weight-for-height row: a boy of 130 cm,
+// taller than the reference's last step (120 cm), gets neither a figure nor
+// an obesity verdict, while at 120 cm the same weight gives both.
+TEST_F(CheckupReport, WeightForHeightFigureAndVerdictReadTheSameRow) {
+    // The reference's last step for boys, as shipped.
+    exec("INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr3) VALUES (1,1200,18.6244,22.353)");
+    clinic::state().yingYangModel = 1;
+    struct Case {
+        const char* height;
+        QString figure;
+        QString verdict;
+    } cases[] = {
+        {"130", "<b>W/H：</b>0%(小于-20%消瘦，大于20%肥胖)", "<b>发育评价：</b></td>"},
+        {"120", "<b>W/H：</b>25.3%(小于-20%消瘦，大于20%肥胖)", "<b>发育评价：</b>轻度肥胖25.26%</td>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        exec("DELETE FROM checkbodysjtab");
+        store(1, c.height);
+        store(2, "28");
+        store(3, "1");
+        store(4, "1");
+        ScriptedResponder r;
+        const QString html = clinic::studentOneReport_SJ1(kCheckDate, kCard);
+        EXPECT_TRUE(html.contains(c.figure)) << html.toStdString();
+        EXPECT_TRUE(html.contains(c.verdict)) << html.toStdString();
+        EXPECT_TRUE(r.texts().isEmpty());
+    }
+}
+
 TEST_F(CheckupReport, ReportWindowShowsTheReportAndOpensThePrintPreview) {
     browsertest::prepareEngineEnvironment();
     ScriptedResponder r;
