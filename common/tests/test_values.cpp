@@ -106,7 +106,11 @@ TEST(ToDouble, CleansLikeToInt) {
         {"1,234.5", 1234.5}, {"x1", 0},      {"", 0},      {" -0.25 ", -0.25}, {"1e-999", 0},
         {"85,5", 855},       {"４.５", 4.5}, {"1.2.3", 0}, {"+.5", 0.5},       {"inf", 0},
         {"5.e1", 50},        {"-.5E+1", -5}, {"1e+", 0},   {"+", 0},           {"e5", 0},
-        {"-", 0},            {"1.5e2x", 0},
+        {"-", 0},            {"1.5e2x", 0},  {".", 0},     {"-.", 0},          {"1..5", 0},
+        {"+-1", 0},          {"1e5.5", 0},   {"00.50", 0.5},
+        // One line feed at the end reads as the number; anything more does not.
+        {"5\n", 5},          {"5\n\n", 0},   {"\n", 0},    {"\n5", 0},         {"5\r\n", 0},
+        {"\t5", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(toDouble(QString::fromUtf8(c.text)), c.expected) << c.text;
