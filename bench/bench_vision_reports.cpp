@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -160,7 +161,14 @@ int main(int argc, char** argv) {
     vision::state().schoolName = QStringLiteral("沐城市实验幼儿园");
     vision::loadCheckSessions();
 
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of the four benchmarks are run interleaved, so that a
+    // load on the machine that comes and goes weighs on a page and its bare
+    // statements alike; a flag given on the command line still decides.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatio(reporter, "kindergarten summary", "BM_KindergartenSummary", "BM_BareSummaryStatements");
