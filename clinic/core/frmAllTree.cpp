@@ -71,6 +71,7 @@ void addTreeNode(QTreeWidget* tree, const QString& parentKey, const QString& key
     item->setText(0, text);
     item->setData(0, Qt::UserRole, key);
     item->setIcon(0, nodeImage(image));
+    item->setData(0, kNodeImageRole, image);
 }
 
 void ensureNodeVisible(QTreeWidget* tree, const QString& key) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <Qt>
 
 class QTreeWidget;
 
@@ -20,6 +21,10 @@ QTreeWidget* currentPageTree();
 // The welcome page of the check-up window, which every program's builder of
 // that window returns.
 QString checkupWelcomePage();
+
+// The item role that holds a node's image number, beside its key in
+// Qt::UserRole.
+constexpr int kNodeImageRole = Qt::UserRole + 1;
 
 // Adds a node under the node of parentKey (top level when empty); a key that
 // the tree holds already is refused with an error, as the tree control does.

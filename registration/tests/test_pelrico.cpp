@@ -2,6 +2,7 @@
 // registration window, its tree, the toolbar and the start-up's loading.
 #include "clinic/app/program.h"
 #include "clinic/catalogue/listeditors.h"
+#include "clinic/core/frmAllTree.h"
 #include "clinic/core/frmWEB.h"
 #include "clinic/core/mdiFrmMain.h"
 #include "clinic/core/modMain.h"
@@ -40,26 +41,28 @@ namespace {
 
 struct Node {
     QString text, key;
+    int image;
     bool expanded;
 };
 
 QList<Node> nodes(QTreeWidget* t) {
     QList<Node> out;
     for (QTreeWidgetItemIterator it(t); *it; ++it)
-        out << Node{(*it)->text(0), (*it)->data(0, Qt::UserRole).toString(), (*it)->isExpanded()};
+        out << Node{(*it)->text(0), (*it)->data(0, Qt::UserRole).toString(),
+                    (*it)->data(0, clinic::kNodeImageRole).toInt(), (*it)->isExpanded()};
     return out;
 }
 
 using clinic::testing::treeNode;
 
 const QList<Node> kRegistrationTree = {
-    {"儿童管理", "item1=2", true},
-    {"儿童建档", "item1=2&item2=1", false},
-    {"儿童档案修改", "item1=2&item2=2", false},
-    {"换卡与补卡", "item1=2&item2=3", false},
-    {"儿童档案列表", "item1=2&item2=4", false},
-    {"设置", "item1=3", true},
-    {"常用数据设置", "item1=3&item2=4", false},
+    {"儿童管理", "item1=2", 2, true},
+    {"儿童建档", "item1=2&item2=1", 3, false},
+    {"儿童档案修改", "item1=2&item2=2", 3, false},
+    {"换卡与补卡", "item1=2&item2=3", 3, false},
+    {"儿童档案列表", "item1=2&item2=4", 3, false},
+    {"设置", "item1=3", 2, true},
+    {"常用数据设置", "item1=3&item2=4", 1, false},
 };
 
 void expectRegistrationTree(QTreeWidget* t) {
@@ -69,6 +72,7 @@ void expectRegistrationTree(QTreeWidget* t) {
         SCOPED_TRACE(i);
         EXPECT_EQ(n[i].text, kRegistrationTree[i].text);
         EXPECT_EQ(n[i].key, kRegistrationTree[i].key);
+        EXPECT_EQ(n[i].image, kRegistrationTree[i].image);
         EXPECT_EQ(n[i].expanded, kRegistrationTree[i].expanded);
     }
 }

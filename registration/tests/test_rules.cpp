@@ -7,8 +7,11 @@
 #include "clinic/checkup/tests/test_save_fixture.h"
 #include "clinic/growth/growth.h"
 #include "clinic/register/childregister.h"
+#include "common/frmErr.h"
 #include "registration/variants.h"
 #include "testsupport/responder.h"
+
+#include <QDialog>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +227,44 @@ TEST_F(PelricoRules, SaveWritesPelricosRatingRows) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab WHERE iSmallItemID IN (169,170)"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysmalliteminfotab WHERE iSmallId=14 AND sInfo='少吃糖'"), 1);
     EXPECT_EQ(scalar("SELECT sValue FROM jk_yfjz_tab WHERE sNo=?", {kCard}), QString("3,5"));
+}
+
+// The shared save's guards hold under pelrico's rules too: a head or chest
+// rating that fails is no successful save, and a save that fails after it
+// deleted the stored rows puts them back.
+TEST_F(PelricoRules, FailedSavesReportAndKeepTheStoredCheckup) {
+    st().whModel = 3;
+    ScriptedResponder r;
+    QStringList reported;
+    for (int i = 0; i < 4; ++i)
+        r.onDialog([&](QDialog* d) {
+            if (auto* w = qobject_cast<common::frmErr*>(d))
+                reported << w->reportText.section("\r\n", 0, 0);
+            d->reject();
+        });
+
+    // The standard's table gone: both ratings fail, are stored as 0, and no
+    // success is announced.
+    exec("RENAME TABLE hwdegree2006tab TO missingTable");
+    EXPECT_FALSE(clinic::saveCheckUp(entry({{147, "48", "", ""}, {148, "47", "", ""}}), true));
+    exec("RENAME TABLE missingTable TO hwdegree2006tab");
+    EXPECT_EQ(reported, (QStringList{"在mod_jk_tj 的 getTRate()中发生如下错误：",
+                                     "在mod_jk_tj 的 getXRate()中发生如下错误："}));
+    EXPECT_FALSE(r.texts().contains("保存成功！"));
+    EXPECT_EQ(storedRows(), (QStringList{"147|48|-1|1|", "148|47|-1|1|", "9999|-|-|1|", "153|0|-|1|-",
+                                         "154|0|-|1|-"}));
+
+    // The phrase table gone after the delete: the stored check-up is back.
+    const QStringList stored = storedRows();
+    reported.clear();
+    exec("DROP TABLE checkbodysmalliteminfotab");
+    clinic::CheckupEntry e = entry({{147, "49", "", "多 晒太阳"}});
+    e.oldNo = kCard;
+    e.oldCheckDate = kCheckDate;
+    EXPECT_FALSE(clinic::saveCheckUp(e, true));
+    EXPECT_EQ(reported, QStringList{"在frmSJ 的 cmdSaveAll_Click()中发生如下错误："});
+    EXPECT_FALSE(r.texts().contains("保存成功！"));
+    EXPECT_EQ(storedRows(), stored);
 }
 
 TEST_F(PelricoRules, ReportMatchesTheGoldenPage) {
