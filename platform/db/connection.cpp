@@ -159,9 +159,12 @@ void Transaction::commit() {
 namespace platform {
 bool isConnectionLost(const AppError& e) {
     // 2006 server has gone away, 2013 lost connection during a query, 2055
-    // lost connection while reading: the client library's own numbers.
-    return e.sqlState().startsWith(QLatin1String("08")) || e.number() == 2006 || e.number() == 2013 ||
-           e.number() == 2055;
+    // lost connection while reading, 5013 and 5014 a read or write on a
+    // socket the server closed: the client library's own numbers. Which of
+    // them a statement meets depends on whether it first writes or reads.
+    const int n = e.number();
+    return e.sqlState().startsWith(QLatin1String("08")) || n == 2006 || n == 2013 || n == 2055 || n == 5013 ||
+           n == 5014;
 }
 
 bool isDriverMissing(const AppError& e) {

@@ -125,7 +125,9 @@ TEST_F(DbLayer, ALostConnectionFailsTheStatementAndTheNextOneReconnects) {
         FAIL() << "a lost connection read as " << rs.size() << " rows";
     } catch (const AppError& e) {
         EXPECT_TRUE(platform::isConnectionLost(e)) << e.number() << " " << e.sqlState().toStdString();
-        EXPECT_TRUE(e.number() == 2006 || e.number() == 2013) << e.number();
+        // Gone before the statement, lost while reading, or a write on the
+        // closed socket: the driver's own number is kept.
+        EXPECT_TRUE(e.number() == 2006 || e.number() == 2013 || e.number() == 5014) << e.number();
         EXPECT_TRUE(e.description().startsWith("与数据库服务器的连接已断开（SQLSTATE " + e.sqlState() + "，错误号 " +
                                                QString::number(e.number()) + "）："))
             << e.description().toStdString();
