@@ -25,8 +25,15 @@ inline bool writeZip(const QString& path, const Entries& entries) {
         return false;
     for (const auto& [name, bytes] : entries) {
         zip_source_t* s = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        if (!s || zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = s ? zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
             zip_source_free(s);
+            zip_discard(z);
+            return false;
+        }
+        // Small parts are stored: a compressor set up and torn down for each
+        // of thousands of parts costs the tests a minute on a busy machine.
+        if (bytes.size() < 4096 && zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0) {
             zip_discard(z);
             return false;
         }
