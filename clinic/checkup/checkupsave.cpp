@@ -242,6 +242,9 @@ public:
         checkups_ << Checkup{checkDate, cardNo};
     }
 
+    // Rows were kept: the save replaces a stored check-up.
+    bool any() const { return !rows_.isEmpty(); }
+
     // Removes what the save wrote under the kept dates and writes the kept
     // rows again, ids included, so the check-ups read as before. False when
     // that failed too.
@@ -289,15 +292,27 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
         return false;
     KeptCheckups kept;
     bool deleting = false;
+    bool rowsStored = false;  // every row of the check-up is written
     // Puts the replaced check-ups back and reports the failure of the
-    // statement that failed, not of the restoring ones.
+    // statement that failed, not of the restoring ones. When they cannot be
+    // put back (the server is gone), the report says what is stored now.
     auto fail = [&](const QString& description, const QString& source) {
         AppState& st = state();
         const QString failedSql = st.lastSql;
-        if (deleting && kept.restore() && rowsChanged)
-            *rowsChanged = false;
+        QString text = description;
+        if (deleting) {
+            if (kept.restore()) {
+                if (rowsChanged)
+                    *rowsChanged = false;
+            } else if (rowsStored) {
+                text += QStringLiteral("\r\n体检数据已保存，预防接种情况没有保存。");
+            } else {
+                text += kept.any() ? QStringLiteral("\r\n这次体检只保存了一部分，原来保存的体检记录没能恢复，请重新保存。")
+                                   : QStringLiteral("\r\n这次体检只保存了一部分，请重新保存。");
+            }
+        }
         st.lastSql = failedSql;
-        common::reportError(description, source, QStringLiteral("cmdSaveAll_Click()"), QStringLiteral("frmSJ"));
+        common::reportError(text, source, QStringLiteral("cmdSaveAll_Click()"), QStringLiteral("frmSJ"));
         return false;
     };
     try {
@@ -335,6 +350,7 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
                            "values (?,?,?,1,?)"),
             {entry.checkDate, entry.cardNo, kOverallAdviceItem, entry.overallAdvice});
         storeComputedRows(entry, child, measures);
+        rowsStored = true;
         storeVaccinations(entry);
     } catch (const platform::AppError& e) {
         return fail(e.description(), e.source());

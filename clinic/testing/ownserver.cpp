@@ -93,10 +93,11 @@ QString OwnServerTest::scalar(const QString& sql, const platform::Params& params
     return rs.eof() ? QString() : rs.field(0).toString();
 }
 
-void OwnServerTest::killDuring(const QString& table, const std::function<void()>& action) {
+void OwnServerTest::killDuring(const QString& table, const std::function<void()>& action, Lock lock) {
     platform::Connection locker;
     locker.open(adminConnectionString());
-    locker.execute(QStringLiteral("LOCK TABLES ") + table + QStringLiteral(" WRITE"));
+    locker.execute(QStringLiteral("LOCK TABLES ") + table +
+                   (lock == Lock::Write ? QStringLiteral(" WRITE") : QStringLiteral(" READ")));
     const pid_t pid = serverPid();
     ASSERT_GT(pid, 0);
     const QString cs = adminConnectionString();

@@ -23,7 +23,9 @@ protected:
     // cut would (SIGKILL to the process its pid file names): another
     // connection holds a write lock on table, so the action's first statement
     // on that table waits for it, and the server is killed while it waits.
-    void killDuring(const QString& table, const std::function<void()>& action);
+    // With a read lock only the first statement that writes to it waits.
+    enum class Lock { Write, Read };
+    void killDuring(const QString& table, const std::function<void()>& action, Lock lock = Lock::Write);
 
     // A statement as the server's administrator, on vanto.
     void exec(const QString& sql, const platform::Params& params = {});

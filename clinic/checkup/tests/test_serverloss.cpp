@@ -42,17 +42,33 @@ protected:
         clinic::loadHealthItems();
     }
 
-    // Every error window is answered "确定"; its first and description lines
-    // are kept.
+    // Every error window is answered "确定"; its first line and the
+    // description's two lines are kept.
     void catchReports(ScriptedResponder& r, int windows) {
         for (int i = 0; i < windows; ++i)
             r.onDialog([this](QDialog* d) {
                 if (auto* w = qobject_cast<common::frmErr*>(d))
-                    reports << w->reportText.section("\r\n", 0, 1);
+                    reports << w->reportText.section("\r\n", 0, 2);
                 d->reject();
             });
     }
     QStringList reports;
+
+    // The check-up's rows as stored: item=value for height and weight, the
+    // other items by id.
+    QStringList stored() {
+        platform::Connection admin;
+        admin.open(adminConnectionString());
+        platform::Recordset rs;
+        rs.open("SELECT iSmallItemID, sValue FROM checkbodysjtab WHERE sNo=? AND dCheckTime=? ORDER BY id", admin,
+                {kChild, kCheckDate});
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString item = rs.field(0).toString();
+            out << (item == "1" || item == "2" ? item + "=" + rs.field(1).toString() : item);
+        }
+        return out;
+    }
 };
 
 TEST_F(ServerLoss, ACheckupSaveThatLosesTheServerIsReportedAndTheNextSaveStores) {
@@ -87,21 +103,9 @@ TEST_F(ServerLoss, ACheckupSaveThatLosesTheServerIsReportedAndTheNextSaveStores)
     EXPECT_FALSE(r.texts().contains("保存成功！"));
 
     ASSERT_NO_FATAL_FAILURE(startServer());
-    // What was written before the kill is whole: the check-up's rows, and no
-    // vaccinations.
-    const auto stored = [&] {
-        platform::Connection admin;
-        admin.open(adminConnectionString());
-        platform::Recordset rs;
-        rs.open("SELECT iSmallItemID, sValue FROM checkbodysjtab WHERE sNo=? AND dCheckTime=? ORDER BY id", admin,
-                {kChild, kCheckDate});
-        QStringList out;
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString item = rs.field(0).toString();
-            out << (item == "1" || item == "2" ? item + "=" + rs.field(1).toString() : item);
-        }
-        return out;
-    };
+    // What was written before the kill is whole, as the report said: the
+    // check-up's rows, and no vaccinations.
+    EXPECT_TRUE(reports[0].endsWith("\r\n体检数据已保存，预防接种情况没有保存。")) << reports[0].toStdString();
     EXPECT_EQ(stored(), (QStringList{"1=76", "2=10", "9999", "3", "4", "5"}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM jk_yfjz_tab WHERE sNo=?", {kChild}), "0");
 
@@ -112,6 +116,52 @@ TEST_F(ServerLoss, ACheckupSaveThatLosesTheServerIsReportedAndTheNextSaveStores)
     EXPECT_EQ(scalar("SELECT sValue FROM jk_yfjz_tab WHERE sNo=?", {kChild}), given);
 }
 
+// The server dies half-way through the check-up's rows, as a stored
+// check-up is replaced: the rows cannot be put back, and the report says that
+// the check-up is stored only in part.
+TEST_F(ServerLoss, ACheckupSaveCutShortSaysItStoredOnlyPart) {
+    ScriptedResponder r;
+    clinic::frmSJ w;
+    w.Form_Load();
+    w.show();
+    w.dtCheckDate->setDate(kCheckDate);
+    checkuptest::pick(r, w, kChild);
+    checkuptest::type(w.gridSZFY, 1, 2, "76");
+    checkuptest::type(w.gridSZFY, 2, 2, "10");
+    w.cmdSaveAll->click();
+    ASSERT_TRUE(r.texts().contains("保存成功！"));
+    const QStringList whole = stored();
+    ASSERT_EQ(whole, (QStringList{"1=76", "2=10", "9999", "3", "4", "5"}));
+
+    // Saved again over the stored one (the overwrite question answered yes);
+    // the weight's advice is a new phrase, and the server dies as the save
+    // learns it, after the height's row.
+    checkuptest::type(w.gridSZFY, 2, 2, "11");
+    w.gridSZFY->setCurrentCell(2, 5);
+    ASSERT_TRUE(w.gridSZFY->editCell(2, 5));
+    auto* advice = qobject_cast<QComboBox*>(w.gridSZFY->editor());
+    ASSERT_NE(advice, nullptr);
+    advice->setEditText("多喝牛奶");
+    w.gridSZFY->commitEditor();
+    catchReports(r, 1);
+    killDuring("checkbodysmalliteminfotab", [&] { w.cmdSaveAll->click(); });
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith("在frmSJ 的 cmdSaveAll_Click()中发生如下错误：\r\n[错误描述]" + kLost))
+        << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].endsWith("\r\n这次体检只保存了一部分，原来保存的体检记录没能恢复，请重新保存。"))
+        << reports[0].toStdString();
+    EXPECT_EQ(r.texts().count("保存成功！"), 1);
+
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    EXPECT_EQ(stored(), QStringList{"1=76"});
+    w.cmdSaveAll->click();
+    EXPECT_EQ(r.texts().count("保存成功！"), 2) << r.texts().join("|").toStdString();
+    EXPECT_EQ(stored(), (QStringList{"1=76", "2=11", "9999", "3", "4", "5"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysmalliteminfotab WHERE iSmallId=2 AND sInfo='多喝牛奶'"), "1");
+}
+
+// The register row is the one statement of the store: the server dies while
+// the insert waits, after the checks of the card number and name have read.
 TEST_F(ServerLoss, AChildsStoreThatLosesTheServerIsReportedAndTheNextStoreStores) {
     const QString saved = QStringLiteral("新增成功！可以到“散居儿童体检”里为其添加体检数据。");
     ScriptedResponder r;
@@ -120,7 +170,7 @@ TEST_F(ServerLoss, AChildsStoreThatLosesTheServerIsReportedAndTheNextStoreStores
     w.txtName->setText("张喆");
     w.dtBirthday->setDate(QDate(2023, 5, 6));
     catchReports(r, 2);
-    killDuring("childsjtab", [&] { w.cmdOK->click(); });
+    killDuring("childsjtab", [&] { w.cmdOK->click(); }, Lock::Read);
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].startsWith("在frmUser 的 cmdOK_Click中发生如下错误：\r\n[错误描述]" + kLost))
         << reports[0].toStdString();
