@@ -54,6 +54,16 @@ protected:
     }
     QStringList reports;
 
+    // The child's check-up typed into the entry window: height 76, weight 10.
+    void enterCheckup(ScriptedResponder& r, clinic::frmSJ& w) {
+        w.Form_Load();
+        w.show();
+        w.dtCheckDate->setDate(kCheckDate);
+        checkuptest::pick(r, w, kChild);
+        checkuptest::type(w.gridSZFY, 1, 2, "76");
+        checkuptest::type(w.gridSZFY, 2, 2, "10");
+    }
+
     // The check-up's rows as stored: item=value for height and weight, the
     // other items by id.
     QStringList stored() {
@@ -74,12 +84,7 @@ protected:
 TEST_F(ServerLoss, ACheckupSaveThatLosesTheServerIsReportedAndTheNextSaveStores) {
     ScriptedResponder r;
     clinic::frmSJ w;
-    w.Form_Load();
-    w.show();
-    w.dtCheckDate->setDate(kCheckDate);
-    checkuptest::pick(r, w, kChild);
-    checkuptest::type(w.gridSZFY, 1, 2, "76");
-    checkuptest::type(w.gridSZFY, 2, 2, "10");
+    ASSERT_NO_FATAL_FAILURE(enterCheckup(r, w));
     w.gridYFJZ->setCurrentCell(2, 1);
     w.gridYFJZ_DblClick();
     const QString given = w.gridYFJZ->cellTag(2, 1);
@@ -122,12 +127,7 @@ TEST_F(ServerLoss, ACheckupSaveThatLosesTheServerIsReportedAndTheNextSaveStores)
 TEST_F(ServerLoss, ACheckupSaveCutShortSaysItStoredOnlyPart) {
     ScriptedResponder r;
     clinic::frmSJ w;
-    w.Form_Load();
-    w.show();
-    w.dtCheckDate->setDate(kCheckDate);
-    checkuptest::pick(r, w, kChild);
-    checkuptest::type(w.gridSZFY, 1, 2, "76");
-    checkuptest::type(w.gridSZFY, 2, 2, "10");
+    ASSERT_NO_FATAL_FAILURE(enterCheckup(r, w));
     w.cmdSaveAll->click();
     ASSERT_TRUE(r.texts().contains("保存成功！"));
     const QStringList whole = stored();
