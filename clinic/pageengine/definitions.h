@@ -59,6 +59,27 @@ struct queryDef {
     QList<actionDef> actions;
 };
 
+// One dependency of delete.xml: rows of relation_table whose relation_field
+// holds a value of table.field go with the row of table. The file fields
+// are kept as read; the cascade removes no file.
+struct deleteRule {
+    QString table;
+    QString field;
+    QString relation_table;
+    QString relation_field;
+    QString fileField1;
+    QString fileField2;
+    QString fileField3;
+};
+
+// The rules of delete.xml in file order; empty before the first load.
+QList<deleteRule>& deleteRules();
+
+// Reads data/delete.xml of the install folder into deleteRules; a file that
+// is missing, has another root or holds anything but rule elements, and a
+// file that does not parse, are reported in a message box.
+void loadDeleteConfig();
+
 // The loaded definitions. Replaced as a whole by each load.
 QList<queryDef>& queryDefs();
 

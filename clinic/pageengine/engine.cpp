@@ -145,6 +145,10 @@ void yieldToWindows() {
     e.sinceYield.start();
 }
 
+QString followUpPage(const QString& listQueryMethod) {
+    return listQueryMethod.isEmpty() ? frmMethod::listQueryHTML() : callMethod(listQueryMethod);
+}
+
 bool refreshesTree(const QString& queryName) {
     for (const char* n : {"xx_xs_zp", "xx_xs_hd", "xx_xs_xq", "hq_fl", "xx_ls_zwzl", "cw_sfxm", "cw_gzxm",
                           "jw_bkb_xq", "jw_yepy"})
@@ -165,11 +169,22 @@ void registerPageEngine() {
         {"q_listQueryHTML", q_listQueryHTML},
         {"auto_init_tree", auto_init_tree},
         {"initSchool", initSchool},
+        {"listQueryHTML_report", listQueryHTML_report},
+        {"moreQueryHTML", moreQueryHTML},
+        {"addQueryHTML", addQueryHTML},
+        {"editQueryHTML", editQueryHTML},
+        {"saveAddQueryHTML", saveAddQueryHTML},
+        {"saveUpdateQueryHTML", saveUpdateQueryHTML},
+        {"deleteQueryHTML", deleteQueryHTML},
     };
     for (const auto& [name, f] : methods)
         st.pageEngine.add(QString::fromLatin1(name), f);
     st.procedures.add(QStringLiteral("loadQueryConfig"), [] {
         pageengine::loadQueryConfig();
+        return QString();
+    });
+    st.procedures.add(QStringLiteral("loadDeleteConfig"), [] {
+        pageengine::loadDeleteConfig();
         return QString();
     });
 

@@ -24,6 +24,7 @@ struct PageEngineState {
     ~PageEngineState();
 
     QList<pageengine::queryDef> queryDefs;
+    QList<pageengine::deleteRule> deleteRules;
     pageengine::SchemaNames schema;
     QPointer<common::frmWait> wait;
     QElapsedTimer sinceYield;
@@ -85,6 +86,10 @@ public:
 
 // Lets the window repaint while a page is built.
 void yieldToWindows();
+
+// The page after a save or delete: the method listQueryMethod names, or the
+// list page when it is empty.
+QString followUpPage(const QString& listQueryMethod);
 
 // The nine queries after whose changes the window's tree is rebuilt.
 bool refreshesTree(const QString& queryName);

@@ -12,6 +12,25 @@ namespace clinic::frmMethod {
 
 QString listQueryHTML();
 QString q_listQueryHTML();
+// The list as one plain table for reading and printing: the first page of
+// rows, files as pictures or links, no pager and no row links.
+QString listQueryHTML_report();
+// One record on a page of its own, with a back link to the list.
+QString moreQueryHTML();
+// The forms of a new and of a stored record, and their saves.
+QString addQueryHTML();
+QString editQueryHTML();
+QString saveAddQueryHTML();
+QString saveUpdateQueryHTML();
+// Asks, then deletes the record and what depends on it along delete.xml.
+QString deleteQueryHTML();
+
+// Deletes the rows of table whose column field holds one of the
+// comma-separated values, after the rows that depend on them. Every level's
+// keys are collected before anything is deleted; a failure is reported and
+// gives false (nothing deleted when a select failed; a failing delete stops
+// the rest).
+bool deleteRelationReocrd(const QString& table, const QString& field, const QString& values);
 
 // Rebuilds the tree of the page window in use and returns its welcome page;
 // "" on any failure, without a message.

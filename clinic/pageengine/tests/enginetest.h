@@ -55,6 +55,22 @@ protected:
             define(f, readFixture(f));
         clinic::pageengine::loadQueryConfig();
     }
+    // One query's definition file, loaded with whatever else data/ holds.
+    void defineQuery(const QString& name, const QString& attributes, const QString& body) {
+        define(name + QStringLiteral(".xml"),
+               QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<allquerys>\r\n<query name=\"") + name +
+                   QStringLiteral("\" ") + attributes + QStringLiteral(">\r\n") + body +
+                   QStringLiteral("\r\n</query>\r\n</allquerys>\r\n"));
+    }
+    // One field element: name, label, type, showtype and further members.
+    static QString fieldXml(const QString& name, const QString& label, int type, int showtype,
+                         const QString& more = QString()) {
+        return QStringLiteral("<field name=\"%1\"><nameHZ>%2</nameHZ><type>%3</type><showtype>%4</showtype>%5</field>")
+            .arg(name, label)
+            .arg(type)
+            .arg(showtype)
+            .arg(more);
+    }
     // Runs the statements of a fixture SQL file as administrator.
     void tables(const QString& file) { testsupport::runSqlScript(admin(), fixturePath(file)); }
 
