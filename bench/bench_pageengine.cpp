@@ -1,8 +1,9 @@
 // List pages of the definition-driven engine on a table of 10,000 rows
 // whose definition orders them, against the bare statements each page runs
 // (the count, the page's limited select and the label look-up of every
-// cell), fetched through a plain ODBC loop. Target: every page within 1.5
-// times its statements.
+// cell), fetched through a plain ODBC loop; and the report list against the
+// same statements of its first page. Target: every page within 1.5 times
+// its statements.
 #include "bench/benchdb.h"
 #include "clinic/core/state.h"
 #include "clinic/pageengine/definitions.h"
@@ -207,8 +208,31 @@ void BM_BarePage(benchmark::State& state) {
         barePage(c.page, c.search);
 }
 
+// The report list reads its first page of rows only: its statements are
+// those of the list's first page.
+void BM_EngineReport(benchmark::State& state) {
+    fill();
+    setPairs(QStringLiteral("methodName=listQueryHTML_report&queryName=kids"));
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const QString page = clinic::frmMethod::listQueryHTML_report();
+        size = page.size();
+        benchmark::DoNotOptimize(size);
+    }
+    if (size == 0)
+        state.SkipWithError("the report was not built");
+}
+
+void BM_BareReport(benchmark::State& state) {
+    fill();
+    for (auto _ : state)
+        barePage(1, false);
+}
+
 BENCHMARK(BM_EnginePage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarePage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareReport)->Unit(benchmark::kMillisecond);
 
 // Keeps the real time per iteration of each run (the median when runs are
 // repeated) by name and argument.
@@ -254,6 +278,9 @@ int main(int argc, char** argv) {
             std::printf("list page %s / its statements: %.2f (target: at most 1.5)\n", kCases[i].name,
                         e->second / b->second);
     }
+    const auto e = reporter.times.find("BM_EngineReport/"), b = reporter.times.find("BM_BareReport/");
+    if (e != reporter.times.end() && b != reporter.times.end() && b->second > 0)
+        std::printf("report list / its statements: %.2f (target: at most 1.5)\n", e->second / b->second);
     clinic::state().dbConnection.close();
     benchmark::Shutdown();
     return 0;

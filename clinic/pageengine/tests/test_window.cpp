@@ -106,4 +106,82 @@ TEST_F(EngineWindow, AChildListOpensFromItsLink) {
     EXPECT_TRUE(r.messages.isEmpty());
 }
 
+TEST_F(EngineWindow, RecordsAreChangedAddedShownAndDeletedThroughTheBrowser) {
+    const QString head = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<allquerys>\r\n";
+    const QString kidFields =
+        "<field name='sNo'><nameHZ>编号</nameHZ><type>4</type><showtype>1</showtype></field>"
+        "<field name='sName'><nameHZ>姓名</nameHZ><type>4</type><showtype>1</showtype></field>";
+    const QString kid = "<table>pe_child</table><primarykey>id</primarykey>";
+    enginetest::writeDefinition(
+        env->appFolder() + "/data", "kids.xml",
+        head + "<query name='kids' queryname_c='kidnotes' fatherfield='id' childField='iChild'><nameHZ>孩子</nameHZ>"
+               "<action do='list'><type>1</type>" + kid +
+            "<query>select * from pe_child order by id</query><querycount>select count(*) as iCount from pe_child"
+            "</querycount>" + kidFields + "</action><action do='update'>" + kid + kidFields +
+            "</action><action do='more'>" + kid + kidFields + "</action><action do='delete'>" + kid +
+            "</action></query></allquerys>");
+    const QString note = "<table>pe_note</table><primarykey>id</primarykey>";
+    const QString noteFields = "<field name='iChild'><nameHZ>孩子号</nameHZ><type>2</type><showtype>1</showtype></field>"
+                               "<field name='sText'><nameHZ>内容</nameHZ><type>4</type><showtype>1</showtype></field>";
+    enginetest::writeDefinition(env->appFolder() + "/data", "kidnotes.xml",
+                                head + "<query name='kidnotes'><nameHZ>记录</nameHZ><action do='list'><type>1</type>" +
+                                    note +
+                                    "<query>select * from pe_note where iChild=$iChild$</query><querycount>select "
+                                    "count(*) as iCount from pe_note where iChild=$iChild$</querycount>" +
+                                    noteFields + "</action><action do='add'>" + note + noteFields +
+                                    "</action></query></allquerys>");
+    enginetest::writeDefinition(env->appFolder() + "/data", "delete.xml",
+                                "<alldelete><r table='pe_child' field='id' relation_table='pe_note' "
+                                "relation_field='iChild'/></alldelete>");
+    exec("INSERT INTO pe_note (iChild, sText) VALUES (2, '二的记录')");
+    ScriptedResponder r;
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    openNode(w, "methodName=listQueryHTML&queryName=kids");
+    ASSERT_TRUE(waitForTitle(w, "孩子列表"));
+
+    // 修改: the stored values, then the change and the list
+    ASSERT_TRUE(clickAndWait(w, "editID&primarykeyvalue=1", [&] { return title(w) == "修改孩子记录"; }));
+    EXPECT_EQ(browsertest::runInPage(*w->WebEdit, "document.forms['edit'].sName.value").toString(), "李1");
+    type(w, "sName", "新名字");
+    ASSERT_TRUE(clickAndWait(w, "editOKID", [&] { return shows(w, "修改成功！") && shows(w, "新名字"); }));
+    EXPECT_EQ(scalar("SELECT sName FROM pe_child WHERE id=1"), "新名字");
+    EXPECT_EQ(title(w), "孩子列表");
+
+    // the child query's 新增: the add form preset with the parent's key
+    ASSERT_TRUE(clickAndWait(w, "childAdd1", [&] { return title(w) == "添加记录新记录"; }));
+    EXPECT_EQ(browsertest::runInPage(*w->WebEdit, "document.forms['add'].iChild.value").toString(), "1");
+    type(w, "sText", "新的记录");
+    ASSERT_TRUE(clickAndWait(w, "addOKID", [&] { return shows(w, "新加成功，可以继续新加！"); }));
+    ASSERT_TRUE(waitUntil([&] { return shows(w, "新的记录"); }));
+    EXPECT_EQ(scalar("SELECT sText FROM pe_note WHERE iChild=1"), "新的记录");
+
+    // 报表 and 返回
+    openNode(w, "methodName=listQueryHTML&queryName=kids&n=2");
+    ASSERT_TRUE(waitUntil([&] { return title(w) == "孩子列表" && shows(w, "新名字"); }));
+    ASSERT_TRUE(clickAndWait(w, "moreID&primarykeyvalue=3", [&] { return title(w) == "孩子详细信息"; }));
+    EXPECT_TRUE(shows(w, "C003"));
+    ASSERT_TRUE(clickAndWait(w, "back", [&] { return title(w) == "孩子列表"; }));
+
+    // 删除, answered Yes: the record and its notes go
+    r.answer(platform::ui::Answer::Yes);
+    ASSERT_TRUE(clickAndWait(w, "deleteID&primarykeyvalue=2", [&] { return shows(w, "删除成功！"); }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pe_child WHERE id=2"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pe_note WHERE iChild=2"), 0);
+    EXPECT_EQ(r.texts(), QStringList{"删除后不能恢复，包括其关联数据，你确定要删除吗？"});
+
+    // on a kindergarten's database the host refuses the save and the delete
+    st().currentDbName = "yey_01";
+    ASSERT_TRUE(clickAndWait(w, "editID&primarykeyvalue=3", [&] { return title(w) == "修改孩子记录"; }));
+    type(w, "sName", "不该存");
+    ASSERT_TRUE(clickAndWait(w, "editOKID", [&] { return r.messages.size() == 2; }));
+    openNode(w, "methodName=listQueryHTML&queryName=kids&n=3");
+    ASSERT_TRUE(waitUntil([&] { return title(w) == "孩子列表"; }));
+    ASSERT_TRUE(clickAndWait(w, "deleteID&primarykeyvalue=3", [&] { return r.messages.size() == 3; }));
+    EXPECT_TRUE(r.texts().value(1).startsWith("【青禾版】只可以查看幼儿园的儿保数据"));
+    EXPECT_EQ(r.texts().value(2), r.texts().value(1));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pe_child WHERE id=3 AND sName='李3'"), 1);
+    st().currentDbName = "vanto";
+}
+
 }  // namespace
