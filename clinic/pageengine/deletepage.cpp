@@ -185,17 +185,10 @@ QString deletePage() {
     common::ParamPairs pairs = windowParams();
     const QString queryName = firstParam(pairs, QStringLiteral("queryName"));
     const QString key = firstParam(pairs, QStringLiteral("primarykeyvalue"));
-    const int qi = findQuery(queryName);
-    if (qi < 0) {
-        tell(QStringLiteral("未知道此功能模块的配置文件!"));
+    queryDef query;
+    actionDef action;
+    if (!findPageAction(queryName, QStringLiteral("delete"), QStringLiteral("没有设置删除之配置!"), &query, &action))
         return QString();
-    }
-    const int ai = findAction(qi, QStringLiteral("delete"));
-    if (ai < 0) {
-        tell(QStringLiteral("没有设置删除之配置!"));
-        return QString();
-    }
-    const actionDef action = queryDefs()[qi].actions[ai];
     const HookResult before = runHook(action.before);
     if (before.end)
         return QString();

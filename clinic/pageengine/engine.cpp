@@ -145,6 +145,35 @@ void yieldToWindows() {
     e.sinceYield.start();
 }
 
+bool findPageAction(const QString& queryName, const QString& doName, const QString& missingAction, queryDef* query,
+                    actionDef* action) {
+    const int qi = findQuery(queryName);
+    if (qi < 0) {
+        tell(QStringLiteral("未知道此功能模块的配置文件!"));
+        return false;
+    }
+    const int ai = findAction(qi, doName);
+    if (ai < 0) {
+        tell(missingAction);
+        return false;
+    }
+    *query = queryDefs()[qi];
+    *action = query->actions[ai];
+    return true;
+}
+
+const QStringList* editableTaskStates(const QString& queryName, QString* lockedText) {
+    static const QStringList mine = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    static const QStringList checked = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+    const bool own = same(queryName, "bg_gzrw_my") || same(queryName, "bg_gzrw_c_my");
+    if (!own && !same(queryName, "bg_gzrw_ys") && !same(queryName, "bg_gzrw_c_ys"))
+        return nullptr;
+    if (lockedText)
+        *lockedText = own ? QStringLiteral("任务非进行中，以提交验收或已经完成，无需修改状态")
+                          : QStringLiteral("任务还在进行中,还未提交...");
+    return own ? &mine : &checked;
+}
+
 QString followUpPage(const QString& listQueryMethod) {
     return listQueryMethod.isEmpty() ? frmMethod::listQueryHTML() : callMethod(listQueryMethod);
 }

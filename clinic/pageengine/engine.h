@@ -87,6 +87,15 @@ public:
 // Lets the window repaint while a page is built.
 void yieldToWindows();
 
+// The query of a page method and its action doName. A missing query is
+// told as not configured, a missing action with missingAction; false then.
+bool findPageAction(const QString& queryName, const QString& doName, const QString& missingAction, queryDef* query,
+                    actionDef* action);
+
+// The status values that leave a task query's status editable, with the
+// text its edit form shows otherwise; nullptr for other queries.
+const QStringList* editableTaskStates(const QString& queryName, QString* lockedText = nullptr);
+
 // The page after a save or delete: the method listQueryMethod names, or the
 // list page when it is empty.
 QString followUpPage(const QString& listQueryMethod);

@@ -29,29 +29,6 @@ const FormPage addPage{FormKind::Add, "add", "没有设置添加配置!", "添�
 const FormPage editPage{FormKind::Edit, "update", "没有设置修改配置!", "修改", "记录", "edit", "updateMethod",
                         "saveUpdateQueryHTML"};
 
-// The status of the task queries may only be changed while it is one of
-// these values; otherwise the form shows why and sends it back unchanged.
-struct TaskLock {
-    const char* query;
-    QStringList editable;
-    const char* message;
-};
-
-const TaskLock* taskLockOf(const QString& queryName) {
-    static const QStringList mine = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
-    static const QStringList checked = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
-    static const TaskLock locks[] = {
-        {"bg_gzrw_my", mine, "任务非进行中，以提交验收或已经完成，无需修改状态"},
-        {"bg_gzrw_c_my", mine, "任务非进行中，以提交验收或已经完成，无需修改状态"},
-        {"bg_gzrw_ys", checked, "任务还在进行中,还未提交..."},
-        {"bg_gzrw_c_ys", checked, "任务还在进行中,还未提交..."},
-    };
-    for (const TaskLock& l : locks)
-        if (same(queryName, l.query))
-            return &l;
-    return nullptr;
-}
-
 // The stored texts of the edit page's record by column, or nothing when no
 // row has the key. A visible field that names no column is an error.
 std::optional<QHash<QString, QString>> storedRecord(const actionDef& action, const QString& key) {
@@ -77,18 +54,10 @@ QString buildForm(const FormPage& kind) {
     common::ParamPairs pairs = windowParams();
     const QString queryName = firstParam(pairs, QStringLiteral("queryName"));
     const QString key = firstParam(pairs, QStringLiteral("primarykeyvalue"));
-    const int qi = findQuery(queryName);
-    if (qi < 0) {
-        tell(QStringLiteral("未知道此功能模块的配置文件!"));
+    queryDef query;
+    actionDef action;
+    if (!findPageAction(queryName, QString::fromLatin1(kind.doName), QString::fromUtf8(kind.missing), &query, &action))
         return QString();
-    }
-    const int ai = findAction(qi, QString::fromLatin1(kind.doName));
-    if (ai < 0) {
-        tell(QString::fromUtf8(kind.missing));
-        return QString();
-    }
-    const queryDef query = queryDefs()[qi];
-    const actionDef action = query.actions[ai];
     const QString formName = QString::fromLatin1(kind.formName);
     const QString title = QString::fromUtf8(kind.titleStart) + query.nameHZ + QString::fromUtf8(kind.titleEnd);
 
@@ -109,7 +78,11 @@ QString buildForm(const FormPage& kind) {
         std::optional<QHash<QString, QString>> record;
         if (kind.kind == FormKind::Edit)
             record = storedRecord(action, key);
-        const TaskLock* lock = kind.kind == FormKind::Edit ? taskLockOf(query.name) : nullptr;
+        // The status of a task may only be changed while it is one of these
+        // values; otherwise the form shows why and sends it back unchanged.
+        QString lockedText;
+        const QStringList* editable =
+            kind.kind == FormKind::Edit ? editableTaskStates(query.name, &lockedText) : nullptr;
         common::HtmlFields rows;
         for (const fieldDef& f : action.fields) {
             if (f.showtype == 0)
@@ -124,8 +97,8 @@ QString buildForm(const FormPage& kind) {
             value = formatFieldValue(f, value);
             const QString shown = fieldShownText(f, value, pairs);
             QString content = fieldControlHTML(f, value, shown, kind.kind);
-            if (lock && same(f.name, "iStatus") && !lock->editable.contains(value))
-                content = QString::fromUtf8(lock->message) +
+            if (editable && same(f.name, "iStatus") && !editable->contains(value))
+                content = lockedText +
                           common::htmlInput(QStringLiteral("hidden"), f.name, f.name + QStringLiteral("ID"), value,
                                             f.size, f.maxlength, false, QString()) +
                           fieldHint(f);

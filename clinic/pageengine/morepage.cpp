@@ -32,18 +32,11 @@ QString buildDetail() {
     const QString key = firstParam(pairs, QStringLiteral("primarykeyvalue"));
     const QString listMethod = firstParam(pairs, QStringLiteral("listQueryMethod"));
     const int layout = common::toInt(firstParam(pairs, QStringLiteral("cols"))) == 1 ? 1 : 2;
-    const int qi = findQuery(firstParam(pairs, QStringLiteral("queryName")));
-    if (qi < 0) {
-        tell(QStringLiteral("未知道此功能模块的配置文件!"));
+    queryDef query;
+    actionDef more;
+    if (!findPageAction(firstParam(pairs, QStringLiteral("queryName")), QStringLiteral("more"),
+                        QStringLiteral("没有设置详细之配置!"), &query, &more))
         return QString();
-    }
-    const int ai = findAction(qi, QStringLiteral("more"));
-    if (ai < 0) {
-        tell(QStringLiteral("没有设置详细之配置!"));
-        return QString();
-    }
-    const queryDef query = queryDefs()[qi];
-    const actionDef more = query.actions[ai];
 
     QString page = common::htmlHead(query.nameHZ + QStringLiteral("详细信息"), false, QString(), 100,
                                     QStringLiteral("#ffffff"), false, false);

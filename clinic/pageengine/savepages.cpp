@@ -98,20 +98,10 @@ private:
     bool kept_ = false;
 };
 
-const QStringList* lockedStatusValues(const QString& queryName) {
-    static const QStringList mine = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
-    static const QStringList checked = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
-    if (same(queryName, "bg_gzrw_my") || same(queryName, "bg_gzrw_c_my"))
-        return &mine;
-    if (same(queryName, "bg_gzrw_ys") || same(queryName, "bg_gzrw_c_ys"))
-        return &checked;
-    return nullptr;
-}
-
 // The stored status of a task that its edit form shows locked: it stays
 // whatever the form sends.
 bool statusLocked(const QString& queryName, const actionDef& action, const QString& key) {
-    const QStringList* editable = lockedStatusValues(queryName);
+    const QStringList* editable = editableTaskStates(queryName);
     if (!editable)
         return false;
     AppState& st = state();
@@ -142,17 +132,12 @@ QString save(SaveKind kind) {
     // The record is the one the form was opened for, whatever a hook does,
     // and its key is compared as the text it is.
     const QString key = firstParam(pairs, QStringLiteral("primarykeyvalue"));
-    const int qi = findQuery(queryName);
-    if (qi < 0) {
-        tell(QStringLiteral("未知道此功能模块的配置文件!"));
+    queryDef query;
+    actionDef action;
+    if (!findPageAction(queryName, adding ? QStringLiteral("add") : QStringLiteral("update"),
+                        adding ? QStringLiteral("没有设置新增之配置!") : QStringLiteral("没有设置更新之配置!"), &query,
+                        &action))
         return QString();
-    }
-    const int ai = findAction(qi, adding ? QStringLiteral("add") : QStringLiteral("update"));
-    if (ai < 0) {
-        tell(adding ? QStringLiteral("没有设置新增之配置!") : QStringLiteral("没有设置更新之配置!"));
-        return QString();
-    }
-    const actionDef action = queryDefs()[qi].actions[ai];
     SchemaNames& names = engine().schema;
 
     QString page;
