@@ -1,4 +1,4 @@
-// The loaders on broken and hostile files: every prefix of a valid file,
+// The loaders (definitions and delete rules) on broken and hostile files: every prefix of a valid file,
 // random bytes, a very large file and very deep nesting end in a load or in
 // the message of a file that does not parse, never in a crash or a hang.
 #include "clinic/pageengine/tests/enginetest.h"
@@ -123,6 +123,54 @@ TEST_F(LoaderRobustness, AHundredThousandNestedElementsLoadOrAreReported) {
     ScriptedResponder r;
     loadQueryConfig();
     EXPECT_EQ(r.texts(), QStringList{"加载数据库检索配置文件错误！"});
+}
+
+TEST_F(LoaderRobustness, TheRulesLoaderSurvivesTheSameFiles) {
+    const QStringList messages = {"分析数据库删除关联配置文件错误！", "加载数据库删除关联配置文件错误！"};
+    auto loadRules = [&](const QByteArray& bytes, const char* what) {
+        writeBytes("delete.xml", bytes);
+        ScriptedResponder r;
+        loadDeleteConfig();
+        ASSERT_LE(r.messages.size(), 1) << what;
+        if (!r.messages.isEmpty())
+            EXPECT_TRUE(messages.contains(r.texts()[0])) << what;
+    };
+    QByteArray whole = gb("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<alldelete>\r\n");
+    for (int i = 0; i < 20; ++i)
+        whole += gb(QString("<rule table='表%1' field='id' relation_table='t%2' relation_field='fid'/>\r\n").arg(i).arg(i + 1));
+    whole += "</alldelete>\r\n";
+    for (qsizetype n = 0; n <= whole.size(); ++n)
+        ASSERT_NO_FATAL_FAILURE(loadRules(whole.left(n), "prefix"));
+    loadRules(whole, "whole");
+    ASSERT_EQ(deleteRules().size(), 20);
+    EXPECT_EQ(deleteRules()[19].relation_table, "t20");
+
+    QRandomGenerator rng(11);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray bytes = whole;
+        if (round % 2 == 0) {
+            bytes.resize(rng.bounded(1, 2000));
+            for (char& c : bytes)
+                c = char(rng.bounded(256));
+        } else {
+            for (int k = 0; k < 1 + round % 5; ++k)
+                bytes[rng.bounded(bytes.size())] = char(round % 4 == 1 ? 0x81 : 0xFF);
+        }
+        ASSERT_NO_FATAL_FAILURE(loadRules(bytes, "random bytes"));
+    }
+
+    QByteArray open, close;
+    for (int i = 0; i < 100000; ++i) {
+        open += "<x>";
+        close += "</x>";
+    }
+    loadRules("<alldelete><r table='a'>" + open + close + "</r></alldelete>", "nested in a rule");
+    EXPECT_EQ(deleteRules().size(), 1);
+    loadRules("<alldelete>" + open, "never closed");
+    QByteArray big = "<alldelete><r table='" + QByteArray(50 * 1024 * 1024, 'x') + "'/></alldelete>";
+    loadRules(big, "50 MB");
+    EXPECT_EQ(deleteRules().size(), 1);
+    EXPECT_EQ(deleteRules()[0].table.size(), 50 * 1024 * 1024);
 }
 
 }  // namespace
