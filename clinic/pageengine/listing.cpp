@@ -132,6 +132,37 @@ common::ListRow childCells(const queryDef& query, const platform::Recordset& rs,
     return cells;
 }
 
+common::ListRows listRows(const queryDef& query, const actionDef& list, int limit,
+                          const std::optional<queryDef>& child, bool childHasAdd, const CellAdjust& adjust) {
+    AppState& st = state();
+    const Placeholders placeholders(windowParams());
+    common::ListRows rows;
+    for (int r = 0; r < limit && !st.dbRecordset.eof(); ++r) {
+        const QString key = st.dbRecordset.field(list.primarykey).toString();
+        common::ListRow row;
+        int column = 0;
+        for (int fi = 0; fi < list.fields.size(); ++fi) {
+            const fieldDef& f = list.fields[fi];
+            yieldToWindows();
+            if (f.showtype == 0)
+                continue;
+            common::ListCell cell = columnCell(query, f, st.dbRecordset, key, placeholders);
+            if (adjust)
+                adjust(cell, f, fi, r, column);
+            if (isReplyCount(query, f))
+                cell = common::ListCell::text(replyCount(key));
+            row << cell;
+            ++column;
+        }
+        if (child)
+            row << childCells(query, st.dbRecordset, key, childHasAdd);
+        row << common::ListCell::text(QStringLiteral("&primarykeyvalue=") + key);
+        rows << row;
+        st.dbRecordset.moveNext();
+    }
+    return rows;
+}
+
 std::optional<queryDef> childQuery(const queryDef& query, bool* hasAdd) {
     *hasAdd = false;
     if (query.queryname_c.isEmpty())

@@ -6,6 +6,7 @@
 #include "common/querystring.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -48,6 +49,15 @@ QString replyCount(const QString& key);
 // The child query's add link (when it has an add action) and list link.
 common::ListRow childCells(const queryDef& query, const platform::Recordset& rs, const QString& key,
                            bool childHasAdd);
+
+// The rows of the records open on dbRecordset, at most limit of them: a
+// cell per column (the reply count of bg_ynjl in its column), then the
+// child links and the key cell. adjust, when given, may change a column's
+// cell before the reply count (field index in the action, row, column).
+using CellAdjust = std::function<void(common::ListCell& cell, const fieldDef& field, int fieldIndex, int row,
+                                      int column)>;
+common::ListRows listRows(const queryDef& query, const actionDef& list, int limit,
+                          const std::optional<queryDef>& child, bool childHasAdd, const CellAdjust& adjust = {});
 
 // The child query named by queryname_c; an undefined one is an error.
 std::optional<queryDef> childQuery(const queryDef& query, bool* hasAdd);

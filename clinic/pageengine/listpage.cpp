@@ -113,26 +113,7 @@ QString buildList() {
         st.dbRecordset.open(st.lastSql, st.dbConnection, params);
         bool childHasAdd = false;
         const std::optional<queryDef> child = childQuery(query, &childHasAdd);
-        const Placeholders placeholders(windowParams());
-        common::ListRows rows;
-        for (int r = 0; r < size && !st.dbRecordset.eof(); ++r) {
-            const QString key = st.dbRecordset.field(list.primarykey).toString();
-            common::ListRow row;
-            for (const fieldDef& f : list.fields) {
-                yieldToWindows();
-                if (f.showtype == 0)
-                    continue;
-                common::ListCell cell = columnCell(query, f, st.dbRecordset, key, placeholders);
-                if (isReplyCount(query, f))
-                    cell = common::ListCell::text(replyCount(key));
-                row << cell;
-            }
-            if (child)
-                row << childCells(query, st.dbRecordset, key, childHasAdd);
-            row << common::ListCell::text(QStringLiteral("&primarykeyvalue=") + key);
-            rows << row;
-            st.dbRecordset.moveNext();
-        }
+        const common::ListRows rows = listRows(query, list, size, child, childHasAdd);
         common::appendListTableByMethod(page, st.noGroupHeaders, listHeaders(list, child, childHasAdd), rows, -1,
                                         windowParams());
         st.dbRecordset.close();

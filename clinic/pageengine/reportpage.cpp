@@ -72,31 +72,12 @@ QString buildReport() {
         st.dbRecordset.open(st.lastSql, st.dbConnection, params);
         bool childHasAdd = false;
         const std::optional<queryDef> child = childQuery(query, &childHasAdd);
-        const Placeholders placeholders(windowParams());
-        common::ListRows rows;
-        for (int r = 0; r < size && r < count && !st.dbRecordset.eof(); ++r) {
-            const QString key = st.dbRecordset.field(list.primarykey).toString();
-            common::ListRow row;
-            int column = 0;
-            for (int fi = 0; fi < list.fields.size(); ++fi) {
-                const fieldDef& f = list.fields[fi];
-                yieldToWindows();
-                if (f.showtype == 0)
-                    continue;
-                common::ListCell cell = columnCell(query, f, st.dbRecordset, key, placeholders);
-                if (f.showtype == 13 && !cell.isHtml && !cell.content.isEmpty())
-                    cell = fileCell(cell.content, fi, r, column);
-                if (isReplyCount(query, f))
-                    cell = common::ListCell::text(replyCount(key));
-                row << cell;
-                ++column;
-            }
-            if (child)
-                row << childCells(query, st.dbRecordset, key, childHasAdd);
-            row << common::ListCell::text(QStringLiteral("&primarykeyvalue=") + key);
-            rows << row;
-            st.dbRecordset.moveNext();
-        }
+        const common::ListRows rows =
+            listRows(query, list, std::min(size, count), child, childHasAdd,
+                     [](common::ListCell& cell, const fieldDef& f, int fieldIndex, int row, int column) {
+                         if (f.showtype == 13 && !cell.isHtml && !cell.content.isEmpty())
+                             cell = fileCell(cell.content, fieldIndex, row, column);
+                     });
         page += common::htmlListTableByAction(st.noGroupHeaders, listHeaders(list, child, childHasAdd), rows,
                                               QString(), false, false, false, -1, 0, 0, size, 0, QString(),
                                               query.name);
