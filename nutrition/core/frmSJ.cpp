@@ -1,20 +1,102 @@
 #include "nutrition/core/frmSJ.h"
 
+#include "nutrition/core/checktab.h"
+#include "nutrition/core/frmH.h"
+#include "nutrition/core/frmSelUser.h"
+#include "nutrition/core/modPub.h"
 #include "nutrition/core/modWeb.h"
 #include "nutrition/core/state.h"
+#include "platform/base/apperror.h"
 #include "platform/browser/browser.h"
+#include "common/pages.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/grid.h"
+#include "platform/office/desktopopen.h"
 #include "platform/settings/appfolder.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
-#include <QVBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace nutrition {
 
 namespace {
+
+const QString app = QStringLiteral("tolvan");
+const QString mcv = QStringLiteral("mcv");
+
 // Window places are given in twips; 15 twips make a pixel at 96 dpi.
 int px(int twips) { return twips / 15; }
+int twips(int pixels) { return pixels * 15; }
+
+void place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+QLabel* label(const QString& text, QWidget* parent, int left, int top, int width = 900) {
+    auto* l = new QLabel(text, parent);
+    place(l, left, top, width, 255);
+    return l;
+}
+
+QLineEdit* lineEdit(const char* name, QWidget* parent, int left, int top, int width, int height = 300) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    place(e, left, top, width, height);
+    return e;
+}
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent, int left, int top, int width,
+                    int height = 375) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    place(b, left, top, width, height);
+    return b;
+}
+
+QComboBox* comboBox(const char* name, QWidget* parent, int left, int top, int width, bool editable) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(editable);
+    place(c, left, top, width, 300);
+    return c;
+}
+
+QDateEdit* dateEdit(const char* name, QWidget* parent, int left, int top, int width) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    place(d, left, top, width, 300);
+    return d;
+}
+
+void lightBlue(QLineEdit* e) { e->setStyleSheet(QStringLiteral("background-color: rgb(192, 192, 255);")); }
+
+bool sameName(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+// The place of an export's copy, the same name for every kind of report.
+QString exportCopyPath(const QString& fileName) {
+    return platform::appFolder() + QStringLiteral("/appWeb/excel/temp/") + fileName;
+}
+
 }  // namespace
 
 QString helpText() {
@@ -22,24 +104,452 @@ QString helpText() {
         "首先选择儿童。膳食调查：分析儿童进餐是否营养合理。营养指导：根据儿童体检数据，自动生成指导食谱。");
 }
 
-frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
+QString storedReportPage(const QString& web) {
+    return htmlHead(QStringLiteral("儿童膳食指导"), QString(), 90, QStringLiteral("#ffffff"), false, false, true) +
+           web + htmlTail();
+}
+
+frmSJ::frmSJ(QWidget* parent) : QWidget(parent), nutrientRefTable(nutrition::nutrientRefTable) {
     setObjectName(QStringLiteral("frmSJ"));
     // The product name is the installation's to choose.
     setWindowTitle(platform::programSetting(QStringLiteral("nutrane/caption"), QStringLiteral("儿童膳食营养指导")));
-    resize(px(15600), px(8000));
+    resize(px(15600), px(10500));
+    tabStrip1 = new QTabBar(this);
+    tabStrip1->setObjectName(QStringLiteral("tabStrip1"));
+    tabStrip1->addTab(QStringLiteral("   1、膳食调查 (根据询问进餐情况分析营养)      "));
+    tabStrip1->setTabData(0, QStringLiteral("fx"));
+    tabStrip1->addTab(QStringLiteral("        2、营养指导 (根据发育情况自动图鉴食谱)         "));
+    tabStrip1->setTabData(1, QStringLiteral("zd"));
+    tabStrip1->setGeometry(0, 0, width(), px(360));
+    buildChildBlock();
+    buildDietFrame();
+    buildGuidanceFrames();
+    buildReportPane();
+    frameTJ->hide();
+    frameYY->hide();
+
+    connect(tabStrip1, &QTabBar::currentChanged, this, [this] { tabStrip1_Click(); });
+    connect(dtBirthday, &QDateEdit::dateChanged, this, [this] { setAge(); });
+    connect(dtCheckDate, &QDateEdit::dateChanged, this, [this] { setAge(); });
+    connect(cmdSearchNo, &QToolButton::clicked, this, [this] { cmdSearchNo_Click(); });
+    connect(cmdH, &QPushButton::clicked, this, [this] { cmdH_Click(); });
+    connect(cmdH1, &QPushButton::clicked, this, [this] { cmdH1_Click(); });
+    connect(cmdSP, &QPushButton::clicked, this, [this] { cmdSP_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(cmdPrintReview, &QPushButton::clicked, this, [this] { cmdPrintReview_Click(); });
+    connect(cmdSetup, &QPushButton::clicked, this, [this] { cmdSetup_Click(); });
+    connect(cmdExcel, &QPushButton::clicked, this, [this] { cmdExcel_Click(); });
+    connect(cmdWord, &QPushButton::clicked, this, [this] { cmdWord_Click(); });
+    connect(labHelp0, &QLabel::linkActivated, this, [this] { labHelp_Click(0); });
+    connect(WebEdit, &platform::Browser::documentComplete, this, [this] { applyBodyMargins(); });
+}
+
+void frmSJ::buildChildBlock() {
+    frameET = new QGroupBox(QStringLiteral("儿童信息"), this);
+    frameET->setObjectName(QStringLiteral("frameET"));
+    place(frameET, 90, 360, 4695, 2400);
+    label(QStringLiteral("儿童编号"), frameET, 120, 300);
+    txtNo = lineEdit("txtNo", frameET, 1000, 270, 1500);
+    txtNo->setEnabled(false);
+    txtNo->setReadOnly(true);
+    lightBlue(txtNo);
+    cmdSearchNo = new QToolButton(frameET);
+    cmdSearchNo->setObjectName(QStringLiteral("cmdSearchNo"));
+    cmdSearchNo->setToolTip(QStringLiteral("检索"));
+    cmdSearchNo->setText(QStringLiteral("…"));
+    place(cmdSearchNo, 2550, 270, 375, 300);
+    label(QStringLiteral("姓    名"), frameET, 120, 660);
+    txtName = lineEdit("txtName", frameET, 1000, 630, 1500);
+    label(QStringLiteral("性别"), frameET, 2950, 660, 450);
+    cmbSex = comboBox("cmbSex", frameET, 3450, 630, 1100, true);
+    label(QStringLiteral("出生日期"), frameET, 120, 1020);
+    dtBirthday = dateEdit("dtBirthday", frameET, 1000, 990, 1500);
+    label(QStringLiteral("联系电话"), frameET, 2600, 1020, 800);
+    txtTel = lineEdit("txtTel", frameET, 3450, 990, 1100);
+    label(QStringLiteral("测评日期"), frameET, 120, 1380);
+    dtCheckDate = dateEdit("dtCheckDate", frameET, 1000, 1350, 1500);
+    label(QStringLiteral("测评年龄"), frameET, 2600, 1380, 800);
+    txtAge = lineEdit("txtAge", frameET, 3450, 1350, 1100);
+    txtAge->setReadOnly(true);
+    lightBlue(txtAge);
+    label(QStringLiteral("幼儿园"), frameET, 120, 1740);
+    comSchool = comboBox("comSchool", frameET, 1000, 1710, 3550, true);
+    label(QStringLiteral("地址"), frameET, 120, 2060);
+    txtAddr = lineEdit("txtAddr", frameET, 1000, 2040, 3550);
+}
+
+void frmSJ::buildDietFrame() {
+    frameFx = new QGroupBox(QStringLiteral("输入儿童进餐情况"), this);
+    frameFx->setObjectName(QStringLiteral("frameFx"));
+    place(frameFx, 90, 2820, 4695, 7140);
+    label(QStringLiteral("全日进餐量设置：(食物必须选择，直接输入无效)"), frameFx, 120, 250, 4400);
+    SWGrid = new platform::Grid(frameFx);
+    SWGrid->setObjectName(QStringLiteral("SWGrid"));
+    place(SWGrid, 120, 550, 4000, 5500);
+    cmdAddRow = button(QStringLiteral("插入行"), "cmdAddRow", frameFx, 4150, 550, 500);
+    cmdDelRow = button(QStringLiteral("删除行"), "cmdDelRow", frameFx, 4150, 1000, 500);
+    cmdSPFX = button(QStringLiteral("获得膳食分析报告"), "cmdSPFX", frameFx, 120, 6150, 2200);
+    cmdH1 = button(QStringLiteral("历史记录查询"), "cmdH1", frameFx, 2450, 6150, 1700);
+}
+
+void frmSJ::buildGuidanceFrames() {
+    frameTJ = new QGroupBox(QStringLiteral("体检数据"), this);
+    frameTJ->setObjectName(QStringLiteral("frameTJ"));
+    place(frameTJ, 90, 2820, 4695, 3090);
+    label(QStringLiteral("身高cm"), frameTJ, 120, 300, 700);
+    txtHeight = lineEdit("txtHeight", frameTJ, 800, 270, 700);
+    label(QStringLiteral("体重kg"), frameTJ, 1600, 300, 700);
+    txtWeight = lineEdit("txtWeight", frameTJ, 2280, 270, 700);
+    label(QStringLiteral("标准"), frameTJ, 3050, 300, 450);
+    cmbModel = comboBox("cmbModel", frameTJ, 3500, 270, 1100, false);
+    GridTJ = new platform::Grid(frameTJ);
+    GridTJ->setObjectName(QStringLiteral("GridTJ"));
+    place(GridTJ, 120, 660, 4450, 2300);
+
+    frameYY = new QGroupBox(QStringLiteral("营养指导"), this);
+    frameYY->setObjectName(QStringLiteral("frameYY"));
+    place(frameYY, 90, 5940, 4695, 3480);
+    label(QStringLiteral("各餐营养比例："), frameYY, 120, 300, 1400);
+    const char* meals[3] = {"早餐", "午餐", "晚餐"};
+    for (int i = 0; i < 3; ++i) {
+        label(QString::fromUtf8(meals[i]), frameYY, 1500 + i * 1050, 300, 450);
+        txtPrecBreak[i] = lineEdit("txtPrecBreak", frameYY, 1950 + i * 1050, 270, 400);
+        txtPrecBreak[i]->setProperty("index", i);
+        label(QStringLiteral("%"), frameYY, 2370 + i * 1050, 300, 200);
+    }
+    const char* kinds[3] = {"生成食谱", "生成微量元素平衡建议(", "两者都生成"};
+    const int optLeft[3] = {120, 1300, 120};
+    const int optTop[3] = {700, 700, 1060};
+    const int optWidth[3] = {1150, 2000, 1400};
+    for (int i = 0; i < 3; ++i) {
+        optSP[i] = new QRadioButton(QString::fromUtf8(kinds[i]), frameYY);
+        optSP[i]->setObjectName(QStringLiteral("optSP"));
+        place(optSP[i], optLeft[i], optTop[i], optWidth[i], 300);
+    }
+    optSP[1]->setChecked(true);
+    cmbCY = comboBox("cmbCY", frameYY, 3300, 690, 1200, false);
+    label(QStringLiteral(")"), frameYY, 4520, 720, 120);
+    const char* staff[4] = {"送检员", "检验师", "审核者", "营养师"};
+    for (int i = 0; i < 4; ++i) {
+        const int left = 120 + (i % 2) * 2300, top = 1460 + (i / 2) * 380;
+        label(QString::fromUtf8(staff[i]), frameYY, left, top + 30, 700);
+        comYS[i] = comboBox("comYS", frameYY, left + 750, top, 1400, true);
+    }
+    cmdSP = button(QStringLiteral("获得指导食谱"), "cmdSP", frameYY, 120, 2300, 2000, 450);
+    cmdSP->setStyleSheet(QStringLiteral("background-color: rgb(255, 192, 128);"));
+    cmdH = button(QStringLiteral("历史记录"), "cmdH", frameYY, 2300, 2300, 1100, 450);
+    cmdCYFood = button(QStringLiteral("常用食物管理"), "cmdCYFood", frameYY, 120, 2900, 2000);
+    cmdSZ = button(QStringLiteral("0岁进餐设置"), "cmdSZ", frameYY, 2300, 2900, 1500);
+}
+
+void frmSJ::buildReportPane() {
     frameP = new QGroupBox(QStringLiteral("报表"), this);
     frameP->setObjectName(QStringLiteral("frameP"));
-    frameP->setGeometry(px(4860), px(360), px(10575), px(7215));
+    place(frameP, 4860, 360, 10575, 7215);
+    cmdPrintReview = button(QStringLiteral("打印预览"), "cmdPrintReview", frameP, 120, 240, 1000);
+    cmdPrint = button(QStringLiteral("打印"), "cmdPrint", frameP, 1150, 240, 800);
+    cmdExcel = button(QStringLiteral("导为Excel"), "cmdExcel", frameP, 1980, 240, 1000);
+    cmdWord = button(QStringLiteral("导为文档"), "cmdWord", frameP, 3010, 240, 1000);
+    frameSet = new QGroupBox(QStringLiteral("打印设置"), frameP);
+    frameSet->setObjectName(QStringLiteral("frameSet"));
+    place(frameSet, 4100, 60, 4300, 560);
+    label(QStringLiteral("左边距     px"), frameSet, 60, 250, 1000);
+    txtLeft = lineEdit("txtLeft", frameSet, 1000, 220, 450, 280);
+    label(QStringLiteral("右边距"), frameSet, 1500, 250, 550);
+    txtRight = lineEdit("txtRight", frameSet, 2050, 220, 450, 280);
+    label(QStringLiteral("上边距"), frameSet, 2550, 250, 550);
+    txtTop = lineEdit("txtTop", frameSet, 3100, 220, 450, 280);
+    cmdSetup = button(QStringLiteral("设置"), "cmdSetup", frameSet, 3600, 200, 600, 320);
+    labHelp0 = new QLabel(QStringLiteral("<a href='#' style='color:blue;'>如何去掉打印页的页脚页眉？</a>"), frameP);
+    labHelp0->setObjectName(QStringLiteral("labHelp"));
+    place(labHelp0, 8500, 300, 2000, 255);
     WebEdit = new platform::Browser(frameP);
     WebEdit->setObjectName(QStringLiteral("WebEdit"));
-    auto* layout = new QVBoxLayout(frameP);
-    layout->addWidget(WebEdit);
+    place(WebEdit, 120, 700, 10325, 6400);
+}
+
+void frmSJ::loadLocalParameters() {
+    AppState& st = state();
+    st.lastSql = QStringLiteral("select sParamName,sParamValue from appParamTab");
+    st.dbRecordset.open(st.lastSql, st.localConnection);
+    while (!st.dbRecordset.eof()) {
+        const QString name = st.dbRecordset.field(QStringLiteral("sParamName")).toString();
+        const QString value = st.dbRecordset.field(QStringLiteral("sParamValue")).toString();
+        if (sameName(name, "iWHModel")) {
+            try {
+                st.whModel = toInt(value);
+            } catch (const platform::AppError&) {
+                st.whModel = 0;  // beyond any standard: the first one
+            }
+        } else if (name.left(11).compare(QLatin1String("dbBreakPrec"), Qt::CaseInsensitive) == 0) {
+            // Only the three meals have a share; another suffix has no slot.
+            const QString suffix = name.mid(11);
+            if (suffix == QLatin1String("0") || suffix == QLatin1String("1") || suffix == QLatin1String("2"))
+                st.mealShares[suffix.toInt()] = toDouble(value);
+        }
+        st.dbRecordset.moveNext();
+    }
+    st.dbRecordset.close();
+    if (st.whModel == 0)
+        st.whModel = 1;
+}
+
+void frmSJ::loadGridTJ() {
+    GridTJ->setRows(7);
+    GridTJ->setCols(7);
+    const int widths[7] = {10, 30, 55, 55, 55, 55, 40};
+    for (int c = 0; c < 7; ++c)
+        GridTJ->setColumnWidth(c, widths[c]);
+    GridTJ->setColumnKind(5, platform::Grid::CellKind::Combo);
+    GridTJ->setColumnCombo(5, {QStringLiteral("μmol/L"), QStringLiteral("mmol/L")}, true);
+    GridTJ->setColumnLocked(6);
+    GridTJ->setColumnLocked(1);
+    const char* titles[7] = {"", "元素", "最低值", "最高值", "测量值", "单位", "评价"};
+    for (int c = 1; c < 7; ++c)
+        GridTJ->setCellText(0, c, QString::fromUtf8(titles[c]));
+    for (int i = 0; i < 6; ++i) {
+        GridTJ->setCellText(i + 1, 1, wlysHZArr[i].left(1));
+        GridTJ->setCellText(i + 1, 2, platform::settings::get(app, mcv, QStringLiteral("min_") + wlysArr[i]));
+        GridTJ->setCellText(i + 1, 3, platform::settings::get(app, mcv, QStringLiteral("max_") + wlysArr[i]));
+        GridTJ->setCellText(i + 1, 5, platform::settings::get(app, mcv, QStringLiteral("dw_") + wlysArr[i]));
+    }
+}
+
+void frmSJ::layOutSWGrid() {
+    SWGrid->setRows(40);
+    SWGrid->setCols(4);
+    const int widths[4] = {8, 50, 100, 50};
+    for (int c = 0; c < 4; ++c)
+        SWGrid->setColumnWidth(c, widths[c]);
+    const char* titles[4] = {"", "顿次", "食物", "数量(g)"};
+    for (int c = 1; c < 4; ++c)
+        SWGrid->setCellText(0, c, QString::fromUtf8(titles[c]));
+    SWGrid->setColumnKind(1, platform::Grid::CellKind::Combo);
+    SWGrid->setColumnCombo(1,
+                           {QStringLiteral("早餐"), QStringLiteral("早点"), QStringLiteral("午餐"),
+                            QStringLiteral("午点"), QStringLiteral("晚餐")},
+                           true);
+    SWGrid->setColumnDecimals(3, 0);
+}
+
+void frmSJ::loadKindergartens() {
+    AppState& st = state();
+    st.lastSql = QStringLiteral("select sCMB2 from childsjtab group by sCMB2 order by sCMB2");
+    st.dbRecordset.open(st.lastSql, st.dbConnection);
+    for (; !st.dbRecordset.eof(); st.dbRecordset.moveNext())
+        comSchool->addItem(st.dbRecordset.field(QStringLiteral("sCMB2")).toString());
+    st.dbRecordset.close();
+    comSchool->setCurrentIndex(-1);
+    comSchool->setEditText(QString());
 }
 
 void frmSJ::Form_Load() {
     AppState& st = state();
+    st.mealShares = {30, 45, 25};
+    loadLocalParameters();
+    cmbSex->clear();
+    cmbSex->addItems({QStringLiteral("女"), QStringLiteral("男")});
+    cmbSex->setCurrentIndex(-1);
+    cmbSex->setEditText(QString());
+    const QDate today = st.today();
+    dtCheckDate->setDate(today);
+    dtBirthday->setDate(today.addDays(-4));
+    const char* models[6] = {"WHO标准(旧2006年前)",     "中国标准(旧2005年前)",    "WHO标准(新2006年)",
+                             "中国标准(新2005年9城市)", "中国标准(新2005年9郊区)", "中国标准(新2009年)"};
+    cmbModel->clear();
+    for (int i = 0; i < 6; ++i)
+        cmbModel->addItem(QString::fromUtf8(models[i]), i + 1);
+    cmbModel->setCurrentIndex(cmbModel->findData(st.whModel));
+    wlysHZArr = {QStringLiteral("钙/mg"), QStringLiteral("铁/mg"), QStringLiteral("锌/mg"),
+                 QStringLiteral("磷/mg"), QStringLiteral("镁/mg"), QStringLiteral("铜/mg")};
+    wlysArr = {QStringLiteral("fCa"), QStringLiteral("fFe"), QStringLiteral("fZn"),
+               QStringLiteral("fP"),  QStringLiteral("fM"),  QStringLiteral("fCu")};
+    loadGridTJ();
+    for (int i = 0; i < 4; ++i)
+        comYS[i]->setEditText(platform::settings::get(app, mcv, QStringLiteral("ys_") + QString::number(i)));
+    for (int i = 0; i < 3; ++i)
+        txtPrecBreak[i]->setText(common::numberText(st.mealShares[i]));
     st.pageHtml = helpText();
     showPage(WebEdit);
+    txtLeft->setText(st.leftPad);
+    txtRight->setText(st.rightPad);
+    txtTop->setText(st.topPad);
+    layOutSWGrid();
+    cmbCY->clear();
+    cmbCY->addItem(QStringLiteral("从常用食物中选"), 1);
+    cmbCY->addItem(QStringLiteral("从全部食物中选"), 2);
+    int choice = 0;
+    try {
+        choice = toInt(platform::settings::get(app, mcv, QStringLiteral("cmbCY"), QStringLiteral("0")));
+    } catch (const platform::AppError&) {
+    }
+    // A stored choice without an entry falls back to the first one.
+    cmbCY->setCurrentIndex(choice == 1 ? 1 : 0);
+    loadKindergartens();
+    setAge();
+}
+
+void frmSJ::tabStrip1_Click() {
+    const QString key = tabStrip1->tabData(tabStrip1->currentIndex()).toString();
+    if (key.compare(QLatin1String("zd"), Qt::CaseInsensitive) == 0) {
+        frameTJ->show();
+        frameYY->show();
+        frameFx->hide();
+    } else if (key.compare(QLatin1String("fx"), Qt::CaseInsensitive) == 0) {
+        frameTJ->hide();
+        frameYY->hide();
+        frameFx->show();
+    }
+}
+
+void frmSJ::setPosition() {
+    // Each step in twips; one that would give a negative size ends the layout.
+    const int W = twips(width()), H = twips(height());
+    tabStrip1->setGeometry(0, 0, px(W), tabStrip1->height());
+    const int fxHeight = H - twips(frameFx->y()) - 600;
+    if (fxHeight < 0)
+        return;
+    frameFx->resize(frameFx->width(), px(fxHeight));
+    const int gridHeight = fxHeight - twips(SWGrid->y()) - 1000;
+    if (gridHeight < 0)
+        return;
+    SWGrid->resize(SWGrid->width(), px(gridHeight));
+    cmdSPFX->move(cmdSPFX->x(), SWGrid->y() + SWGrid->height() + px(100));
+    cmdH1->move(cmdH1->x(), cmdSPFX->y());
+    const int pWidth = W - twips(frameP->x()) - 100;
+    if (pWidth < 0)
+        return;
+    frameP->resize(px(pWidth), frameP->height());
+    const int pHeight = H - twips(frameP->y()) - 300;
+    if (pHeight < 0)
+        return;
+    frameP->resize(frameP->width(), px(pHeight));
+    const int webWidth = pWidth - 250;
+    if (webWidth < 0)
+        return;
+    WebEdit->resize(px(webWidth), WebEdit->height());
+    // The browser lies in the frame: its top is counted within it.
+    const int webTop = 600;
+    const int webHeight = pHeight - webTop - 600;
+    if (webHeight < 0)
+        return;
+    WebEdit->setGeometry(WebEdit->x(), px(webTop), WebEdit->width(), px(webHeight));
+    WebEdit->setVisible(true);
+}
+
+void frmSJ::setAge() {
+    txtAge->setText(common::formatAge(common::ageYearsMonths(dtBirthday->date(), dtCheckDate->date())));
+}
+
+void frmSJ::cmdSearchNo_Click() { showChildPicker(QStringLiteral("frmSJ"), this); }
+
+void frmSJ::cmdH_Click() { showHistory(checktab::guidanceReport, this); }
+
+void frmSJ::cmdH1_Click() { showHistory(checktab::dietSurvey, this); }
+
+QString frmSJ::tj_report() {
+    const auto& build = state().guidanceReport;
+    return build ? build(*this) : QString();
+}
+
+void frmSJ::cmdSP_Click() {
+    AppState& st = state();
+    isHistory = false;
+    st.pageHtml = tj_report();
+    showPage(WebEdit);
+}
+
+void frmSJ::showStoredReport(const QString& web) {
+    AppState& st = state();
+    st.pageHtml = storedReportPage(web);
+    showPage(WebEdit);
+    paneStoredWeb_ = web;
+    paneShowsStored_ = true;
+    isHistory = true;
+}
+
+void frmSJ::paneShown(const QString& html) {
+    panePage_ = html;
+    paneStoredWeb_.clear();
+    paneShowsStored_ = false;
+}
+
+void frmSJ::cmdPrint_Click() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (platform::ui::execDialog(dialog) != QDialog::Accepted)
+        return;
+    if (!WebEdit->print(&printer))
+        platform::ui::message(QStringLiteral("无法打印！"));
+}
+
+void frmSJ::cmdPrintReview_Click() {
+    if (!WebEdit->printPreview())
+        platform::ui::message(QStringLiteral("无法打印预览！"));
+}
+
+void frmSJ::cmdSetup_Click() {
+    AppState& st = state();
+    const QString section = QStringLiteral("repair");
+    platform::settings::save(app, section, QStringLiteral("leftpad"), txtLeft->text());
+    platform::settings::save(app, section, QStringLiteral("rightpad"), txtRight->text());
+    platform::settings::save(app, section, QStringLiteral("toppad"), txtTop->text());
+    st.leftPad = txtLeft->text();
+    st.rightPad = txtRight->text();
+    st.topPad = txtTop->text();
+    if (isHistory) {
+        // The stored report again, under a head with the new margins.
+        if (paneShowsStored_) {
+            showStoredReport(QString(paneStoredWeb_));
+            return;
+        }
+        st.pageHtml = panePage_;
+        showPage(WebEdit);
+        return;
+    }
+    cmdSP_Click();
+}
+
+void frmSJ::exportPane(const QString& extension) {
+    const QString tempFile = platform::appFolder() +
+                             (extension == QLatin1String(".xls") ? QStringLiteral("/exceltmp.xls")
+                                                                 : QStringLiteral("/wordtmp.doc"));
+    sFileHZ = QStringLiteral("膳食分析总报告") + extension;
+    iHeng = 0;
+    lastExport_.clear();
+    // The page on screen, not an editor page left in pageHtml meanwhile.
+    const QString copy = exportCopyPath(sFileHZ);
+    QDir().mkpath(QFileInfo(copy).absolutePath());
+    const bool written = common::writePageFile(tempFile, panePage_);
+    const bool copied = written && (!QFile::exists(copy) || QFile::remove(copy)) && QFile::copy(tempFile, copy);
+    if (!copied) {
+        // An earlier export must not be opened as if it were this report.
+        platform::ui::message(QStringLiteral("导出失败！"));
+        return;
+    }
+    lastExport_ = copy;
+    platform::office::openWithDefaultApp(copy);
+}
+
+void frmSJ::cmdExcel_Click() { exportPane(QStringLiteral(".xls")); }
+
+void frmSJ::cmdWord_Click() { exportPane(QStringLiteral(".doc")); }
+
+void frmSJ::labHelp_Click(int index) {
+    if (index == 0)
+        platform::ui::message(
+            QStringLiteral("打开网页浏览器->点菜单“文件”->“打印设置”或“页面设置”，把页脚页眉清空。即可！"),
+            platform::ui::Buttons::Ok, QString(), platform::ui::Icon::Information);
+}
+
+void frmSJ::applyBodyMargins() {
+    // The engine takes leftmargin for both sides and has no rightmargin: the
+    // body's three margin attributes become its style, for the screen and the
+    // print alike, and the page text stays as it was written.
+    WebEdit->view()->page()->runJavaScript(QStringLiteral(
+        "(function(){var b=document.body;if(!b)return;"
+        "[['topmargin','marginTop'],['leftmargin','marginLeft'],['rightmargin','marginRight']].forEach("
+        "function(m){var v=b.getAttribute(m[0]);if(v!==null)b.style[m[1]]=v;});})();"));
 }
 
 void frmSJ::Form_QueryUnload() { platform::ui::endProgram(); }
@@ -47,6 +557,11 @@ void frmSJ::Form_QueryUnload() { platform::ui::endProgram(); }
 void frmSJ::closeEvent(QCloseEvent* e) {
     e->ignore();
     Form_QueryUnload();
+}
+
+void frmSJ::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    setPosition();
 }
 
 }  // namespace nutrition

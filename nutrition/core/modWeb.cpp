@@ -3,6 +3,7 @@
 #include "common/html.h"
 #include "common/pages.h"
 #include "common/values.h"
+#include "nutrition/core/frmSJ.h"
 #include "nutrition/core/modPub.h"
 #include "nutrition/core/state.h"
 #include "platform/browser/browser.h"
@@ -284,11 +285,16 @@ void showPage(platform::Browser* browser) {
         // showing it as this one would mislead.
         if (browser)
             browser->showBlank();
+        if (frmSJ* w = state().mainWindow; w && browser == w->WebEdit)
+            w->paneShown(QString());
         platform::ui::message(QStringLiteral("页面文件无法写入，页面未能显示：") + QDir::toNativeSeparators(path));
         return;
     }
     if (browser)
         browser->navigate(path);
+    // The report pane keeps the page it shows, for its exports and re-render.
+    if (frmSJ* w = state().mainWindow; w && browser == w->WebEdit)
+        w->paneShown(state().pageHtml);
 }
 
 }  // namespace nutrition

@@ -32,6 +32,7 @@ void resetState() {
     if (g_state) {
         fresh->reportActions = g_state->reportActions;
         fresh->mainWindowAttachments = g_state->mainWindowAttachments;
+        fresh->guidanceReport = g_state->guidanceReport;
     }
     common::setDbState(fresh.get());
     g_state = std::move(fresh);

@@ -4,9 +4,11 @@
 #include "common/querystring.h"
 #include "platform/db/connection.h"
 
+#include <QDate>
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <functional>
 #include <random>
 
@@ -45,6 +47,17 @@ struct AppState : common::DbState {
     QString topPad;
     // The page to show next (showPage writes it to the page file).
     QString pageHtml;
+
+    // The growth standard 1..6 and the meal shares of the day's energy in
+    // per cent (breakfast, lunch, supper), loaded with the main window.
+    int whModel = 1;
+    std::array<double, 3> mealShares{30, 45, 25};
+
+    // Today's date for the windows; tests set a fixed day.
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    // The guidance report of the main window's current entries; "" until the
+    // guidance registers its builder.
+    std::function<QString(frmSJ&)> guidanceReport;
 
     // The one random generator of the recipes, seeded once per program;
     // tests seed it to get known draws.

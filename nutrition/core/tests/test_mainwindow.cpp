@@ -1,0 +1,627 @@
+#include "nutrition/core/checktab.h"
+#include "nutrition/core/frmH.h"
+#include "nutrition/core/frmSJ.h"
+#include "nutrition/core/frmSelUser.h"
+#include "nutrition/core/modMain.h"
+#include "nutrition/core/nutrientref.h"
+#include "nutrition/testing/nutranetest.h"
+#include "common/connect.h"
+#include "nutrition/core/modPub.h"
+#include "platform/base/textcodec.h"
+#include "platform/db/recordset.h"
+#include "platform/browser/browser.h"
+#include "platform/grid/grid.h"
+#include "platform/office/desktopopen.h"
+#include "platform/office/workbookreader.h"
+#include "platform/settings/appfolder.h"
+#include "platform/settings/settings.h"
+#include "testsupport/browserwaiters.h"
+#include "testsupport/responder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+using namespace nutrition;
+using testsupport::ScriptedResponder;
+
+namespace {
+
+QString readAnsi(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return platform::fromAnsi(f.readAll());
+}
+
+class MainWindow : public nutrition::testing::NutraneTest {
+protected:
+    void SetUp() override {
+        NutraneTest::SetUp();
+        browsertest::prepareEngineEnvironment();
+        st().today = [] { return QDate(2024, 3, 10); };
+        opened.clear();
+        previousHook = platform::office::setOpenHook([this](const QString& p) {
+            opened << p;
+            return true;
+        });
+    }
+    void TearDown() override {
+        platform::office::setOpenHook(previousHook);
+        NutraneTest::TearDown();
+    }
+    // The main window as the start-up makes it, its help page loaded.
+    frmSJ* open() {
+        connect();
+        // The columns the start-up adds to the shipped file.
+        upgradeCheckTab();
+        upgradeTables2();
+        st().leftPad = st().rightPad = st().topPad = "30";
+        auto* w = new frmSJ;
+        st().mainWindow = w;
+        w->resize(1200, 800);
+        w->Form_Load();
+        w->show();
+        waitLoaded(w);
+        return w;
+    }
+    void waitLoaded(frmSJ* w) {
+        EXPECT_TRUE(browsertest::waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
+    }
+    // Runs a producer that shows a page in the pane and waits for it.
+    template <class F>
+    void andWait(frmSJ* w, F f) {
+        bool done = false;
+        auto c = QObject::connect(w->WebEdit, &platform::Browser::documentComplete, [&] { done = true; });
+        f();
+        EXPECT_TRUE(browsertest::waitUntil([&] { return done && w->WebEdit->isIdle(); }));
+        QObject::disconnect(c);
+    }
+    QString js(frmSJ* w, const QString& script) {
+        QString out;
+        bool done = false;
+        w->WebEdit->view()->page()->runJavaScript(script, [&](const QVariant& v) {
+            out = v.toString();
+            done = true;
+        });
+        browsertest::waitUntil([&] { return done; });
+        return out;
+    }
+    QString bodyText(frmSJ* w) { return js(w, "document.body ? document.body.innerText : ''"); }
+    void child(const QString& no, const QString& name, const QVariant& sex, const QVariant& birthday,
+               const QString& school = "城东幼儿园", const QString& addr = "河西路1号") {
+        exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sTel, sCMB2, sAddr) VALUES (?,?,?,?,?,?,?)",
+             {no, name, sex, birthday, "0571-" + no, school, addr});
+    }
+    int childId(const QString& no) {
+        platform::Recordset rs;
+        rs.open("SELECT id FROM childsjtab WHERE sNo=?", admin(), {no});
+        return rs.field(0).toString().toInt();
+    }
+    int store(int childId, int kind, const QString& date, const QString& web, const QString& totals = {},
+              std::optional<int> status = 0) {
+        checktab::StoredReport r;
+        r.childId = childId;
+        r.kind = kind;
+        r.checkDate = QDate::fromString(date, "yyyy-MM-dd");
+        r.web = web;
+        r.nutrientTotals = totals;
+        r.height = 101.5;
+        r.weight = 16.25;
+        r.growthStatus = status;
+        r.growthStandard = 1;
+        return checktab::appendReport(r);
+    }
+    QString exportCopy(const QString& ext) {
+        return platform::appFolder() + "/appWeb/excel/temp/膳食分析总报告" + ext;
+    }
+
+    QStringList opened;
+    platform::office::OpenHook previousHook;
+};
+
+TEST_F(MainWindow, FormLoadFromLocalParametersAndSettings) {
+    struct Case {
+        const char* what;
+        QList<std::pair<const char*, const char*>> rows;
+        int whModel;
+        int modelIndex;  // -1: no selection
+        QStringList shares;
+    } cases[] = {
+        {"empty table", {}, 1, 0, {"30", "45", "25"}},
+        {"iWHModel 0", {{"iWHModel", "0"}}, 1, 0, {"30", "45", "25"}},
+        {"iWHModel empty", {{"iWHModel", ""}}, 1, 0, {"30", "45", "25"}},
+        {"iWHModel text", {{"iWHModel", "abc"}}, 1, 0, {"30", "45", "25"}},
+        {"iWHModel 7", {{"iWHModel", "7"}}, 7, -1, {"30", "45", "25"}},
+        {"upper case", {{"IWHMODEL", "3"}, {"DBBREAKPREC2", "20"}}, 3, 2, {"30", "45", "20"}},
+        {"lunch 40.5", {{"dbBreakPrec1", "40.5"}}, 1, 0, {"30", "40.5", "25"}},
+        {"other suffixes", {{"dbBreakPrec3", "9"}, {"dbBreakPrec", "9"}, {"dbBreakPrec01", "9"}}, 1, 0,
+         {"30", "45", "25"}},
+        {"later row wins", {{"iWHModel", "4"}, {"iWHModel", "6"}}, 6, 5, {"30", "45", "25"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nutrition::resetState();
+        st().today = [] { return QDate(2024, 3, 10); };
+        localExec("DELETE FROM appParamTab");
+        for (const auto& [name, value] : c.rows)
+            localExec("INSERT INTO appParamTab (sParamName, sParamValue) VALUES (?, ?)", {name, value});
+        frmSJ* w = open();
+        EXPECT_EQ(st().whModel, c.whModel);
+        EXPECT_EQ(w->cmbModel->currentIndex(), c.modelIndex);
+        if (c.modelIndex >= 0)
+            EXPECT_EQ(w->cmbModel->currentData().toInt(), c.whModel);
+        EXPECT_EQ(QStringList({w->txtPrecBreak[0]->text(), w->txtPrecBreak[1]->text(), w->txtPrecBreak[2]->text()}),
+                  c.shares);
+    }
+    frmSJ* w = st().mainWindow;
+    EXPECT_EQ(w->cmbModel->count(), 6);
+    EXPECT_EQ(w->cmbModel->itemText(5), "中国标准(新2009年)");
+    EXPECT_EQ(w->cmbSex->count(), 2);
+    EXPECT_EQ(w->cmbSex->itemText(0), "女");
+    EXPECT_EQ(w->cmbSex->currentText(), "");
+    EXPECT_EQ(w->dtCheckDate->date(), QDate(2024, 3, 10));
+    EXPECT_EQ(w->dtBirthday->date(), QDate(2024, 3, 6));
+    EXPECT_EQ(w->txtAge->text(), "0岁0个月");
+    EXPECT_EQ(w->wlysArr, (QStringList{"fCa", "fFe", "fZn", "fP", "fM", "fCu"}));
+    EXPECT_EQ(w->txtLeft->text(), "30");
+}
+
+TEST_F(MainWindow, SettingsFillTheGuidanceControls) {
+    for (const char* key : {"fCa", "fFe", "fZn", "fP", "fM", "fCu"}) {
+        platform::settings::save("tolvan", "mcv", QString("MIN_") + key, QString("1") + key);
+        platform::settings::save("tolvan", "mcv", QString("max_") + key, QString("9") + key);
+        platform::settings::save("tolvan", "mcv", QString("dw_") + key, "mmol/L");
+    }
+    platform::settings::save("tolvan", "mcv", "ys_2", "王审核");
+    platform::settings::save("tolvan", "mcv", "CMBCY", "1");
+    frmSJ* w = open();
+    platform::Grid* g = w->GridTJ;
+    EXPECT_EQ(g->rows(), 7);
+    EXPECT_EQ(g->cols(), 7);
+    EXPECT_EQ(g->cellText(0, 6), "评价");
+    EXPECT_EQ(g->cellText(3, 1), "锌");
+    EXPECT_EQ(g->cellText(3, 2), "1fZn");
+    EXPECT_EQ(g->cellText(6, 3), "9fCu");
+    EXPECT_EQ(g->cellText(1, 5), "mmol/L");
+    EXPECT_EQ(g->comboItems(1, 5), (QStringList{"μmol/L", "mmol/L"}));
+    EXPECT_TRUE(g->isColumnLocked(6));
+    EXPECT_EQ(g->columnWidth(2), 55);
+    EXPECT_EQ(w->comYS[2]->currentText(), "王审核");
+    EXPECT_EQ(w->comYS[0]->currentText(), "");
+    EXPECT_EQ(w->cmbCY->currentText(), "从全部食物中选");
+    EXPECT_EQ(w->cmbCY->currentData().toInt(), 2);
+    EXPECT_EQ(w->SWGrid->rows(), 40);
+    EXPECT_EQ(w->SWGrid->cellText(0, 3), "数量(g)");
+    EXPECT_EQ(w->SWGrid->comboItems(1, 1).size(), 5);
+
+    // No settings: empty limits and names, the first food source; a stored
+    // choice without an entry selects the first too.
+    for (const char* stored : {"", "5", "-1"}) {
+        nutrition::resetState();
+        st().today = [] { return QDate(2024, 3, 10); };
+        platform::settings::remove("tolvan", "mcv", "min_fCa");
+        platform::settings::save("tolvan", "mcv", "cmbCY", stored);
+        w = open();
+        EXPECT_EQ(w->GridTJ->cellText(1, 2), "");
+        EXPECT_EQ(w->cmbCY->currentIndex(), 0) << stored;
+    }
+}
+
+TEST_F(MainWindow, KindergartensTabsAgeAndTheHelpPage) {
+    child("A1", "李明", 1, "2019-01-05", "城东幼儿园");
+    child("A2", "王芳", 0, "2019-02-05", "");
+    exec("INSERT INTO childsjtab (sNo, sName, sCMB2) VALUES ('A3', '赵', NULL)");
+    child("A4", "钱", 0, "2019-02-05", "北山幼儿园");
+    child("A5", "孙", 0, "2019-02-05", "城东幼儿园");
+    frmSJ* w = open();
+    QStringList schools;
+    for (int i = 0; i < w->comSchool->count(); ++i)
+        schools << w->comSchool->itemText(i);
+    // NULL and "" are groups of their own, each an empty entry.
+    EXPECT_EQ(schools, (QStringList{"", "", "北山幼儿园", "城东幼儿园"}));
+
+    EXPECT_TRUE(w->frameFx->isVisible());
+    EXPECT_FALSE(w->frameTJ->isVisible());
+    EXPECT_TRUE(w->optSP[1]->isChecked());
+    EXPECT_EQ(w->tabStrip1->tabText(0), "   1、膳食调查 (根据询问进餐情况分析营养)      ");
+    EXPECT_EQ(w->tabStrip1->tabData(1).toString(), "zd");
+    w->tabStrip1->setCurrentIndex(1);
+    EXPECT_TRUE(w->frameTJ->isVisible());
+    EXPECT_TRUE(w->frameYY->isVisible());
+    EXPECT_FALSE(w->frameFx->isVisible());
+    w->tabStrip1->setCurrentIndex(0);
+    EXPECT_TRUE(w->frameFx->isVisible());
+    EXPECT_FALSE(w->frameYY->isVisible());
+
+    w->dtBirthday->setDate(QDate(2020, 1, 11));
+    EXPECT_EQ(w->txtAge->text(), "4岁1个月");  // the 11th is not yet reached: one month less
+    w->dtBirthday->setDate(QDate(2020, 1, 10));
+    EXPECT_EQ(w->txtAge->text(), "4岁2个月");
+
+    EXPECT_EQ(bodyText(w).trimmed(), helpText());
+    EXPECT_EQ(w->panePage(), helpText());
+}
+
+TEST(NutrientRefTable, BandsAndValues) {
+    struct Band {
+        int years, months, band;
+    } bands[] = {{0, 5, 0}, {0, 6, 1}, {1, 0, 2}, {13, 11, 14}, {14, 0, 15}, {20, 0, 15}, {-1, 3, 0}, {-1, 8, 1}};
+    for (const Band& b : bands)
+        EXPECT_EQ(ageBand({b.years, b.months}), b.band) << b.years << " " << b.months;
+    const auto& boy4 = nutrientRefTable[ageBand({4, 0})][1];
+    const auto& girl4 = nutrientRefTable[ageBand({4, 0})][0];
+    EXPECT_EQ(boy4[0], 1450);
+    EXPECT_EQ(boy4[1], 50);
+    EXPECT_EQ(boy4[6], 800);
+    EXPECT_EQ(boy4[9], 12);
+    EXPECT_EQ(boy4[16], 1);
+    EXPECT_EQ(girl4[0], 1400);
+    for (int i = 1; i < 17; ++i)
+        EXPECT_EQ(girl4[i], boy4[i]) << i;
+    EXPECT_EQ(nutrientRefTable[15][0][8], 25);
+    EXPECT_EQ(nutrientRefTable[15][0][9], 15);
+    EXPECT_EQ(nutrientRefTable[15][1][8], 20);
+    EXPECT_EQ(nutrientRefTable[15][1][9], 19);
+    EXPECT_EQ(nutrientRefTable[1][0][3], 40);
+    EXPECT_EQ(nutrientRefTable[7][0][10], 150);
+    EXPECT_EQ(nutrientRefTable[7][1][10], 250);
+    EXPECT_EQ(nutrientRefTable[12][1][16], 1.2);
+    EXPECT_EQ(nutrientRefTable[13][1][16], 1.8);
+    EXPECT_EQ(nutrientRefTable[0][1][14], 2);
+    for (const auto& band : nutrientRefTable)
+        for (const auto& sex : band) {
+            EXPECT_EQ(sex[2], 0);
+            EXPECT_EQ(sex[5], 0);
+        }
+}
+
+TEST_F(MainWindow, ThePickerSearchesTheRegisterAndFillsTheChildBlock) {
+    child("1001", "张三", 1, "2019-05-01");
+    child("1002", "张三", 0, "2018-05-01");
+    child("2100", "李四", QVariant(), QVariant(), "北山幼儿园", "");
+    child("3100", "100%纯", 0, "2020-01-01");
+    child("3101", "王_一", 0, "2020-01-01");
+    frmSJ* w = open();
+    frmSelUser p(w);
+    auto names = [&] {
+        QStringList out;
+        for (int r = 1; r < p.gridChild->rows(); ++r)
+            out << p.gridChild->cellText(r, 1);
+        return out;
+    };
+    struct Case {
+        const char* no;
+        const char* name;
+        QStringList found;
+    } cases[] = {
+        {"", "", {"3100", "1002", "1001", "2100", "3101"}},
+        {"10", "", {"1002", "1001"}},
+        {"00", "", {}},
+        {"", "三", {"1002", "1001"}},
+        {"2", "三", {}},
+        {"100", "张", {"1002", "1001"}},
+        {"", "%", {"3100"}},
+        {"", "_", {"3101"}},
+    };
+    for (const Case& c : cases) {
+        p.txtNo->setText(c.no);
+        p.txtName->setText(c.name);
+        p.cmdSearch_Click();
+        EXPECT_EQ(names(), c.found) << c.no << "/" << c.name;
+    }
+    EXPECT_EQ(p.gridChild->cols(), 9);
+    EXPECT_EQ(p.gridChild->columnWidth(8), 0);
+
+    {
+        ScriptedResponder r;
+        frmSelUser empty(w);
+        empty.cmdOk_Click();
+        EXPECT_EQ(r.texts(), QStringList{"您还没有选择一个儿童!"});
+        EXPECT_NE(empty.result(), QDialog::Accepted);
+    }
+    p.txtNo->clear();
+    p.txtName->setText("张三");
+    p.cmdSearch_Click();
+    p.gridChild->setCurrentCell(2, 2);
+    p.sComeFrom = "frmSJ";
+    p.cmdOk_Click();
+    EXPECT_EQ(p.result(), QDialog::Accepted);
+    EXPECT_EQ(p.sComeFrom, "");
+    EXPECT_EQ(w->txtNo->text(), "1001");
+    EXPECT_EQ(w->txtNo->property("tag").toString(), QString::number(childId("1001")));
+    EXPECT_EQ(w->txtName->text(), "张三");
+    EXPECT_EQ(w->cmbSex->currentText(), "男");
+    EXPECT_EQ(w->dtBirthday->date(), QDate(2019, 5, 1));
+    EXPECT_EQ(w->txtTel->text(), "0571-1001");
+    EXPECT_EQ(w->comSchool->currentText(), "城东幼儿园");
+    EXPECT_EQ(w->txtAddr->text(), "河西路1号");
+    EXPECT_EQ(w->txtAge->text(), "4岁10个月");
+
+    // No birthday and no sex: the date stays, "女" is copied.
+    frmSelUser q(w);
+    q.txtName->setText("李四");
+    q.cmdSearch_Click();
+    q.gridChild->setCurrentCell(1, 1);
+    q.cmdOk_Click();
+    EXPECT_EQ(w->txtName->text(), "李四");
+    EXPECT_EQ(w->cmbSex->currentText(), "女");
+    EXPECT_EQ(w->dtBirthday->date(), QDate(2019, 5, 1));
+    EXPECT_EQ(w->comSchool->currentText(), "北山幼儿园");
+    EXPECT_EQ(w->txtAddr->text(), "");
+
+    // "清空": the child's number and id gone, kindergarten and address kept;
+    // a report stored next belongs to no child.
+    w->txtAddr->setText("河西路1号");
+    frmSelUser c(w);
+    c.sComeFrom = "frmSJ";
+    c.cmdClear_Click();
+    EXPECT_EQ(c.sComeFrom, "frmSJ");
+    EXPECT_EQ(w->txtNo->text(), "");
+    EXPECT_EQ(w->txtNo->property("tag").toString(), "");
+    EXPECT_EQ(w->txtName->text(), "");
+    EXPECT_EQ(w->cmbSex->currentText(), "");
+    EXPECT_EQ(w->comSchool->currentText(), "北山幼儿园");
+    EXPECT_EQ(w->txtAddr->text(), "河西路1号");
+    const int id = store(toInt(w->txtNo->property("tag").toString()), 1, "2024-03-10", "<p>无主</p>");
+    EXPECT_EQ(localScalar("SELECT iS_Id FROM checkTab WHERE id=?", {id}), "0");
+
+    // "关闭" leaves the block alone.
+    frmSelUser x(w);
+    x.sComeFrom = "frmSJ";
+    x.cmdCancel_Click();
+    EXPECT_EQ(x.sComeFrom, "");
+    EXPECT_EQ(w->txtAddr->text(), "河西路1号");
+}
+
+TEST_F(MainWindow, DietHistoryOrderRowsTicksAndView) {
+    child("1", "甲", 1, "2019-01-01");
+    child("2", "乙", QVariant(), "2019-02-01");
+    child("3", "丙", 0, "2019-03-01");
+    frmSJ* w = open();
+    const int a = childId("1"), b = childId("2");
+    const QString thirteen = "1,2,3,4,5,6,7,8,9,10,11,12,13";
+    store(a, 1, "2024-01-01", "<p>甲1</p>", thirteen);
+    store(a, 1, "2024-02-01", "<p>甲2</p>");
+    store(a, 1, "2024-02-01", "<p>甲3</p>", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15");
+    store(b, 1, "2023-12-01", "<p>乙1</p>");
+    store(b, 0, "2023-12-01", "<p>乙guidance</p>");
+    store(0, 1, "2023-11-01", "<p>无主</p>");
+    store(9999, 1, "2023-10-01", "<p>已删除的儿童</p>");
+
+    frmH h(1, w);
+    platform::Grid* g = h.gridH;
+    ASSERT_EQ(g->cols(), 19);
+    EXPECT_EQ(g->cellText(0, 6), "蛋白质(g)");
+    EXPECT_EQ(g->cellText(0, 18), "抗坏血酸/C(mg)");
+    ASSERT_EQ(g->rows(), 7);
+    auto column = [&](int c) {
+        QStringList out;
+        for (int r = 1; r < g->rows(); ++r)
+            out << g->cellText(r, c);
+        return out;
+    };
+    EXPECT_EQ(column(0), (QStringList{"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(column(2), (QStringList{"2024-2-1", "2024-2-1", "2024-1-1", "2023-12-1", "2023-11-1", "2023-10-1"}));
+    EXPECT_EQ(column(3), (QStringList{"甲", "甲", "甲", "乙", "", ""}));
+    EXPECT_EQ(column(4), (QStringList{"男", "男", "男", "女", "", ""}));
+    // 13 values under their titles; more than 13 show the first 13 only.
+    EXPECT_EQ(g->cellText(3, 6), "1");
+    EXPECT_EQ(g->cellText(3, 14), "9");
+    EXPECT_EQ(g->cellText(3, 18), "13");
+    EXPECT_EQ(g->cellText(1, 18), "13");
+    EXPECT_EQ(g->cellText(2, 6), "");
+
+    // A name typed: that child's reports only; nothing matches: title row.
+    h.txtNameSearch->setText("乙");
+    EXPECT_EQ(column(3), QStringList{"乙"});
+    h.txtNameSearch->setText("无此人");
+    EXPECT_EQ(g->rows(), 1);
+    h.txtNameSearch->setText("");
+
+    // "全选" with rows 3 to 5 selected, then with a one-row selection.
+    g->table()->setRangeSelected(QTableWidgetSelectionRange(3, 2, 5, 2), true);
+    h.chkAll->setChecked(true);
+    h.chkAll_Click();
+    EXPECT_EQ(column(1), (QStringList{"", "", "1", "1", "1", ""}));
+    g->table()->clearSelection();
+    g->setCurrentCell(2, 3);
+    h.chkAll->setChecked(false);
+    h.chkAll_Click();
+    EXPECT_EQ(column(1), (QStringList{"0", "0", "0", "0", "0", "0"}));
+
+    // View with rows 4 and 2 ticked: row 2's report.
+    g->setCellText(4, 1, "1");
+    g->setCellText(2, 1, "1");
+    andWait(w, [&] { h.cmdView_Click(); });
+    EXPECT_EQ(h.result(), QDialog::Accepted);
+    EXPECT_TRUE(w->isHistory);
+    EXPECT_EQ(bodyText(w).trimmed(), "甲2");
+    EXPECT_TRUE(st().pageHtml.startsWith(storedReportPage("<p>甲2</p>").left(200)));
+    EXPECT_EQ(st().pageHtml, storedReportPage("<p>甲2</p>"));
+
+    // Nothing ticked and the title row current: the pane stays as it was.
+    frmH t(1, w);
+    t.gridH->setCurrentCell(0, 2);
+    t.cmdView_Click();
+    EXPECT_EQ(t.result(), QDialog::Accepted);
+    EXPECT_EQ(st().pageHtml, storedReportPage("<p>甲2</p>"));
+}
+
+TEST_F(MainWindow, GuidanceHistoryStatusTextsAndLargeIds) {
+    child("1", "甲", QVariant(), "2019-01-01");
+    frmSJ* w = open();
+    const int a = childId("1");
+    for (int code : {0, 2, 7, 8})
+        store(a, 0, QString("2024-01-0%1").arg(code == 8 ? 9 : code + 1), "<p>g</p>", {}, code);
+    store(a, 0, "2023-01-01", "<p>no status</p>", {}, std::nullopt);
+    localExec("INSERT INTO checkTab (id, dCheckTime, iS_Id, sWeb) VALUES (40000, '2022-01-01', ?, '<p>旧</p>')", {a});
+    frmH h(0, w);
+    platform::Grid* g = h.gridH;
+    ASSERT_EQ(g->cols(), 9);
+    ASSERT_EQ(g->rows(), 7);
+    QStringList status;
+    for (int r = 1; r < g->rows(); ++r)
+        status << g->cellText(r, 8);
+    EXPECT_EQ(status, (QStringList{"", "消瘦", "发育迟缓", "正常", "", ""}));
+    EXPECT_EQ(g->cellText(1, 4), "女");
+    EXPECT_EQ(g->cellText(1, 6), "101.5");
+    EXPECT_EQ(g->cellText(1, 7), "16.25");
+    // A row stored before the kind was kept lists as guidance, id 40000.
+    EXPECT_EQ(g->cellTag(6, 0), "40000");
+    g->setCellText(6, 1, "1");
+    andWait(w, [&] { h.cmdView_Click(); });
+    EXPECT_EQ(bodyText(w).trimmed(), "旧");
+}
+
+TEST_F(MainWindow, HistoryDeletesAndExports) {
+    child("1", "甲", 1, "2019-01-01");
+    frmSJ* w = open();
+    const int a = childId("1");
+    store(a, 1, "2024-01-01", "<p>1</p>", "5.5,6");
+    store(a, 1, "2024-01-02", "<p>2</p>");
+    store(0, 1, "2024-01-03", "<p>orphan</p>");
+    auto count = [&] { return localScalar("SELECT count(*) FROM checkTab").toInt(); };
+    frmH h(1, w);
+    ASSERT_EQ(h.gridH->rows(), 4);
+    {
+        ScriptedResponder r;
+        h.cmdDel_Click();
+        EXPECT_EQ(r.texts(), QStringList{"请选中要删除的记录！"});
+    }
+    h.gridH->setCellText(3, 1, "1");  // the orphan
+    {
+        ScriptedResponder r;
+        r.answer(platform::ui::Answer::No);
+        h.cmdDel_Click();
+        EXPECT_EQ(r.texts(), QStringList{"确认要删除吗？"});
+        EXPECT_EQ(r.messages[0].title, "重要提示");
+        EXPECT_EQ(count(), 3);
+    }
+    {
+        ScriptedResponder r;
+        h.cmdDel_Click();
+        EXPECT_EQ(r.texts(), (QStringList{"确认要删除吗？", "删除成功！"}));
+        EXPECT_EQ(count(), 2);
+        EXPECT_EQ(h.gridH->rows(), 3);
+    }
+
+    h.cmdDC_Click();
+    ASSERT_FALSE(h.lastExport.isEmpty());
+    QList<QStringList> sheet;
+    ASSERT_TRUE(platform::office::readFirstSheet(h.lastExport, sheet));
+    ASSERT_GE(sheet.size(), 3);
+    EXPECT_EQ(sheet[0].value(5), "蛋白质(g)");
+    EXPECT_EQ(sheet[1].value(2), "甲");
+    EXPECT_EQ(sheet[2].value(5), "5.5");
+
+    // A delete that fails is shown in the error window, never as success.
+    // (A read-only file does not stop a root user; the file refuses the
+    // delete itself.)
+    localExec("CREATE TRIGGER keep BEFORE DELETE ON checkTab BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+    h.gridH->setCellText(1, 1, "1");
+    {
+        ScriptedResponder r;
+        QString report;
+        r.onDialog([&](QDialog* d) { report = d->windowTitle(); });
+        h.cmdDel_Click();
+        EXPECT_FALSE(r.texts().contains("删除成功！"));
+        EXPECT_EQ(report, "错误报告");
+    }
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(MainWindow, SetupReShowsAStoredReportWithTheNewMargins) {
+    frmSJ* w = open();
+    const int id = store(0, 1, "2024-01-01", "<p id='r'>存档</p>");
+    andWait(w, [&] { w->showStoredReport(*checktab::reportPage(id)); });
+    w->txtLeft->setText("12");
+    w->txtRight->setText("5");
+    w->txtTop->setText("7");
+    // An editor page left in pageHtml changes nothing.
+    st().pageHtml = "<form>editor</form>";
+    andWait(w, [&] { w->cmdSetup_Click(); });
+    EXPECT_EQ(platform::settings::get("tolvan", "repair", "LEFTPAD"), "12");
+    EXPECT_EQ(st().topPad, "7");
+    const QString file = readAnsi(platform::appFolder() + "/appWeb/temp.htm");
+    EXPECT_TRUE(file.contains("<body  topmargin='7px' leftmargin='12px' rightmargin='5px'>"));
+    EXPECT_TRUE(file.contains("存档"));
+    EXPECT_TRUE(browsertest::waitUntil([&] {
+        return js(w, "var s=getComputedStyle(document.body);s.marginTop+'/'+s.marginLeft+'/'+s.marginRight") ==
+               "7px/12px/5px";
+    }));
+    EXPECT_EQ(localScalar("SELECT count(*) FROM checkTab"), "1");
+    EXPECT_TRUE(w->isHistory);
+
+    // Another report on screen: the guidance button's action runs.
+    int built = 0;
+    st().guidanceReport = [&](frmSJ&) {
+        ++built;
+        return QString("<p>指导</p>");
+    };
+    andWait(w, [&] { w->cmdSP_Click(); });
+    andWait(w, [&] { w->cmdSetup_Click(); });
+    EXPECT_EQ(built, 2);
+    EXPECT_FALSE(w->isHistory);
+    EXPECT_EQ(bodyText(w).trimmed(), "指导");
+}
+
+TEST_F(MainWindow, ExportsWriteThePageOnScreen) {
+    frmSJ* w = open();
+    w->cmdExcel_Click();
+    ASSERT_EQ(opened, QStringList{exportCopy(".xls")});
+    EXPECT_EQ(readAnsi(exportCopy(".xls")), helpText() + "\r\n");
+    EXPECT_EQ(w->sFileHZ, "膳食分析总报告.xls");
+    EXPECT_EQ(w->iHeng, 0);
+
+    // After "0岁进餐设置" pageHtml holds the editor; the report on screen goes out.
+    andWait(w, [&] { w->showStoredReport("<p>报告</p>"); });
+    st().pageHtml = "<form>editor</form>";
+    w->cmdWord_Click();
+    EXPECT_EQ(opened.last(), exportCopy(".doc"));
+    EXPECT_EQ(readAnsi(exportCopy(".doc")), storedReportPage("<p>报告</p>") + "\r\n");
+    EXPECT_EQ(readAnsi(platform::appFolder() + "/wordtmp.doc"), storedReportPage("<p>报告</p>") + "\r\n");
+    // A second export replaces the first copy.
+    w->cmdExcel_Click();
+    EXPECT_EQ(readAnsi(exportCopy(".xls")), storedReportPage("<p>报告</p>") + "\r\n");
+    EXPECT_EQ(opened.size(), 3);
+
+    // A copy that cannot be written: told, nothing opened.
+    QFile::remove(exportCopy(".xls"));
+    QDir().mkpath(exportCopy(".xls") + "/busy");
+    ScriptedResponder r;
+    w->cmdExcel_Click();
+    EXPECT_EQ(r.texts(), QStringList{"导出失败！"});
+    EXPECT_EQ(opened.size(), 3);
+    EXPECT_EQ(w->lastExport(), "");
+}
+
+TEST_F(MainWindow, PreviewAndHelp) {
+    frmSJ* w = open();
+    andWait(w, [&] { w->showStoredReport("<p>预览页</p>"); });
+    ScriptedResponder r;
+    int pages = -1;
+    r.onDialog([&](QDialog* d) {
+        auto* preview = d->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(preview, nullptr);
+        browsertest::waitUntil([&] { return preview->pageCount() > 0; });
+        pages = preview->pageCount();
+    });
+    w->cmdPrintReview_Click();
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(r.texts().isEmpty());
+    w->labHelp_Click(0);
+    EXPECT_EQ(r.texts().last(), "打开网页浏览器->点菜单“文件”->“打印设置”或“页面设置”，把页脚页眉清空。即可！");
+}
+
+}  // namespace
