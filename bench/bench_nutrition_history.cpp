@@ -105,13 +105,12 @@ void BM_BareNutritionHistorySql(benchmark::State& state) {
     auto& st = nutrition::state();
     const QByteArray children = "select id,sName,dBirthday,iSex from childsjtab";
     const QByteArray reports =
-        "select id,dCheckTime,iS_Id,iType,sTMP1,lHeight,lWeight,iHRate,iWRate,iShengZhangFaYu,iWHModel,"
-        "iYingYangModel from checkTab where iType=1 order by dCheckTime desc,id desc";
+        "select id,dCheckTime,iS_Id,iType,sTMP1 from checkTab where iType=1 order by dCheckTime desc,id desc";
     int lines = 0;
     for (auto _ : state) {
         int n = 0;
         benchmark::DoNotOptimize(fetchAll(st.dbConnection, children, 4, n));
-        benchmark::DoNotOptimize(fetchAll(st.localConnection, reports, 12, lines));
+        benchmark::DoNotOptimize(fetchAll(st.localConnection, reports, 5, lines));
     }
     state.counters["lines"] = lines;
 }

@@ -13,22 +13,26 @@ QString kindCondition(int kind) {
     return kind == dietSurvey ? QStringLiteral("iType=1") : QStringLiteral("(iType is null or iType<>1)");
 }
 
-StoredReport readRow(platform::Recordset& rs) {
+// The columns a list of that kind shows, in this order.
+const char* const dietColumns = "id,dCheckTime,iS_Id,iType,sTMP1";
+const char* const guidanceColumns = "id,dCheckTime,iS_Id,iType,lHeight,lWeight,iShengZhangFaYu";
+
+StoredReport readRow(platform::Recordset& rs, bool diet) {
+    // By position: the list reads thousands of rows.
     StoredReport r;
-    r.id = toInt(rs.field(QStringLiteral("id")));
-    r.checkDate = common::parseDateText(rs.field(QStringLiteral("dCheckTime")).toString());
-    r.childId = toInt(rs.field(QStringLiteral("iS_Id")));
-    r.kind = toInt(rs.field(QStringLiteral("iType")));
-    r.nutrientTotals = rs.field(QStringLiteral("sTMP1")).toString();
-    r.height = toDouble(rs.field(QStringLiteral("lHeight")));
-    r.weight = toDouble(rs.field(QStringLiteral("lWeight")));
-    r.heightRating = toInt(rs.field(QStringLiteral("iHRate")));
-    r.weightRating = toInt(rs.field(QStringLiteral("iWRate")));
-    const platform::Value status = rs.field(QStringLiteral("iShengZhangFaYu"));
+    r.id = toInt(rs.field(0));
+    r.checkDate = common::parseDateText(rs.field(1).toString());
+    r.childId = toInt(rs.field(2));
+    r.kind = toInt(rs.field(3));
+    if (diet) {
+        r.nutrientTotals = rs.field(4).toString();
+        return r;
+    }
+    r.height = toDouble(rs.field(4));
+    r.weight = toDouble(rs.field(5));
+    const platform::Value status = rs.field(6);
     if (!status.isNull())
         r.growthStatus = toInt(status);
-    r.growthStandard = toInt(rs.field(QStringLiteral("iWHModel")));
-    r.malnutritionMethod = toInt(rs.field(QStringLiteral("iYingYangModel")));
     return r;
 }
 
@@ -37,10 +41,9 @@ StoredReport readRow(platform::Recordset& rs) {
 QList<StoredReport> reports(int kind, std::optional<int> childId) {
     AppState& st = state();
     // The page itself is read only when a report is shown.
-    QString sql = QStringLiteral(
-                      "select id,dCheckTime,iS_Id,iType,sTMP1,lHeight,lWeight,iHRate,iWRate,iShengZhangFaYu,"
-                      "iWHModel,iYingYangModel from checkTab where ") +
-                  kindCondition(kind);
+    const bool diet = kind == dietSurvey;
+    QString sql = QStringLiteral("select ") + QLatin1String(diet ? dietColumns : guidanceColumns) +
+                  QStringLiteral(" from checkTab where ") + kindCondition(kind);
     platform::Params params;
     if (childId) {
         sql += QStringLiteral(" and iS_Id=?");
@@ -52,7 +55,7 @@ QList<StoredReport> reports(int kind, std::optional<int> childId) {
     rs.open(sql, st.localConnection, params);
     QList<StoredReport> out;
     for (; !rs.eof(); rs.moveNext())
-        out << readRow(rs);
+        out << readRow(rs, diet);
     return out;
 }
 

@@ -26,7 +26,8 @@ struct StoredReport {
     int malnutritionMethod = 0;
 };
 
-// The rows of one kind, newest date first and, within a date, the later
+// The rows of one kind with the columns its list shows (a diet survey's
+// totals, a guidance report's height, weight and growth status), newest date first and, within a date, the later
 // stored first; of one child when childId is given. Rows stored before the
 // kind was recorded count as guidance reports.
 QList<StoredReport> reports(int kind, std::optional<int> childId = std::nullopt);

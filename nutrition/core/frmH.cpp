@@ -169,6 +169,10 @@ void frmH::fillList() {
             if (!listed.contains(reports[i].childId))
                 rows.append({nullptr, i});
     gridH->setRows(rows.size() + 1);
+    // Thousands of cells are written at once: the view is told once, after
+    // the last, in place of once per cell.
+    QAbstractItemModel* model = gridH->table()->model();
+    model->blockSignals(true);
     const bool diet = iType == checktab::dietSurvey;
     int n = 1;
     for (const auto& [child, index] : rows) {
@@ -196,6 +200,9 @@ void frmH::fillList() {
         }
         ++n;
     }
+    model->blockSignals(false);
+    if (n > 1)
+        emit model->dataChanged(model->index(1, 0), model->index(n - 1, gridH->cols() - 1));
 }
 
 bool frmH::ticked(int row) const { return gridH->cellText(row, 1) == QLatin1String("1"); }
