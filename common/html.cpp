@@ -62,13 +62,14 @@ QString htmlEscapeQuery(const QString& text) {
 
 namespace {
 
-QString styleSheet(int widthPct, const QString& pageColour) {
+QString styleSheet(int widthPct, const QString& pageColour, PageDialect dialect) {
+    const bool vision = dialect == PageDialect::Vision;
     // The scrollbar colours are in the "&H" + blue, green, red notation that
     // browsers ignore, so pages keep the system's scrollbars.
     QString s;
     s += u"<STYLE type=text/css>body {"_s + crlf;
-    s += u"font-size: 11pt;"_s + crlf;
-    s += u"font-family: Tahoma,宋体;"_s + crlf;
+    s += (vision ? u"font-size: 11pt;宋体"_s : u"font-size: 11pt;"_s) + crlf;
+    s += (vision ? u"font-family: Tahoma,;"_s : u"font-family: Tahoma,宋体;"_s) + crlf;
     s += u"scrollbar-base-color: &HFFC0C0;"_s + crlf;
     s += u"scrollbar-arrow-color: &HFFC0C0;"_s + crlf;
     s += u"background-color: "_s + pageColour + u";"_s + crlf;
@@ -85,7 +86,7 @@ QString styleSheet(int widthPct, const QString& pageColour) {
     s += u"    border: 0px;"_s + crlf;
     s += u"}"_s + crlf;
     s += u"td.thead {"_s + crlf;
-    s += u"    background-color: #BCFF79;"_s + crlf;
+    s += (vision ? u"    background-color: #CADBFF;"_s : u"    background-color: #BCFF79;"_s) + crlf;
     s += u"    padding: 2px;"_s + crlf;
     s += u"}"_s + crlf;
     s += u"td.middle {"_s + crlf;
@@ -111,7 +112,7 @@ QString styleSheet(int widthPct, const QString& pageColour) {
     return s;
 }
 
-QString pageScript() {
+QString pageScript(PageDialect dialect) {
     static const char16_t* const lines[] = {
         u"<script language=\"JavaScript\">",
         u"<!-- ",
@@ -141,8 +142,12 @@ QString pageScript() {
         u"</script>",
     };
     QString s;
-    for (const char16_t* line : lines)
+    for (const char16_t* line : lines) {
+        // vistrel's script has no empty line between its functions.
+        if (dialect == PageDialect::Vision && !*line)
+            continue;
         s += QString::fromUtf16(line) + crlf;
+    }
     return s;
 }
 
@@ -156,36 +161,49 @@ QString headerBar(const QString& headerText) {
     return s;
 }
 
-QString head(const QString& title, const QString& headerText, int widthPct,
-             const QString& pageColour) {
+QString head(PageDialect dialect, const QString& title, const QString& headerText, int widthPct,
+             const QString& pageColour, bool withDynTable, bool withVml) {
+    const bool vision = dialect == PageDialect::Vision;
     QString s;
-    s += u"<html>"_s + crlf;
+    if (vision && withVml)
+        s += u"<html  xmlns:v='urn:schemas-microsoft-com:vml'>"_s + crlf + u"<STYLE>"_s + crlf +
+             u"v\\:* { Behavior: url(#default#VML) }"_s + crlf + u"</STYLE>"_s + crlf;
+    else
+        s += u"<html>"_s + crlf;
     s += u"<head>"_s + crlf;
-    s += u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"_s + crlf;
-    s += styleSheet(widthPct, pageColour);
+    s += vision ? u"<meta http-equiv=\"Content-Type\"content=\"text/html; charset=gb2312\">"_s + crlf
+                : u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"_s + crlf;
+    if (vision && withDynTable)
+        s += u"<SCRIPT language=JavaScript src='dyn-table.js'></SCRIPT>"_s + crlf;
+    s += styleSheet(widthPct, pageColour, dialect);
     s += u"<title>"_s + htmlEscape(title) + u"</title>"_s + crlf;
     s += u"</head>"_s + crlf;
-    s += u"<body>"_s + crlf;
+    s += vision ? u"<body  topmargin='30px' leftmargin='30px' rightmargin='30px'>"_s + crlf : u"<body>"_s + crlf;
     if (!headerText.isEmpty())
         s += headerBar(headerText);
-    s += pageScript();
+    s += pageScript(dialect);
     return s;
 }
 
 }  // namespace
 
 QString htmlHead(const QString& title, int widthPct, const QString& pageColour) {
-    return head(title, {}, widthPct, pageColour);
+    return head(PageDialect::Clinic, title, {}, widthPct, pageColour, false, false);
 }
 
 QString htmlHead(const QString& title, bool /*unused*/, const QString& headerText, int widthPct,
                  const QString& pageColour, bool /*withDynTable*/, bool /*withVml*/) {
-    return head(title, headerText, widthPct, pageColour);
+    return head(PageDialect::Clinic, title, headerText, widthPct, pageColour, false, false);
 }
 
 QString htmlHead(const QString& title, const QString& /*unused*/, const QString& headerText,
                  int widthPct, const QString& pageColour, bool /*withDynTable*/, bool /*withVml*/) {
-    return head(title, headerText, widthPct, pageColour);
+    return head(PageDialect::Clinic, title, headerText, widthPct, pageColour, false, false);
+}
+
+QString htmlHead(PageDialect dialect, const QString& title, const QString& headerText, int widthPct,
+                 const QString& pageColour, bool withDynTable, bool withVml) {
+    return head(dialect, title, headerText, widthPct, pageColour, withDynTable, withVml);
 }
 
 QString htmlTail() {

@@ -33,6 +33,12 @@ QString htmlEscapeQuery(const QString& text);
 
 // ---- Page head, tail and blocks ------------------------------------------
 
+// The two page styles of the suite: the clinic programs' and vistrel's. In
+// vistrel's the head's header cells are #CADBFF, the body has 30px margins,
+// the script reference and the VML namespace are written when asked, and a
+// list table has a group-header row only when it has group headers.
+enum class PageDialect { Clinic, Vision };
+
 // The start of a page: head with the style sheet (block tables `widthPct`
 // per cent wide, page background `pageColour`), the title, "<body>" and the
 // page script with clickAction, noAction, resetKJNum and CNumber.
@@ -46,6 +52,10 @@ QString htmlHead(const QString& title, bool unused, const QString& headerText, i
                  const QString& pageColour, bool withDynTable, bool withVml);
 QString htmlHead(const QString& title, const QString& unused, const QString& headerText,
                  int widthPct, const QString& pageColour, bool withDynTable, bool withVml);
+
+// The head of a dialect; the clinic's ignores the two flags.
+QString htmlHead(PageDialect dialect, const QString& title, const QString& headerText, int widthPct,
+                 const QString& pageColour, bool withDynTable, bool withVml);
 
 // Scrolls to document.focusObj when the page set one, then ends the page.
 QString htmlTail();
@@ -193,7 +203,8 @@ QString htmlListTableByAction(const GroupHeaders& groupHeaders, const ColumnHead
                               const ListRows& rowCells, const QString& actionPrefix,
                               bool showMore, bool showEdit, bool showDelete, int widthPct,
                               int pageCount, int nowPage, int pageSize, int typeIndex,
-                              const QString& extraQuery, const QString& queryName);
+                              const QString& extraQuery, const QString& queryName,
+                              PageDialect dialect = PageDialect::Clinic);
 
 // The list table whose links name methods. windowParams are the current page
 // window's pairs (webFormParams at currentWebIndex), read by their first pair:

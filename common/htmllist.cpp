@@ -49,6 +49,8 @@ struct ListStyle {
     // The whole query of a link to page n.
     std::function<QString(int page)> pageQuery;
 
+    PageDialect dialect = PageDialect::Clinic;
+
     bool anyLink() const { return showMore || showEdit || showDelete; }
 };
 
@@ -179,15 +181,25 @@ void appendPager(QString& s, const ListStyle& style) {
 void appendListTable(QString& s, const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
                      const ListRows& rowCells, const ListStyle& style) {
     const bool grouped = !groupHeaders.isEmpty() && !groupHeaders.first().key.isEmpty();
+    const bool vision = style.dialect == PageDialect::Vision;
     s += style.tableStart + crlf;
-    s += u"<tr>"_s + crlf;
-    if (grouped)
-        s += groupHeadingRow(groupHeaders);
-    // Without group headings the table so begins with an empty row.
-    s += u"</tr>"_s + crlf;
+    if (!vision) {
+        s += u"<tr>"_s + crlf;
+        if (grouped)
+            s += groupHeadingRow(groupHeaders);
+        // Without group headings the table so begins with an empty row.
+        s += u"</tr>"_s + crlf;
+    } else if (grouped) {
+        // vistrel's row leaves out the last heading, that of the links, when
+        // no link shows.
+        s += u"<tr>"_s + crlf;
+        s += groupHeadingRow(style.anyLink() ? groupHeaders : groupHeaders.mid(0, groupHeaders.size() - 1));
+        s += u"</tr>"_s + crlf;
+    }
     s += u"<tr>"_s + crlf;
     for (const QString& heading : columnHeads)
-        s += u"<td bgcolor='#F7F7F7'><b>"_s + heading + u"</B></td>"_s + crlf;
+        if (!vision || !heading.isEmpty())
+            s += u"<td bgcolor='#F7F7F7'><b>"_s + heading + u"</B></td>"_s + crlf;
     // With group headings the caller's headings name the action column.
     if (!grouped && style.anyLink())
         s += u"<td  bgcolor='#F7F7F7'><b>操作</b></td>"_s + crlf;
@@ -217,8 +229,9 @@ QString htmlListTableByAction(const GroupHeaders& groupHeaders, const ColumnHead
                               const ListRows& rowCells, const QString& actionPrefix,
                               bool showMore, bool showEdit, bool showDelete, int widthPct,
                               int pageCount, int nowPage, int pageSize, int typeIndex,
-                              const QString& extraQuery, const QString& queryName) {
+                              const QString& extraQuery, const QString& queryName, PageDialect dialect) {
     ListStyle style;
+    style.dialect = dialect;
     style.tableStart = widthPct == -1
                            ? u"<table  width='96%' "_s + tableRest
                            : u"<table  width='"_s + QString::number(widthPct) + u"%' "_s + tableRest;

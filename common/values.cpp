@@ -228,6 +228,17 @@ double toDouble(const QString& text) { return toDoubleFromText(text); }
 double toDouble(const char* text) { return toDoubleFromText(QString::fromUtf8(text)); }
 double toDouble(const platform::Value& value) { return toDoubleFromText(value.toString()); }
 
+int strictInt(const QString& text, const QString& source) {
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        throw AppError(13, source, QStringLiteral("类型不匹配"));
+    const double r = std::nearbyint(d);  // half to even
+    if (r > 2147483647.0 || r < -2147483648.0)
+        throw AppError(platform::errOverflow, source, QStringLiteral("溢出"));
+    return static_cast<int>(r);
+}
+
 double safeDivide(double a, double b) { return b == 0 ? 0.0 : a / b; }
 
 QString padString(const QString& value, int length, const QString& padText, bool padLeft) {

@@ -32,6 +32,12 @@ int toInt(const char* text);
 int toInt(double value);
 int toInt(const platform::Value& value);
 
+// A whole number read strictly, as a conversion that refuses text does: a
+// text that is empty or no number throws AppError(13, "类型不匹配") with the
+// source, one outside 32 bits AppError(errOverflow); halves go to the even
+// neighbour. Blanks around the number are allowed.
+int strictInt(const QString& text, const QString& source);
+
 double toDouble(const QVariant& value);
 double toDouble(const QString& text);
 double toDouble(const char* text);

@@ -35,19 +35,6 @@ void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(twipsToPx(left), twipsToPx(top), std::max(1, twipsToPx(width)), std::max(1, twipsToPx(height)));
 }
 
-// A whole number read without toInt's cleaning: an empty or non-numeric text
-// is a type mismatch.
-int strictNumber(const QString& text) {
-    bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        throw AppError(13, QStringLiteral("Some_Procedure"), QStringLiteral("类型不匹配"));
-    const double r = std::nearbyint(d);  // half to even
-    if (r > 2147483647.0 || r < -2147483648.0)
-        throw AppError(platform::errOverflow, QStringLiteral("Some_Procedure"), QStringLiteral("溢出"));
-    return static_cast<int>(r);
-}
-
 QString first(const ParamPairs& pairs, const char* name) {
     return common::getParam(pairs, QLatin1String(name), true);
 }
@@ -432,7 +419,9 @@ void frmWEB::Some_Procedure(const QString& clickObjectID) {
 
 QString frmWEB::dispatchAction(const QString& windowKey, const QString& action, const ParamPairs& pairs) {
     auto num = [&](const char* n) { return QVariant(common::toInt(first(pairs, n))); };
-    auto strict = [&](const char* n) { return QVariant(strictNumber(first(pairs, n))); };
+    auto strict = [&](const char* n) {
+        return QVariant(common::strictInt(first(pairs, n), QStringLiteral("Some_Procedure")));
+    };
     auto text = [&](const char* n) { return QVariant(first(pairs, n)); };
     if (eq(windowKey, "jk_sjtj")) {
         if (eq(action, "updateHistolName"))
