@@ -8,6 +8,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "vision/core/classcache.h"
+#include "vision/core/frmMain.h"
 #include "vision/core/localtables.h"
 #include "vision/core/state.h"
 
@@ -97,8 +98,10 @@ void afterConnectInit() {
     loadClasses();
     callProcedure(QStringLiteral("loadHealthItems"));
     // The first window is the single-child screening window; the program
-    // lives on in its events.
-    callProcedure(QStringLiteral("frmSJ"), {false});
+    // lives on in its events. Until its module is there, the start window
+    // of the kindergarten workflow stands in for it.
+    if (!callProcedure(QStringLiteral("frmSJ"), {false}))
+        showStartWindow();
 }
 
 void Main() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/dbstate.h"
 #include "common/healthitems.h"
+#include "common/pagewindowslots.h"
 #include "common/procedures.h"
 #include "common/querystring.h"
 #include "common/values.h"
@@ -96,27 +97,44 @@ struct checkSession {
     QString sInfo;
 };
 
-struct webFormSlot {
-    int inUse = 0;
-    QString windowKey;
-};
-
-struct webFormParam {
-    common::ParamPairs params;
-};
+using webFormSlot = common::webFormSlot;
+using webFormParam = common::webFormParam;
 
 // Procedures that the program's modules provide and the core calls by name
 // (ignoring case): the loaders of the start-up, the page builders and stores
 // that the page windows dispatch to, and the windows they open. Each takes
 // its arguments in order and returns a page text, or "" when it shows its own
 // result or makes none. A name that nobody registered is not called.
+//
+// The names the core calls, with their arguments (ids and indexes are ints,
+// texts QStrings, a whole form a common::ParamPairs in a QVariant):
+//   start-up      loadHealthItems(); frmSJ(bool modal), the first window
+//                 (without it the start window is shown)
+//   first pages   editSchoolHTML(), classMenuHTML(), allClassHTML(),
+//                 studentMenuHTML(), loadCheckSessions(), healthCheckMenuHTML(int type)
+//   tree, class   addClasHTML(), allClassHTML()
+//   tree, student listStudentHTML(int classId), addStudent(int classId),
+//                 importStudentsFromExcel(QString path, int classIndex),
+//                 exportStudentsToExcel(int classIndex)
+//   tree, health  editiSLModel(), addSchoolCheckBodyHTML(int type),
+//                 editSchoolCheckBodyHTML(int sessionIndex),
+//                 frmTJGrid(int sessionIndex, int classIndex) (shows it modally)
+//   session menu  editSchoolCheckBodyHTML(int sessionIndex), deleteSchoolCheckBody(int sessionId),
+//                 sl_qg_stat(int sessionIndex), sl_stat_html(int sessionIndex)
+//   page clicks   updateSchool_T() (reads the window's stored pairs),
+//                 editClasHTML(int id), deleteClass(int id),
+//                 addOrUpdateClas(sClassID, dCreateTime, dLeaveTime, iSequence (texts),
+//                                 int iStartClass, QString sTeacher, int iXN, int id or -1),
+//                 editStudent(int id), deleteStudent(int id), addOrUpdateStudent(ParamPairs),
+//                 addOrUpdateSchoolCheckBody(QString dCheckTime, int iType, QString sInfo, int id or -1),
+//                 updateSLModel(int iSLModel) (also from the report window)
 using Procedure = common::PageProcedure;
 using ProcedureRegistry = common::PageProcedureRegistry;
 
 // The program-wide state of vistrel, from the start-up until the program
 // ends. Tests reset it with resetState(); the registered procedures outlive a
 // reset.
-struct VisionState : common::DbState {
+struct VisionState : common::DbState, common::PageWindowSlots<frmWEB> {
     QString currentUser;
     QString userRights;
     QString companyName;
@@ -129,12 +147,8 @@ struct VisionState : common::DbState {
     QString cityName;
     int slModel = 0;
 
-    // The page-window registry; slots are numbered from 1, entry 0 of each
-    // list is never used.
-    QList<QPointer<frmWEB>> webForms;
-    QList<webFormSlot> webFormSlots;
-    QList<webFormParam> webFormParams;
-    int currentWebIndex = 0;
+    // The page-window registry (webForms, webFormSlots, webFormParams,
+    // currentWebIndex) is the PageWindowSlots base.
 
     CheckedList<classEntry> classCache;
     int hasClasses = 0;  // -1 when the last load found a real class
