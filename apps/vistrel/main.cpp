@@ -2,6 +2,7 @@
 #include "platform/ui/ui.h"
 #include "vision/core/modMain.h"
 #include "vision/reports/summaries.h"
+#include "vision/roster/roster.h"
 #include "vision/screening/checksessions.h"
 #include "vision/screening/modHealthItem.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     vision::registerHealthItems();
     vision::registerCheckSessions();
     vision::registerReports();
+    vision::registerRoster();
     vision::Main();
     // For the run command's test: the start-up has passed; end here.
     if (qEnvironmentVariableIsSet("VANTO_QUIT_AFTER_START")) {
