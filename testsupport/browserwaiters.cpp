@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringEncoder>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -58,6 +60,18 @@ QVariant runInPage(platform::Browser& browser, const QString& script, int timeou
 
 void userClick(platform::Browser& browser, const QString& elementId) {
     runInPage(browser, QStringLiteral("document.getElementById('%1').click(); true").arg(elementId));
+}
+
+bool typeInto(platform::Browser& browser, const QString& name, const QString& value) {
+    // Both texts as script string literals (JSON is valid script for any string).
+    auto literal = [](const QString& text) {
+        const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        return QString::fromUtf8(json.mid(1, json.size() - 2));
+    };
+    return runInPage(browser, QStringLiteral("(function (n, v) { var e = document.getElementsByName(n)[0];"
+                                             " if (!e) return false; e.value = v; return true; })(%1, %2)")
+                                  .arg(literal(name), literal(value)))
+        .toBool();
 }
 
 void writePage(const QString& filePath, const QString& html) {

@@ -26,6 +26,9 @@ bool waitIdle(platform::Browser& browser, int timeoutMs = loadTimeoutMs);
 QVariant runInPage(platform::Browser& browser, const QString& script, int timeoutMs = loadTimeoutMs);
 // A click on the element with that id, dispatched in the page's own world.
 void userClick(platform::Browser& browser, const QString& elementId);
+// Sets the value of the first element named name in the page's own world, as
+// typing into it would; false when the page has no such element.
+bool typeInto(platform::Browser& browser, const QString& name, const QString& value);
 
 // Writes a page file as the programs do: GB18030 bytes, one CR LF at the end.
 void writePage(const QString& filePath, const QString& html);

@@ -15,21 +15,6 @@
 
 namespace clinic::testing {
 
-namespace {
-
-// A JavaScript string literal of s.
-QString jsString(const QString& s) {
-    QString out = "'";
-    for (QChar c : s) {
-        if (c == '\'' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "'";
-}
-
-}  // namespace
-
 QTreeWidgetItem* treeNode(QTreeWidget* tree, const QString& key) {
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         if ((*it)->data(0, Qt::UserRole).toString() == key)
@@ -74,9 +59,7 @@ void PageWindowTest::show(clinic::frmWEB* w, const QString& html) {
 }
 
 void PageWindowTest::type(clinic::frmWEB* w, const QString& name, const QString& value) {
-    const QString js =
-        QStringLiteral("document.getElementsByName('%1')[0].value = %2; true").arg(name, jsString(value));
-    EXPECT_TRUE(browsertest::runInPage(*w->WebEdit, js).toBool()) << name.toStdString();
+    EXPECT_TRUE(browsertest::typeInto(*w->WebEdit, name, value)) << name.toStdString();
 }
 
 bool PageWindowTest::clickAndWait(clinic::frmWEB* w, const QString& id, const std::function<bool()>& done) {

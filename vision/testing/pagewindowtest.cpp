@@ -13,17 +13,6 @@ namespace vision::testing {
 
 namespace {
 
-// A JavaScript string literal of s.
-QString jsString(const QString& s) {
-    QString out = "'";
-    for (QChar c : s) {
-        if (c == '\'' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "'";
-}
-
 QString argText(const QVariant& v) {
     if (v.metaType() == QMetaType::fromType<common::ParamPairs>()) {
         QStringList parts;
@@ -75,9 +64,7 @@ void PageWindowTest::show(vision::frmWEB* w, const QString& html) {
 }
 
 void PageWindowTest::type(platform::Browser* browser, const QString& name, const QString& value) {
-    const QString js =
-        QStringLiteral("document.getElementsByName('%1')[0].value = %2; true").arg(name, jsString(value));
-    EXPECT_TRUE(browsertest::runInPage(*browser, js).toBool()) << name.toStdString();
+    EXPECT_TRUE(browsertest::typeInto(*browser, name, value)) << name.toStdString();
 }
 
 bool PageWindowTest::clickAndWait(platform::Browser* browser, const QString& id, const std::function<bool()>& done) {
