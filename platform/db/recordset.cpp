@@ -5,11 +5,34 @@
 #include "platform/db/odbcdiag.h"
 #include "platform/db/statement_p.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 namespace platform {
 
 using namespace odbc;
 
 namespace {
+
+// Names are looked up ignoring case without making a lower-case copy: each
+// character is folded as it is hashed.
+inline char16_t folded(char16_t u) {
+    if (u < 0x80)
+        return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
+    return QChar(u).toCaseFolded().unicode();
+}
+
+template <class Chars>
+size_t nameKey(const Chars& name) {
+    size_t h = 1469598103934665603ull;
+    for (auto ch : name) {
+        h ^= folded(char16_t(QChar(ch).unicode()));
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 FieldKind kindOf(SQLSMALLINT type) {
     switch (type) {
     case SQL_TINYINT:
@@ -32,6 +55,172 @@ FieldKind kindOf(SQLSMALLINT type) {
         return FieldKind::Text;
     }
 }
+
+bool isAscii(const char* s) {
+    for (; *s; ++s)
+        if (static_cast<unsigned char>(*s) >= 0x80)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// Reads a statement's result into a recordset's arrays.
+struct RecordsetReader {
+    Recordset& rs;
+    SQLHSTMT h;
+    SQLSMALLINT cols;
+
+    // Room for `more` bytes at the end of data_; returns where they start.
+    char* reserve(qsizetype more) {
+        QByteArray& d = rs.data_;
+        const qsizetype used = d.size();
+        if (d.capacity() - used < more)
+            d.reserve(std::max(d.capacity() * 2, used + more));
+        d.resize(used + more);
+        return d.data() + used;
+    }
+
+    // Field by field with SQLGetData, for any driver and any length.
+    void readByField() {
+        constexpr qsizetype chunk = 4096;
+        for (;;) {
+            SQLRETURN rc = SQLFetch(h);
+            if (rc == SQL_NO_DATA)
+                break;
+            check(rc, SQL_HANDLE_STMT, h, "Recordset.MoveNext");
+            for (SQLUSMALLINT c = 1; c <= cols; ++c) {
+                const qsizetype start = rs.data_.size();
+                qsizetype end = start;
+                bool isNull = false;
+                for (;;) {
+                    char* buf = reserve(chunk);
+                    SQLLEN ind = 0;
+                    rc = SQLGetData(h, c, SQL_C_CHAR, buf, chunk, &ind);
+                    if (rc == SQL_NO_DATA) {
+                        rs.data_.resize(end);
+                        break;
+                    }
+                    if (!SQL_SUCCEEDED(rc))
+                        rs.data_.resize(end);
+                    check(rc, SQL_HANDLE_STMT, h, "Recordset.Fields");
+                    if (ind == SQL_NULL_DATA) {
+                        isNull = true;
+                        rs.data_.resize(end);
+                        break;
+                    }
+                    if (rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind >= chunk)) {
+                        end += chunk - 1;  // truncated: more follows
+                        rs.data_.resize(end);
+                        continue;
+                    }
+                    end += ind;
+                    rs.data_.resize(end);
+                    break;
+                }
+                rs.cells_.push_back({start, isNull ? -1 : end - start});
+            }
+            ++rs.rows_;
+        }
+    }
+
+    // Several rows at a time into bound buffers, when the driver says how long
+    // every field can be. A field longer than that is a failure, never cut.
+    bool readByBlock(const std::vector<SQLULEN>& sizes) {
+        std::vector<SQLLEN> widths;
+        SQLLEN rowBytes = 0;
+        for (SQLULEN size : sizes) {
+            // Up to four bytes a character in UTF-8; numbers and dates as text
+            // need at most a few dozen.
+            const SQLLEN w = std::max<SQLLEN>(64, static_cast<SQLLEN>(size) * 4 + 2);
+            widths.push_back(w);
+            rowBytes += w + static_cast<SQLLEN>(sizeof(SQLLEN));
+        }
+        const SQLULEN block = std::clamp<SQLLEN>((256 * 1024) / std::max<SQLLEN>(1, rowBytes), 1, 256);
+        std::vector<std::unique_ptr<char[]>> buffers(cols);
+        std::vector<std::unique_ptr<SQLLEN[]>> indicators(cols);
+        SQLULEN fetched = 0;
+        // The statement reads single rows again, into nothing of this frame,
+        // once the block is done (its remaining results are still drained).
+        struct Unbind {
+            SQLHSTMT h;
+            ~Unbind() {
+                SQLFreeStmt(h, SQL_UNBIND);
+                SQLSetStmtAttr(h, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+                SQLSetStmtAttr(h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+            }
+        } unbind{h};
+        if (!SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(block), 0)) ||
+            !SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0)))
+            return false;
+        for (SQLUSMALLINT c = 0; c < cols; ++c) {
+            buffers[c] = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(widths[c] * block));
+            indicators[c] = std::make_unique_for_overwrite<SQLLEN[]>(block);
+            check(SQLBindCol(h, c + 1, SQL_C_CHAR, buffers[c].get(), widths[c], indicators[c].get()), SQL_HANDLE_STMT,
+                  h, "Recordset.Open");
+        }
+        // The MariaDB driver holds the whole result once the statement has
+        // run and tells its rows: the arrays are made once at their size.
+        SQLLEN expected = 0;
+        if (SQL_SUCCEEDED(SQLRowCount(h, &expected)) && expected > 0 && expected < (SQLLEN(1) << 26))
+            rs.cells_.reserve(static_cast<size_t>(expected) * cols);
+        bool sized = false;
+        for (;;) {
+            SQLRETURN rc = SQLFetch(h);
+            if (rc == SQL_NO_DATA)
+                break;
+            check(rc, SQL_HANDLE_STMT, h, "Recordset.MoveNext");
+            // The block's texts go into data_ in one piece.
+            qsizetype total = 0;
+            for (SQLUSMALLINT c = 0; c < cols; ++c)
+                for (SQLULEN r = 0; r < fetched; ++r) {
+                    const SQLLEN ind = indicators[c][r];
+                    if (ind == SQL_NULL_DATA)
+                        continue;
+                    if (ind < 0 || ind >= widths[c])
+                        throw AppError(errDatabase, QStringLiteral("Recordset.Fields"),
+                                       QStringLiteral("A value is longer than its column (%1).")
+                                           .arg(rs.names_.value(c)));
+                    total += ind;
+                }
+            if (!sized && expected > static_cast<SQLLEN>(fetched) && fetched > 0) {
+                sized = true;
+                rs.data_.reserve(total / static_cast<qsizetype>(fetched) * (expected + 1) + total);
+            }
+            qsizetype at = rs.data_.size();
+            char* out = reserve(total);
+            for (SQLULEN r = 0; r < fetched; ++r)
+                for (SQLUSMALLINT c = 0; c < cols; ++c) {
+                    const SQLLEN ind = indicators[c][r];
+                    if (ind == SQL_NULL_DATA) {
+                        rs.cells_.push_back({0, -1});
+                        continue;
+                    }
+                    std::memcpy(out, buffers[c].get() + r * widths[c], static_cast<size_t>(ind));
+                    out += ind;
+                    rs.cells_.push_back({at, ind});
+                    at += ind;
+                }
+            rs.rows_ += fetched;
+        }
+        return true;
+    }
+};
+
+namespace {
+
+// Only the MariaDB driver is trusted to give every column's true greatest
+// length; with others (SQLite stores any length in any column) each field is
+// read on its own.
+bool blockReadable(SQLHDBC dbc) {
+    SQLCHAR name[128] = {};
+    SQLSMALLINT len = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DRIVER_NAME, name, sizeof name, &len)))
+        return false;
+    const QByteArray driver = QByteArray(reinterpret_cast<char*>(name)).toLower();
+    return driver.contains("maodbc");
+}
+
 }  // namespace
 
 void Recordset::open(const QString& sql, Connection& connection, const Params& params) {
@@ -46,60 +235,37 @@ void Recordset::open(const QString& sql, Connection& connection, const Params& p
     check(SQLNumResultCols(h, &cols), SQL_HANDLE_STMT, h, "Recordset.Open");
     QStringList names;
     std::vector<FieldKind> kinds;
-    QHash<QString, int> lookup;
+    std::vector<SQLULEN> sizes;
+    bool bounded = cols > 0;
     for (SQLUSMALLINT c = 1; c <= cols; ++c) {
         SQLCHAR name[512] = {};
         SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
         check(SQLDescribeCol(h, c, name, sizeof name, &nameLen, &type, &size, &digits, &nullable),
               SQL_HANDLE_STMT, h, "Recordset.Open");
-        QString n = QString::fromUtf8(reinterpret_cast<char*>(name));
-        names << n;
+        names << QString::fromUtf8(reinterpret_cast<char*>(name));
+        sizes.push_back(size);
         kinds.push_back(kindOf(type));
+        // Long texts (TEXT columns) are read in pieces.
+        bounded = bounded && size > 0 && size <= 4096 && type != SQL_LONGVARCHAR && type != SQL_WLONGVARCHAR &&
+                  type != SQL_LONGVARBINARY;
     }
-    // The first column of a repeated name wins, as a lookup by name does there.
-    for (int c = static_cast<int>(names.size()) - 1; c >= 0; --c)
-        lookup.insert(names[c].toLower(), c);
 
-    std::vector<Row> rows;
-    if (cols > 0) {
-        char buf[4096];
-        for (;;) {
-            SQLRETURN rc = SQLFetch(h);
-            if (rc == SQL_NO_DATA)
-                break;
-            check(rc, SQL_HANDLE_STMT, h, "Recordset.MoveNext");
-            Row row;
-            row.ends.reserve(cols);
-            for (SQLUSMALLINT c = 1; c <= cols; ++c) {
-                SQLLEN ind = 0;
-                bool isNull = false;
-                for (;;) {
-                    rc = SQLGetData(h, c, SQL_C_CHAR, buf, sizeof buf, &ind);
-                    if (rc == SQL_NO_DATA)
-                        break;
-                    check(rc, SQL_HANDLE_STMT, h, "Recordset.Fields");
-                    if (ind == SQL_NULL_DATA) {
-                        isNull = true;
-                        break;
-                    }
-                    if (rc == SQL_SUCCESS_WITH_INFO &&
-                        (ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof buf))) {
-                        row.data.append(buf, sizeof buf - 1);  // truncated: more follows
-                        continue;
-                    }
-                    row.data.append(buf, static_cast<qsizetype>(ind));
-                    break;
-                }
-                row.ends.push_back(isNull ? -1 : static_cast<int>(row.data.size()));
-            }
-            rows.push_back(std::move(row));
-        }
-    }
+    close();
     names_ = std::move(names);
     kinds_ = std::move(kinds);
-    lookup_ = std::move(lookup);
-    rows_ = std::move(rows);
+    for (const QString& n : names_)
+        nameKeys_.push_back(nameKey(n));
+    if (cols > 0) {
+        try {
+            RecordsetReader reader{*this, h, cols};
+            if (!bounded || !blockReadable(static_cast<SQLHDBC>(connection.handle())) || !reader.readByBlock(sizes))
+                reader.readByField();
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
     pos_ = 0;
     open_ = true;
 }
@@ -108,8 +274,10 @@ void Recordset::close() noexcept {
     open_ = false;
     names_.clear();
     kinds_.clear();
-    lookup_.clear();
-    rows_.clear();
+    nameKeys_.clear();
+    data_.clear();
+    cells_.clear();
+    rows_ = 0;
     pos_ = 0;
 }
 
@@ -121,12 +289,12 @@ void Recordset::requireOpen(const char* source) const {
 
 bool Recordset::eof() const {
     requireOpen("Recordset.EOF");
-    return pos_ >= rows_.size();
+    return pos_ >= rows_;
 }
 
 void Recordset::moveNext() {
     requireOpen("Recordset.MoveNext");
-    if (pos_ >= rows_.size())
+    if (pos_ >= rows_)
         throw AppError(3021, QStringLiteral("Recordset.MoveNext"),
                        QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     ++pos_;
@@ -139,7 +307,7 @@ void Recordset::moveFirst() {
 
 int Recordset::remaining() const {
     requireOpen("Recordset.RecordCount");
-    return pos_ >= rows_.size() ? 0 : static_cast<int>(rows_.size() - pos_);
+    return pos_ >= rows_ ? 0 : static_cast<int>(rows_ - pos_);
 }
 
 QString Recordset::fieldName(int index) const { return names_.value(index); }
@@ -148,20 +316,43 @@ FieldKind Recordset::fieldKind(int index) const {
     return index >= 0 && index < int(kinds_.size()) ? kinds_[size_t(index)] : FieldKind::Text;
 }
 
-int Recordset::indexOf(const QString& name) const {
-    auto it = lookup_.constFind(name.toLower());
-    return it == lookup_.constEnd() ? -1 : it.value();
+// The first column of a repeated name wins, as a lookup by name does there.
+template <class Name>
+int Recordset::indexOf(Name name) const {
+    const size_t key = nameKey(name);
+    for (size_t i = 0; i < nameKeys_.size(); ++i)
+        if (nameKeys_[i] == key && names_[static_cast<qsizetype>(i)].compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
 }
 
-bool Recordset::hasField(const QString& name) const { return indexOf(name) >= 0; }
+bool Recordset::hasField(const QString& name) const { return indexOf(QStringView(name)) >= 0; }
+
+void Recordset::unknownField(const QString& name) {
+    throw AppError(3265, QStringLiteral("Recordset.Fields"),
+                   QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal. (%1)").arg(name));
+}
 
 Value Recordset::field(const QString& name) const {
     requireOpen("Recordset.Fields");
-    int i = indexOf(name);
+    const int i = indexOf(QStringView(name));
     if (i < 0)
-        throw AppError(3265, QStringLiteral("Recordset.Fields"),
-                       QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal. (%1)").arg(name));
-    return field(i);
+        unknownField(name);
+    return fieldAt(i, "Recordset.Fields");
+}
+
+Value Recordset::field(QLatin1StringView name) const {
+    requireOpen("Recordset.Fields");
+    const int i = indexOf(name);
+    if (i < 0)
+        unknownField(QString(name));
+    return fieldAt(i, "Recordset.Fields");
+}
+
+Value Recordset::field(const char* name) const {
+    if (!name || !isAscii(name))
+        return field(QString::fromUtf8(name));
+    return field(QLatin1StringView(name));
 }
 
 Value Recordset::field(int index) const {
@@ -169,20 +360,17 @@ Value Recordset::field(int index) const {
     if (index < 0 || index >= fieldCount())
         throw AppError(3265, QStringLiteral("Recordset.Fields"),
                        QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
-    if (pos_ >= rows_.size())
-        throw AppError(3021, QStringLiteral("Recordset.Fields"),
+    return fieldAt(index, "Recordset.Fields");
+}
+
+Value Recordset::fieldAt(int index, const char* source) const {
+    if (pos_ >= rows_)
+        throw AppError(3021, QString::fromLatin1(source),
                        QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
-    const Row& r = rows_[pos_];
-    int end = r.ends[index];
-    if (end < 0)
+    const Cell& cell = cells_[pos_ * names_.size() + static_cast<size_t>(index)];
+    if (cell.size < 0)
         return Value();
-    int start = 0;
-    for (int k = index - 1; k >= 0; --k)
-        if (r.ends[k] >= 0) {
-            start = r.ends[k];
-            break;
-        }
-    return Value(QString::fromUtf8(r.data.constData() + start, end - start));
+    return Value(QString::fromUtf8(data_.constData() + cell.offset, cell.size));
 }
 
 }  // namespace platform

@@ -2,9 +2,9 @@
 #include "platform/db/value.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <vector>
 
 namespace platform {
@@ -31,7 +31,7 @@ public:
     void moveFirst();
     // Rows from the current one to the end.
     int remaining() const;
-    int size() const { return static_cast<int>(rows_.size()); }
+    int size() const { return static_cast<int>(rows_); }
 
     int fieldCount() const { return static_cast<int>(names_.size()); }
     QString fieldName(int index) const;
@@ -41,23 +41,34 @@ public:
     // The field of the current row by name, ignoring case. Throws AppError
     // (3265) for an unknown name and (3021) past the last row.
     Value field(const QString& name) const;
+    Value field(QLatin1StringView name) const;
+    Value field(const char* name) const;
     Value field(int index) const;
     Value operator[](const QString& name) const { return field(name); }
+    Value operator[](const char* name) const { return field(name); }
 
 private:
-    struct Row {
-        QByteArray data;
-        std::vector<int> ends;  // end offset of each field in data; -1 marks NULL
+    // One field of one row: where its text lies in data_; size -1 is NULL.
+    struct Cell {
+        qsizetype offset;
+        qsizetype size;
     };
-    int indexOf(const QString& name) const;
+    template <class Name>
+    int indexOf(Name name) const;
+    Value fieldAt(int index, const char* source) const;
+    [[noreturn]] static void unknownField(const QString& name);
     void requireOpen(const char* source) const;
 
     bool open_ = false;
     QStringList names_;
     std::vector<FieldKind> kinds_;
-    QHash<QString, int> lookup_;  // lower-case name -> first column of that name
-    std::vector<Row> rows_;
+    std::vector<size_t> nameKeys_;  // a hash of each name, ignoring case
+    QByteArray data_;               // every field's UTF-8 text, one after the other
+    std::vector<Cell> cells_;       // rows_ x fieldCount()
+    size_t rows_ = 0;
     size_t pos_ = 0;
+
+    friend struct RecordsetReader;
 };
 
 }  // namespace platform
