@@ -63,6 +63,7 @@ void bindPageElements(platform::Browser* browser, QObject* host, const char* met
     qDeleteAll(forwarders);
     forwarders.clear();
     boundIds.clear();
+    QStringList ids;
     for (const platform::PageElement& el : doc.elements) {
         if (!el.inBody)
             continue;
@@ -71,14 +72,17 @@ void bindPageElements(platform::Browser* browser, QObject* host, const char* met
             bind = eq(el.type, "BUTTON") && !el.id.isEmpty() && !eq(el.id.left(8), "NOACTION");
         else if (eq(el.tagName, "A"))
             bind = !el.id.isEmpty() && !eq(el.name, "NONAME");
-        if (!bind)
-            continue;
-        if (!browser->bindClick(el.id))
-            break;
+        if (bind)
+            ids << el.id;
+    }
+    // One call to the page binds them all; binding stops at the first that
+    // cannot be bound, as one call each would.
+    const int bound = browser->bindClicks(ids);
+    for (int i = 0; i < bound; ++i) {
         auto* fwd = new clsForward(host);
-        fwd->Set_Destination(host, QString::fromLatin1(method), el.id);
+        fwd->Set_Destination(host, QString::fromLatin1(method), ids[i]);
         forwarders << fwd;
-        boundIds << el.id;
+        boundIds << ids[i];
     }
 }
 

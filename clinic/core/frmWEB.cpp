@@ -16,9 +16,12 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFrame>
+#include <QEventLoop>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cmath>
+#include <utility>
 
 namespace clinic {
 
@@ -186,7 +189,7 @@ void frmWEB::loadWindow() {
             st.pageHtml = html;
             showPage(WebEdit);
             st.pageHtml1 = html;
-            showPage(webEdit1);
+            showCopy(html);
         }
     } catch (const AppError&) {
         platform::ui::message(QStringLiteral("没找到相关模块！"));
@@ -264,6 +267,37 @@ QStringList frmWEB::boundIds() const { return boundIds_; }
 
 void frmWEB::WebEdit_DocumentComplete() {
     common::bindPageElements(WebEdit, this, "Some_Procedure", forwarders_, boundIds_);
+    if (copyPending_ && !WebEdit->isLoading())
+        startCopy();
+}
+
+void frmWEB::showCopy(const QString& html) {
+    pendingCopy_ = html;
+    copyPending_ = true;
+    if (!WebEdit->isLoading())
+        startCopy();
+}
+
+void frmWEB::startCopy() {
+    copyPending_ = false;
+    const QString path = common::pageFilePath(false);
+    // A file that cannot be written leaves the previous page in it, as for
+    // the main browser.
+    common::writePageFile(path, std::exchange(pendingCopy_, QString()));
+    webEdit1->navigate(path);
+}
+
+platform::Browser* frmWEB::loadedCopy() {
+    if (copyPending_)
+        startCopy();
+    if (webEdit1->isLoading()) {
+        QEventLoop loop;
+        const auto done = connect(webEdit1, &platform::Browser::documentComplete, &loop, &QEventLoop::quit);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        disconnect(done);
+    }
+    return webEdit1;
 }
 
 void frmWEB::onClicked(const platform::PageClick& click) {
@@ -294,7 +328,7 @@ void frmWEB::showBoth(const QString& html) {
     st.pageHtml = html;
     showPage(current->WebEdit);
     st.pageHtml1 = html;
-    showPage(current->webEdit1);
+    current->showCopy(html);
 }
 
 void frmWEB::webTree_DblClick() {

@@ -63,6 +63,9 @@ public:
     const platform::PageClick& lastClick() const { return lastClick_; }
     // The elements the last finished document bound, in document order.
     QStringList boundIds() const;
+    // The copy browser with the page shown last loaded in it (waiting for
+    // it, up to 30 s): print preview and save-as act on it.
+    platform::Browser* loadedCopy();
 
     // Twips of the window's outer size, as the layout reads them.
     int heightTwips() const;
@@ -79,6 +82,11 @@ protected:
 private:
     void onClicked(const platform::PageClick& click);
     void showBoth(const QString& html);
+    // The copy browser follows the main one: its page is written and loaded
+    // once the main browser's document is complete, so that the page the
+    // user waits for does not share its moment with the copy's load.
+    void showCopy(const QString& html);
+    void startCopy();
     void dispatchFixedMenu(const QString& item1, const QString& item2, const QString& item3);
     QString dispatchAction(const QString& windowKey, const QString& action, const common::ParamPairs& pairs);
     void servePickerLink(const common::ParamPairs& pairs);
@@ -88,6 +96,8 @@ private:
     platform::PageClick lastClick_;
     QList<common::clsForward*> forwarders_;
     QStringList boundIds_;
+    QString pendingCopy_;
+    bool copyPending_ = false;
 };
 
 }  // namespace clinic

@@ -155,7 +155,7 @@ void mdiFrmMain::webAction(int index) {
                     platform::settings::save(QStringLiteral("tolvan"), QStringLiteral("vanto"),
                                              QStringLiteral("tellprint"), QStringLiteral("-1"));
             }
-            if (!current || !current->webEdit1->printPreview())
+            if (!current || !current->loadedCopy()->printPreview())
                 platform::ui::message(
                     QStringLiteral("无法打印预览！请将您的电脑升级到winXP或以上，或将您的IE浏览器升级到IE6.0。"));
         }
@@ -170,7 +170,7 @@ void mdiFrmMain::webAction(int index) {
                 this, QString(), QStringLiteral("网页 (*.htm *.html);;所有文件 (*)"), QStringLiteral("temp.htm"));
             if (path.isEmpty())
                 return;
-            if (!current || !current->webEdit1->saveAs(path))
+            if (!current || !current->loadedCopy()->saveAs(path))
                 platform::ui::message(
                     QStringLiteral("无法保存！请将您的电脑升级到winXP或以上，或将您的IE浏览器升级到IE6.0。"));
         }

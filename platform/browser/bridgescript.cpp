@@ -136,6 +136,28 @@ const char bridgeSource[] = R"JS(
     return true;
   }
 
+  // Several ids at once, each looked up in one pass over the document.
+  function bindAll() {
+    var all = document.getElementsByTagName('*'), byKey = new Map(), n = 0;
+    for (var i = 0; i < all.length; ++i) {
+      var el = all[i], id = el.id, name = el.getAttribute('name');
+      if (id) { if (!byKey.has(id)) byKey.set(id, []); byKey.get(id).push(el); }
+      if (name && name !== id) { if (!byKey.has(name)) byKey.set(name, []); byKey.get(name).push(el); }
+    }
+    for (var k = 0; k < arguments.length; ++k) {
+      var key = arguments[k], found = byKey.get(key) || [];
+      if (found.length !== 1) break;
+      var el = found[0];
+      if (bound.get(key) !== el) {
+        el.removeAttribute('onclick');
+        el.addEventListener('click', (function (id) { return function () { deliver(clickMessage(id)); }; })(key));
+        bound.set(key, el);
+      }
+      ++n;
+    }
+    return n;
+  }
+
   function setValue(key, value) {
     var found = lookup(key);
     if (found.length !== 1) return false;
@@ -188,6 +210,7 @@ const char bridgeSource[] = R"JS(
     snapshot: function (t) { token = t; return JSON.stringify(snapshot()); },
     refresh: function () { return JSON.stringify(snapshot()); },
     bind: bind,
+    bindAll: bindAll,
     setValue: setValue,
     setSrc: setSrc,
     setBody: function (html) {

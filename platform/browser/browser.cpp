@@ -304,6 +304,41 @@ bool Browser::bindClick(const QString& elementId) {
     return true;
 }
 
+int Browser::bindClicks(const QStringList& elementIds) {
+    if (loading_ || !snapshot_.loaded)
+        return 0;
+    QStringList bound, handlers;
+    for (const QString& id : elementIds) {
+        const QList<int> found = snapshot_.lookup(id);
+        if (found.size() != 1)
+            break;
+        PageElement& el = snapshot_.elements[found.first()];
+        if (el.hasAttribute(QStringLiteral("onclick"))) {
+            handlers << id;
+            el.attributes.removeIf(
+                [](const auto& a) { return a.first.compare(QLatin1String("onclick"), Qt::CaseInsensitive) == 0; });
+        }
+        bound << id;
+    }
+    if (!handlers.isEmpty()) {
+        // The handlers that the markup gave belong to the page's world; only
+        // that world can take them away.
+        const QByteArray json = QJsonDocument(QJsonArray::fromStringList(handlers)).toJson(QJsonDocument::Compact);
+        runScript(QStringLiteral("(function (keys) { var all = document.getElementsByTagName('*'), byKey = {};"
+                                 " for (var i = 0; i < all.length; ++i) {"
+                                 "  var el = all[i], id = el.id, name = el.getAttribute('name');"
+                                 "  if (id) (byKey[id] = byKey[id] || []).push(el);"
+                                 "  if (name && name !== id) (byKey[name] = byKey[name] || []).push(el); }"
+                                 " keys.forEach(function (k) { var f = byKey[k] || [];"
+                                 "  if (f.length === 1) { f[0].onclick = null; f[0].removeAttribute('onclick'); } }); })(%1)")
+                      .arg(QString::fromUtf8(json)),
+                  QWebEngineScript::MainWorld);
+    }
+    if (!bound.isEmpty())
+        runInBridge(bridgeCall("bindAll", bound));
+    return static_cast<int>(bound.size());
+}
+
 bool Browser::setElementValue(const QString& idOrName, const QString& value) {
     if (loading_ || !snapshot_.loaded)
         return false;

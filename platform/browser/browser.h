@@ -64,6 +64,10 @@ public:
     // replaces the element's onclick attribute handler. Bindings end with the
     // document.
     bool bindClick(const QString& elementId);
+    // Binds the elements of several ids as bindClick does, in order, up to
+    // the first that cannot be bound, in one call to the page; returns how
+    // many were bound.
+    int bindClicks(const QStringList& elementIds);
 
     // Writes into the live page the value of the one element found by id or
     // name (an input's current value; for other elements the value

@@ -304,6 +304,31 @@ TEST_F(BrowserTest, BindingFollowsTheDocumentsLookup) {
     EXPECT_EQ(after.clicks.size(), 1);
 }
 
+// Binding many ids in one call binds as one call each would, and stops at
+// the first id the document's lookup does not find once.
+TEST_F(BrowserTest, BindingSeveralIdsAtOnceStopsAtTheFirstThatCannotBeBound) {
+    show(QStringLiteral("bindall.htm"), formBody);
+    runInPage(browser(), QStringLiteral("document.getElementsByName('other2')[0].name = 'plain'; true"));
+    ASSERT_TRUE(browser().refreshSnapshot());
+    EXPECT_EQ(browser().bindClicks({QStringLiteral("countedID"), QStringLiteral("otherID"), QStringLiteral("plain"),
+                                    QStringLiteral("fOKID")}),
+              2);
+    EXPECT_FALSE(browser().snapshot().find(QStringLiteral("countedID"))->hasAttribute(QStringLiteral("onclick")));
+    EXPECT_EQ(browser().bindClicks({}), 0);
+    ASSERT_TRUE(waitIdle(browser()));
+
+    ClickRecorder recorder(browser());
+    userClick(browser(), QStringLiteral("fOKID"));  // after the one that failed: not bound
+    userClick(browser(), QStringLiteral("countedID"));
+    userClick(browser(), QStringLiteral("otherID"));
+    ASSERT_TRUE(recorder.waitForClicks(2));
+    EXPECT_EQ(recorder.clicks[0].id, QStringLiteral("countedID"));
+    EXPECT_EQ(recorder.clicks[1].id, QStringLiteral("otherID"));
+    // The markup's own handler is gone from the page's world too.
+    EXPECT_EQ(runInPage(browser(), QStringLiteral("String(window.hits)")).toString(), QStringLiteral("undefined"));
+    EXPECT_EQ(recorder.clicks.size(), 2);
+}
+
 TEST_F(BrowserTest, PageScriptsCannotReachTheBridge) {
     show(QStringLiteral("isolation.htm"), formBody);
     EXPECT_EQ(runInPage(browser(), QStringLiteral("typeof qt + ',' + typeof window.__vantoBridge + ',' +"
