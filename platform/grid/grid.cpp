@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace platform {
 
@@ -74,6 +75,8 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
         if (!index.isValid() || !grid_->isCellEditable(index.row(), index.column()))
             return false;
+        // The editor reads and writes the cell through its item.
+        grid_->ensureItem(index.row(), index.column());
         return QTableWidget::edit(index, trigger, event);
     }
 
@@ -188,6 +191,13 @@ protected:
             option->font.setBold(true);
         if ((r == 0 || c == 0) && !index.data(Qt::BackgroundRole).isValid())
             option->backgroundBrush = grid_->fixedBack_;
+        if (r > 0 && !grid_->table_->item(r, c)) {
+            const QString& text = grid_->plainText(r, c);
+            if (!text.isEmpty()) {
+                option->text = text;
+                option->features |= QStyleOptionViewItem::HasDisplay;
+            }
+        }
         if (r > 0)
             option->text = formatted(option->text, grid_->columnDecimals(c));
     }
@@ -249,6 +259,7 @@ Grid::Grid(QWidget* parent)
     table_->setRowCount(1);
     table_->setColumnCount(1);
     columns_.resize(1);
+    plain_.resize(1);
 
     connect(table_, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) {
         if (r >= 0 && c >= 0)
@@ -272,10 +283,27 @@ QTableWidgetItem* Grid::ensureItem(int r, int c) {
         return nullptr;
     QTableWidgetItem* it = table_->item(r, c);
     if (!it) {
-        it = new QTableWidgetItem;
+        PlainRow& row = plain_[size_t(r)];
+        it = new QTableWidgetItem(c < row.texts.size() ? std::exchange(row.texts[c], QString()) : QString());
+        if (c < row.tags.size() && !row.tags[c].isEmpty())
+            it->setData(TagRole, std::exchange(row.tags[c], QString()));
         table_->setItem(r, c, it);
     }
     return it;
+}
+
+const QString& Grid::plainText(int r, int c) const {
+    static const QString none;
+    if (r < 0 || size_t(r) >= plain_.size())
+        return none;
+    const QStringList& row = plain_[size_t(r)].texts;
+    return c >= 0 && c < row.size() ? row[c] : none;
+}
+
+QString& Grid::plainCell(QStringList& cells, int c, int cols) {
+    if (cells.size() <= c)
+        cells.resize(cols);
+    return cells[c];
 }
 
 // ---- size
@@ -283,13 +311,23 @@ QTableWidgetItem* Grid::ensureItem(int r, int c) {
 int Grid::rows() const { return table_->rowCount(); }
 int Grid::cols() const { return table_->columnCount(); }
 
-void Grid::setRows(int n) { table_->setRowCount(std::max(n, 1)); }
+void Grid::setRows(int n) {
+    table_->setRowCount(std::max(n, 1));
+    plain_.resize(size_t(rows()));
+}
 
 void Grid::setCols(int n) {
     n = std::max(n, 1);
     const int old = cols();
     table_->setColumnCount(n);
     columns_.resize(size_t(n));
+    if (n < old)
+        for (PlainRow& row : plain_) {
+            if (row.texts.size() > n)
+                row.texts.resize(n);
+            if (row.tags.size() > n)
+                row.tags.resize(n);
+        }
     for (int c = old; c < n; ++c) {
         columns_[size_t(c)] = Column{};
         table_->setColumnHidden(c, false);
@@ -299,28 +337,54 @@ void Grid::setCols(int n) {
 int Grid::addRow() {
     const int r = rows();
     table_->insertRow(r);
+    plain_.emplace_back();
     return r;
 }
 
-void Grid::insertRow(int at) { table_->insertRow(std::clamp(at, 1, rows())); }
-
-void Grid::removeRow(int r) {
-    if (r >= 1 && r < rows())
-        table_->removeRow(r);
+void Grid::insertRow(int at) {
+    at = std::clamp(at, 1, rows());
+    table_->insertRow(at);
+    plain_.insert(plain_.begin() + at, PlainRow());
 }
 
-void Grid::clearRows() { table_->setRowCount(1); }
+void Grid::removeRow(int r) {
+    if (r >= 1 && r < rows()) {
+        table_->removeRow(r);
+        plain_.erase(plain_.begin() + r);
+    }
+}
+
+void Grid::clearRows() {
+    table_->setRowCount(1);
+    plain_.resize(1);
+}
 
 // ---- content
 
 QString Grid::cellText(int r, int c) const {
     const QTableWidgetItem* it = item(r, c);
-    return it ? it->data(Qt::EditRole).toString() : QString();
+    if (it)
+        return it->data(Qt::EditRole).toString();
+    return valid(r, c) ? plainText(r, c) : QString();
 }
 
 void Grid::setCellText(int r, int c, const QString& text) {
-    if (QTableWidgetItem* it = ensureItem(r, c))
+    if (!valid(r, c))
+        return;
+    if (QTableWidgetItem* it = table_->item(r, c)) {
         it->setData(Qt::EditRole, text);
+        return;
+    }
+    // The header row keeps items: it is one row, and callers read it there.
+    if (r == 0) {
+        table_->setItem(r, c, new QTableWidgetItem(text));
+        return;
+    }
+    QStringList& texts = plain_[size_t(r)].texts;
+    if (texts.size() <= c && text.isEmpty())
+        return;
+    plainCell(texts, c, cols()) = text;
+    table_->viewport()->update();
 }
 
 QString Grid::displayText(int r, int c) const {
@@ -328,13 +392,25 @@ QString Grid::displayText(int r, int c) const {
 }
 
 QString Grid::cellTag(int r, int c) const {
-    const QTableWidgetItem* it = item(r, c);
-    return it ? it->data(TagRole).toString() : QString();
+    if (const QTableWidgetItem* it = item(r, c))
+        return it->data(TagRole).toString();
+    if (!valid(r, c))
+        return QString();
+    const QStringList& tags = plain_[size_t(r)].tags;
+    return c < tags.size() ? tags[c] : QString();
 }
 
 void Grid::setCellTag(int r, int c, const QString& tag) {
-    if (QTableWidgetItem* it = ensureItem(r, c))
-        it->setData(TagRole, tag);
+    if (!valid(r, c))
+        return;
+    if (r == 0 || table_->item(r, c)) {
+        ensureItem(r, c)->setData(TagRole, tag);
+        return;
+    }
+    QStringList& tags = plain_[size_t(r)].tags;
+    if (tags.size() <= c && tag.isEmpty())
+        return;
+    plainCell(tags, c, cols()) = tag;
 }
 
 void Grid::setColumnDecimals(int c, int decimals) {

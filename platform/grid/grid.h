@@ -165,6 +165,16 @@ private:
     };
 
     bool valid(int r, int c) const;
+    // The text and tag of a data cell that has no item of its own. A list of
+    // many rows keeps them here, not one table item each: making and freeing
+    // 100,000 rows of items costs seconds. A cell gets its item when it needs
+    // more (a colour, a kind, a lock, an editor).
+    struct PlainRow {
+        QStringList texts;  // each grows to the columns as its cells are written
+        QStringList tags;
+    };
+    const QString& plainText(int r, int c) const;
+    static QString& plainCell(QStringList& cells, int c, int cols);
     bool validCol(int c) const;
     QTableWidgetItem* item(int r, int c) const;
     QTableWidgetItem* ensureItem(int r, int c);
@@ -174,12 +184,14 @@ private:
     GridTable* table_ = nullptr;
     GridDelegate* delegate_ = nullptr;
     std::vector<Column> columns_;
+    std::vector<PlainRow> plain_;
     QColor fixedBack_;
     QString printTitle_;
     std::optional<QFont> printTitleFont_;
     std::unique_ptr<QPrinter> printer_;
 
     friend class GridDelegate;
+    friend class GridTable;
 };
 
 // Adapts a Grid to an interface with rows(), cols(), columnWidth(c) and

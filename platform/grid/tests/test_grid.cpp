@@ -409,3 +409,71 @@ TEST_F(GridTest, PaintPagesRepeatsOnNewPagesForLongGrids) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dark pixels inside a cell as painted.
+int inkIn(Grid& grid, int r, int c) {
+    QTableWidget* t = grid.table();
+    const QImage shot = t->viewport()->grab().toImage();
+    const QRect cell = t->visualRect(t->model()->index(r, c)).adjusted(2, 2, -2, -2);
+    int ink = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            ink += qGray(shot.pixel(x, y)) < 128;
+    return ink;
+}
+
+}  // namespace
+
+// A list's texts and tags are kept without a table item each; they are
+// painted, read and moved with their rows all the same, and a cell that needs
+// more (a colour, an editor) takes them along.
+TEST_F(GridTest, TextsWithoutItemsArePaintedAndMoveIntoTheirItems) {
+    grid.setColumnWidth(1, 120);
+    grid.setCellText(1, 1, "张喆 2009");
+    grid.setCellText(2, 1, "");
+    EXPECT_EQ(grid.table()->item(1, 1), nullptr);
+    EXPECT_GT(inkIn(grid, 1, 1), 0);
+    EXPECT_EQ(inkIn(grid, 2, 1), 0);
+    EXPECT_EQ(grid.cellText(1, 1), "张喆 2009");
+
+    grid.setCellTag(1, 1, "t");
+    EXPECT_EQ(grid.cellTag(1, 1), "t");
+    grid.insertRow(1);  // texts and tags move with their row
+    EXPECT_EQ(grid.cellText(2, 1), "张喆 2009");
+    EXPECT_EQ(grid.cellTag(2, 1), "t");
+    EXPECT_EQ(grid.cellText(1, 1), "");
+    grid.removeRow(1);
+    grid.setCellBackColor(1, 1, Qt::yellow);
+    ASSERT_NE(grid.table()->item(1, 1), nullptr);
+    EXPECT_EQ(grid.cellText(1, 1), "张喆 2009");
+    EXPECT_EQ(grid.cellTag(1, 1), "t");
+
+    grid.setCellText(3, 2, "编辑前");
+    ASSERT_TRUE(grid.editCell(3, 2));
+    auto* e = qobject_cast<QLineEdit*>(grid.editor());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text(), "编辑前");
+    e->setText("编辑后");
+    grid.commitEditor();
+    EXPECT_EQ(grid.cellText(3, 2), "编辑后");
+}
+
+// A column's editor takes no more characters than the column is given; a
+// longer text already in the cell opens whole, so leaving it cuts nothing.
+TEST_F(GridTest, ColumnMaxLengthHoldsTheEditorButNotAStoredText) {
+    grid.setColumnMaxLength(1, 5);
+    ASSERT_TRUE(grid.editCell(1, 1));
+    auto* e = qobject_cast<QLineEdit*>(grid.editor());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->maxLength(), 5);
+    grid.commitEditor();
+    grid.setCellText(2, 1, "一二三四五六七");
+    ASSERT_TRUE(grid.editCell(2, 1));
+    e = qobject_cast<QLineEdit*>(grid.editor());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text(), "一二三四五六七");
+    grid.commitEditor();
+    EXPECT_EQ(grid.cellText(2, 1), "一二三四五六七");
+}
