@@ -287,7 +287,19 @@ QString normalizeTime(QString& time) {
 }
 
 QDate parseDateText(const QString& text) {
-    // "yyyy-MM-dd", the form the programs store, without the pattern's cost.
+    // "yyyy-MM-dd" and "yyyy-MM-dd hh:mm:ss", the forms the database gives
+    // dates and times in, without the pattern's cost.
+    if (text.size() == 19 && text[10] == u' ' && text[13] == u':' && text[16] == u':') {
+        int t[3] = {0, 0, 0};
+        for (int f = 0; f < 3; ++f)
+            for (int i = 11 + f * 3; i < 13 + f * 3; ++i) {
+                const char16_t c = text[i].unicode();
+                t[f] = (c < u'0' || c > u'9') ? -100 : t[f] * 10 + (c - u'0');
+            }
+        if (!QTime::isValid(t[0], t[1], t[2]))
+            return {};
+        return parseDateText(text.left(10));
+    }
     if (text.size() == 10 && text[4] == u'-' && text[7] == u'-') {
         int v[3] = {0, 0, 0};
         const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStringList>
 #include <QToolButton>
 
 namespace clinic {
@@ -128,7 +129,13 @@ void frmETList::cmdSearch_Click() {
     auto& st = state();
     try {
         gridChild->clearRows();
-        QString sql = QStringLiteral("SELECT * FROM childsjtab WHERE id <> 0");
+        // The columns the list shows, not every column: a register of
+        // 100,000 children is read and held whole.
+        QStringList shown;
+        for (int c = 1; c < kColumnCount; ++c)
+            shown << QLatin1String(kColumns[c].field);
+        QString sql = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM childsjtab WHERE id <> 0");
         platform::Params p;
         if (!txtNo->text().isEmpty()) {
             sql += QStringLiteral(" AND sNo LIKE CONCAT('%', ?, '%') ESCAPE '|'");
@@ -145,7 +152,7 @@ void frmETList::cmdSearch_Click() {
         gridChild->setRows(common::recordCount(rs) + 1);
         for (int r = 1; !rs.eof(); ++r, rs.moveNext()) {
             for (int c = 1; c < kColumnCount; ++c) {
-                const platform::Value v = rs.field(QLatin1String(kColumns[c].field));
+                const platform::Value v = rs.field(c - 1);
                 switch (kColumns[c].kind) {
                 case Kind::Text: gridChild->setCellText(r, c, v.toString()); break;
                 case Kind::Sex: gridChild->setCellText(r, c, lists::sexTextOf(v)); break;

@@ -10,6 +10,7 @@
 #include "platform/ui/ui.h"
 
 #include <QDateEdit>
+#include <QHash>
 #include <QDateTime>
 #include <QEvent>
 #include <QGroupBox>
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <vector>
 
 namespace clinic {
 
@@ -26,6 +29,15 @@ const QString kModule = QStringLiteral("frmTJGZ");
 constexpr int kColDue = 9;
 
 QDateTime midnight(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+
+// A card number as the server compares it (its collation ignores case and
+// trailing blanks), so that check-ups read apart match their child.
+QString cardKey(const QString& no) {
+    qsizetype n = no.size();
+    while (n > 0 && no[n - 1] == QLatin1Char(' '))
+        --n;
+    return no.left(n).toCaseFolded();
+}
 
 }  // namespace
 
@@ -116,10 +128,38 @@ void frmTJGZ::cmdSearch_Click() {
             ages << common::toInt(st.dbRecordset.field("iMonth"));
         st.dbRecordset.close();
 
+        // Three statements in place of one look-up per child and age, the
+        // check-up rows read from their keys alone: every check time that can
+        // lie around a due age of the period (the window of an age m reaches
+        // from the birthday plus m - 1 months to plus m + 1, and m lies in
+        // the months of the period), each card number's latest check time,
+        // and the children.
+        const QDate from = QDate(start.year(), start.month(), 1).addMonths(-1);
+        const QDate to = QDate(end.year(), end.month(), 1).addMonths(2);
+        QHash<QString, QStringList> checkTimes;  // card -> check times, as "yyyy-MM-dd hh:mm:ss"
+        st.lastSql = QStringLiteral(
+            "SELECT DISTINCT sNo, dCheckTime FROM checkbodysjtab WHERE dCheckTime >= ? AND dCheckTime < ?");
+        st.dbRecordset2.open(st.lastSql, st.dbConnection, {midnight(from), midnight(to)});
+        for (; !st.dbRecordset2.eof(); st.dbRecordset2.moveNext())
+            checkTimes[cardKey(st.dbRecordset2.field(0).toString())] << st.dbRecordset2.field(1).toString();
+        st.dbRecordset2.close();
+        QHash<QString, platform::Value> lastCheck;
+        st.lastSql = QStringLiteral("SELECT sNo, MAX(dCheckTime) FROM checkbodysjtab GROUP BY sNo");
+        st.dbRecordset2.open(st.lastSql, st.dbConnection);
+        for (; !st.dbRecordset2.eof(); st.dbRecordset2.moveNext()) {
+            // Card numbers equal to the server are one group; its latest wins.
+            platform::Value& last = lastCheck[cardKey(st.dbRecordset2.field(0).toString())];
+            const platform::Value t = st.dbRecordset2.field(1);
+            if (last.isNull() || t.toString() > last.toString())
+                last = t;
+        }
+        st.dbRecordset2.close();
+
         st.lastSql = QStringLiteral(
             "SELECT sNo, sName, iSex, dBirthday, sTel, sFather, sFMP, sMonth, sMMP FROM childsjtab ORDER BY sName");
         auto& rs = st.dbRecordset;
         rs.open(st.lastSql, st.dbConnection);
+        std::vector<DueRow> due;
         for (; !rs.eof(); rs.moveNext()) {
             // A child without a birthday cannot be placed by age: skipped.
             const QDate born = common::parseDateText(rs.field("dBirthday").toString());
@@ -127,49 +167,46 @@ void frmTJGZ::cmdSearch_Click() {
                 continue;
             const int a = calendarMonths(born, start);
             const int b = calendarMonths(born, end);
+            const QString card = cardKey(rs.field("sNo").toString());
+            const QStringList times = checkTimes.value(card);
             for (int m : ages) {
                 if (m < a || m > b)
                     continue;
-                st.lastSql = QStringLiteral(
-                    "SELECT dCheckTime FROM checkbodysjtab WHERE sNo = ? AND dCheckTime > ? AND dCheckTime < ? LIMIT 1");
-                st.dbRecordset2.open(st.lastSql, st.dbConnection,
-                                     {rs.field("sNo").toVariant(), midnight(born.addMonths(m - 1)),
-                                      midnight(born.addMonths(m + 1))});
-                const bool checked = !st.dbRecordset2.eof();
-                st.dbRecordset2.close();
+                // Strictly after the one bound and before the other, both at
+                // midnight; the texts sort as the times do.
+                const QString lo = born.addMonths(m - 1).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+                const QString hi = born.addMonths(m + 1).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+                const bool checked = std::any_of(times.begin(), times.end(),
+                                                 [&](const QString& t) { return t > lo && t < hi; });
                 if (!checked)
-                    addDueRow(m);
+                    due.push_back(dueRow(born, m, lastCheck.value(card)));
             }
         }
         rs.close();
+        // The grid grows once, not row by row.
+        gridChild->setRows(static_cast<int>(due.size()) + 1);
+        for (int r = 1; r <= static_cast<int>(due.size()); ++r) {
+            const DueRow& d = due[static_cast<size_t>(r - 1)];
+            for (int c = 1; c <= kColDue; ++c)
+                gridChild->setCellText(r, c, d.cells[c - 1]);
+            if (d.nearToday)
+                gridChild->setCellBackColor(r, kColDue, QColor(0, 0, 255));
+        }
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("cmdSearch_Click()"), kModule);
     }
 }
 
-// One row for the child under dbRecordset, due at the age of `month`.
-void frmTJGZ::addDueRow(int month) {
-    auto& st = state();
-    auto& rs = st.dbRecordset;
-    const int r = gridChild->addRow();
-    gridChild->setCellText(r, 1, rs.field("sNo").toString());
-    gridChild->setCellText(r, 2, rs.field("sName").toString());
-    gridChild->setCellText(r, 3, lists::sexTextOf(rs.field("iSex")));
-    gridChild->setCellText(r, 4, lists::dateText(rs.field("dBirthday")));
-    gridChild->setCellText(r, 5, rs.field("sTel").toString());
-    gridChild->setCellText(r, 6, rs.field("sFather").toString() + rs.field("sFMP").toString());
-    gridChild->setCellText(r, 7, rs.field("sMonth").toString() + rs.field("sMMP").toString());
-
-    st.lastSql = QStringLiteral("SELECT dCheckTime FROM checkbodysjtab WHERE sNo = ? ORDER BY dCheckTime DESC LIMIT 1");
-    st.dbRecordset2.open(st.lastSql, st.dbConnection, {rs.field("sNo").toVariant()});
-    if (!st.dbRecordset2.eof())
-        gridChild->setCellText(r, 8, lists::dateText(st.dbRecordset2.field("dCheckTime")));
-    st.dbRecordset2.close();
-
-    const QDate due = common::parseDateText(rs.field("dBirthday").toString()).addMonths(month);
-    gridChild->setCellText(r, kColDue, due.toString(QStringLiteral("yyyy-MM")));
-    if (due > today_.addMonths(-1) && due < today_.addMonths(1))
-        gridChild->setCellBackColor(r, kColDue, QColor(0, 0, 255));
+// The list row of the child under dbRecordset, due at the age of `month`.
+frmTJGZ::DueRow frmTJGZ::dueRow(const QDate& born, int month, const platform::Value& lastCheck) const {
+    const auto& rs = state().dbRecordset;
+    const QDate due = born.addMonths(month);
+    return {{rs.field("sNo").toString(), rs.field("sName").toString(), lists::sexTextOf(rs.field("iSex")),
+             lists::dateText(rs.field("dBirthday")), rs.field("sTel").toString(),
+             rs.field("sFather").toString() + rs.field("sFMP").toString(),
+             rs.field("sMonth").toString() + rs.field("sMMP").toString(), lists::dateText(lastCheck),
+             due.toString(QStringLiteral("yyyy-MM"))},
+            due > today_.addMonths(-1) && due < today_.addMonths(1)};
 }
 
 void frmTJGZ::cmdOK_Click() {

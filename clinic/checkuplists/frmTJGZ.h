@@ -1,6 +1,9 @@
 #pragma once
+#include "platform/db/value.h"
+
 #include <QDate>
 #include <QDialog>
+#include <QStringList>
 
 class QDateEdit;
 class QGroupBox;
@@ -46,7 +49,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void addDueRow(int month);
+    // One line of the list: the texts of columns 1 to 9, and whether the due
+    // month lies near today (shown in blue).
+    struct DueRow {
+        QStringList cells;
+        bool nearToday = false;
+    };
+    DueRow dueRow(const QDate& born, int month, const platform::Value& lastCheck) const;
     QDate today_;
 };
 

@@ -124,34 +124,52 @@ void frmTJH::cmdSearch_Click() {
     auto& st = state();
     try {
         gridChild->clearRows();
-        QString sql = QStringLiteral(
-            "SELECT c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday FROM checkbodysjtab c "
-            "INNER JOIN childsjtab h ON c.sNo = h.sNo WHERE 1 = 1");
+        // The check-ups are told apart on the check-up rows' own key (card
+        // number, check time) before the join, so the server groups along
+        // that key without a temporary table; the join then gives each its
+        // child. Identical lines (two register rows alike under one card
+        // number) come out next to each other and are shown once, as grouping
+        // by every column shown would. The count keeps the server reading the
+        // key in order: without it, it jumps from group to group, which costs
+        // more than it saves once there are many check-ups.
+        QString checkups = QStringLiteral("SELECT sNo, dCheckTime, COUNT(*) AS n FROM checkbodysjtab WHERE 1 = 1");
+        QString outer;
         platform::Params p;
         if (!txtNo->text().isEmpty()) {
-            sql += QStringLiteral(" AND c.sNo LIKE CONCAT(?, '%') ESCAPE '|'");
+            checkups += QStringLiteral(" AND sNo LIKE CONCAT(?, '%') ESCAPE '|'");
             p << lists::likeLiteral(txtNo->text());
         }
-        if (!txtName->text().isEmpty()) {
-            sql += QStringLiteral(" AND h.sName LIKE CONCAT('%', ?, '%') ESCAPE '|'");
-            p << lists::likeLiteral(txtName->text());
-        }
         if (opt2->isChecked()) {
-            sql += QStringLiteral(" AND c.dCheckTime >= ? AND c.dCheckTime <= ?");
+            checkups += QStringLiteral(" AND dCheckTime >= ? AND dCheckTime <= ?");
             p << QDateTime(dtStart->date(), QTime(0, 0)) << QDateTime(dtEnd->date(), QTime(23, 59, 59));
         }
-        sql += QStringLiteral(
-            " GROUP BY c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday ORDER BY c.dCheckTime, h.sName");
+        if (!txtName->text().isEmpty()) {
+            outer = QStringLiteral(" WHERE h.sName LIKE CONCAT('%', ?, '%') ESCAPE '|'");
+            p << lists::likeLiteral(txtName->text());
+        }
+        const QString sql = QStringLiteral("SELECT c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday FROM (") + checkups +
+                            QStringLiteral(" GROUP BY sNo, dCheckTime) c INNER JOIN childsjtab h ON c.sNo = h.sNo") +
+                            outer +
+                            QStringLiteral(" ORDER BY c.dCheckTime, h.sName, h.sNo, h.iSex, h.dBirthday");
         st.lastSql = sql;
         auto& rs = st.dbRecordset;
         rs.open(sql, st.dbConnection, p);
         gridChild->setRows(common::recordCount(rs) + 1);
-        for (int r = 1; !rs.eof(); ++r, rs.moveNext()) {
-            const QString checkTime = rs.field("dCheckTime").toString();
+        int r = 0;
+        QStringList previous;
+        for (; !rs.eof(); rs.moveNext()) {
+            const QStringList line{rs.field("dCheckTime").toString(), rs.field("sNo").toString(),
+                                   rs.field("sName").toString(), rs.field("iSex").toString(),
+                                   rs.field("dBirthday").toString()};
+            if (line == previous)
+                continue;
+            previous = line;
+            ++r;
+            const QString& checkTime = line[0];
             const QDate checkDate = common::parseDateText(checkTime);
-            const QString birthday = rs.field("dBirthday").toString();
-            gridChild->setCellText(r, kColNo, rs.field("sNo").toString());
-            gridChild->setCellText(r, kColName, rs.field("sName").toString());
+            const QString& birthday = line[4];
+            gridChild->setCellText(r, kColNo, line[1]);
+            gridChild->setCellText(r, kColName, line[2]);
             gridChild->setCellText(r, kColSex, lists::sexTextOf(rs.field("iSex")));
             gridChild->setCellText(r, kColBirthday, lists::dateText(rs.field("dBirthday")));
             gridChild->setCellText(r, kColCheck, lists::dateText(rs.field("dCheckTime")));
@@ -160,6 +178,7 @@ void frmTJH::cmdSearch_Click() {
             if (common::parseDateText(birthday).isValid() && checkDate.isValid())
                 gridChild->setCellText(r, kColAge, common::formatAge(common::ageYearsMonths(birthday, checkDate)));
         }
+        gridChild->setRows(r + 1);
         rs.close();
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("cmdSearch_Click()"), kModule);

@@ -65,8 +65,14 @@ QString likeLiteral(const QString& text) {
 }
 
 QString dateText(const platform::Value& value) {
-    const QDate d = common::parseDateText(value.toString());
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    const QString text = value.toString();
+    const QDate d = common::parseDateText(text);
+    if (!d.isValid())
+        return QString();
+    // The database's own form already starts with the date as shown.
+    if ((text.size() == 10 || text.size() == 19) && text[4] == u'-' && text[7] == u'-')
+        return text.left(10);
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString sexTextOf(const platform::Value& value) {

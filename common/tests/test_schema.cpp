@@ -135,7 +135,7 @@ TEST_F(Schema, UpgradeOfTheEarlierLayoutKeepsEveryRowAndNeverCutsAText) {
     EXPECT_EQ(typeOf("schooltab", "sName"), "varchar(100)");
     EXPECT_EQ(keyParts("childsjtab", "idx_childsjtab_sno"), QStringList{"sNo"});
     EXPECT_EQ(keyParts("checkbodysjtab", "idx_checkbodysjtab_sno"), (QStringList{"sNo", "dCheckTime"}));
-    EXPECT_EQ(keyParts("checkbodysjtab", "idx_checkbodysjtab_time"), QStringList{"dCheckTime"});
+    EXPECT_EQ(keyParts("checkbodysjtab", "idx_checkbodysjtab_time"), (QStringList{"dCheckTime", "sNo"}));
 
     // Once in place, a second run changes nothing; the long text still keeps its column.
     const common::SchemaUpgrade again = common::upgradeVantoTables(admin());

@@ -138,8 +138,9 @@ CREATE TABLE IF NOT EXISTS childsjtab (
 
 -- Check-up results: one row per child (sNo), check date and item. The
 -- history joins on the card number within a range of check dates, the
--- follow-up list looks up one child's check dates, and the entry window
--- lists the advice given under one item.
+-- follow-up list reads the check dates of a period and each child's latest
+-- (both from the keys alone), and the entry window lists the advice given
+-- under one item.
 CREATE TABLE IF NOT EXISTS checkbodysjtab (
   id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   dCheckTime DATETIME NULL,
@@ -150,7 +151,7 @@ CREATE TABLE IF NOT EXISTS checkbodysjtab (
   iCheck INT NULL,
   sJianKangJianYi TEXT NULL,
   KEY idx_checkbodysjtab_sno (sNo, dCheckTime),
-  KEY idx_checkbodysjtab_time (dCheckTime),
+  KEY idx_checkbodysjtab_time (dCheckTime, sNo),
   KEY idx_checkbodysjtab_item (iSmallItemID)
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
 

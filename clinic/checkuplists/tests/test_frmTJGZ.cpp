@@ -94,6 +94,18 @@ TEST_F(FollowUp, ACheckupStrictlyInsideTheMonthsAroundTheAgePreventsTheRow) {
         if (c.listed)
             EXPECT_EQ(w.gridChild->cellText(1, 8), c.checkTime ? QString(c.checkTime).left(10) : QString());
     }
+    // The card number is matched as the server matches it: another case and
+    // trailing blanks are the same card.
+    exec("DELETE FROM checkbodysjtab");
+    addCheckup("a1 ", "2009-02-20 00:00:00");
+    frmTJGZ w(nullptr, kToday);
+    w.cmdSearch->click();
+    EXPECT_EQ(dueRows(w), QStringList());
+    addCheckup("a1", "2009-01-20 00:00:00");
+    exec("INSERT INTO childsjtab (sNo, sName, dBirthday) VALUES ('B2', '乙', '2008-03-16')");
+    w.cmdSearch->click();
+    ASSERT_EQ(dueRows(w), QStringList({"乙|2009-03|blue"}));
+    EXPECT_EQ(w.gridChild->cellText(1, 8), QString());
 }
 
 TEST_F(FollowUp, ThePeriodCountsWholeCalendarMonthsAtBothEnds) {
