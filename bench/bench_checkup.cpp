@@ -33,6 +33,10 @@ int itemId(int i) { return 100 + i; }
 
 void fill() {
     static bool done = false;
+    // The list benchmarks of this run use databases of their own.
+    auto& conn = clinic::state().dbConnection;
+    if (done && conn.connectionString() != bench::databaseConnectionString())
+        conn.open(bench::databaseConnectionString());
     if (done)
         return;
     auto& c = bench::database();

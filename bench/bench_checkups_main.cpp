@@ -1,37 +1,11 @@
-// One run of the check-up benchmarks: saving a check-up of 40 items and
-// opening the history of 10,000 check-ups, each against the bare statements
-// it runs, with both ratios printed at the end. Target: within 2 times.
+// One run of the clinic's check-up benchmarks: saving a check-up of 40 items
+// against the bare statements it runs, and the list windows at a clinic's
+// scale against plain fetch loops of what they show.
+#include "bench/ratios.h"
 #include "clinic/core/state.h"
 #include "testsupport/responder.h"
 
 #include <QApplication>
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <map>
-#include <string>
-
-namespace {
-
-// Keeps each benchmark's real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
-void printRatio(const RatioReporter& r, const char* what, const char* measured, const char* bare) {
-    const auto m = r.times.find(measured), b = r.times.find(bare);
-    if (m != r.times.end() && b != r.times.end() && b->second > 0)
-        std::printf("%s: %.2f (target: at most 2)\n", what, m->second / b->second);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -40,12 +14,13 @@ int main(int argc, char** argv) {
     // A failing save reports itself in the error window: the scripted
     // responder closes it, and the benchmark stops with the error.
     testsupport::ScriptedResponder responder;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "saveCheckUp / bare statements", "BM_SaveCheckUp", "BM_BareStatements");
-    printRatio(reporter, "history window / bare statement", "BM_OpenHistory", "BM_BareHistorySql");
+    const int status = bench::runAndReport(
+        argc, argv,
+        {{"saveCheckUp, 40 items / its bare statements", "BM_SaveCheckUp", "BM_BareStatements", 2},
+         {"history, 10,000 check-ups / fetch of their 100,000 rows", "BM_History10k", "BM_CheckRows10k", 3},
+         {"history, 100,000 check-ups (20,000 children) / 10,000", "BM_History100k", "BM_History10k", 12},
+         {"follow-up list, 100,000 children / fetch of its rows", "BM_FollowUp", "BM_FollowUpRows", 3},
+         {"child list, 100,000 children / fetch of its rows", "BM_ChildList", "BM_ChildListRows", 3}});
     clinic::state().dbConnection.close();
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }

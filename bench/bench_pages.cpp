@@ -1,6 +1,8 @@
 // The round trip of a page click (collect, dispatch, build a 20-row list page,
-// write, load, document complete) against loading the same page file straight
-// into the browser. Target: within 1.3 times the plain load.
+// write, load, snapshot, bind) against loading the same page file straight
+// into the browser, which takes the same snapshot. Target: within 1.2 times
+// the plain load.
+#include "bench/ratios.h"
 #include "clinic/core/frmAllTree.h"
 #include "clinic/core/frmWEB.h"
 #include "clinic/core/pages.h"
@@ -79,8 +81,9 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     qputenv("VANTO_APP_FOLDER", dir.path().toUtf8());
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::runAndReport(argc, argv,
+                                           {{"page click round trip / plain load of the page", "BM_PageClickRoundTrip",
+                                             "BM_PlainLoadOfTheSamePage", 1.2}});
     clinic::destroyWindows();
-    return 0;
+    return status;
 }

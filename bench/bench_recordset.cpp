@@ -1,6 +1,8 @@
-// Reading 10,000 rows of a wide table through Recordset, against a plain ODBC
-// fetch loop of the same query. Target: Recordset within 1.3 times the loop.
+// Reading 10,000 rows of a wide table through Recordset, each field by its
+// name as the programs read them, against a plain ODBC fetch loop reading the
+// same fields into QStrings. Target: Recordset within 1.15 times the loop.
 #include "bench/benchdb.h"
+#include "bench/ratios.h"
 #include "platform/db/recordset.h"
 
 #include <QStringList>
@@ -41,13 +43,17 @@ void fill() {
 void BM_Recordset(benchmark::State& state) {
     fill();
     auto& c = bench::database();
+    QStringList names;
+    for (int i = 0; i < kCols; ++i)
+        names << QStringLiteral("C%1").arg(i);  // in another case than the table's: looked up ignoring case
     for (auto _ : state) {
         platform::Recordset rs;
         rs.open(QString::fromLatin1(kQuery), c);
         qsizetype total = 0;
         while (!rs.eof()) {
-            for (int i = 0; i <= kCols; ++i)
-                total += rs.field(i).toString().size();
+            total += rs.field("id").toString().size();
+            for (const QString& name : names)
+                total += rs.field(name).toString().size();
             rs.moveNext();
         }
         benchmark::DoNotOptimize(total);
@@ -76,9 +82,13 @@ void BM_PlainOdbcLoop(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Recordset)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainOdbcLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Recordset)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainOdbcLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::runAndReport(argc, argv,
+                               {{"Recordset, 10,000 rows x 21 fields by name / plain ODBC loop", "BM_Recordset",
+                                 "BM_PlainOdbcLoop", 1.15}});
+}

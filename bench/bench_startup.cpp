@@ -2,9 +2,10 @@
 // (hand-off, connection, rights, catalogue, main window, first page window)
 // and nutrane (hand-off, connection, parameters, rights, local file, main
 // window with its help page, table upgrades) against a bare Qt WebEngine
-// program loading one page. Target: each within 1.5 times. Needs the private
-// test server (scripts/testdb start --base build/testdb).
+// program loading one page. Target: each within 1.5 times. Needs a database
+// server (scripts/bench starts one).
 #include "bench/benchdb.h"
+#include "bench/ratios.h"
 #include "platform/db/connection.h"
 
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ void prepare() {
     const QString app = home().path() + QStringLiteral("/app");
     QDir().mkpath(app + QStringLiteral("/config"));
     QDir().mkpath(home().path() + QStringLiteral("/config/vanto"));
-    QFile::copy(QStringLiteral(VANTO_TESTDB_APP_DEFAULT "/config/program.ini"), app + QStringLiteral("/config/program.ini"));
+    QFile::copy(bench::settingsPath(), app + QStringLiteral("/config/program.ini"));
     QSettings ini(app + QStringLiteral("/config/program.ini"), QSettings::IniFormat);
     ini.setValue(QStringLiteral("database/name"), bench::databaseName());
     QSettings user(home().path() + QStringLiteral("/config/vanto/tolvan.ini"), QSettings::IniFormat);
@@ -98,7 +99,8 @@ BENCHMARK(BM_BareWebEngineToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTi
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bench::runAndReport(
+        argc, argv,
+        {{"pelmora start-up to its first page / bare Qt WebEngine", "BM_PelmoraToFirstPage", "BM_BareWebEngineToFirstPage",
+          1.5}});
 }

@@ -2,6 +2,7 @@
 // 60 classes against the bare statements it runs (the class query and each
 // class's child query, read to the end), in one run; the ratio of the
 // medians is printed at the end. Target: within 1.5 times.
+#include "bench/ratios.h"
 #include "common/connect.h"
 #include "platform/db/recordset.h"
 #include "testsupport/responder.h"
@@ -13,9 +14,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -92,18 +90,6 @@ void BM_BareStatements(benchmark::State& state) {
 BENCHMARK(BM_LoadClasses)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareStatements)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median for the ratio.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,13 +102,8 @@ int main(int argc, char** argv) {
     prepareLocalFile(path);
     common::openLocalDatabase(vision::state().localConnection, path);
 
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto m = reporter.medians.find("BM_LoadClasses"), b = reporter.medians.find("BM_BareStatements");
-    if (m != reporter.medians.end() && b != reporter.medians.end() && b->second > 0)
-        std::printf("loadClasses / bare statements (medians): %.2f (target: at most 1.5)\n", m->second / b->second);
+    const int status = bench::runAndReport(
+        argc, argv, {{"vistrel loadClasses, 2,000 children / bare statements", "BM_LoadClasses", "BM_BareStatements", 1.5}});
     vision::state().localConnection.close();
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -1,51 +1,60 @@
 #include "bench/benchdb.h"
 
+#include <QMap>
 #include <QSettings>
-#include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 namespace bench {
 
 namespace {
-QString iniPath() {
-    QString app = qEnvironmentVariable("VANTO_TESTDB_APP");
-    if (app.isEmpty())
-        app = QStringLiteral(VANTO_TESTDB_APP_DEFAULT);
-    return app + QStringLiteral("/config/program.ini");
-}
-
-QString dbName() { return QStringLiteral("vt_bench_%1").arg(::getpid()); }
 
 QString connectionStringFor(const QString& db) {
-    QSettings s(iniPath(), QSettings::IniFormat);
+    QSettings s(settingsPath(), QSettings::IniFormat);
     return QStringLiteral("DRIVER={%1};SERVER=%2;PORT=%3;DATABASE=%4;UID=root;PWD=%5;CHARSET=utf8mb4")
         .arg(s.value("database/driver").toString(), s.value("database/host").toString(),
              s.value("database/port").toString(), db, s.value("database/adminPassword").toString());
 }
 
 struct Holder {
-    Holder() {
+    explicit Holder(const QString& db) : name(db) {
         platform::Connection admin;
         admin.open(connectionStringFor(QStringLiteral("mysql")));
-        admin.execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1`").arg(dbName()));
-        connection.open(connectionStringFor(dbName()));
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
+        admin.execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(name));
+        connection.open(connectionStringFor(name));
     }
     ~Holder() {
         try {
-            connection.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(dbName()));
+            connection.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
         } catch (...) {
         }
     }
+    QString name;
     platform::Connection connection;
 };
+
 }  // namespace
 
-platform::Connection& database() {
-    static Holder h;
-    return h.connection;
+QString settingsPath() {
+    QString app = qEnvironmentVariable("VANTO_TESTDB_APP");
+    if (app.isEmpty())
+        app = QStringLiteral(VANTO_TESTDB_APP_DEFAULT);
+    return app + QStringLiteral("/config/program.ini");
 }
 
-QString databaseConnectionString() { return connectionStringFor(dbName()); }
-QString databaseName() { return dbName(); }
+QString databaseName(const QString& name) {
+    return QStringLiteral("vt_bench_%1").arg(::getpid()) + (name.isEmpty() ? QString() : QLatin1Char('_') + name);
+}
+
+platform::Connection& database(const QString& name) {
+    static QMap<QString, std::shared_ptr<Holder>> holders;
+    auto& h = holders[name];
+    if (!h)
+        h = std::make_shared<Holder>(databaseName(name));
+    return h->connection;
+}
+
+QString databaseConnectionString(const QString& name) { return connectionStringFor(databaseName(name)); }
 
 }  // namespace bench

@@ -5,10 +5,16 @@
 
 namespace bench {
 
-// An administrator connection to a database of the private test server that
-// the benchmarks fill once and drop at exit.
-platform::Connection& database();
-QString databaseConnectionString();
-QString databaseName();
+// The program settings of the server the benchmarks are given: the
+// program.ini of $VANTO_TESTDB_APP (scripts/bench sets it to the server it
+// started), else of the build folder's test server.
+QString settingsPath();
+
+// An administrator connection to a database of that server, made empty on
+// first use and dropped at exit. Each name (empty for the default) is a
+// database of its own.
+platform::Connection& database(const QString& name = QString());
+QString databaseConnectionString(const QString& name = QString());
+QString databaseName(const QString& name = QString());
 
 }  // namespace bench
