@@ -3,6 +3,7 @@
 // that read those rows: the register's children and the local reports,
 // fetched through a plain ODBC loop. Target: the window within 2 times.
 #include "bench/benchdb.h"
+#include "bench/ratios.h"
 #include "common/connect.h"
 #include "nutrition/core/checktab.h"
 #include "nutrition/core/frmH.h"
@@ -20,9 +21,6 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -118,17 +116,6 @@ void BM_BareNutritionHistorySql(benchmark::State& state) {
 BENCHMARK(BM_OpenNutritionHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareNutritionHistorySql)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,15 +123,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testsupport::ScriptedResponder responder;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto m = reporter.times.find("BM_OpenNutritionHistory"),
-               b = reporter.times.find("BM_BareNutritionHistorySql");
-    if (m != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-        std::printf("history window / bare statements: %.2f (target: at most 2)\n", m->second / b->second);
+    const int status = bench::runAndReport(argc, argv,
+                                           {{"nutrane history, 10,000 surveys / bare statements",
+                                             "BM_OpenNutritionHistory", "BM_BareNutritionHistorySql", 2}});
     nutrition::resetState();
     delete folder;
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }

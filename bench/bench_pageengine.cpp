@@ -3,8 +3,9 @@
 // (the count, the page's limited select and the label look-up of every
 // cell), fetched through a plain ODBC loop; and the report list against the
 // same statements of its first page. Target: every page within 1.5 times
-// its statements.
+// its statements, as medians of repeated runs.
 #include "bench/benchdb.h"
+#include "bench/ratios.h"
 #include "clinic/core/state.h"
 #include "clinic/pageengine/definitions.h"
 #include "clinic/pageengine/engine.h"
@@ -21,8 +22,6 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,24 +233,6 @@ BENCHMARK(BM_BarePage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareReport)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time per iteration of each run (the median when runs are
-// repeated) by name and argument.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.iterations <= 0)
-                continue;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
-            if (median || single)
-                times[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,29 +240,14 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testsupport::ScriptedResponder responder;
-    // The machines are noisy: by default each case runs repeatedly, the
-    // engine's and the statements' runs interleaved, and medians compared.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=9";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    if (argc == 1)
-        args.insert(args.end(), {repetitions, interleave, aggregates});
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::vector<bench::Target> targets;
     for (int i = 0; i < int(std::size(kCases)); ++i) {
-        const std::string arg = std::to_string(i);
-        const auto e = reporter.times.find("BM_EnginePage/" + arg), b = reporter.times.find("BM_BarePage/" + arg);
-        if (e != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-            std::printf("list page %s / its statements: %.2f (target: at most 1.5)\n", kCases[i].name,
-                        e->second / b->second);
+        const std::string arg = "/" + std::to_string(i);
+        targets.push_back({std::string("list page ") + kCases[i].name + ", 10,000 rows / its statements",
+                           "BM_EnginePage" + arg, "BM_BarePage" + arg, 1.5});
     }
-    const auto e = reporter.times.find("BM_EngineReport/"), b = reporter.times.find("BM_BareReport/");
-    if (e != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-        std::printf("report list / its statements: %.2f (target: at most 1.5)\n", e->second / b->second);
+    targets.push_back({"report list, first page / its statements", "BM_EngineReport", "BM_BareReport", 1.5});
+    const int status = bench::runAndReport(argc, argv, targets);
     clinic::state().dbConnection.close();
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -73,8 +73,12 @@ void runProcess(benchmark::State& state, const QString& program, const QStringLi
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(program, args);
-        p.waitForFinished(60000);
-        if (p.exitCode() != 0)
+        // A program that hangs is a failure, not a figure.
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+        }
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             state.SkipWithError("the program did not reach its first page");
     }
 }
@@ -91,9 +95,9 @@ void BM_BareWebEngineToFirstPage(benchmark::State& state) {
     runProcess(state, QStringLiteral(VANTO_BARE), {home().path() + QStringLiteral("/page.htm")});
 }
 
-BENCHMARK(BM_PelmoraToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_NutraneToHelpPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_BareWebEngineToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PelmoraToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_NutraneToHelpPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_BareWebEngineToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
@@ -102,5 +106,7 @@ int main(int argc, char** argv) {
     return bench::runAndReport(
         argc, argv,
         {{"pelmora start-up to its first page / bare Qt WebEngine", "BM_PelmoraToFirstPage", "BM_BareWebEngineToFirstPage",
+          1.5},
+         {"nutrane start-up to its help page / bare Qt WebEngine", "BM_NutraneToHelpPage", "BM_BareWebEngineToFirstPage",
           1.5}});
 }

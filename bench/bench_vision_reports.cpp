@@ -3,6 +3,7 @@
 // the refraction statistics, each against the bare statements it runs (the
 // child query and one result query per child, read to the end), in one run;
 // the ratios of the medians are printed at the end. Target: within 1.5 times.
+#include "bench/ratios.h"
 #include "common/connect.h"
 #include "platform/db/recordset.h"
 #include "testsupport/responder.h"
@@ -15,10 +16,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -129,24 +126,6 @@ BENCHMARK(BM_BareSummaryStatements)->Unit(benchmark::kMillisecond)->Repetitions(
 BENCHMARK(BM_RefractionStatistics)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareStatisticsStatements)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median for the ratios.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> medians;
-};
-
-void printRatio(const MedianReporter& r, const char* what, const std::string& page, const std::string& bare) {
-    const auto p = r.medians.find(page), b = r.medians.find(bare);
-    if (p != r.medians.end() && b != r.medians.end() && b->second > 0)
-        std::printf("%s / bare statements (medians): %.2f (target: at most 1.5)\n", what, p->second / b->second);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,19 +140,12 @@ int main(int argc, char** argv) {
     vision::state().schoolName = QStringLiteral("沐城市实验幼儿园");
     vision::loadCheckSessions();
 
-    // The repetitions of the four benchmarks are run interleaved, so that a
-    // load on the machine that comes and goes weighs on a page and its bare
-    // statements alike; a flag given on the command line still decides.
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "kindergarten summary", "BM_KindergartenSummary", "BM_BareSummaryStatements");
-    printRatio(reporter, "refraction statistics", "BM_RefractionStatistics", "BM_BareStatisticsStatements");
+    const int status = bench::runAndReport(
+        argc, argv,
+        {{"vistrel kindergarten summary, 2,000 children / bare statements", "BM_KindergartenSummary",
+          "BM_BareSummaryStatements", 1.5},
+         {"vistrel refraction statistics / bare statements", "BM_RefractionStatistics", "BM_BareStatisticsStatements",
+          1.5}});
     vision::state().localConnection.close();
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -13,9 +13,10 @@ struct Target {
     double limit;
 };
 
-// Runs the benchmarks of this program (each repeated, five times unless the
-// command line says otherwise), then prints one line per target: both medians,
-// their ratio, the limit and whether it is held. The lines are also appended,
+// Runs the benchmarks of this program (each repeated five times, in random
+// order, unless the command line says otherwise), then prints one line per
+// target: both medians, their ratio with its margin (the repetitions'
+// spread), the limit and whether it is held. The lines are also appended,
 // tab-separated, to the file named by VANTO_BENCH_TABLE, for scripts/bench.
 // Returns 1 when a target is not held or one of its benchmarks did not run
 // (it failed, or the command line left it out), 0 otherwise.
