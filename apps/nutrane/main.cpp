@@ -1,6 +1,7 @@
 #include "nutrition/core/frmSJ.h"
 #include "nutrition/core/modMain.h"
 #include "nutrition/core/state.h"
+#include "nutrition/diet/mod_yy_sw.h"
 #include "platform/browser/browser.h"
 #include "platform/settings/appfolder.h"
 #include "platform/ui/ui.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("nutrane"));
     platform::ui::prepareApplication();
     platform::ensureAppFolder();
+    nutrition::registerFoodLibrary();
     nutrition::Main();
     nutrition::frmSJ* w = nutrition::state().mainWindow;
     if (!w || !w->isVisible())

@@ -27,6 +27,15 @@ struct ReportAction {
 };
 using ReportActionHandler = std::function<void(const ReportAction&)>;
 
+// One sub-category of the food library (a foodsorttab_new row whose iFId is
+// not 0).
+struct FoodSort {
+    int id = 0;
+    int iFoodClass = 0;
+    QString sFoodClassName;
+    int iLock = 0;
+};
+
 // The program-wide state of nutrane: set by the start-up and read everywhere
 // until the program ends. Tests reset it with resetState().
 struct AppState : common::DbState {
@@ -41,6 +50,12 @@ struct AppState : common::DbState {
     QString companyName;
     QString companyTel;
     QString age0Guide;
+    // The food library's sub-categories in ascending order of code, as the
+    // last getFoodSort that found any left them.
+    QList<FoodSort> foodSorts;
+    // Reloads the food library window's list after the food editor stored a
+    // food; set by that window while it is open.
+    std::function<void()> reloadFoodList;
     // Print margins in pixels, as text (settings section "repair").
     QString leftPad;
     QString rightPad;
