@@ -6,7 +6,9 @@
 #include <QDateEdit>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPointer>
@@ -104,6 +106,7 @@ public:
         const int r = index.row(), c = index.column();
         QWidget* ed = nullptr;
         switch (grid_->cellKind(r, c)) {
+        case Grid::CellKind::Check: return nullptr;  // toggled by a click
         case Grid::CellKind::Combo: ed = createCombo(parent, index); break;
         case Grid::CellKind::Date: {
             auto* de = new QDateEdit(parent);
@@ -198,8 +201,28 @@ protected:
                 option->features |= QStyleOptionViewItem::HasDisplay;
             }
         }
-        if (r > 0)
+        if (r > 0 && c > 0 && grid_->cellKind(r, c) == Grid::CellKind::Check) {
+            option->features |= QStyleOptionViewItem::HasCheckIndicator;
+            option->checkState = grid_->isCellChecked(r, c) ? Qt::Checked : Qt::Unchecked;
+            option->text.clear();
+        } else if (r > 0) {
             option->text = formatted(option->text, grid_->columnDecimals(c));
+        }
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        const int r = index.row(), c = index.column();
+        if (grid_->cellKind(r, c) == Grid::CellKind::Check && r > 0 && c > 0) {
+            const bool click = event->type() == QEvent::MouseButtonRelease &&
+                               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+            const bool space = event->type() == QEvent::KeyPress &&
+                               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+            if (click || space)
+                return grid_->toggleCheck(r, c);
+            return false;
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
 
 private:
@@ -578,6 +601,21 @@ void Grid::clearCellKind(int r, int c) {
         it->setData(ItemsRole, QVariant());
         it->setData(ListOnlyRole, QVariant());
     }
+}
+
+bool Grid::isCellChecked(int r, int c) const {
+    if (cellKind(r, c) != CellKind::Check)
+        return false;
+    const QString text = cellText(r, c).trimmed();
+    return !text.isEmpty() && text != QLatin1String("0");
+}
+
+bool Grid::toggleCheck(int r, int c) {
+    if (cellKind(r, c) != CellKind::Check || !isCellEditable(r, c))
+        return false;
+    setCellText(r, c, isCellChecked(r, c) ? QStringLiteral("0") : QStringLiteral("1"));
+    emit cellChanged(r, c);
+    return true;
 }
 
 Grid::CellKind Grid::columnKind(int c) const { return validCol(c) ? columns_[size_t(c)].kind : CellKind::Text; }

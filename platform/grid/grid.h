@@ -27,7 +27,7 @@ class GridDelegate;
 class Grid : public QWidget {
     Q_OBJECT
 public:
-    enum class CellKind { Text, Combo, Date };
+    enum class CellKind { Text, Combo, Date, Check };
 
     explicit Grid(QWidget* parent = nullptr);
     ~Grid() override;
@@ -109,6 +109,13 @@ public:
     bool comboListOnly(int r, int c) const;
     void setComboListOnly(int r, int c, bool listOnly);
 
+    // A check cell shows a box, ticked unless its text is empty or "0" (so a
+    // stored 2 shows ticked and stays 2 until the user unticks it). The
+    // user's click toggles it to "1" or "0" and raises cellChanged.
+    bool isCellChecked(int r, int c) const;
+    // What a user's click on an editable check cell does; false for any
+    // other cell.
+    bool toggleCheck(int r, int c);
     // Current cell; -1 when there is none.
     int currentRow() const;
     int currentCol() const;

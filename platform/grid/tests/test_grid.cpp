@@ -477,3 +477,30 @@ TEST_F(GridTest, ColumnMaxLengthHoldsTheEditorButNotAStoredText) {
     grid.commitEditor();
     EXPECT_EQ(grid.cellText(2, 1), "一二三四五六七");
 }
+
+TEST_F(GridTest, CheckCellsToggleOnTheUsersClickAndKeepAnyOtherTickedValue) {
+    grid.setColumnKind(1, Grid::CellKind::Check);
+    grid.setCellText(1, 1, "2");
+    grid.setCellText(2, 1, "0");
+    EXPECT_TRUE(grid.isCellChecked(1, 1));
+    EXPECT_FALSE(grid.isCellChecked(2, 1));
+    EXPECT_FALSE(grid.isCellChecked(3, 1));  // empty
+    EXPECT_FALSE(grid.isCellChecked(1, 2));  // not a check cell
+
+    QSignalSpy changed(&grid, &Grid::cellChanged);
+    QTest::mouseClick(grid.table()->viewport(), Qt::LeftButton, {}, cellCenter(2, 1));
+    EXPECT_EQ(grid.cellText(2, 1), "1");
+    QTest::mouseClick(grid.table()->viewport(), Qt::LeftButton, {}, cellCenter(1, 1));
+    EXPECT_EQ(grid.cellText(1, 1), "0");
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(0), QList<QVariant>({2, 1}));
+    EXPECT_EQ(grid.editor(), nullptr);
+
+    // A locked check cell and the header row do not toggle.
+    grid.setCellLocked(3, 1);
+    EXPECT_FALSE(grid.toggleCheck(3, 1));
+    EXPECT_FALSE(grid.toggleCheck(0, 1));
+    EXPECT_EQ(grid.cellText(3, 1), "");
+}
+
+}  // namespace
