@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <array>
@@ -56,6 +57,8 @@ struct AppState : common::DbState {
     // Reloads the food library window's list after the food editor stored a
     // food; set by that window while it is open.
     std::function<void()> reloadFoodList;
+    // The one food library window while it is open, in either mode.
+    QPointer<QDialog> foodLibraryWindow;
     // Print margins in pixels, as text (settings section "repair").
     QString leftPad;
     QString rightPad;

@@ -79,6 +79,7 @@ bool isMissingTable(const AppError& e) { return e.number() == 1146 || e.sqlState
 
 int referenceCount(const QString& sql) {
     try {
+        state().lastSql = sql;
         platform::Recordset rs;
         rs.open(sql, state().dbConnection);
         return rs.eof() ? 0 : toInt(rs.field(QStringLiteral("iCount")));

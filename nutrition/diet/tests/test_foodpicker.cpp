@@ -1,0 +1,371 @@
+#include "common/frmErr.h"
+#include "nutrition/core/state.h"
+#include "nutrition/diet/frmSelOnlyFood.h"
+#include "nutrition/diet/mod_yy_sw.h"
+#include "nutrition/testing/nutranetest.h"
+#include "platform/grid/grid.h"
+#include "testsupport/responder.h"
+
+#include "platform/db/recordset.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace nutrition;
+using testsupport::ScriptedResponder;
+
+namespace {
+
+class FoodPickerTest : public nutrition::testing::NutraneTest {
+protected:
+    void SetUp() override {
+        NutraneTest::SetUp();
+        connect();
+    }
+    void TearDown() override {
+        window.reset();
+        NutraneTest::TearDown();
+    }
+    frmSelOnlyFood& open(bool management) {
+        window = std::make_unique<frmSelOnlyFood>();
+        window->bShowCY = management;
+        window->comeFrom = management ? QString() : QStringLiteral("addFactNutritionFood_jy");
+        window->onPick = [this](const QString& name, int id) { picked << name + "#" + QString::number(id); };
+        window->show();
+        return *window;
+    }
+    // The ids the grid lists, in order.
+    QStringList listed() {
+        QStringList ids;
+        for (int r = 1; r < window->gridFood->rows(); ++r)
+            ids << window->gridFood->cellText(r, 0);
+        return ids;
+    }
+    // The ids a statement gives, in order.
+    QStringList ids(const QString& sql, const platform::Params& params = {}) {
+        platform::Recordset rs;
+        rs.open(sql, admin(), params);
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.field(0).toString();
+        return out;
+    }
+    QStringList sorted(QStringList list) {
+        std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        return list;
+    }
+    // The listed rows are the wanted foods, by calcium from the smallest up
+    // (foods of equal calcium in any order).
+    void expectOrderedByCalcium(const QStringList& want) {
+        EXPECT_EQ(sorted(listed()), sorted(want));
+        for (int r = 2; r < window->gridFood->rows(); ++r)
+            EXPECT_LE(window->gridFood->cellText(r - 1, 14).toDouble(), window->gridFood->cellText(r, 14).toDouble());
+    }
+    void chooseSort(const QString& title) {
+        const int i = window->cmbOrder->findText(title);
+        ASSERT_GE(i, 0);
+        window->cmbOrder->setCurrentIndex(i);
+        emit window->cmbOrder->activated(i);
+    }
+    int rowOf(int id) {
+        for (int r = 1; r < window->gridFood->rows(); ++r)
+            if (window->gridFood->cellTag(r, 0) == QString::number(id))
+                return r;
+        return -1;
+    }
+    // A user food in class 101, its id returned.
+    int addUserFood(const QString& name, const QString& pinyin, const QString& extra = {}) {
+        exec("INSERT INTO foodtab_new (iFoodClass,sFoodName,sPinYin" + QString(extra.isEmpty() ? "" : ",fCa,fZn") +
+                 ") VALUES (101,?,?" + (extra.isEmpty() ? "" : "," + extra) + ")",
+             {name, pinyin});
+        return scalar("SELECT max(id) FROM foodtab_new").toInt();
+    }
+    std::unique_ptr<frmSelOnlyFood> window;
+    QStringList picked;
+};
+
+TEST_F(FoodPickerTest, OpeningBuildsTheTreeAndAnEmptyGridForTheMode) {
+    frmSelOnlyFood& w = open(false);
+    EXPECT_EQ(w.windowTitle(), "选择食物原料");
+    EXPECT_EQ(w.gridFood->rows(), 1);
+    EXPECT_EQ(w.gridFood->cols(), 28);
+    EXPECT_EQ(w.gridFood->cellText(0, 6), "食物名称");
+    EXPECT_EQ(w.gridFood->columnWidth(1), 0);
+    EXPECT_FALSE(w.cmdOk->isHidden());
+    // Tree: the groups in code order, each with its sub-categories; a node's
+    // text is its name followed directly by its code.
+    const QStringList tops = ids("SELECT concat(sFoodClassName,iFoodClass) FROM foodsorttab_new WHERE iFId=0 "
+                                 "ORDER BY iFoodClass");
+    ASSERT_EQ(w.treeSort->topLevelItemCount(), tops.size());
+    for (int i = 0; i < tops.size(); ++i)
+        EXPECT_EQ(w.treeSort->topLevelItem(i)->text(0), tops[i]);
+    EXPECT_EQ(w.treeSort->topLevelItem(0)->childCount(),
+              scalar("SELECT count(*) FROM foodsorttab_new WHERE iFId=1").toInt());
+    // A sort chosen first still lists nothing.
+    chooseSort("钙");
+    EXPECT_EQ(w.gridFood->rows(), 1);
+
+    window.reset();
+    frmSelOnlyFood& m = open(true);
+    EXPECT_EQ(m.gridFood->columnWidth(1), 40);
+    EXPECT_TRUE(m.cmdOk->isHidden());
+}
+
+TEST_F(FoodPickerTest, SearchByNameOrInitials) {
+    const QString join = "SELECT a.id FROM foodtab_new a JOIN foodsorttab_new b ON b.iFoodClass=a.iFoodClass ";
+    // A library with more than 100 foods whose initials begin with z.
+    for (int i = 0; i < 101; ++i)
+        addUserFood(QString("测试食物%1").arg(i), QString("zz%1").arg(i));
+    addUserFood("饼干", "bg");
+    addUserFood("夹心饼", "BGjx");
+    addUserFood("面包", "mb");
+    frmSelOnlyFood& w = open(false);
+    struct Case {
+        const char* typed;
+        const char* like;  // "" keeps the list before
+        bool byName;
+    } cases[] = {
+        {"饼", "%饼%", true},
+        {"bg", "bg%", false},
+        {"BG", "bg%", false},
+        {"b g", "bg%", false},
+        {"   ", "", false},
+        {"z", "", false},
+        {"Z", "", false},
+    };
+    QStringList before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w.txtSearchFood->setText(c.typed);
+        if (*c.like == '\0') {
+            EXPECT_EQ(listed(), before);
+            continue;
+        }
+        const QStringList want = c.byName ? ids(join + "WHERE a.sFoodName LIKE BINARY ?", {c.like})
+                                          : ids(join + "WHERE a.sPinYin LIKE ? OR a.sFoodName LIKE BINARY ?",
+                                                {c.like, QString("%") + c.typed + "%"});
+        ASSERT_FALSE(want.isEmpty());
+        EXPECT_EQ(sorted(listed()), sorted(want));
+        before = listed();
+    }
+    // The letter that matched too many left the bg list; a sort lists it.
+    chooseSort("钙");
+    expectOrderedByCalcium(ids(join + "WHERE a.sPinYin LIKE 'bg%'"));
+    // A few foods under one letter are listed; the search text is bound.
+    w.txtSearchFood->setText("x");
+    EXPECT_EQ(sorted(listed()), sorted(ids(join + "WHERE a.sPinYin LIKE 'x%' OR a.sFoodName LIKE BINARY '%x%'")));
+    w.txtSearchFood->setText("'");
+    EXPECT_TRUE(listed().isEmpty());
+}
+
+TEST_F(FoodPickerTest, TreeClicksListAGroupOrAClassAndTheSortStays) {
+    exec("INSERT INTO foodtab_new (iFoodClass,sFoodName,sPinYin) VALUES (9999,'无类别','wlb')");
+    frmSelOnlyFood& w = open(false);
+    chooseSort("钙");
+    const QTreeWidgetItem* group = w.treeSort->topLevelItem(0);
+    w.treeSort_NodeClick(const_cast<QTreeWidgetItem*>(group));
+    const QString join = "SELECT a.id FROM foodtab_new a JOIN foodsorttab_new b ON b.iFoodClass=a.iFoodClass ";
+    const QStringList groupIds = ids(join + "WHERE b.iFId=1");
+    ASSERT_FALSE(groupIds.isEmpty());
+    expectOrderedByCalcium(groupIds);
+    // Numeric columns keep the full value and show two decimals.
+    const QString full = scalar("SELECT fCa FROM foodtab_new WHERE id=?", {listed().last()});
+    EXPECT_EQ(w.gridFood->cellText(int(listed().size()), 14), full);
+
+    QTreeWidgetItem* child = w.treeSort->topLevelItem(0)->child(0);
+    const int code = scalar("SELECT iFoodClass FROM foodsorttab_new WHERE iFId=1 ORDER BY iFoodClass LIMIT 1").toInt();
+    w.treeSort_NodeClick(child);
+    expectOrderedByCalcium(ids(join + "WHERE a.iFoodClass=?", {code}));
+    EXPECT_LT(listed().size(), groupIds.size());
+    // A food whose class has no category row is listed nowhere, and the grid
+    // has no blank rows.
+    w.txtSearchFood->setText("无类别");
+    EXPECT_TRUE(listed().isEmpty());
+    w.txtSearchFood->setText("wlb");
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_EQ(w.gridFood->rows(), 1);
+}
+
+TEST_F(FoodPickerTest, PickingAFood) {
+    const int id = addUserFood("妈妈's 饼", "mmb");
+    frmSelOnlyFood& w = open(false);
+    ScriptedResponder r;
+    w.cmdOk_Click();
+    EXPECT_EQ(r.texts(), QStringList{"你还没有选中一样食物/家常菜！"});
+    EXPECT_EQ(r.messages[0].title, "提示");
+    EXPECT_EQ(r.messages[0].icon, platform::ui::Icon::Warning);
+
+    w.txtSearchFood->setText("mmb");
+    ASSERT_EQ(listed(), QStringList{QString::number(id)});
+    w.gridFood_Click(0);  // the title row picks nothing
+    EXPECT_EQ(w.txtSelectFood->text(), "");
+    w.gridFood_Click(1);
+    EXPECT_EQ(w.txtSelectFood->text(), "妈妈's 饼");
+    exec("DELETE FROM foodtab_new WHERE id=?", {id});
+    w.cmdOk_Click();
+    EXPECT_EQ(r.texts().last(), "未找到此食物！");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(picked.isEmpty());
+
+    w.txtSearchFood->setText("牛奶");
+    const int milk = rowOf(1035);
+    ASSERT_GT(milk, 0);
+    w.gridFood_DblClick(milk);
+    EXPECT_EQ(picked, QStringList{w.gridFood->cellText(milk, 6) + "#1035"});
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(FoodPickerTest, ManagementModeShowsTheFlagsAndPicksNothing) {
+    exec("UPDATE foodtab_new SET iCY1=2, iCY2=NULL, iCY3=1 WHERE id=1035");
+    frmSelOnlyFood& w = open(true);
+    w.txtSearchFood->setText("牛奶");
+    const int row = rowOf(1035);
+    ASSERT_GT(row, 0);
+    EXPECT_TRUE(w.gridFood->isCellChecked(row, 1));
+    EXPECT_FALSE(w.gridFood->isCellChecked(row, 2));
+    EXPECT_TRUE(w.gridFood->isCellChecked(row, 3));
+    w.gridFood_Click(row);
+    w.gridFood_DblClick(row);
+    EXPECT_EQ(w.txtSelectFood->text(), "");
+    EXPECT_TRUE(picked.isEmpty());
+    EXPECT_TRUE(w.isVisible());
+
+    // Ticking 调理 writes that flag; the stored 2 of the untouched box stays.
+    ASSERT_TRUE(w.gridFood->toggleCheck(row, 4));
+    ScriptedResponder r;
+    w.cmdEdit_Click();
+    EXPECT_EQ(r.texts(), QStringList{"更新成功！"});
+    EXPECT_EQ(scalar("SELECT concat_ws(',',iCY1,ifnull(iCY2,'-'),iCY3,iFS) FROM foodtab_new WHERE id=1035"),
+              "2,-,1,1");
+}
+
+TEST_F(FoodPickerTest, UpdateWritesOnlyWhatChangedAndABuiltInFoodsNutrientsNever) {
+    const int user = addUserFood("自制饼", "zzb", "1.444,NULL");
+    frmSelOnlyFood& w = open(true);
+    const QString before1035 = scalar("SELECT concat_ws(',',fEnergy,fCa,fPrec,ifnull(fI,'null')) FROM foodtab_new WHERE id=1035");
+    w.txtSearchFood->setText("牛奶");
+    const int milk = rowOf(1035);
+    ASSERT_GT(milk, 0);
+    w.gridFood->setCellText(milk, 6, "全脂牛奶");
+    emit w.gridFood->cellChanged(milk, 6);
+    w.gridFood->setCellText(milk, 10, "1");
+    emit w.gridFood->cellChanged(milk, 10);
+    ScriptedResponder r;
+    w.cmdEdit_Click();
+    EXPECT_EQ(scalar("SELECT sFoodName FROM foodtab_new WHERE id=1035"), "全脂牛奶");
+    EXPECT_EQ(scalar("SELECT concat_ws(',',fEnergy,fCa,fPrec,ifnull(fI,'null')) FROM foodtab_new WHERE id=1035"),
+              before1035);
+
+    // A user food: the emptied cell is stored as 0, 1.444 and the NULL of
+    // untouched cells stay.
+    w.txtSearchFood->setText("zzb");
+    ASSERT_EQ(listed(), QStringList{QString::number(user)});
+    w.gridFood->setCellText(1, 11, "");
+    emit w.gridFood->cellChanged(1, 11);
+    w.gridFood->setCellText(1, 27, "it's");
+    emit w.gridFood->cellChanged(1, 27);
+    w.cmdEdit_Click();
+    EXPECT_EQ(scalar("SELECT concat_ws(',',fProtein,fCa,ifnull(fZn,'null'),sInfo) FROM foodtab_new WHERE id=?", {user}),
+              "0,1.444,null,it's");
+    EXPECT_EQ(r.texts(), QStringList({"更新成功！", "更新成功！"}));
+
+    // A failed statement: the error window, no success message.
+    QStringList reports;
+    r.onDialog([&](QDialog* d) {
+        auto* e = qobject_cast<common::frmErr*>(d);
+        ASSERT_TRUE(e);
+        reports << e->reportText;
+    });
+    exec("ALTER TABLE foodtab_new DROP COLUMN sInfo");
+    emit w.gridFood->cellChanged(1, 27);
+    w.cmdEdit_Click();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains("cmdEdit_Click()"));
+    EXPECT_EQ(r.texts().size(), 2);
+}
+
+TEST_F(FoodPickerTest, DeleteRefusesBuiltInAndReferencedFoodsAndAsks) {
+    const int free = addUserFood("自制甲", "zzj");
+    const int inRecipe = addUserFood("自制乙", "zzy");
+    const int inFact = addUserFood("自制丙", "zzbing");
+    const int inDish = addUserFood("自制丁", "zzd");
+    exec("INSERT INTO nutritionalltab (iFoodID) VALUES (?)", {inRecipe});
+    exec("INSERT INTO nutritionfacttab (iFactFoodID) VALUES (?)", {inFact});
+    exec("INSERT INTO nutritionallonecookfoodtab (iFoodID) VALUES (?)", {inDish});
+    // A built-in food with the highest built-in id.
+    exec("UPDATE foodtab_new SET id=1962 WHERE id=1035");
+    EXPECT_EQ(free, 1963);
+    frmSelOnlyFood& w = open(true);
+    ScriptedResponder r;
+    w.gridFood->setCurrentCell(0, 1);
+    w.cmdDel_Click();
+    w.txtSearchFood->setText("牛奶");
+    w.gridFood->setCurrentCell(rowOf(1962), 6);
+    w.cmdDel_Click();
+    w.txtSearchFood->setText("zz");
+    for (int id : {inRecipe, inFact, inDish}) {
+        w.gridFood->setCurrentCell(rowOf(id), 6);
+        w.cmdDel_Click();
+    }
+    EXPECT_EQ(r.texts(), QStringList({"请选中要删除的食物！", "系统自带食物，无权删除！",
+                                      "此食物[自制乙]已经在食谱中被应用，不能删除！",
+                                      "此食物[自制丙]已经在食谱中被应用，不能删除！",
+                                      "此食物[自制丁]已经在【家常菜】谱中被应用，不能删除！"}));
+    r.messages.clear();
+    const qsizetype before = listed().size();
+    r.answer(platform::ui::Answer::No);
+    w.gridFood->setCurrentCell(rowOf(free), 6);
+    w.cmdDel_Click();
+    EXPECT_EQ(scalar("SELECT count(*) FROM foodtab_new WHERE id=1963"), "1");
+    EXPECT_GT(rowOf(free), 0);
+    r.answer(platform::ui::Answer::Yes);
+    w.cmdDel_Click();
+    EXPECT_EQ(r.texts(), QStringList(2, "删除后不能恢复，你确定要删除此食物[自制甲]吗？"));
+    EXPECT_EQ(r.messages[0].title, "重要提示");
+    EXPECT_EQ(scalar("SELECT count(*) FROM foodtab_new WHERE id=1963"), "0");
+    EXPECT_EQ(rowOf(free), -1);
+    EXPECT_EQ(listed().size(), before - 1);
+
+    // A count that fails for another reason than a missing table refuses.
+    QStringList reports;
+    r.onDialog([&](QDialog* d) {
+        auto* e = qobject_cast<common::frmErr*>(d);
+        ASSERT_TRUE(e);
+        reports << e->reportText;
+    });
+    exec("DELETE FROM nutritionalltab");
+    exec("ALTER TABLE nutritionalltab CHANGE iFoodID iFood INT NULL");
+    w.gridFood->setCurrentCell(rowOf(inRecipe), 6);
+    w.cmdDel_Click();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains("cmdDelSW_Click()"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM foodtab_new WHERE id=?", {inRecipe}), "1");
+}
+
+TEST_F(FoodPickerTest, OneWindowInOneModeAtATime) {
+    openFoodLibrary(nullptr);
+    QPointer<QDialog> first = st().foodLibraryWindow;
+    ASSERT_TRUE(first);
+    openFoodLibrary(nullptr);
+    EXPECT_EQ(st().foodLibraryWindow, first);
+    ScriptedResponder r;
+    bool called = false;
+    pickFood(nullptr, [&](const QString&, int) { called = true; });
+    EXPECT_TRUE(r.dialogTitles.isEmpty());
+    EXPECT_EQ(r.texts(), QStringList{"请先关闭“常用食物管理”窗口，再选择食物。"});
+    EXPECT_FALSE(called);
+    first->close();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(st().foodLibraryWindow);
+    r.onDialog([](QDialog* d) { d->reject(); });
+    pickFood(nullptr, [&](const QString&, int) { called = true; });
+    EXPECT_EQ(r.dialogTitles, QStringList{"选择食物原料"});
+}
+
+}  // namespace
