@@ -2,13 +2,17 @@
 
 #include "common/dbstate.h"
 #include "nutrition/core/errors.h"
+#include "nutrition/core/frmSJ.h"
 #include "nutrition/core/modPub.h"
 #include "nutrition/core/modWeb.h"
 #include "nutrition/core/reportwindow.h"
 #include "nutrition/core/state.h"
+#include "nutrition/diet/frmSelOnlyFood.h"
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/ui.h"
+
+#include <QPushButton>
 
 namespace nutrition {
 
@@ -278,6 +282,16 @@ void registerFoodLibrary() {
     st.reportActions.add(QStringLiteral("addFood"), store);
     st.reportActions.add(QStringLiteral("updateFood"), store);
     st.reportActions.add(QStringLiteral("updateAge0"), [](const ReportAction& a) { saveAge0Guide(a.pairs); });
+    // The guidance frame's buttons "常用食物管理" and "0岁进餐设置", connected
+    // once however often the program's modules are registered.
+    static bool attached = false;
+    if (attached)
+        return;
+    attached = true;
+    st.mainWindowAttachments.append([](frmSJ& w) {
+        QObject::connect(w.cmdCYFood, &QPushButton::clicked, &w, [&w] { openFoodLibrary(&w); });
+        QObject::connect(w.cmdSZ, &QPushButton::clicked, &w, [] { openReportWindow(age0GuidePage()); });
+    });
 }
 
 }  // namespace nutrition
