@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <algorithm>
 #include <QTreeWidget>
 
 namespace nutrition {
@@ -113,7 +114,12 @@ frmSelOnlyFood::frmSelOnlyFood(QWidget* parent) : QDialog(parent) {
     connect(txtSearchFood, &QLineEdit::textChanged, this, [this] { txtSearchFood_Change(); });
     connect(cmbOrder, &QComboBox::activated, this, [this] { cmbOrder_Click(); });
     connect(gridFood, &platform::Grid::rowClicked, this, [this](int r, int) { gridFood_Click(r); });
-    connect(gridFood, &platform::Grid::doubleClicked, this, [this](int r, int) { gridFood_DblClick(r); });
+    connect(gridFood, &platform::Grid::doubleClicked, this, [this](int r, int c) {
+        if (r == 0)
+            sortListedRows(c);
+        else
+            gridFood_DblClick(r);
+    });
     connect(gridFood, &platform::Grid::cellChanged, this, [this](int r, int c) {
         if (!listing_ && r >= 1 && r < changed_.size())
             changed_[r].insert(c);
@@ -244,6 +250,7 @@ void frmSelOnlyFood::loadGrid() {
     }
     listing_ = false;
     changed_ = QVector<QSet<int>>(gridFood->rows());
+    sortedColumn_ = -1;
 }
 
 void frmSelOnlyFood::treeSort_NodeClick(QTreeWidgetItem* node) {
@@ -308,7 +315,53 @@ void frmSelOnlyFood::gridFood_Click(int row) {
     }
 }
 
+void frmSelOnlyFood::sortListedRows(int col) {
+    if (col < 0 || col > 27)
+        return;
+    struct Row {
+        QStringList texts;
+        QString tag;
+        QSet<int> changed;
+    };
+    QList<Row> rows;
+    for (int r = 1; r < gridFood->rows(); ++r) {
+        Row row{{}, gridFood->cellTag(r, 0), r < changed_.size() ? changed_[r] : QSet<int>()};
+        for (int c = 0; c <= 27; ++c)
+            row.texts << gridFood->cellText(r, c);
+        rows.append(row);
+    }
+    // Numbers (ids, flags, the edible part and the nutrients) compare as
+    // numbers, an empty cell first; texts as texts. A second double-click on
+    // the same title reverses the order.
+    const bool numeric = col == 0 || (col >= 1 && col <= 4) || (col >= 9 && col <= 26);
+    const bool descending = sortedColumn_ == col && !sortedDescending_;
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        const QString& x = a.texts[col];
+        const QString& y = b.texts[col];
+        const bool less = numeric ? (x.isEmpty() != y.isEmpty() ? x.isEmpty() : x.toDouble() < y.toDouble())
+                                  : x.localeAwareCompare(y) < 0;
+        const bool greater = numeric ? (x.isEmpty() != y.isEmpty() ? y.isEmpty() : y.toDouble() < x.toDouble())
+                                     : y.localeAwareCompare(x) < 0;
+        return descending ? greater : less;
+    });
+    sortedColumn_ = col;
+    sortedDescending_ = descending;
+    listing_ = true;
+    for (int r = 1; r <= rows.size(); ++r) {
+        const Row& row = rows[r - 1];
+        gridFood->setCellTag(r, 0, row.tag);
+        for (int c = 0; c <= 27; ++c)
+            gridFood->setCellText(r, c, row.texts[c]);
+        changed_[r] = row.changed;
+    }
+    listing_ = false;
+}
+
 void frmSelOnlyFood::gridFood_DblClick(int row) {
+    if (row == 0) {
+        sortListedRows(gridFood->currentCol());
+        return;
+    }
     if (bShowCY || row < 1)
         return;
     gridFood_Click(row);
@@ -444,6 +497,12 @@ void frmSelOnlyFood::cmdAdd_Click() {
     };
     openReportWindow(page);
     state().reloadFoodList = previous;
+}
+
+void frmSelOnlyFood::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        txtSearchFood->setFocus();
 }
 
 void frmSelOnlyFood::resizeEvent(QResizeEvent* event) {

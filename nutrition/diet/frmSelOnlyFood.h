@@ -48,7 +48,11 @@ public:
     void txtSearchFood_Change();
     void cmbOrder_Click();
     void gridFood_Click(int row);
+    // A double-click on a food row picks it; on the title row it sorts.
     void gridFood_DblClick(int row);
+    // Orders the listed rows by a column, as a double-click on its title
+    // does; the list statement is not run again.
+    void sortListedRows(int col);
     void cmdOk_Click();
     void cmdEdit_Click();
     void cmdDel_Click();
@@ -86,6 +90,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildTree();
@@ -93,6 +98,8 @@ private:
     bool updateRow(int row);
     bool loaded_ = false;
     bool listing_ = false;
+    int sortedColumn_ = -1;
+    bool sortedDescending_ = false;
     // Per data row, the columns the user changed since the row was listed.
     QVector<QSet<int>> changed_;
 };

@@ -369,3 +369,27 @@ TEST_F(FoodPickerTest, OneWindowInOneModeAtATime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FoodPickerTest, DoubleClickingATitleSortsTheListedRowsAndTheirEdits) {
+    const int a = addUserFood("自制甲", "zzj", "3,NULL");
+    const int b = addUserFood("自制乙", "zzy", "1.5,NULL");
+    const int c = addUserFood("自制丙", "zzbing", "NULL,NULL");
+    frmSelOnlyFood& w = open(true);
+    w.txtSearchFood->setText("自制");
+    ASSERT_EQ(listed().size(), 3);
+    w.gridFood->setCellText(rowOf(a), 27, "甲的备注");
+    emit w.gridFood->cellChanged(rowOf(a), 27);
+    w.sortListedRows(14);  // 钙: empty first, then by value
+    EXPECT_EQ(listed(), QStringList({QString::number(c), QString::number(b), QString::number(a)}));
+    w.sortListedRows(14);
+    EXPECT_EQ(listed(), QStringList({QString::number(a), QString::number(b), QString::number(c)}));
+    // The edit moved with its row and is what "更新" stores.
+    ScriptedResponder r;
+    w.cmdEdit_Click();
+    EXPECT_EQ(scalar("SELECT sInfo FROM foodtab_new WHERE id=?", {a}), "甲的备注");
+    EXPECT_EQ(scalar("SELECT count(*) FROM foodtab_new WHERE sInfo IS NOT NULL AND id>1962"), "1");
+}
+
+}  // namespace
