@@ -503,4 +503,3 @@ TEST_F(GridTest, CheckCellsToggleOnTheUsersClickAndKeepAnyOtherTickedValue) {
     EXPECT_EQ(grid.cellText(3, 1), "");
 }
 
-}  // namespace
