@@ -64,28 +64,6 @@ void BM_FoodSearchWindow(benchmark::State& state) {
     state.counters["lines"] = lines;
 }
 
-qsizetype fetchAll(platform::Connection& c, const QByteArray& sql, int& rows) {
-    SQLHSTMT h = SQL_NULL_HSTMT;
-    SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(c.handle()), &h);
-    SQLExecDirect(h, (SQLCHAR*)sql.constData(), SQL_NTS);
-    SQLSMALLINT columns = 0;
-    SQLNumResultCols(h, &columns);
-    qsizetype total = 0;
-    rows = 0;
-    char buf[1024];
-    while (SQL_SUCCEEDED(SQLFetch(h))) {
-        ++rows;
-        for (SQLUSMALLINT i = 1; i <= columns; ++i) {
-            SQLLEN ind = 0;
-            SQLGetData(h, i, SQL_C_CHAR, buf, sizeof buf, &ind);
-            if (ind > 0)
-                total += QString::fromUtf8(buf, qMin<SQLLEN>(ind, sizeof buf - 1)).size();
-        }
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, h);
-    return total;
-}
-
 void BM_BareFoodSearchSql(benchmark::State& state) {
     fill();
     auto& db = nutrition::state().dbConnection;
@@ -94,8 +72,8 @@ void BM_BareFoodSearchSql(benchmark::State& state) {
     int lines = 0;
     for (auto _ : state) {
         int n = 0;
-        benchmark::DoNotOptimize(fetchAll(db, "select count(*) as iCount" + where, n));
-        benchmark::DoNotOptimize(fetchAll(db, "select a.*,b.sFoodClassName" + where, lines));
+        benchmark::DoNotOptimize(bench::plainFetch(db, "select count(*) as iCount" + where, n));
+        benchmark::DoNotOptimize(bench::plainFetch(db, "select a.*,b.sFoodClassName" + where, lines));
     }
     state.counters["lines"] = lines;
 }

@@ -67,30 +67,6 @@ void use(Set set) {
         c.open(bench::databaseConnectionString(name));
 }
 
-// Reads every row of sql into QStrings with SQLFetch and SQLGetData; returns the rows.
-int plainLoop(const char* sql) {
-    SQLHSTMT h = SQL_NULL_HSTMT;
-    SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(clinic::state().dbConnection.handle()), &h);
-    SQLExecDirect(h, (SQLCHAR*)sql, SQL_NTS);
-    SQLSMALLINT cols = 0;
-    SQLNumResultCols(h, &cols);
-    int rows = 0;
-    qsizetype total = 0;
-    char buf[1024];
-    while (SQL_SUCCEEDED(SQLFetch(h))) {
-        ++rows;
-        for (SQLUSMALLINT i = 1; i <= cols; ++i) {
-            SQLLEN ind = 0;
-            SQLGetData(h, i, SQL_C_CHAR, buf, sizeof buf, &ind);
-            if (ind > 0)
-                total += QString::fromUtf8(buf, std::min<SQLLEN>(ind, sizeof buf - 1)).size();
-        }
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, h);
-    benchmark::DoNotOptimize(total);
-    return rows;
-}
-
 template <class Window>
 void searchWindow(benchmark::State& state, Set set) {
     use(set);
@@ -107,7 +83,7 @@ void fetch(benchmark::State& state, Set set, const char* sql) {
     use(set);
     int rows = 0;
     for (auto _ : state)
-        rows = plainLoop(sql);
+        benchmark::DoNotOptimize(bench::plainFetch(clinic::state().dbConnection, sql, rows));
     state.counters["rows"] = rows;
 }
 

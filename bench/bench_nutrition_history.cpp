@@ -78,26 +78,6 @@ void BM_OpenNutritionHistory(benchmark::State& state) {
     state.counters["lines"] = lines;
 }
 
-qsizetype fetchAll(platform::Connection& c, const QByteArray& sql, int columns, int& rows) {
-    SQLHSTMT h = SQL_NULL_HSTMT;
-    SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(c.handle()), &h);
-    SQLExecDirect(h, (SQLCHAR*)sql.constData(), SQL_NTS);
-    qsizetype total = 0;
-    rows = 0;
-    char buf[1024];
-    while (SQL_SUCCEEDED(SQLFetch(h))) {
-        ++rows;
-        for (SQLUSMALLINT i = 1; i <= columns; ++i) {
-            SQLLEN ind = 0;
-            SQLGetData(h, i, SQL_C_CHAR, buf, sizeof buf, &ind);
-            if (ind > 0)
-                total += QString::fromUtf8(buf, qMin<SQLLEN>(ind, sizeof buf - 1)).size();
-        }
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, h);
-    return total;
-}
-
 void BM_BareNutritionHistorySql(benchmark::State& state) {
     fill();
     auto& st = nutrition::state();
@@ -107,8 +87,8 @@ void BM_BareNutritionHistorySql(benchmark::State& state) {
     int lines = 0;
     for (auto _ : state) {
         int n = 0;
-        benchmark::DoNotOptimize(fetchAll(st.dbConnection, children, 4, n));
-        benchmark::DoNotOptimize(fetchAll(st.localConnection, reports, 5, lines));
+        benchmark::DoNotOptimize(bench::plainFetch(st.dbConnection, children, n));
+        benchmark::DoNotOptimize(bench::plainFetch(st.localConnection, reports, lines));
     }
     state.counters["lines"] = lines;
 }

@@ -5,6 +5,9 @@
 #include <memory>
 #include <unistd.h>
 
+#include <sql.h>
+#include <sqlext.h>
+
 namespace bench {
 
 namespace {
@@ -56,5 +59,27 @@ platform::Connection& database(const QString& name) {
 }
 
 QString databaseConnectionString(const QString& name) { return connectionStringFor(databaseName(name)); }
+
+qsizetype plainFetch(platform::Connection& c, const QByteArray& sql, int& rows) {
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(c.handle()), &h);
+    SQLExecDirect(h, (SQLCHAR*)sql.constData(), SQL_NTS);
+    SQLSMALLINT columns = 0;
+    SQLNumResultCols(h, &columns);
+    qsizetype total = 0;
+    rows = 0;
+    char buf[1024];
+    while (SQL_SUCCEEDED(SQLFetch(h))) {
+        ++rows;
+        for (SQLUSMALLINT i = 1; i <= columns; ++i) {
+            SQLLEN ind = 0;
+            SQLGetData(h, i, SQL_C_CHAR, buf, sizeof buf, &ind);
+            if (ind > 0)
+                total += QString::fromUtf8(buf, std::min<SQLLEN>(ind, sizeof buf - 1)).size();
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, h);
+    return total;
+}
 
 }  // namespace bench

@@ -17,4 +17,9 @@ platform::Connection& database(const QString& name = QString());
 QString databaseConnectionString(const QString& name = QString());
 QString databaseName(const QString& name = QString());
 
+// The plain ODBC loop the programs' reads are measured against: runs sql on c
+// and reads every field of every row as text into a QString. rows gets the
+// number of rows; the result is the characters read.
+qsizetype plainFetch(platform::Connection& c, const QByteArray& sql, int& rows);
+
 }  // namespace bench
