@@ -55,7 +55,39 @@ const char bridgeSource[] = R"JS(
     return found;
   }
 
+  // The host keeps the last snapshot it was given. A click sends a whole new
+  // one only when the document changed since then; otherwise the live values
+  // are enough, which on a long page saves serialising every element again.
+  // Typing changes no markup, so values travel apart from the observer.
+  var snapSerial = 0;
+  var dirty = true;
+  var observer = null;
+  try {
+    observer = new MutationObserver(function () { dirty = true; });
+    observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+  } catch (e) {
+    observer = null;
+  }
+  function changedSinceSnapshot() {
+    if (!observer) return true;
+    if (observer.takeRecords().length) dirty = true;
+    return dirty;
+  }
+
+  // [index, value, checked] of every control, the index as in snapshot().
+  function liveValues() {
+    var all = document.getElementsByTagName('*'), values = [];
+    for (var i = 0; i < all.length; ++i) {
+      var el = all[i], tag = tagOf(el);
+      if (!valueTags[tag]) continue;
+      values.push([i, valueOf(el), tag === 'OPTION' ? el.selected === true : el.checked === true]);
+    }
+    return { base: snapSerial, values: values };
+  }
+
   function snapshot() {
+    if (observer) observer.takeRecords();
+    dirty = false;
     var all = document.getElementsByTagName('*');
     var forms = Array.prototype.slice.call(document.forms);
     var body = document.body;
@@ -73,6 +105,7 @@ const char bridgeSource[] = R"JS(
       });
     }
     return {
+      serial: ++snapSerial,
       url: document.URL, title: document.title, charset: document.characterSet,
       hasBody: !!body, bodyHtml: body ? body.innerHTML : '', bodyText: body ? body.innerText : '',
       forms: forms.map(function (f) { return [attr(f, 'name'), attr(f, 'id')]; }),
@@ -120,7 +153,7 @@ const char bridgeSource[] = R"JS(
         msg.linkValue = attr(el, 'value');
       }
     }
-    msg.snapshot = snapshot();
+    if (changedSinceSnapshot()) msg.snapshot = snapshot(); else msg.values = liveValues();
     return JSON.stringify(msg);
   }
 

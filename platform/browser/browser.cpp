@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -270,6 +271,26 @@ void Browser::adoptAfterWrite(const QString& code) {
     });
 }
 
+bool Browser::adoptLiveValues(const QJsonObject& values) {
+    if (!snapshot_.loaded || values.value(QLatin1String("base")).toInt(-1) != snapshot_.serial)
+        return false;
+    const QJsonArray list = values.value(QLatin1String("values")).toArray();
+    for (const QJsonValue& item : list) {
+        const QJsonArray v = item.toArray();
+        const int i = v.at(0).toInt(-1);
+        if (i < 0 || i >= snapshot_.elements.size() || !isValueControl(snapshot_.elements[i].tagName))
+            return false;
+    }
+    ++writeSerial_;  // an older write's answer must not replace these values
+    for (const QJsonValue& item : list) {
+        const QJsonArray v = item.toArray();
+        PageElement& el = snapshot_.elements[v.at(0).toInt()];
+        el.value = v.at(1).toString();
+        el.checked = v.at(2).toBool();
+    }
+    return true;
+}
+
 bool Browser::refreshSnapshot(int timeoutMs) {
     if (loading_ || !snapshot_.loaded)
         return false;
@@ -307,12 +328,27 @@ bool Browser::bindClick(const QString& elementId) {
 int Browser::bindClicks(const QStringList& elementIds) {
     if (loading_ || !snapshot_.loaded)
         return 0;
+    // One pass over the document finds every id: a list page binds
+    // thousands of links.
+    QHash<QString, int> byKey;  // id or name -> the element, -1 when several have it
+    for (int i = 0; i < snapshot_.elements.size(); ++i) {
+        const PageElement& el = snapshot_.elements[i];
+        for (const QString* key : {&el.id, &el.name}) {
+            if (key->isEmpty() || (key == &el.name && el.name == el.id))
+                continue;
+            auto it = byKey.find(*key);
+            if (it == byKey.end())
+                byKey.insert(*key, i);
+            else
+                *it = -1;
+        }
+    }
     QStringList bound, handlers;
     for (const QString& id : elementIds) {
-        const QList<int> found = snapshot_.lookup(id);
-        if (found.size() != 1)
+        const int found = byKey.value(id, -1);
+        if (found < 0)
             break;
-        PageElement& el = snapshot_.elements[found.first()];
+        PageElement& el = snapshot_.elements[found];
         if (el.hasAttribute(QStringLiteral("onclick"))) {
             handlers << id;
             el.attributes.removeIf(
@@ -381,10 +417,18 @@ void Browser::onBridgeMessage(const QString& message) {
     // the host has not read yet, is dropped.
     if (loading_ || msg.value(QLatin1String("token")).toInt(-1) != generation_)
         return;
-    ++writeSerial_;
-    PageSnapshot s = PageSnapshot::fromJson(msg.value(QLatin1String("snapshot")).toObject());
-    if (s.loaded)
-        snapshot_ = std::move(s);
+    if (msg.contains(QLatin1String("snapshot"))) {
+        ++writeSerial_;
+        PageSnapshot s = PageSnapshot::fromJson(msg.value(QLatin1String("snapshot")).toObject());
+        if (s.loaded)
+            snapshot_ = std::move(s);
+    } else if (!adoptLiveValues(msg.value(QLatin1String("values")).toObject())) {
+        // The values belong to a snapshot this host did not keep (a write's
+        // answer was still on its way): read the page again.
+        refreshSnapshot(30000);
+        if (loading_)
+            return;
+    }
 
     PageClick click;
     click.id = msg.value(QLatin1String("id")).toString();

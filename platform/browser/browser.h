@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/browser/pagesnapshot.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -110,6 +111,9 @@ private:
     // Runs code in the bridge's world and waits for its result.
     bool runInBridgeAndWait(const QString& code, QVariant* result, int timeoutMs);
     bool adoptSnapshot(const QVariant& json);
+    // Takes a click's live values into the kept snapshot; false when they
+    // belong to another snapshot than the kept one.
+    bool adoptLiveValues(const QJsonObject& values);
     // Runs a write whose script answers with a fresh snapshot, and adopts it.
     void adoptAfterWrite(const QString& code);
 

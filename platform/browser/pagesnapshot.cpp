@@ -63,6 +63,7 @@ PageSnapshot PageSnapshot::fromJson(const QJsonObject& object) {
     if (!object.contains(QLatin1String("elements")))
         return s;
     s.loaded = true;
+    s.serial = object.value(QLatin1String("serial")).toInt();
     s.url = QUrl(object.value(QLatin1String("url")).toString());
     s.title = object.value(QLatin1String("title")).toString();
     s.charset = object.value(QLatin1String("charset")).toString();

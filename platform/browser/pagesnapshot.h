@@ -44,6 +44,7 @@ struct PageForm {
 // reads synchronously.
 struct PageSnapshot {
     bool loaded = false;  // false before the first document and after a failed load
+    int serial = 0;       // the bridge's number of this snapshot within its document
     QUrl url;
     QString title;
     QString charset;      // the document's encoding as the engine names it ("GBK")

@@ -223,6 +223,52 @@ TEST_F(BrowserTest, ButtonClickCarriesItsFormsFieldsAsTheyAreAtClickTime) {
     EXPECT_EQ(browser().snapshot().find(QStringLiteral("sNameID"))->value, QStringLiteral("李喆"));
 }
 
+// A click brings the host's snapshot up to date, whether the user only typed
+// (values travel alone) or a page script changed the document meanwhile.
+TEST_F(BrowserTest, EachClickBringsTheSnapshotUpToDate) {
+    show(QStringLiteral("fresh.htm"), formBody);
+    ASSERT_TRUE(browser().bindClick(QStringLiteral("fOKID")));
+    ASSERT_TRUE(waitIdle(browser()));
+    const int elements = browser().snapshot().elements.size();
+    auto checkedOf = [&](const QString& id) { return browser().snapshot().find(id)->checked; };
+    auto optionSelected = [&](int n) {
+        int seen = 0;
+        for (const platform::PageElement& el : browser().snapshot().elements)
+            if (el.tagName == QLatin1String("OPTION") && seen++ == n)
+                return el.checked;
+        return false;
+    };
+
+    runInPage(browser(), QStringLiteral("document.getElementById('sNameID').value = '一';"
+                                        "document.getElementById('aID').click();"
+                                        "document.forms.f.sel.value = 's2'; true"));
+    clickAndWait(QStringLiteral("fOKID"));
+    EXPECT_EQ(browser().snapshot().find(QStringLiteral("sNameID"))->value, QStringLiteral("一"));
+    EXPECT_FALSE(checkedOf(QStringLiteral("aID")));
+    EXPECT_FALSE(optionSelected(0));
+    EXPECT_TRUE(optionSelected(1));
+    EXPECT_EQ(browser().snapshot().elements.size(), elements);
+
+    // Typed again, and the page adds an element and changes an attribute.
+    runInPage(browser(), QStringLiteral("document.getElementById('sNameID').value = '二';"
+                                        "document.getElementById('bID').click();"
+                                        "var s = document.createElement('span'); s.id = 'added';"
+                                        "document.body.appendChild(s);"
+                                        "document.getElementById('plain').setAttribute('title', 't'); true"));
+    clickAndWait(QStringLiteral("fOKID"));
+    EXPECT_EQ(browser().snapshot().find(QStringLiteral("sNameID"))->value, QStringLiteral("二"));
+    EXPECT_TRUE(checkedOf(QStringLiteral("bID")));
+    EXPECT_NE(browser().snapshot().find(QStringLiteral("added")), nullptr);
+    EXPECT_EQ(browser().snapshot().find(QStringLiteral("plain"))->attribute(QStringLiteral("title")),
+              QStringLiteral("t"));
+    EXPECT_EQ(browser().snapshot().elements.size(), elements + 1);
+
+    // A value written by the host and a click right after it.
+    ASSERT_TRUE(browser().setElementValue(QStringLiteral("sNameID"), QStringLiteral("三")));
+    clickAndWait(QStringLiteral("fOKID"));
+    EXPECT_EQ(browser().snapshot().find(QStringLiteral("sNameID"))->value, QStringLiteral("三"));
+}
+
 TEST_F(BrowserTest, LinkAndOtherElementClicks) {
     show(QStringLiteral("links.htm"), formBody);
     for (const char* id : {"listLink", "formLink", "plain"})
