@@ -1,9 +1,18 @@
-// vistrel's class cache: loadClasses for a kindergarten of 2,000 children in
-// 60 classes against the bare statements it runs (the class query and each
-// class's child query, read to the end), in one run; the ratio of the
-// medians is printed at the end. Target: within 1.5 times.
+// vistrel's benchmarks, in one run, each against what it cannot do better
+// than: loading the class cache of a kindergarten of 2,000 children in 60
+// classes against the bare statements it runs (the class query and each
+// class's child query, read to the end; target: within 1.5 times), and a
+// page click in a page window against a plain load of the page it shows
+// (within 1.3 times).
 #include "bench/ratios.h"
 #include "common/connect.h"
+#include "common/html.h"
+#include "common/pages.h"
+#include "platform/browser/browser.h"
+#include "testsupport/browserwaiters.h"
+#include "vision/core/frmWEB.h"
+#include "vision/core/pages.h"
+#include "vision/core/pagewindows.h"
 #include "platform/db/recordset.h"
 #include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"
@@ -90,20 +99,85 @@ void BM_BareStatements(benchmark::State& state) {
 BENCHMARK(BM_LoadClasses)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareStatements)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// ---- A page click in a page window -----------------------------------------
+// The round trip of a click (collect, dispatch, build the 2,000-row class
+// list, write, load, bind) against loading the same page file straight into
+// the browser.
+
+QString bigListPage() {
+    common::ListRows rows;
+    for (int i = 0; i < 2000; ++i)
+        rows << common::ListRow{common::ListCell::text(QStringLiteral("儿童%1").arg(i)),
+                                common::ListCell::text(QStringLiteral("2020-01-%1").arg(i % 28 + 1)),
+                                common::ListCell::text(i % 2 ? QStringLiteral("男") : QStringLiteral("女")),
+                                common::ListCell::text(QString::number(i))};
+    return vision::htmlHead(QStringLiteral("儿童列表"), 0, QString(), 90, QStringLiteral("#ffffff"), false, false) +
+           QStringLiteral("<a href='javascript:noAction();' id=go value='action=classEdit&id=1'>go</a>") +
+           vision::htmlListTableByAction({}, {QStringLiteral("姓名"), QStringLiteral("生日"), QStringLiteral("性别")},
+                                         rows, QStringLiteral("student"), false, true, true, -1, 0, 0, 0, 0,
+                                         QString(), QString()) +
+           common::htmlTail();
+}
+
+vision::frmWEB* pageWindow() {
+    static vision::frmWEB* w = [] {
+        auto& st = vision::state();
+        st.procedures.add(QStringLiteral("editClasHTML"), [](const QVariantList&) { return bigListPage(); });
+        vision::newFrmWeb(QStringLiteral("class"), QStringLiteral("bench"), true, QString());
+        vision::frmWEB* win = st.webForms.value(1);
+        st.pageHtml = bigListPage();
+        vision::showPage(win->WebEdit);
+        browsertest::waitUntil([&] {
+            return win->WebEdit->snapshot().loaded && win->WebEdit->isIdle() &&
+                   win->boundIds().contains(QStringLiteral("go"));
+        });
+        return win;
+    }();
+    return w;
+}
+
+void BM_PageClickRoundTrip(benchmark::State& state) {
+    vision::frmWEB* w = pageWindow();
+    for (auto _ : state) {
+        int done = 0;
+        bool loaded = false;
+        auto c = QObject::connect(w, &vision::frmWEB::pageDispatched, [&] { ++done; });
+        auto c2 = QObject::connect(w->WebEdit, &platform::Browser::documentComplete, [&] { loaded = true; });
+        browsertest::userClick(*w->WebEdit, QStringLiteral("go"));
+        browsertest::waitUntil([&] { return done && loaded && w->WebEdit->isIdle() && !w->boundIds().isEmpty(); });
+        QObject::disconnect(c);
+        QObject::disconnect(c2);
+    }
+}
+
+void BM_PlainLoadOfTheSamePage(benchmark::State& state) {
+    vision::frmWEB* w = pageWindow();
+    const QString file = common::pageFilePath(true);
+    for (auto _ : state)
+        browsertest::loadPage(*w->WebEdit, file);
+}
+
+BENCHMARK(BM_PageClickRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainLoadOfTheSamePage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    browsertest::prepareEngineEnvironment();
+    QTemporaryDir dir;
+    qputenv("VANTO_APP_FOLDER", dir.path().toUtf8());
     QApplication app(argc, argv);
     testsupport::ScriptedResponder responder;
-    QTemporaryDir dir;
     const QString path = dir.path() + "/Tessel20040729.qalv";
     prepareLocalFile(path);
     common::openLocalDatabase(vision::state().localConnection, path);
 
     const int status = bench::runAndReport(
-        argc, argv, {{"vistrel loadClasses, 2,000 children / bare statements", "BM_LoadClasses", "BM_BareStatements", 1.5}});
+        argc, argv, {{"vistrel loadClasses, 2,000 children / bare statements", "BM_LoadClasses", "BM_BareStatements", 1.5},
+         {"vistrel page click, 2,000-row list / plain load", "BM_PageClickRoundTrip", "BM_PlainLoadOfTheSamePage", 1.3}});
+    vision::destroyWindows();
     vision::state().localConnection.close();
     return status;
 }
