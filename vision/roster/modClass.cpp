@@ -268,36 +268,4 @@ void deleteClass(int iC_id) {
     }
 }
 
-namespace {
-
-void registerRoutines() {
-    ProcedureRegistry& r = state().procedures;
-    auto str = [](const QVariantList& a, int i) { return a.value(i).toString(); };
-    auto num = [](const QVariantList& a, int i) { return a.value(i).toInt(); };
-    r.add(QStringLiteral("editSchoolHTML"), [](const QVariantList&) { return editSchoolHTML(); });
-    r.add(QStringLiteral("updateSchool_T"), [](const QVariantList&) {
-        updateSchool_T();
-        return QString();
-    });
-    r.add(QStringLiteral("classMenuHTML"), [](const QVariantList&) {
-        classMenuHTML();
-        return QString();
-    });
-    r.add(QStringLiteral("allClassHTML"), [](const QVariantList&) { return allClassHTML(); });
-    r.add(QStringLiteral("addClasHTML"), [](const QVariantList&) { return addClasHTML(); });
-    r.add(QStringLiteral("editClasHTML"), [num](const QVariantList& a) { return editClasHTML(num(a, 0)); });
-    r.add(QStringLiteral("addOrUpdateClas"), [str, num](const QVariantList& a) {
-        addOrUpdateClas(str(a, 0), str(a, 1), str(a, 2), str(a, 3), num(a, 4), str(a, 5), num(a, 6), num(a, 7));
-        return QString();
-    });
-    r.add(QStringLiteral("deleteClass"), [num](const QVariantList& a) {
-        deleteClass(num(a, 0));
-        return QString();
-    });
-}
-
-}  // namespace
-
-void registerRoster() { registerRoutines(); }
-
 }  // namespace vision

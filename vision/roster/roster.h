@@ -1,4 +1,6 @@
 #pragma once
+#include "common/querystring.h"
+
 #include <QDate>
 #include <QString>
 
@@ -26,6 +28,19 @@ void deleteClass(int iC_id);
 // A date a form or a workbook submits ("2005-3-4", "2005/3/4", with or
 // without a time) as "yyyy-MM-dd"; the empty text when it is no date.
 QString storedDateText(const QString& submitted);
+
+// ---- Children ----------------------------------------------------------
+// Fills the current window's tree with the classes and virtual classes;
+// returns the entry page.
+QString studentMenuHTML();
+// The add form for a class the local file holds; "" (after a message) for
+// one that is gone.
+QString addStudent(int classId);
+QString listStudentHTML(int classId);
+// Stores a submitted add form or edit page.
+void addOrUpdateStudent(const common::ParamPairs& pairs);
+void deleteStudent(int id);
+QString editStudent(int id);
 
 void registerRoster();
 
