@@ -7,6 +7,7 @@
 #include "platform/ui/ui.h"
 #include "vision/core/classcache.h"
 #include "vision/core/frmWEB.h"
+#include "vision/core/helpers.h"
 #include "vision/core/pages.h"
 #include "vision/core/state.h"
 #include "vision/roster/roster.h"
@@ -462,6 +463,17 @@ QString editStudent(int id) {
         common::reportError(e, QStringLiteral("editStudent()"), kModule);
         return QString();
     }
+}
+
+QString exportStudentsToExcel(int classIndex) {
+    VisionState& st = state();
+    st.lastSql = QStringLiteral(
+                     "select sStudentID,sName,iSex,dBirthday,sHomeAddr,sHomeTel,sCardNo,sMZ,sHJAddr,sPCS,sBirthAddr,"
+                     "sFather,sFatherPhone,sFatherCompany,sMonth,sMotherPhone,sMontherCompany from studenttab where "
+                     "iC_ID=") +
+                 QString::number(st.classCache(classIndex).id);
+    exportQueryToExcel(st.lastSql, childWorkbookTitles.join(QLatin1Char(',')));
+    return QString();
 }
 
 }  // namespace vision

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // The kindergarten's own register in the local file: its name, province and
 // city (modSchool), its classes (modClass) and their children (modStudent).
@@ -41,6 +42,18 @@ QString listStudentHTML(int classId);
 void addOrUpdateStudent(const common::ParamPairs& pairs);
 void deleteStudent(int id);
 QString editStudent(int id);
+
+// The 17 titles of the child workbook, in their order: the export writes
+// them over its columns and the import looks them up.
+inline const QStringList childWorkbookTitles = {
+    QStringLiteral("学号"),     QStringLiteral("姓名"),     QStringLiteral("性别"),     QStringLiteral("出生日期"),
+    QStringLiteral("家庭地址"), QStringLiteral("家庭电话"), QStringLiteral("身份证"),   QStringLiteral("民族"),
+    QStringLiteral("户籍地址"), QStringLiteral("派出所"),   QStringLiteral("出生地"),   QStringLiteral("父亲"),
+    QStringLiteral("父亲电话"), QStringLiteral("父亲单位"), QStringLiteral("母亲"),     QStringLiteral("母亲电话"),
+    QStringLiteral("母亲单位")};
+// The children of the class at classIndex of the cache, those who left too,
+// in a new workbook opened for the user; always "".
+QString exportStudentsToExcel(int classIndex);
 
 void registerRoster();
 
