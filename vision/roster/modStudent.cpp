@@ -467,6 +467,13 @@ QString editStudent(int id) {
 
 QString exportStudentsToExcel(int classIndex) {
     VisionState& st = state();
+    // Index 0 is the placeholder of a class the cache no longer holds: its
+    // children are those of no class, not the ones the user asked for.
+    if (classIndex <= 0 || classIndex >= st.classCache.size()) {
+        platform::ui::message(kClassGone, platform::ui::Buttons::Ok, QStringLiteral("提示"),
+                              platform::ui::Icon::Information);
+        return QString();
+    }
     st.lastSql = QStringLiteral(
                      "select sStudentID,sName,iSex,dBirthday,sHomeAddr,sHomeTel,sCardNo,sMZ,sHJAddr,sPCS,sBirthAddr,"
                      "sFather,sFatherPhone,sFatherCompany,sMonth,sMotherPhone,sMontherCompany from studenttab where "

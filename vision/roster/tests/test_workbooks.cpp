@@ -43,6 +43,13 @@ TEST_F(Workbooks, ExportWritesTheChildWorkbookWithChildrenWhoLeft) {
     EXPECT_EQ(rows[1].mid(0, 4), (QStringList{"01", "甲", "1", "2005-03-04"}));
     EXPECT_EQ(rows[1].value(16), QString("一厂"));
     EXPECT_EQ(rows[2].mid(0, 4), (QStringList{"02", "乙", "0", "2005-12-31"}));
+
+    // A class deleted after the tree was built: told, no workbook.
+    localExec("insert into studentTab (sStudentID,sName,iC_id) values ('09','无班',0)");
+    const int before = r.texts().size();
+    EXPECT_EQ(vision::exportStudentsToExcel(vision::findClassIndex(77)), QString());
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(r.texts().size(), before + 1);
 }
 
 }  // namespace
