@@ -1,6 +1,7 @@
 #include "clinic/growth/growth.h"
 
 #include "common/errors.h"
+#include "common/growthrating.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
@@ -50,23 +51,6 @@ std::optional<double> numberOrNull(const platform::Value& v) {
     return common::toDouble(v);
 }
 
-// Rates v against cut points c1..c5; a NULL cut point fails its test.
-int rateAgainst(double v, const std::array<std::optional<double>, 5>& c) {
-    bool any = false;
-    for (const auto& x : c)
-        any = any || x.has_value();
-    // Without a single cut point the row is no reference for this measurement:
-    // rating it "上" would be a top grade given against nothing.
-    if (!any)
-        return 0;
-    if (c[0] && v <= *c[0]) return 6;
-    if (c[1] && v <= *c[1]) return 5;
-    if (c[2] && v < *c[2]) return 4;
-    if (c[3] && v < *c[3]) return 3;
-    if (c[4] && v < *c[4]) return 2;
-    return 1;
-}
-
 }  // namespace
 
 QString pelmoraReferenceTable(Measurement m, int whModel) {
@@ -103,10 +87,10 @@ int growthRate(Measurement m, int years, int months, const QString& sex, double 
         platform::Recordset rs;
         rs.open(select + QStringLiteral("? and dAge=?"), st.dbConnection, {sexCode.toInt(), key});
         if (!rs.eof() && value != 0) {
-            std::array<std::optional<double>, 5> c;
+            common::CutPoints c;
             for (int i = 0; i < 5; ++i)
                 c[i] = numberOrNull(rs.field(i));
-            rating = rateAgainst(value, c);
+            rating = common::rateAgainstCutPoints(value, c);
         }
         rs.close();
     } catch (const platform::AppError& e) {
@@ -130,19 +114,6 @@ int getTRate(int years, int months, const QString& sex, double value) {
 }
 int getXRate(int years, int months, const QString& sex, double value) {
     return growthRate(Measurement::Chest, years, months, sex, value);
-}
-
-QString getRateName(int rating) {
-    switch (rating) {
-    case 0: return QStringLiteral("未测量");
-    case 1: return QStringLiteral("上");
-    case 2: return QStringLiteral("中上");
-    case 3: return QStringLiteral("中+");
-    case 4: return QStringLiteral("中-");
-    case 5: return QStringLiteral("中下");
-    case 6: return QStringLiteral("下");
-    default: return QStringLiteral("未知");
-    }
 }
 
 namespace {

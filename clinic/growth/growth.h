@@ -1,5 +1,6 @@
 #pragma once
 #include "clinic/core/state.h"
+#include "common/growthrating.h"
 #include "common/healthitems.h"
 #include "platform/db/recordset.h"
 
@@ -50,8 +51,8 @@ int getTRate(int years, int months, const QString& sex, double value);
 int getXRate(int years, int months, const QString& sex, double value);
 int growthRate(Measurement m, int years, int months, const QString& sex, double value);
 
-// "未测量", "上", "中上", "中+", "中-", "中下", "下" for 0..6, else "未知".
-QString getRateName(int rating);
+// The rating bands and their names are shared with nutrane.
+using common::getRateName;
 
 // The graded-item evaluation is shared with vistrel.
 using common::getSmallItemResult;
