@@ -16,6 +16,17 @@ int rateAgainstCutPoints(double v, const CutPoints& c) {
     return 1;
 }
 
+QString byAgeReferenceTable(int whModel) {
+    switch (whModel) {
+    case 2: return QStringLiteral("HWDegreeChinaTab");
+    case 3: return QStringLiteral("hwdegree2006tab");
+    case 4: return QStringLiteral("hwdegreechina2005tab");
+    case 5: return QStringLiteral("hwdegreechina2005tab_jq");
+    case 6: return QStringLiteral("hwdegreechina2009tab");
+    default: return QStringLiteral("HWDegreeTab");
+    }
+}
+
 QString getRateName(int rating) {
     switch (rating) {
     case 0: return QStringLiteral("未测量");

@@ -17,6 +17,11 @@ using CutPoints = std::array<std::optional<double>, 5>;
 // measurement, and the top grade would be given against nothing.
 int rateAgainstCutPoints(double value, const CutPoints& cuts);
 
+// The by-age reference table of weight and height under a growth standard:
+// 1 HWDegreeTab, 2 HWDegreeChinaTab, 3 hwdegree2006tab, 4 hwdegreechina2005tab,
+// 5 hwdegreechina2005tab_jq, 6 hwdegreechina2009tab, any other HWDegreeTab.
+QString byAgeReferenceTable(int whModel);
+
 // "未测量", "上", "中上", "中+", "中-", "中下", "下" for 0..6, else "未知".
 QString getRateName(int rating);
 

@@ -54,16 +54,10 @@ std::optional<double> numberOrNull(const platform::Value& v) {
 }  // namespace
 
 QString pelmoraReferenceTable(Measurement m, int whModel) {
-    switch (whModel) {
-    case 2: return QStringLiteral("HWDegreeChinaTab");
-    case 3:
-        return (m == Measurement::Weight || m == Measurement::Height) ? QStringLiteral("hwdegree2006tab")
-                                                                      : QStringLiteral("HWDegreeTab");
-    case 4: return QStringLiteral("hwdegreechina2005tab");
-    case 5: return QStringLiteral("hwdegreechina2005tab_jq");
-    case 6: return QStringLiteral("hwdegreechina2009tab");
-    default: return QStringLiteral("HWDegreeTab");
-    }
+    // Standard 3 has no head and chest references of its own.
+    if (whModel == 3 && (m == Measurement::Head || m == Measurement::Chest))
+        return QStringLiteral("HWDegreeTab");
+    return common::byAgeReferenceTable(whModel);
 }
 
 CheckupRules& checkupRules() {
