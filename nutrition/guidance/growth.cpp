@@ -1,0 +1,212 @@
+#include "nutrition/guidance/growth.h"
+
+#include "common/growthrating.h"
+#include "nutrition/core/errors.h"
+#include "nutrition/core/modPub.h"
+#include "nutrition/core/state.h"
+#include "platform/base/apperror.h"
+#include "platform/db/recordset.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+namespace nutrition {
+
+namespace {
+
+const QString moduleName = QStringLiteral("mod_jk_tj");
+
+// The age as the by-age tables hold it: 1900 + years, month months + 1,
+// day 1, written as the rows' 'yyyy-MM-dd' text.
+QString ageDateText(const common::AgeArray& age) {
+    return QDate(1900 + age[0], 1, 1).addMonths(age[1]).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString weightForHeightTable(int whModel) {
+    switch (whModel) {
+    case 3: return QStringLiteral("hwdegreewh2006tab");
+    case 4:
+    case 5:
+    case 6: return QStringLiteral("hwdegreewh2009tab");
+    default: return QStringLiteral("HWDegreeWHTab");
+    }
+}
+
+std::optional<double> numberOrNull(const platform::Value& v) {
+    if (v.isNull())
+        return std::nullopt;
+    return toDouble(v);
+}
+
+void report(const QString& description, const char* procName, bool* failed) {
+    reportError(description, QString(), QString::fromLatin1(procName), moduleName, showErrorWindow);
+    if (failed)
+        *failed = true;
+}
+
+// Runs body; an error goes to the error window under procName.
+template <class Body>
+void guarded(const char* procName, bool* failed, Body body) {
+    try {
+        body();
+    } catch (const platform::AppError& e) {
+        report(e.description(), procName, failed);
+    } catch (const std::exception& e) {
+        report(QString::fromLocal8Bit(e.what()), procName, failed);
+    }
+}
+
+int rateByAge(char column, const char* procName, const common::AgeArray& age, const QString& sex, double value,
+              bool* failed) {
+    int rating = 0;
+    guarded(procName, failed, [&] {
+        AppState& st = state();
+        const int sexFlag = sex == QLatin1String("1") ? 1 : 0;
+        const QString date = ageDateText(age);
+        QStringList cols;
+        for (int i = 1; i <= 5; ++i)
+            cols << QStringLiteral("f%1%2").arg(QLatin1Char(column)).arg(i);
+        const QString select = QStringLiteral("select %1 from %2 where iSex=")
+                                   .arg(cols.join(u','), common::byAgeReferenceTable(st.whModel));
+        st.lastSql = select + QString::number(sexFlag) + QStringLiteral(" and dAge='") + date + QLatin1Char('\'');
+        platform::Recordset rs;
+        rs.open(select + QStringLiteral("? and dAge=?"), st.localConnection, {sexFlag, date});
+        if (!rs.eof() && value != 0) {
+            common::CutPoints c;
+            for (int i = 0; i < 5; ++i)
+                c[i] = numberOrNull(rs.field(i));
+            rating = common::rateAgainstCutPoints(value, c);
+        }
+    });
+    return rating;
+}
+
+// fw3 of the child's by-age row; 0 without a row or value.
+double ageMedian(int sex, const common::AgeArray& age) {
+    AppState& st = state();
+    const QString date = ageDateText(age);
+    const QString select =
+        QStringLiteral("select fw3 from %1 where iSex=").arg(common::byAgeReferenceTable(st.whModel));
+    st.lastSql = select + QString::number(sex) + QStringLiteral(" and dAge='") + date + QLatin1Char('\'');
+    platform::Recordset rs;
+    rs.open(select + QStringLiteral("? and dAge=?"), st.localConnection, {sex, date});
+    return rs.eof() ? 0 : toDouble(rs.field(0));
+}
+
+struct WeightForHeightRow {
+    std::optional<double> fr1;
+    std::optional<double> fr3;
+};
+
+// The row of the greatest iHeight not above height x 10 for that sex; none
+// for a child shorter than the table's first row.
+std::optional<WeightForHeightRow> weightForHeightRow(int sex, double height) {
+    AppState& st = state();
+    // The product as its 15-significant-digit decimal, so that a height whose
+    // product lands a hair below a step in binary still finds that step.
+    const QString bound = common::numberText(height * 10);
+    const QString select = QStringLiteral("select fr1,fr3 from %1 where iSex=%2 and iHeight<=%3 order by iHeight desc")
+                               .arg(weightForHeightTable(st.whModel));
+    st.lastSql = select.arg(QString::number(sex), bound);
+    platform::Recordset rs;
+    rs.open(select.arg(QStringLiteral("?"), QStringLiteral("?")), st.localConnection, {sex, bound.toDouble()});
+    if (rs.eof())
+        return std::nullopt;
+    return WeightForHeightRow{numberOrNull(rs.field(0)), numberOrNull(rs.field(1))};
+}
+
+double deviation(double weight, std::optional<double> median) {
+    const double m = median.value_or(0);
+    return common::safeDivide(weight - m, m);
+}
+
+void addPiece(QString& text, const QString& piece) {
+    if (!text.isEmpty())
+        text += QStringLiteral("，");
+    text += piece;
+}
+
+}  // namespace
+
+QString wholePercentText(double d) {
+    // In extended precision, so that no finite deviation overflows on the
+    // way to its percent.
+    const long double x = std::fabs(static_cast<long double>(d) * 100.0L);
+    if (x < 2147483647.0L)
+        return QString::number(common::toInt(static_cast<double>(x)));
+    char buf[5000];
+    std::snprintf(buf, sizeof buf, "%.0Lf", std::nearbyint(x));
+    return QString::fromLatin1(buf);
+}
+
+int getWeightRate(const common::AgeArray& age, const QString& sex, double weight, bool* failed) {
+    return rateByAge('w', "getWeightRate()", age, sex, weight, failed);
+}
+
+int getHeightRate(const common::AgeArray& age, const QString& sex, double height, bool* failed) {
+    return rateByAge('h', "getHeightRate()", age, sex, height, failed);
+}
+
+QString getWHInfo(double weight, double height, int weightRating, int heightRating, int sex,
+                  const common::AgeArray& age, int& status, bool* failed) {
+    QString text;
+    bool stopped = false;
+    guarded("getWHInfo()", &stopped, [&] {
+        if (weightRating == 6) {
+            addPiece(text, QStringLiteral("营养不良"));
+            const double d = deviation(weight, ageMedian(sex, age));
+            addPiece(text, QStringLiteral("体重比年龄体重中位数低") + wholePercentText(d) + QStringLiteral("%"));
+            status = 1;
+        }
+        if (heightRating == 6) {
+            addPiece(text, QStringLiteral("生长迟缓"));
+            status = 2;
+        }
+        if (height > 0 && weight > 0) {
+            const auto row = weightForHeightRow(sex, height);
+            if (row && row->fr1 && weight < *row->fr1) {
+                addPiece(text, QStringLiteral("消瘦"));
+                addPiece(text, QStringLiteral("体重比身高体重中位数低") + wholePercentText(deviation(weight, row->fr3)) +
+                                   QStringLiteral("%"));
+                status = 7;
+            }
+        }
+        if (weightRating == 1 || weightRating == 2 || heightRating >= weightRating + 2) {
+            const auto row = weightForHeightRow(sex, height);
+            const double d = deviation(weight, row ? row->fr3 : std::nullopt);
+            const QString p = common::formatFixed(d * 100, 2) + QStringLiteral("%");
+            if (d >= 0.15 && d < 0.2) {
+                text = QStringLiteral("肥胖倾向") + p;
+                status = 3;
+            } else if (d >= 0.2 && d < 0.3) {
+                text = QStringLiteral("轻度肥胖") + p;
+                status = 4;
+            } else if (d >= 0.3 && d < 0.5) {
+                text = QStringLiteral("中度肥胖") + p;
+                status = 5;
+            } else if (d >= 0.5) {
+                text = QStringLiteral("重度肥胖") + p;
+                status = 6;
+            }
+        }
+    });
+    if (stopped) {
+        if (failed)
+            *failed = true;
+        return {};
+    }
+    return text;
+}
+
+double getWH(double weight, double height, int sex, bool* failed) {
+    double d = 0;
+    guarded("getWH()", failed, [&] {
+        const auto row = weightForHeightRow(sex, height);
+        d = deviation(weight, row ? row->fr3 : std::nullopt);
+    });
+    return d;
+}
+
+}  // namespace nutrition

@@ -1,0 +1,36 @@
+#pragma once
+#include "common/values.h"
+
+#include <QString>
+
+// Growth of a child against the reference tables of nutrane's local file
+// (localConnection), under the growth standard whModel in force at each
+// call. Failures go to the error window under "mod_jk_tj"; the routine then
+// returns what it had found before, and sets *failed when given one, so
+// that a report can stop.
+namespace nutrition {
+
+// Rating 0..6 of a weight (kg) or height (cm) for a child of that age; sex
+// "1" is a boy, any other text a girl. The row is the exact match of sex and
+// age; no row, a value of exactly 0, or a row whose five cut points are all
+// NULL rate 0.
+int getWeightRate(const common::AgeArray& age, const QString& sex, double weight, bool* failed = nullptr);
+int getHeightRate(const common::AgeArray& age, const QString& sex, double height, bool* failed = nullptr);
+
+// The growth status text (empty when nothing is found) and its code in
+// status: 0 nothing, 1 营养不良, 2 生长迟缓, 3..6 肥胖倾向 to 重度肥胖, 7 消瘦.
+// sex 1 is a boy, 0 a girl. On a failure the text is empty and status keeps
+// what the steps before it set.
+QString getWHInfo(double weight, double height, int weightRating, int heightRating, int sex,
+                  const common::AgeArray& age, int& status, bool* failed = nullptr);
+
+// (weight - median) / median against the weight-for-height median of the
+// child's height; 0 without a row or on a failure.
+double getWH(double weight, double height, int sex, bool* failed = nullptr);
+
+// The whole percent of |d| x 100 as the status text writes it: above 0 and
+// below 0.5 is 0, from 0.5 to below 1 is 1, anything else rounds to the
+// nearest whole number with a half to the even one. Any finite d has one.
+QString wholePercentText(double d);
+
+}  // namespace nutrition
