@@ -5,6 +5,7 @@
 #include "vision/roster/roster.h"
 #include "vision/screening/checksessions.h"
 #include "vision/screening/modHealthItem.h"
+#include "vision/screening/slmodel.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     platform::ensureAppFolder();
     vision::registerHealthItems();
     vision::registerCheckSessions();
+    vision::registerSLModel();
     vision::registerReports();
     vision::registerRoster();
     vision::Main();
