@@ -5,7 +5,7 @@
 #include "clinic/core/frmAllTree.h"
 #include "clinic/core/frmWEB.h"
 #include "clinic/core/state.h"
-#include "clinic/register/childregister.h"
+#include "common/childregister.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
 #include "common/values.h"
@@ -94,7 +94,7 @@ void frmData::Form_Load() {
     gridData->setColumnWidth(2, 0);
     gridData->setColumnLocked(2);
     gridData->setColumnMaxLength(1, common::columnLength(QStringLiteral("datatab"), QStringLiteral("sParamVaue")));
-    iFromIndex = valueListOfCombo(iFromIndex);
+    iFromIndex = common::valueListOfCombo(iFromIndex);
     lstData->clear();
     try {
         auto& st = state();
@@ -252,7 +252,7 @@ void frmData::refreshOpener() {
     if (!isChildWindow(sComeFrom) || !host)
         return;
     try {
-        refillValueListCombos(*host, iFromIndex);
+        common::refillValueListCombos(*host, iFromIndex);
     } catch (const platform::AppError& e) {
         state().dbRecordset.close();
         common::reportError(e, QStringLiteral("refreshOpener()"), QStringLiteral("frmData"));
@@ -455,7 +455,7 @@ void frmSchool::refreshOpener() {
             if (!st.webForms.value(st.currentWebIndex).isNull())
                 frmAllTree::init_yey_tree();
         } else if (isChildWindow(sComeFrom) && host) {
-            refillValueListCombos(*host, 2);
+            common::refillValueListCombos(*host, 2);
         }
     } catch (const platform::AppError& e) {
         state().dbRecordset.close();
@@ -480,10 +480,10 @@ void frmSchool::done(int r) {
 // is no child form (the camera's opener) leaves a host without a come-from:
 // that host is not the editor's opener.
 void showFrmData() {
-    auto& req = childEditorRequest();
+    auto& req = common::childEditorRequest();
     const QString comeFrom = std::exchange(req.dataComeFrom, QString());
     const int fromIndex = std::exchange(req.dataFromIndex, 0);
-    ValueListComboHost* host = std::exchange(req.host, nullptr);
+    common::ValueListComboHost* host = std::exchange(req.host, nullptr);
     if (comeFrom.isEmpty())
         host = nullptr;
     frmData w(dynamic_cast<QWidget*>(host));
@@ -495,9 +495,9 @@ void showFrmData() {
 }
 
 void showFrmSchool() {
-    auto& req = childEditorRequest();
+    auto& req = common::childEditorRequest();
     const QString comeFrom = std::exchange(req.schoolComeFrom, QString());
-    ValueListComboHost* host = std::exchange(req.host, nullptr);
+    common::ValueListComboHost* host = std::exchange(req.host, nullptr);
     if (comeFrom.isEmpty())
         host = nullptr;
     frmSchool w(dynamic_cast<QWidget*>(host));
@@ -512,8 +512,8 @@ void registerListEditors() {
     windows.add(QStringLiteral("frmData"), [] { showFrmData(); });
     windows.add(QStringLiteral("frmSchool"), [] { showFrmSchool(); });
     windows.add(QStringLiteral("frmSchool.yey"), [] {
-        childEditorRequest().schoolComeFrom = QStringLiteral("yey");
-        childEditorRequest().host = nullptr;
+        common::childEditorRequest().schoolComeFrom = QStringLiteral("yey");
+        common::childEditorRequest().host = nullptr;
         showFrmSchool();
     });
 }

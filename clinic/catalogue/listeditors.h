@@ -11,9 +11,11 @@ namespace platform {
 class Grid;
 }
 
-namespace clinic {
-
+namespace common {
 class ValueListComboHost;
+}
+
+namespace clinic {
 
 // The value-list editor: the entries of one datatab list in a grid. Opened
 // from a child window's list button it edits only the list of that combo and
@@ -26,7 +28,7 @@ public:
     QString sComeFrom;
     int iFromIndex = 0;
     // The child window named by sComeFrom; without one nothing is refilled.
-    ValueListComboHost* host = nullptr;
+    common::ValueListComboHost* host = nullptr;
 
     QListWidget* lstData;
     platform::Grid* gridData;
@@ -65,7 +67,7 @@ public:
     static QString defaultSaveCaption();
 
     QString sComeFrom;
-    ValueListComboHost* host = nullptr;
+    common::ValueListComboHost* host = nullptr;
 
     QGroupBox* frameAdd;
     QLineEdit* txtName;
@@ -95,7 +97,7 @@ private:
 };
 
 // Shows the editors modally with the members the opener left in
-// childEditorRequest(), clearing them: an opening that sets none (the
+// common::childEditorRequest(), clearing them: an opening that sets none (the
 // navigation tree's) has no opener form and starts on the first list.
 void showFrmData();
 void showFrmSchool();

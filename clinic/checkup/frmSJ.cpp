@@ -2,8 +2,8 @@
 
 #include "clinic/core/frmWEB_C.h"
 #include "clinic/core/state.h"
-#include "clinic/register/childregister.h"
-#include "clinic/register/frmSelUser.h"
+#include "common/childregister.h"
+#include "clinic/register/register.h"
 #include "common/errors.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
@@ -59,7 +59,7 @@ QString photoFile(const QString& sPic) {
     if (sPic.isEmpty() || sPic.contains(QLatin1Char('/')) || sPic.contains(QLatin1Char('\\')) ||
         sPic == QStringLiteral(".") || sPic == QStringLiteral(".."))
         return {};
-    return photoFolder() + sPic;
+    return common::photoFolder() + sPic;
 }
 
 }  // namespace

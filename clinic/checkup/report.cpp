@@ -3,7 +3,7 @@
 #include "clinic/checkup/checkupsave.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
-#include "clinic/register/childregister.h"
+#include "common/childregister.h"
 #include "common/errors.h"
 #include "common/html.h"
 #include "common/values.h"
@@ -251,7 +251,7 @@ QString photoCell(const QString& pic) {
     if (pic.isEmpty())
         return cell + QStringLiteral("</td>");
     // A file URL, so that blanks or "#" in the install folder's path survive.
-    const QString src = QUrl::fromLocalFile(photoFolder() + pic).toString(QUrl::FullyEncoded);
+    const QString src = QUrl::fromLocalFile(common::photoFolder() + pic).toString(QUrl::FullyEncoded);
     return cell + QStringLiteral("<img border='0' src='") + htmlEscape(src) +
            QStringLiteral("' width='133' height='110'></td>");
 }
@@ -309,7 +309,7 @@ QString buildReport(const QDate& checkDate, const QString& givenCardNo) {
              QStringLiteral("</td><td height='22'><b>前卤：</b>") + htmlEscape(m.fontanelle) + cm +
              QStringLiteral("</td>"));
     h += row(QStringLiteral("<td height='22' colspan='3'><b>发育评价：</b>") + verdict + QStringLiteral("</td>"));
-    h += row(QStringLiteral("<td height='18'><b>下一次体检：</b>") + shortDateText(next) +
+    h += row(QStringLiteral("<td height='18'><b>下一次体检：</b>") + common::shortDateText(next) +
              QStringLiteral("</td><td height='22' width='85%' colspan='3'><b>五官：</b><br>&nbsp;&nbsp;") + senses +
              QStringLiteral("</td>"));
     h += row(QStringLiteral("<td colspan='4' height='30'><b>生长发育：</b><br>&nbsp;&nbsp; ") + growth +

@@ -1,6 +1,7 @@
 #include "clinic/checkuplists/frmETList.h"
 
 #include "clinic/checkuplists/listsupport.h"
+#include "common/listsupport.h"
 #include "clinic/core/state.h"
 #include "common/dbstate.h"
 #include "common/errors.h"
@@ -139,11 +140,11 @@ void frmETList::cmdSearch_Click() {
         platform::Params p;
         if (!txtNo->text().isEmpty()) {
             sql += QStringLiteral(" AND sNo LIKE CONCAT('%', ?, '%') ESCAPE '|'");
-            p << lists::likeLiteral(txtNo->text());
+            p << common::likeLiteral(txtNo->text());
         }
         if (!txtName->text().isEmpty()) {
             sql += QStringLiteral(" AND sName LIKE CONCAT('%', ?, '%') ESCAPE '|'");
-            p << lists::likeLiteral(txtName->text());
+            p << common::likeLiteral(txtName->text());
         }
         sql += QStringLiteral(" ORDER BY sName, dBirthday");
         st.lastSql = sql;
@@ -156,7 +157,7 @@ void frmETList::cmdSearch_Click() {
                 switch (kColumns[c].kind) {
                 case Kind::Text: gridChild->setCellText(r, c, v.toString()); break;
                 case Kind::Sex: gridChild->setCellText(r, c, lists::sexTextOf(v)); break;
-                case Kind::Date: gridChild->setCellText(r, c, lists::dateText(v)); break;
+                case Kind::Date: gridChild->setCellText(r, c, common::dateText(v)); break;
                 }
             }
         }
@@ -166,9 +167,9 @@ void frmETList::cmdSearch_Click() {
     }
 }
 
-void frmETList::cmdPrint_Click() { lists::printList(*gridChild, QStringLiteral("儿童列表")); }
+void frmETList::cmdPrint_Click() { common::printList(*gridChild, QStringLiteral("儿童列表"), QPageLayout::Landscape); }
 
-void frmETList::cmdExcel_Click() { lists::exportList(*gridChild); }
+void frmETList::cmdExcel_Click() { common::exportList(*gridChild); }
 
 void showFrmETList() {
     frmETList w;

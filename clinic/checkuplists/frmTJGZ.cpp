@@ -1,6 +1,7 @@
 #include "clinic/checkuplists/frmTJGZ.h"
 
 #include "clinic/checkuplists/listsupport.h"
+#include "common/listsupport.h"
 #include "clinic/core/state.h"
 #include "clinic/register/frmUserEdit.h"
 #include "common/errors.h"
@@ -202,9 +203,9 @@ frmTJGZ::DueRow frmTJGZ::dueRow(const QDate& born, int month, const platform::Va
     const auto& rs = state().dbRecordset;
     const QDate due = born.addMonths(month);
     return {{rs.field("sNo").toString(), rs.field("sName").toString(), lists::sexTextOf(rs.field("iSex")),
-             lists::dateText(rs.field("dBirthday")), rs.field("sTel").toString(),
+             common::dateText(rs.field("dBirthday")), rs.field("sTel").toString(),
              rs.field("sFather").toString() + rs.field("sFMP").toString(),
-             rs.field("sMonth").toString() + rs.field("sMMP").toString(), lists::dateText(lastCheck),
+             rs.field("sMonth").toString() + rs.field("sMMP").toString(), common::dateText(lastCheck),
              due.toString(QStringLiteral("yyyy-MM"))},
             due > today_.addMonths(-1) && due < today_.addMonths(1)};
 }
@@ -223,7 +224,7 @@ void frmTJGZ::cmdOK_Click() {
     }
 }
 
-void frmTJGZ::cmdDel_Click() { lists::exportList(*gridChild); }
+void frmTJGZ::cmdDel_Click() { common::exportList(*gridChild); }
 
 void frmTJGZ::cmdCancel_Click() { reject(); }
 

@@ -2,6 +2,7 @@
 
 #include "clinic/checkup/checkupentry.h"
 #include "clinic/checkuplists/listsupport.h"
+#include "common/listsupport.h"
 #include "clinic/core/state.h"
 #include "common/dbstate.h"
 #include "common/errors.h"
@@ -137,7 +138,7 @@ void frmTJH::cmdSearch_Click() {
         platform::Params p;
         if (!txtNo->text().isEmpty()) {
             checkups += QStringLiteral(" AND sNo LIKE CONCAT(?, '%') ESCAPE '|'");
-            p << lists::likeLiteral(txtNo->text());
+            p << common::likeLiteral(txtNo->text());
         }
         if (opt2->isChecked()) {
             checkups += QStringLiteral(" AND dCheckTime >= ? AND dCheckTime <= ?");
@@ -145,7 +146,7 @@ void frmTJH::cmdSearch_Click() {
         }
         if (!txtName->text().isEmpty()) {
             outer = QStringLiteral(" WHERE h.sName LIKE CONCAT('%', ?, '%') ESCAPE '|'");
-            p << lists::likeLiteral(txtName->text());
+            p << common::likeLiteral(txtName->text());
         }
         const QString sql = QStringLiteral("SELECT c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday FROM (") + checkups +
                             QStringLiteral(" GROUP BY sNo, dCheckTime) c INNER JOIN childsjtab h ON c.sNo = h.sNo") +
@@ -171,8 +172,8 @@ void frmTJH::cmdSearch_Click() {
             gridChild->setCellText(r, kColNo, line[1]);
             gridChild->setCellText(r, kColName, line[2]);
             gridChild->setCellText(r, kColSex, lists::sexTextOf(rs.field("iSex")));
-            gridChild->setCellText(r, kColBirthday, lists::dateText(rs.field("dBirthday")));
-            gridChild->setCellText(r, kColCheck, lists::dateText(rs.field("dCheckTime")));
+            gridChild->setCellText(r, kColBirthday, common::dateText(rs.field("dBirthday")));
+            gridChild->setCellText(r, kColCheck, common::dateText(rs.field("dCheckTime")));
             gridChild->setCellTag(r, kColCheck, checkTime);
             // Without a birthday or a check date there is no age to show.
             if (common::parseDateText(birthday).isValid() && checkDate.isValid())
@@ -241,9 +242,9 @@ void frmTJH::cmdDel_Click() {
     platform::ui::message(QStringLiteral("删除成功！"));
 }
 
-void frmTJH::cmdPrint_Click() { lists::printList(*gridChild, QStringLiteral("儿童体检历史列表")); }
+void frmTJH::cmdPrint_Click() { common::printList(*gridChild, QStringLiteral("儿童体检历史列表"), QPageLayout::Landscape); }
 
-void frmTJH::cmdExcel_Click() { lists::exportList(*gridChild); }
+void frmTJH::cmdExcel_Click() { common::exportList(*gridChild); }
 
 void frmTJH::cmdCancel_Click() { reject(); }
 

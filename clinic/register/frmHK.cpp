@@ -1,8 +1,8 @@
 #include "clinic/register/frmHK.h"
 
 #include "clinic/core/state.h"
-#include "clinic/register/childregister.h"
-#include "clinic/register/frmSelUser.h"
+#include "common/childregister.h"
+#include "clinic/register/register.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
 #include "platform/base/apperror.h"
@@ -117,7 +117,7 @@ void frmHK::cmdSelOldNo_Click() {
 
 void frmHK::cmdAutoNewNo_Click() {
     try {
-        txtNewNo->setText(nextCardNo());
+        txtNewNo->setText(common::nextCardNo());
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("cmdAutoNewNo_Click"), QStringLiteral("frmHK"));
     }

@@ -1,7 +1,7 @@
 #include "clinic/register/frmUserEdit.h"
 
 #include "clinic/core/state.h"
-#include "clinic/register/frmSelUser.h"
+#include "clinic/register/register.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
 #include "common/values.h"
@@ -32,7 +32,7 @@ QString photoPath(const QString& name) {
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
         name == QStringLiteral("..") || name == QStringLiteral("."))
         return {};
-    return QDir::cleanPath(photoFolder() + name);
+    return QDir::cleanPath(common::photoFolder() + name);
 }
 
 QDate dateOf(const platform::Value& v) {
@@ -43,7 +43,7 @@ QDate dateOf(const platform::Value& v) {
 
 }  // namespace
 
-frmUserEdit::frmUserEdit(QWidget* parent) : frmUser(parent) {
+frmUserEdit::frmUserEdit(QWidget* parent) : common::frmUser(childFormVariant(), parent) {
     setWindowTitle(QStringLiteral("儿童档案修改"));
     setFixedSize(720, 434);
 
@@ -195,7 +195,7 @@ void frmUserEdit::save() {
     st.dbRecordset.open(st.lastSql, st.dbConnection, {name, birthday, no});
     if (!st.dbRecordset.eof()) {
         const QString other = st.dbRecordset.field("sName").toString();
-        const QString born = shortDateText(dateOf(st.dbRecordset.field("dBirthday")));
+        const QString born = common::shortDateText(dateOf(st.dbRecordset.field("dBirthday")));
         st.dbRecordset.close();
         platform::ui::message(QStringLiteral("儿童“") + other + QStringLiteral("”(生日") + born +
                               QStringLiteral(")已经存在，但是与此编(卡)号不一样。请检查。"));
@@ -218,11 +218,11 @@ void frmUserEdit::save() {
             platform::ui::message(QStringLiteral("请正确选择图片！"));
             return;
         }
-        QDir().mkpath(photoFolder());
-        newPhoto = newPhotoFileName(chosen);
+        QDir().mkpath(common::photoFolder());
+        newPhoto = common::newPhotoFileName(chosen);
         if (!common::checkLengths({{QStringLiteral("照片文件名"), QStringLiteral("childsjtab"), QStringLiteral("sPic"), newPhoto}}))
             return;
-        copied = photoFolder() + newPhoto;
+        copied = common::photoFolder() + newPhoto;
         if (!QFile::copy(chosen, copied)) {
             platform::ui::message(QStringLiteral("照片保存失败，儿童资料未保存！"));
             return;

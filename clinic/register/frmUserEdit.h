@@ -1,5 +1,5 @@
 #pragma once
-#include "clinic/register/frmUser.h"
+#include "common/frmUser.h"
 
 class QPushButton;
 class QToolButton;
@@ -10,7 +10,7 @@ namespace clinic {
 // new photo or none, and deletes it with its check-up results and
 // vaccinations. Shares the registration window's frames, fields, combos and
 // photo buttons; only the commands differ.
-class frmUserEdit : public frmUser {
+class frmUserEdit : public common::frmUser {
 public:
     explicit frmUserEdit(QWidget* parent = nullptr);
 

@@ -1,13 +1,10 @@
 #include "clinic/register/register.h"
 
 #include "clinic/core/state.h"
-#include "common/frmCam.h"
-#include "clinic/register/childregister.h"
 #include "clinic/register/frmHK.h"
-#include "clinic/register/frmUser.h"
 #include "clinic/register/frmUserEdit.h"
-
-#include <utility>
+#include "common/childregister.h"
+#include "platform/ui/ui.h"
 
 namespace clinic {
 
@@ -16,20 +13,67 @@ void registerChildRegister() {
     windows.add(QStringLiteral("frmUser"), [] { showFrmUser(); });
     windows.add(QStringLiteral("frmHK"), [] { showFrmHK(); });
     windows.add(QStringLiteral("frmUserEdit"), [] { showFrmUserEdit(); });
-    // The camera window hands its saved frame to the child window that opened
-    // it, when its opener's name is "frmUser" or "frmUserEdit" exactly (with
-    // case); under any other name the snapshot is only saved to its file.
-    windows.add(QStringLiteral("frmCam"), [] {
-        // Taken and cleared: the opener may be gone by the next opening.
-        ValueListComboHost* host = std::exchange(childEditorRequest().host, nullptr);
-        const QString comeFrom = std::exchange(childEditorRequest().camComeFrom, QString());
-        const QString path = common::frmCam::capture(dynamic_cast<QWidget*>(host));
-        auto* child = dynamic_cast<frmUser*>(host);
-        if (!child || path.isEmpty())
-            return;
-        if ((comeFrom == u"frmUser" || comeFrom == u"frmUserEdit") && child->formName() == comeFrom)
-            child->setCapturedPhoto(path);
-    });
+    windows.add(QStringLiteral("frmCam"), [] { common::showCamForChildWindow(); });
+}
+
+common::ChildFormVariant childFormVariant() {
+    common::ChildFormVariant v;
+    v.editors = &state().windows;
+    v.savedMessage = QStringLiteral("新增成功！可以到“散居儿童体检”里为其添加体检数据。");
+    return v;
+}
+
+void showFrmUser() {
+    common::frmUser w(childFormVariant());
+    platform::ui::execDialog(w);
+}
+
+namespace {
+
+// The clinic windows' picker opener: the tag at the time of the choice says
+// which controls take the child.
+class TargetOpener : public common::ChildPickerOpener {
+public:
+    explicit TargetOpener(const ChildPickerTarget& t) : t_(t) {}
+
+    void takeChild(const common::PickedChild& c) override {
+        const QString& comeFrom = common::frmSelUser::sComeFrom;
+        // Each write is a step of its own: a missing control or a row without
+        // a birthday skips that step only.
+        if (comeFrom.compare(QStringLiteral("frmhk_seloldno"), Qt::CaseInsensitive) == 0) {
+            if (t_.txtNo)
+                t_.txtNo->setText(c.sNo);
+            if (t_.txtName)
+                t_.txtName->setText(c.sName);
+            if (t_.cmbSex)
+                t_.cmbSex->setEditText(c.sex);
+            if (t_.dtBirthday && c.birthday.isValid())
+                t_.dtBirthday->setDate(c.birthday);
+        } else if (comeFrom.compare(QStringLiteral("frmUserEdit"), Qt::CaseInsensitive) == 0) {
+            if (t_.txtNo)
+                t_.txtNo->setText(c.sNo);
+        } else if (comeFrom.compare(QStringLiteral("frmSJ"), Qt::CaseInsensitive) == 0) {
+            if (t_.txtName)
+                t_.txtName->setText(c.sName);
+            if (t_.cmbSex)
+                t_.cmbSex->setEditText(c.sex);
+            if (t_.dtBirthday && c.birthday.isValid())
+                t_.dtBirthday->setDate(c.birthday);
+            // Last: the opener loads what depends on the child when it changes.
+            if (t_.txtNo)
+                t_.txtNo->setText(c.sNo);
+        }
+    }
+
+private:
+    ChildPickerTarget t_;
+};
+
+}  // namespace
+
+void showChildPicker(const QString& comeFrom, const ChildPickerTarget& target, QWidget* parent) {
+    TargetOpener opener(target);
+    common::showChildPicker(comeFrom, opener, parent);
 }
 
 }  // namespace clinic

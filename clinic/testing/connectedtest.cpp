@@ -1,7 +1,7 @@
 #include "clinic/testing/connectedtest.h"
 
 #include "clinic/core/modMain.h"
-#include "clinic/register/childregister.h"
+#include "common/childregister.h"
 #include "common/connect.h"
 
 #include <QFile>
@@ -16,7 +16,7 @@ QString goldenReport(const QString& relativePath) {
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
     return text.replace(QStringLiteral("{photos}"),
-                        QUrl::fromLocalFile(clinic::photoFolder()).toString(QUrl::FullyEncoded));
+                        QUrl::fromLocalFile(common::photoFolder()).toString(QUrl::FullyEncoded));
 }
 
 void ConnectedTest::SetUp() {

@@ -6,7 +6,7 @@
 #include "clinic/checkup/report.h"
 #include "clinic/checkup/tests/test_save_fixture.h"
 #include "clinic/growth/growth.h"
-#include "clinic/register/childregister.h"
+#include "common/childregister.h"
 #include "common/frmErr.h"
 #include "registration/variants.h"
 #include "testsupport/responder.h"

@@ -1,6 +1,6 @@
 #include "clinic/catalogue/listeditors.h"
 #include "clinic/core/dbswitch.h"
-#include "clinic/register/childregister.h"
+#include "common/childregister.h"
 #include "clinic/testing/connectedtest.h"
 #include "common/frmErr.h"
 #include "common/values.h"
@@ -25,7 +25,7 @@ using platform::ui::Answer;
 const QString kOdd = QStringLiteral("他说\"好\" 'x' <b>&amp; 喆");
 
 // A child window as the editors see it: the sixteen combos, nothing else.
-class ComboHost : public QWidget, public clinic::ValueListComboHost {
+class ComboHost : public QWidget, public common::ValueListComboHost {
 public:
     ComboHost() {
         for (int n = 1; n <= 16; ++n) {
@@ -49,10 +49,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ConnectedTest::SetUp());
         ASSERT_TRUE(config.isValid());
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        clinic::childEditorRequest() = clinic::ChildEditorRequest{};
+        common::childEditorRequest() = common::ChildEditorRequest{};
     }
     void TearDown() override {
-        clinic::childEditorRequest() = clinic::ChildEditorRequest{};
+        common::childEditorRequest() = common::ChildEditorRequest{};
         qunsetenv("XDG_CONFIG_HOME");
         ConnectedTest::TearDown();
     }
@@ -246,7 +246,7 @@ TEST_F(ListEditors, RegisteredWindowsTakeTheRequestAndALaterOpeningStartsFresh) 
     clinic::registerListEditors();
     ComboHost host;
     host.cmb(5)->setEditText("B");
-    auto& req = clinic::childEditorRequest();
+    auto& req = common::childEditorRequest();
     req.host = &host;
     req.dataComeFrom = "frmUser";
     req.dataFromIndex = 5;
@@ -373,7 +373,7 @@ TEST_F(ListEditors, EditorsAreFixedInSizeAndCentredOnTheScreenOverTheirOpener) {
     };
     r.onDialog(check);
     r.onDialog(check);
-    auto& req = clinic::childEditorRequest();
+    auto& req = common::childEditorRequest();
     req.host = &host;
     req.dataComeFrom = "frmUser";
     req.dataFromIndex = 1;

@@ -1,8 +1,9 @@
 // The value-list editor as the user opens it: from a child form's list button
 // and from the node of the page window's tree, in one program run.
 #include "clinic/catalogue/listeditors.h"
-#include "clinic/register/childregister.h"
-#include "clinic/register/frmUser.h"
+#include "common/childregister.h"
+#include "clinic/register/register.h"
+#include "common/frmUser.h"
 #include "clinic/testing/pagewindowtest.h"
 #include "platform/grid/grid.h"
 #include "testsupport/responder.h"
@@ -22,11 +23,11 @@ class ListEditorWindow : public clinic::testing::PageWindowTest {
 protected:
     void SetUp() override {
         PageWindowTest::SetUp();
-        clinic::childEditorRequest() = {};
+        common::childEditorRequest() = {};
         clinic::registerListEditors();
     }
     void TearDown() override {
-        clinic::childEditorRequest() = {};
+        common::childEditorRequest() = {};
         PageWindowTest::TearDown();
     }
     static QStringList items(const platform::Grid* g) {
@@ -64,7 +65,7 @@ TEST_F(ListEditorWindow, TheTreeOpensTheEditorWithoutTheLastChildFormsList) {
     };
 
     {
-        clinic::frmUser child;
+        common::frmUser child(clinic::childFormVariant());
         r.onDialog(look);
         child.cmdSelect(6)->click();  // the mother's occupation: list 4
     }

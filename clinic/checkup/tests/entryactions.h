@@ -1,7 +1,7 @@
 #pragma once
 // What a user does in the check-up entry window, for the window's tests.
 #include "clinic/checkup/frmSJ.h"
-#include "clinic/register/frmSelUser.h"
+#include "clinic/register/register.h"
 #include "platform/grid/grid.h"
 #include "testsupport/responder.h"
 
@@ -15,7 +15,7 @@ namespace checkuptest {
 // The user searches the card number in the picker and chooses the row.
 inline void pick(testsupport::ScriptedResponder& r, clinic::frmSJ& w, const QString& cardNo) {
     r.onDialog([cardNo](QDialog* d) {
-        auto* p = dynamic_cast<clinic::frmSelUser*>(d);
+        auto* p = dynamic_cast<common::frmSelUser*>(d);
         ASSERT_NE(p, nullptr);
         p->txtNo->setText(cardNo);
         p->cmdSearch->click();

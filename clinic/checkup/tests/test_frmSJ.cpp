@@ -6,8 +6,8 @@
 #include "clinic/core/modMain.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
-#include "clinic/register/childregister.h"
-#include "clinic/register/frmSelUser.h"
+#include "common/childregister.h"
+#include "clinic/register/register.h"
 #include "clinic/testing/connectedtest.h"
 #include "common/frmErr.h"
 #include "platform/grid/grid.h"
@@ -428,10 +428,10 @@ TEST_F(CheckupEntryWindow, GirlsGrowthGridHidesTheBoyOnlyItemsWhereverTheyStand)
 
 TEST_F(CheckupEntryWindow, PickingAnotherChildKeepsTheValuesAndFollowsThePhoto) {
     ScriptedResponder r;
-    ASSERT_TRUE(QDir().mkpath(clinic::photoFolder()));
+    ASSERT_TRUE(QDir().mkpath(common::photoFolder()));
     QImage pic(20, 30, QImage::Format_RGB32);
     pic.fill(Qt::red);
-    ASSERT_TRUE(pic.save(clinic::photoFolder() + "boy.png"));
+    ASSERT_TRUE(pic.save(common::photoFolder() + "boy.png"));
     ASSERT_TRUE(pic.save(env->path("outside.png")));
     exec("UPDATE childsjtab SET sPic = 'boy.png' WHERE sNo = ?", {kBoy});
     exec("UPDATE childsjtab SET sPic = 'missing.png' WHERE sNo = ?", {kGirl});

@@ -2,7 +2,7 @@
 #include "clinic/checkup/report.h"
 #include "clinic/checkup/tests/test_save_fixture.h"
 #include "clinic/core/frmWEB_C.h"
-#include "clinic/register/childregister.h"
+#include "common/childregister.h"
 #include "common/frmErr.h"
 #include "platform/browser/browser.h"
 #include "testsupport/browserwaiters.h"
@@ -253,10 +253,10 @@ TEST_F(CheckupReport, ReportWindowShowsTheReportAndOpensThePrintPreview) {
     browsertest::prepareEngineEnvironment();
     ScriptedResponder r;
     storeFullCheckup();
-    QDir().mkpath(clinic::photoFolder());
+    QDir().mkpath(common::photoFolder());
     QImage photo(40, 30, QImage::Format_RGB32);
     photo.fill(Qt::red);
-    ASSERT_TRUE(photo.save(clinic::photoFolder() + "p1.jpg", "JPG"));
+    ASSERT_TRUE(photo.save(common::photoFolder() + "p1.jpg", "JPG"));
     const QString html = clinic::studentOneReport_SJ1(kCheckDate, kCard);
     ASSERT_FALSE(html.isEmpty());
 

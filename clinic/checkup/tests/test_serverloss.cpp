@@ -7,7 +7,8 @@
 #include "clinic/checkup/frmSJ.h"
 #include "clinic/checkup/tests/entryactions.h"
 #include "clinic/core/state.h"
-#include "clinic/register/frmUser.h"
+#include "clinic/register/register.h"
+#include "common/frmUser.h"
 #include "clinic/testing/ownserver.h"
 #include "common/frmErr.h"
 #include "platform/db/recordset.h"
@@ -165,7 +166,7 @@ TEST_F(ServerLoss, ACheckupSaveCutShortSaysItStoredOnlyPart) {
 TEST_F(ServerLoss, AChildsStoreThatLosesTheServerIsReportedAndTheNextStoreStores) {
     const QString saved = QStringLiteral("新增成功！可以到“散居儿童体检”里为其添加体检数据。");
     ScriptedResponder r;
-    clinic::frmUser w;
+    common::frmUser w(clinic::childFormVariant());
     w.txtNo->setText("2024010001");
     w.txtName->setText("张喆");
     w.dtBirthday->setDate(QDate(2023, 5, 6));

@@ -1,6 +1,6 @@
 #pragma once
-#include "clinic/register/childregister.h"
-#include "clinic/register/frmSelUser.h"
+#include "common/childregister.h"
+#include "clinic/register/register.h"
 #include "clinic/testing/connectedtest.h"
 
 namespace registertest {
@@ -12,9 +12,8 @@ class ChildRegisterTest : public clinic::testing::ConnectedTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ConnectedTest::SetUp());
-        clinic::frmSelUser::sComeFrom.clear();
-        clinic::frmSelUser::target = {};
-        clinic::childEditorRequest() = {};
+        common::frmSelUser::sComeFrom.clear();
+        common::childEditorRequest() = {};
     }
 };
 

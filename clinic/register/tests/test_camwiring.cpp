@@ -1,7 +1,7 @@
 #include "clinic/core/modMain.h"
 #include "clinic/core/state.h"
-#include "clinic/register/childregister.h"
-#include "clinic/register/frmUser.h"
+#include "common/childregister.h"
+#include "common/frmUser.h"
 #include "clinic/register/register.h"
 #include "clinic/testing/connectedtest.h"
 #include "common/frmCam.h"
@@ -42,7 +42,7 @@ TEST_F(CameraWiring, TheSnapshotReachesTheChildWindow) {
         ASSERT_TRUE(cam);
         cam->cmdOK->click();
     });
-    clinic::frmUser w;
+    common::frmUser w(clinic::childFormVariant());
     w.cmdPhotoCam->click();
     EXPECT_EQ(w.txtPhoto->text(), common::camCaptureFile());
     EXPECT_EQ(QImage(common::camCaptureFile()).size(), QSize(64, 48));
@@ -64,8 +64,8 @@ TEST_F(CameraWiring, AnOpenerNameInOtherLetterCaseGetsNothingBack) {
         cam->cmdOK->click();
         closed = !cam->isVisible();
     });
-    clinic::frmUser w;
-    auto& req = clinic::childEditorRequest();
+    common::frmUser w(clinic::childFormVariant());
+    auto& req = common::childEditorRequest();
     req.camComeFrom = "frmuser";
     req.host = &w;
     (*clinic::state().windows.find("frmCam"))();
@@ -80,7 +80,7 @@ TEST_F(CameraWiring, AnOpenerNameInOtherLetterCaseGetsNothingBack) {
 
 TEST_F(CameraWiring, WithoutACameraTheChildWindowKeepsItsPhoto) {
     testsupport::ScriptedResponder r;
-    clinic::frmUser w;
+    common::frmUser w(clinic::childFormVariant());
     const QString before = w.txtPhoto->text();
     w.cmdPhotoCam->click();
     EXPECT_EQ(w.txtPhoto->text(), before);

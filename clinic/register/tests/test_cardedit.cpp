@@ -1,8 +1,8 @@
 #include "clinic/core/modMain.h"
 #include "clinic/core/state.h"
-#include "clinic/register/childregister.h"
+#include "common/childregister.h"
 #include "clinic/register/frmHK.h"
-#include "clinic/register/frmSelUser.h"
+#include "clinic/register/register.h"
 #include "clinic/register/frmUserEdit.h"
 #include "clinic/register/register.h"
 #include "clinic/register/tests/registerfixture.h"
@@ -23,7 +23,7 @@
 namespace {
 
 using clinic::frmHK;
-using clinic::frmSelUser;
+using common::frmSelUser;
 using clinic::frmUserEdit;
 using platform::ui::Answer;
 
@@ -51,7 +51,7 @@ protected:
 // Picks the child of that card number in the picker the window opens.
 void pickChild(testsupport::ScriptedResponder& r, const QString& no) {
     r.onDialog([no](QDialog* d) {
-        auto* p = static_cast<frmSelUser*>(d);
+        auto* p = static_cast<common::frmSelUser*>(d);
         p->txtNo->setText(no);
         p->cmdSearch->click();
         p->gridChild->setCurrentCell(1, 1);
@@ -234,8 +234,8 @@ TEST_F(CardEdit, FailedDeleteSaysSoAndKeepsTheChild) {
 
 TEST_F(CardEdit, PhotoReplacedAndCleared) {
     addChild("2009030001", "甲");
-    QDir().mkpath(clinic::photoFolder());
-    QFile old(clinic::photoFolder() + "old.png");
+    QDir().mkpath(common::photoFolder());
+    QFile old(common::photoFolder() + "old.png");
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.close();
     exec("UPDATE childsjtab SET sPic = 'old.png'");
@@ -252,14 +252,14 @@ TEST_F(CardEdit, PhotoReplacedAndCleared) {
     w.cmdOK->click();
     const QString stored = scalar("SELECT sPic FROM childsjtab");
     EXPECT_NE(stored, "old.png");
-    EXPECT_TRUE(QFile::exists(clinic::photoFolder() + stored));
-    EXPECT_FALSE(QFile::exists(clinic::photoFolder() + "old.png"));
+    EXPECT_TRUE(QFile::exists(common::photoFolder() + stored));
+    EXPECT_FALSE(QFile::exists(common::photoFolder() + "old.png"));
     EXPECT_TRUE(QFile::exists(chosen));
 
     w.cmdClearPhoto->click();
     w.cmdOK->click();
     EXPECT_EQ(scalar("SELECT sPic FROM childsjtab"), "");
-    EXPECT_FALSE(QFile::exists(clinic::photoFolder() + stored));
+    EXPECT_FALSE(QFile::exists(common::photoFolder() + stored));
     EXPECT_EQ(r.texts(), (QStringList{"更新成功！", "更新成功！"}));
 }
 
@@ -268,10 +268,10 @@ TEST_F(CardEdit, PhotoReplacedAndCleared) {
 TEST_F(CardEdit, APendingPhotoIsForgottenWhenAnotherChildIsLoaded) {
     addChild("2009030001", "甲");
     addChild("2009030002", "乙");
-    QDir().mkpath(clinic::photoFolder());
+    QDir().mkpath(common::photoFolder());
     QImage stored(5, 5, QImage::Format_RGB32);
     stored.fill(Qt::blue);
-    ASSERT_TRUE(stored.save(clinic::photoFolder() + "b.png", "PNG"));
+    ASSERT_TRUE(stored.save(common::photoFolder() + "b.png", "PNG"));
     exec("UPDATE childsjtab SET sPic = 'b.png' WHERE sNo = '2009030002'");
     QTemporaryDir files;
     QImage img(8, 6, QImage::Format_RGB32);
@@ -296,7 +296,7 @@ TEST_F(CardEdit, APendingPhotoIsForgottenWhenAnotherChildIsLoaded) {
     EXPECT_EQ(r.texts(), (QStringList{"更新成功！", "更新成功！"}));
     EXPECT_EQ(scalar("SELECT sPic FROM childsjtab WHERE sNo = '2009030002'"), "b.png");
     EXPECT_EQ(scalar("SELECT sPic FROM childsjtab WHERE sNo = '2009030001'"), "");
-    EXPECT_EQ(QDir(clinic::photoFolder()).entryList(QDir::Files), QStringList{"b.png"});
+    EXPECT_EQ(QDir(common::photoFolder()).entryList(QDir::Files), QStringList{"b.png"});
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "clinic/core/modMain.h"
 #include "clinic/core/state.h"
-#include "clinic/register/childregister.h"
-#include "clinic/register/frmSelUser.h"
-#include "clinic/register/frmUser.h"
+#include "common/childregister.h"
+#include "clinic/register/register.h"
+#include "common/frmUser.h"
 #include "clinic/register/tests/registerfixture.h"
 #include "platform/grid/grid.h"
 #include "platform/settings/settings.h"
@@ -23,8 +23,8 @@
 
 namespace {
 
-using clinic::frmSelUser;
-using clinic::frmUser;
+using common::frmSelUser;
+using common::frmUser;
 
 const QString kSaved = QStringLiteral("新增成功！可以到“散居儿童体检”里为其添加体检数据。");
 
@@ -39,7 +39,7 @@ protected:
     }
     int children() { return scalar("SELECT COUNT(*) FROM childsjtab").toInt(); }
     // A child typed into the window: card number, name and birthday.
-    static void fill(frmUser& w, const QString& no, const QString& name, QDate born = QDate(2009, 3, 20)) {
+    static void fill(common::frmUser& w, const QString& no, const QString& name, QDate born = QDate(2009, 3, 20)) {
         w.txtNo->setText(no);
         w.txtName->setText(name);
         w.dtBirthday->setDate(born);
@@ -51,7 +51,7 @@ protected:
         EXPECT_TRUE(img.save(path, "PNG"));
         return path;
     }
-    QStringList storedPhotos() { return QDir(clinic::photoFolder()).entryList(QDir::Files); }
+    QStringList storedPhotos() { return QDir(common::photoFolder()).entryList(QDir::Files); }
     void addChild(const QString& no, const QString& name, const QString& born, int sex = 1, const QString& tel = {}) {
         exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sTel) VALUES (?, ?, ?, ?, ?)",
              {no, name, sex, born.isEmpty() ? QVariant() : QVariant(born), tel});
@@ -67,7 +67,7 @@ TEST_F(Register, LoadFillsCombosFromListsAndDefaults) {
     platform::settings::save("tolvan", "mcv", "indexkey1", "B");
     platform::settings::save("tolvan", "mcv", "indexkey3", "硕士");  // not an entry: shown anyway
     platform::settings::save("tolvan", "mcv", "indexkey13", "混合");
-    frmUser w;
+    common::frmUser w(clinic::childFormVariant());
     EXPECT_EQ(w.windowTitle(), "儿童建档");
     ASSERT_EQ(w.cmbSex->count(), 2);
     EXPECT_EQ(w.cmbSex->itemText(0), "男");
@@ -100,7 +100,7 @@ TEST_F(Register, LoadFillsCombosFromListsAndDefaults) {
 
 TEST_F(Register, SaveStoresEveryControl) {
     testsupport::ScriptedResponder r;
-    frmUser w;
+    common::frmUser w(clinic::childFormVariant());
     fill(w, " 2009 030001 ", " 小 明 ", QDate(2008, 2, 29));
     w.cmbSex->setEditText("男");
     w.dtCreateDate->setDate(QDate(2009, 3, 20));
@@ -135,7 +135,7 @@ TEST_F(Register, SexCodeAndEmptyFields) {
                             {"   ", "e", "男", empty, -1}, {"5", " 　 ", "男", empty, -1}};
     for (const auto& c : cases) {
         testsupport::ScriptedResponder r;
-        frmUser w;
+        common::frmUser w(clinic::childFormVariant());
         fill(w, c.no, c.name, QDate(2009, 1, c.no.trimmed().isEmpty() ? 9 : 1 + c.no.trimmed().toInt()));
         w.cmbSex->setEditText(c.sex);
         w.cmdOK->click();
@@ -151,7 +151,7 @@ TEST_F(Register, SexCodeAndEmptyFields) {
 TEST_F(Register, DuplicatesAreRefusedWithTheRegisteredChild) {
     addChild("2009030001", "张三", "2009-03-05");
     testsupport::ScriptedResponder r;
-    frmUser w;
+    common::frmUser w(clinic::childFormVariant());
     w.txtAddr->setText("kept");
     fill(w, "2009030001", "李四", QDate(2010, 1, 1));
     w.cmdOK->click();
@@ -164,7 +164,7 @@ TEST_F(Register, DuplicatesAreRefusedWithTheRegisteredChild) {
     // same name with another birthday, and same birthday with another name
     fill(w, "2009030002", "张三", QDate(2009, 3, 6));
     w.cmdOK->click();
-    frmUser w2;
+    common::frmUser w2(clinic::childFormVariant());
     fill(w2, "2009030003", "王五", QDate(2009, 3, 5));
     w2.cmdOK->click();
     EXPECT_EQ(children(), 3);
@@ -173,19 +173,19 @@ TEST_F(Register, DuplicatesAreRefusedWithTheRegisteredChild) {
 
 TEST_F(Register, CardNumberGenerator) {
     const QDate march(2009, 3, 20);
-    EXPECT_EQ(clinic::nextCardNo(march), "2009030001");
+    EXPECT_EQ(common::nextCardNo(march), "2009030001");
     // other months and both excluded ends do not count
     for (const char* no : {"2009020099", "2009040001", "2009030000", "2009039999", "1200903", "abc"})
         addChild(no, no, "");
-    EXPECT_EQ(clinic::nextCardNo(march), "2009030001");
+    EXPECT_EQ(common::nextCardNo(march), "2009030001");
     addChild("2009030041", "x", "");
     addChild("2009030007", "y", "");
-    EXPECT_EQ(clinic::nextCardNo(march), "2009030042");
+    EXPECT_EQ(common::nextCardNo(march), "2009030042");
     addChild("2009039998", "z", "");
-    EXPECT_EQ(clinic::nextCardNo(march), "2009039999");
+    EXPECT_EQ(common::nextCardNo(march), "2009039999");
     // the button uses the current month
     exec("DELETE FROM childsjtab");
-    frmUser w;
+    common::frmUser w(clinic::childFormVariant());
     w.cmdAutoNo->click();
     EXPECT_EQ(w.txtNo->text(), QDate::currentDate().toString("yyyyMM") + "0001");
 }
@@ -194,7 +194,7 @@ TEST_F(Register, PhotoFromAFileIsCopiedUnderANewName) {
     testsupport::ScriptedResponder r;
     const QString src = picture("face.PNG");
     r.fileNameValue(src);
-    frmUser w;
+    common::frmUser w(clinic::childFormVariant());
     fill(w, "1", "a");
     w.cmdPhotocSel->click();
     EXPECT_EQ(w.txtPhoto->text(), src);
@@ -209,7 +209,7 @@ TEST_F(Register, PhotoFromAFileIsCopiedUnderANewName) {
     EXPECT_TRUE(pic.endsWith(".PNG")) << pic.toStdString();
     EXPECT_FALSE(pic.contains('/'));
     EXPECT_EQ(storedPhotos(), QStringList{pic});
-    QFile a(src), b(clinic::photoFolder() + pic);
+    QFile a(src), b(common::photoFolder() + pic);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
 }
@@ -217,7 +217,7 @@ TEST_F(Register, PhotoFromAFileIsCopiedUnderANewName) {
 TEST_F(Register, ClearedOrCancelledPhotoStoresNothing) {
     testsupport::ScriptedResponder r;
     r.fileNameValue(picture("p.png"));
-    frmUser w;
+    common::frmUser w(clinic::childFormVariant());
     fill(w, "1", "a");
     w.cmdPhotocSel->click();
     w.cmdClearPhoto->click();
@@ -241,7 +241,7 @@ TEST_F(Register, NonPictureIsRefusedAndNotCopied) {
     }
     r.fileNameValue(good);
     r.fileNameValue(bad);
-    frmUser w;
+    common::frmUser w(clinic::childFormVariant());
     fill(w, "1", "a");
     w.cmdPhotocSel->click();
     w.cmdPhotocSel->click();
@@ -256,34 +256,34 @@ TEST_F(Register, NonPictureIsRefusedAndNotCopied) {
 }
 
 TEST_F(Register, GeneratedPhotoNamesNeverCollide) {
-    QDir().mkpath(clinic::photoFolder());
+    QDir().mkpath(common::photoFolder());
     const QDateTime now(QDate(2009, 3, 20), QTime(9, 5, 7, 3));
     QSet<QString> seen;
     // More names in one millisecond than there are random numbers.
     for (int i = 0; i < 150; ++i) {
-        const QString name = clinic::newPhotoFileName("/x/y.z/pic.jpg", now);
+        const QString name = common::newPhotoFileName("/x/y.z/pic.jpg", now);
         ASSERT_FALSE(seen.contains(name)) << name.toStdString();
-        ASSERT_FALSE(QFile::exists(clinic::photoFolder() + name));
+        ASSERT_FALSE(QFile::exists(common::photoFolder() + name));
         EXPECT_TRUE(name.startsWith("20090320090507003")) << name.toStdString();
         EXPECT_TRUE(name.endsWith(".jpg"));
         seen.insert(name);
-        QFile f(clinic::photoFolder() + name);
+        QFile f(common::photoFolder() + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     // A file already there under a generated name is never replaced by a save.
     testsupport::ScriptedResponder r;
     const QString src = picture("new.png");
     for (const QString& name : seen)
-        QFile(clinic::photoFolder() + name).open(QIODevice::WriteOnly | QIODevice::Append);
+        QFile(common::photoFolder() + name).open(QIODevice::WriteOnly | QIODevice::Append);
     r.fileNameValue(src);
-    frmUser w;
+    common::frmUser w(clinic::childFormVariant());
     fill(w, "1", "a");
     w.cmdPhotocSel->click();
     w.cmdOK->click();
     EXPECT_FALSE(seen.contains(row("sPic", "1")));
     EXPECT_EQ(storedPhotos().size(), 151);
     for (const QString& name : seen)
-        EXPECT_EQ(QFileInfo(clinic::photoFolder() + name).size(), 0);
+        EXPECT_EQ(QFileInfo(common::photoFolder() + name).size(), 0);
 }
 
 TEST_F(Register, ExtensionComesFromTheFileNameOnly) {
@@ -291,9 +291,9 @@ TEST_F(Register, ExtensionComesFromTheFileNameOnly) {
         {"/a/b.JPG", "JPG"}, {"/a.b/photo", ""}, {"/a/b.tar.gz", "gz"}, {"/a/b.j;pg", ""},
         {"/a/b.jpg/..", ""}, {"/a/b.", ""},      {"/a/b.p g", ""},     {"/a/b.喆", ""}};
     for (const auto& [path, ext] : cases)
-        EXPECT_EQ(clinic::safeExtension(path), ext) << path.toStdString();
-    EXPECT_FALSE(clinic::newPhotoFileName("/a.b/photo").contains('.'));
-    EXPECT_TRUE(clinic::photoFolder().endsWith("/server/vanto-data/data/vanto/files/"));
+        EXPECT_EQ(common::safeExtension(path), ext) << path.toStdString();
+    EXPECT_FALSE(common::newPhotoFileName("/a.b/photo").contains('.'));
+    EXPECT_TRUE(common::photoFolder().endsWith("/server/vanto-data/data/vanto/files/"));
 }
 
 TEST_F(Register, UnusualTextIsStoredUnchanged) {
@@ -301,7 +301,7 @@ TEST_F(Register, UnusualTextIsStoredUnchanged) {
     const QString name = QStringLiteral("O'Brien\"<b>&amp;喆堃玥\\%_");
     // As long as the columns hold: 200 for the address, 100 for a list text.
     const QString longText = QString(QStringLiteral("很长的地址&<'")).repeated(25);
-    frmUser w;
+    common::frmUser w(clinic::childFormVariant());
     fill(w, "2009'03\"<&>", name);
     w.txtAddr->setText(longText);
     w.cmb(12)->setEditText(longText.left(100));
@@ -314,7 +314,7 @@ TEST_F(Register, UnusualTextIsStoredUnchanged) {
     EXPECT_EQ(row("sCMB12", no), longText.left(100));
     EXPECT_EQ(row("sFather", no), QStringLiteral("喆"));
     // and read back through the picker
-    frmSelUser p;
+    common::frmSelUser p;
     p.txtName->setText(QStringLiteral("喆堃"));
     p.cmdSearch->click();
     ASSERT_EQ(p.gridChild->rows(), 2);
@@ -327,21 +327,21 @@ TEST_F(Register, UnusualTextIsStoredUnchanged) {
 // to show a stored text whole) is refused with its message, nothing stored.
 TEST_F(Register, TextsAreHeldToTheLengthsOfTheirColumns) {
     struct Case {
-        QLineEdit* frmUser::*field;
+        QLineEdit* common::frmUser::*field;
         const char* column;
         int length;
         const char* message;
     } cases[] = {
-        {&frmUser::txtNo, "sNo", 30, "“编(卡)号”最多30个字，请改短后再保存！"},
-        {&frmUser::txtName, "sName", 50, "“姓名”最多50个字，请改短后再保存！"},
-        {&frmUser::txtMMP, "sMMP", 30, "“母亲手机”最多30个字，请改短后再保存！"},
-        {&frmUser::txtAddr, "sAddr", 200, "“家庭住址”最多200个字，请改短后再保存！"},
+        {&common::frmUser::txtNo, "sNo", 30, "“编(卡)号”最多30个字，请改短后再保存！"},
+        {&common::frmUser::txtName, "sName", 50, "“姓名”最多50个字，请改短后再保存！"},
+        {&common::frmUser::txtMMP, "sMMP", 30, "“母亲手机”最多30个字，请改短后再保存！"},
+        {&common::frmUser::txtAddr, "sAddr", 200, "“家庭住址”最多200个字，请改短后再保存！"},
     };
     int stored = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
         const QString no = QString::number(2009030001 + stored);
-        frmUser w;
+        common::frmUser w(clinic::childFormVariant());
         fill(w, no, "张喆", QDate(2009, 3, 20).addDays(stored));
         QLineEdit* field = w.*c.field;
         EXPECT_EQ(field->maxLength(), c.length);
@@ -367,7 +367,7 @@ TEST_F(Register, TextsAreHeldToTheLengthsOfTheirColumns) {
                   whole);
     }
     // A list text: the combo's own text is held to the column too.
-    frmUser w;
+    common::frmUser w(clinic::childFormVariant());
     EXPECT_EQ(w.cmb(2)->lineEdit()->maxLength(), 100);
 }
 
@@ -375,15 +375,15 @@ TEST_F(Register, ListButtonsOpenTheEditorsAndRefillTheirCombos) {
     exec("INSERT INTO datatab (id, indexkey, sParamName, sParamVaue) VALUES (1,3,'文化程度','大学')");
     QStringList calls;
     clinic::state().windows.add("frmData", [&] {
-        auto& q = clinic::childEditorRequest();
+        auto& q = common::childEditorRequest();
         calls << QString("%1:%2").arg(q.dataComeFrom).arg(q.dataFromIndex);
         exec("INSERT INTO datatab (id, indexkey, sParamName, sParamVaue) VALUES (2,3,'文化程度','中学')");
     });
     clinic::state().windows.add("frmSchool", [&] {
-        calls << "school:" + clinic::childEditorRequest().schoolComeFrom;
+        calls << "school:" + common::childEditorRequest().schoolComeFrom;
         exec("INSERT INTO schooltab (sName, sCode) VALUES ('新园','x')");
     });
-    frmUser w;
+    common::frmUser w(clinic::childFormVariant());
     w.cmb(3)->setEditText("typed");
     w.cmb(5)->setEditText("other");
     w.cmdSelect(5)->click();
@@ -423,7 +423,7 @@ protected:
 };
 
 TEST_F(Picker, SearchFiltersAndOrders) {
-    frmSelUser p;
+    common::frmSelUser p;
     EXPECT_EQ(p.windowTitle(), "选择儿童--双击某个儿童也可选中");
     EXPECT_EQ(p.gridChild->rows(), 1);
     EXPECT_EQ(p.gridChild->cols(), 7);
@@ -463,7 +463,7 @@ TEST_F(Picker, HandsTheChildToTheCheckUpWindow) {
         seenAtNo << name.text() << sex.currentText() << born.date().toString("yyyy-MM-dd");
     });
     r.onDialog([&](QDialog* d) {
-        auto* p = static_cast<frmSelUser*>(d);
+        auto* p = static_cast<common::frmSelUser*>(d);
         p->cmdOK->click();  // nothing listed yet
         p->txtNo->setText("2009030002");
         p->cmdSearch->click();
@@ -474,7 +474,7 @@ TEST_F(Picker, HandsTheChildToTheCheckUpWindow) {
     EXPECT_EQ(r.texts(), QStringList{"您还没有选择一个儿童!"});
     EXPECT_EQ(no.text(), "2009030002");
     EXPECT_EQ(seenAtNo, (QStringList{"王小", "未知", "2006-05-01"}));  // the card number comes last
-    EXPECT_EQ(frmSelUser::sComeFrom, "");
+    EXPECT_EQ(common::frmSelUser::sComeFrom, "");
 }
 
 TEST_F(Picker, OtherOpeners) {
@@ -485,7 +485,7 @@ TEST_F(Picker, OtherOpeners) {
     QDateEdit born(QDate(2000, 1, 1));
     auto choose = [&](const QString& cardNo) {
         r.onDialog([cardNo](QDialog* d) {
-            auto* p = static_cast<frmSelUser*>(d);
+            auto* p = static_cast<common::frmSelUser*>(d);
             p->txtNo->setText(cardNo);
             p->cmdSearch->click();
             p->gridChild->setCurrentCell(1, 1);
@@ -504,7 +504,7 @@ TEST_F(Picker, OtherOpeners) {
     EXPECT_EQ(born.date(), QDate(2000, 1, 1));
     // a row without an id is refused; 关闭 clears the tag, 清空 keeps it
     r.onDialog([](QDialog* d) {
-        auto* p = static_cast<frmSelUser*>(d);
+        auto* p = static_cast<common::frmSelUser*>(d);
         p->cmdSearch->click();
         p->gridChild->setCellText(1, 6, "");
         p->gridChild->setCurrentCell(1, 1);
@@ -513,10 +513,10 @@ TEST_F(Picker, OtherOpeners) {
     });
     clinic::showChildPicker("frmSJ", {&no, &name, &sex, &born});
     EXPECT_EQ(r.texts(), QStringList{"您还没有选择一个儿童!"});
-    EXPECT_EQ(frmSelUser::sComeFrom, "");
-    r.onDialog([](QDialog* d) { static_cast<frmSelUser*>(d)->cmdClear->click(); });
+    EXPECT_EQ(common::frmSelUser::sComeFrom, "");
+    r.onDialog([](QDialog* d) { static_cast<common::frmSelUser*>(d)->cmdClear->click(); });
     clinic::showChildPicker("frmSJ", {&no, &name, &sex, &born});
-    EXPECT_EQ(frmSelUser::sComeFrom, "frmSJ");
+    EXPECT_EQ(common::frmSelUser::sComeFrom, "frmSJ");
     EXPECT_EQ(no.text(), "2009030100");
 }
 

@@ -1,8 +1,9 @@
-#include "clinic/register/frmSelUser.h"
+#include "common/frmSelUser.h"
 
-#include "clinic/core/state.h"
 #include "common/dbstate.h"
 #include "common/errors.h"
+#include "common/frmUser.h"
+#include "common/listsupport.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
@@ -12,28 +13,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace clinic {
+namespace common {
 
-namespace {
-
-// The text matched literally by LIKE ... ESCAPE '|'.
-QString likeLiteral(const QString& text) {
-    QString out;
-    for (QChar c : text) {
-        if (c == '|' || c == '%' || c == '_')
-            out += '|';
-        out += c;
-    }
-    return out;
-}
-
-}  // namespace
-
-frmSelUser::frmSelUser(QWidget* parent) : QDialog(parent) {
+frmSelUser::frmSelUser(ChildPickerOpener* opener, QWidget* parent) : QDialog(parent), opener_(opener) {
     setWindowTitle(QStringLiteral("选择儿童--双击某个儿童也可选中"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(581, 327);
@@ -60,7 +47,11 @@ frmSelUser::frmSelUser(QWidget* parent) : QDialog(parent) {
     cmdOK->setToolTip(QStringLiteral("选定某个儿童--双击某行也可选定"));
     cmdClear = new QPushButton(QStringLiteral("清空"), this);
     cmdCancel = new QPushButton(QStringLiteral("关闭"), this);
-    for (auto* b : {cmdSearch, cmdOK, cmdClear, cmdCancel})
+    cmdAdd = new QPushButton(QStringLiteral("创建儿童"), this);
+    const bool registers = opener_ && opener_->offersRegistration();
+    cmdAdd->setVisible(registers);
+    cmdSKOldNo->setVisible(!opener_ || opener_->offersCardReader());
+    for (auto* b : {cmdSearch, cmdOK, cmdClear, cmdCancel, cmdAdd})
         b->setAutoDefault(false);
     gridChild = new platform::Grid(this);
     gridChild->setFixedSize(561, 265);
@@ -70,6 +61,8 @@ frmSelUser::frmSelUser(QWidget* parent) : QDialog(parent) {
     top->addWidget(cmdOK);
     top->addWidget(cmdClear);
     top->addWidget(cmdCancel);
+    if (registers)
+        top->addWidget(cmdAdd);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(6, 4, 6, 6);
     main->addLayout(top);
@@ -79,6 +72,7 @@ frmSelUser::frmSelUser(QWidget* parent) : QDialog(parent) {
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(gridChild, &platform::Grid::doubleClicked, this, [this](int, int) { cmdOK_Click(); });
 
     Form_Load();
@@ -100,7 +94,7 @@ void frmSelUser::Form_Load() {
 }
 
 void frmSelUser::cmdSearch_Click() {
-    auto& st = state();
+    auto& st = dbState();
     try {
         gridChild->clearRows();
         QString sql = QStringLiteral("SELECT id, sNo, sName, iSex, dBirthday, sTel FROM childsjtab WHERE id <> 0");
@@ -116,14 +110,14 @@ void frmSelUser::cmdSearch_Click() {
         sql += QStringLiteral(" ORDER BY sName, dBirthday");
         st.lastSql = sql;
         st.dbRecordset.open(sql, st.dbConnection, p);
-        const int count = common::recordCount(st.dbRecordset);
+        const int count = recordCount(st.dbRecordset);
         gridChild->setRows(count + 1);
         for (int r = 1; !st.dbRecordset.eof(); ++r, st.dbRecordset.moveNext()) {
             auto& rs = st.dbRecordset;
             gridChild->setCellText(r, 1, rs.field("sNo").toString());
             gridChild->setCellText(r, 2, rs.field("sName").toString());
-            gridChild->setCellText(r, 3, common::sexText(QString::number(common::toInt(rs.field("iSex")))));
-            const QDate born = common::parseDateText(rs.field("dBirthday").toString());
+            gridChild->setCellText(r, 3, sexText(QString::number(toInt(rs.field("iSex")))));
+            const QDate born = parseDateText(rs.field("dBirthday").toString());
             gridChild->setCellText(r, 4, born.isValid() ? born.toString(QStringLiteral("yyyy-MM-dd")) : QString());
             gridChild->setCellText(r, 5, rs.field("sTel").toString());
             gridChild->setCellText(r, 6, rs.field("id").toString());
@@ -131,7 +125,7 @@ void frmSelUser::cmdSearch_Click() {
         st.dbRecordset.close();
     } catch (const platform::AppError& e) {
         st.dbRecordset.close();
-        common::reportError(e, QStringLiteral("cmdSearch_Click"), QStringLiteral("frmSelUser"));
+        reportError(e, QStringLiteral("cmdSearch_Click"), QStringLiteral("frmSelUser"));
     }
 }
 
@@ -140,7 +134,7 @@ void frmSelUser::cmdOK_Click() {
     int id = 0;
     if (r >= 1) {
         try {
-            id = common::toInt(gridChild->cellText(r, 6));
+            id = toInt(gridChild->cellText(r, 6));
         } catch (const platform::AppError&) {
             id = 0;
         }
@@ -149,36 +143,14 @@ void frmSelUser::cmdOK_Click() {
         platform::ui::message(QStringLiteral("您还没有选择一个儿童!"));
         return;
     }
-    const QString no = gridChild->cellText(r, 1);
-    const QString name = gridChild->cellText(r, 2);
-    const QString sex = gridChild->cellText(r, 3);
-    const QDate born = common::parseDateText(gridChild->cellText(r, 4));
-    const ChildPickerTarget t = target;
-    // Each write is a step of its own: a missing control or a row without a
-    // birthday skips that step only.
-    if (sComeFrom.compare(QStringLiteral("frmhk_seloldno"), Qt::CaseInsensitive) == 0) {
-        if (t.txtNo)
-            t.txtNo->setText(no);
-        if (t.txtName)
-            t.txtName->setText(name);
-        if (t.cmbSex)
-            t.cmbSex->setEditText(sex);
-        if (t.dtBirthday && born.isValid())
-            t.dtBirthday->setDate(born);
-    } else if (sComeFrom.compare(QStringLiteral("frmUserEdit"), Qt::CaseInsensitive) == 0) {
-        if (t.txtNo)
-            t.txtNo->setText(no);
-    } else if (sComeFrom.compare(QStringLiteral("frmSJ"), Qt::CaseInsensitive) == 0) {
-        if (t.txtName)
-            t.txtName->setText(name);
-        if (t.cmbSex)
-            t.cmbSex->setEditText(sex);
-        if (t.dtBirthday && born.isValid())
-            t.dtBirthday->setDate(born);
-        // Last: the opener loads what depends on the child when it changes.
-        if (t.txtNo)
-            t.txtNo->setText(no);
-    }
+    PickedChild child;
+    child.sNo = gridChild->cellText(r, 1);
+    child.sName = gridChild->cellText(r, 2);
+    child.sex = gridChild->cellText(r, 3);
+    child.birthday = parseDateText(gridChild->cellText(r, 4));
+    child.sTel = gridChild->cellText(r, 5);
+    if (opener_)
+        opener_->takeChild(child);
     sComeFrom.clear();
     accept();
 }
@@ -188,13 +160,28 @@ void frmSelUser::cmdCancel_Click() {
     reject();
 }
 
-void frmSelUser::cmdClear_Click() { reject(); }
+void frmSelUser::cmdClear_Click() {
+    if (opener_)
+        opener_->clearChild();
+    reject();
+}
 
-void showChildPicker(const QString& comeFrom, const ChildPickerTarget& t, QWidget* parent) {
-    frmSelUser::sComeFrom = comeFrom;
-    frmSelUser::target = t;
-    frmSelUser w(parent);
+void frmSelUser::cmdAdd_Click() {
+    // The form tells the picker its new child's name and has it search, so
+    // the list shows the child once the form is closed.
+    ChildFormVariant variant = ChildFormVariant::forPicker();
+    variant.saved = [this](const QString& name) {
+        txtName->setText(name);
+        searchET();
+    };
+    frmUser w(variant, this);
     platform::ui::execDialog(w);
 }
 
-}  // namespace clinic
+void showChildPicker(const QString& comeFrom, ChildPickerOpener& opener, QWidget* parent) {
+    frmSelUser::sComeFrom = comeFrom;
+    frmSelUser w(&opener, parent);
+    platform::ui::execDialog(w);
+}
+
+}  // namespace common

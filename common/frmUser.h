@@ -1,11 +1,13 @@
 #pragma once
 #include "platform/db/value.h"
-#include "clinic/register/childregister.h"
+#include "common/childregister.h"
 #include "common/fieldlimits.h"
+#include "common/procedures.h"
 
 #include <QDialog>
 #include <variant>
 #include <array>
+#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -15,12 +17,28 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-namespace clinic {
+namespace common {
+
+// What the registration form of one program does its own way.
+struct ChildFormVariant {
+    // The value-list editors beside the combos, opened by name ("frmData",
+    // "frmSchool") from this registry; none when it is null.
+    const WindowRegistry* editors = nullptr;
+    // The card reader's button beside the card number.
+    bool cardReader = true;
+    // Shown after a child is stored.
+    QString savedMessage;
+    // Runs after that message with the stored name, before the form closes.
+    std::function<void(const QString& name)> saved;
+
+    // The form the child picker opens: no list editors, no card reader.
+    static ChildFormVariant forPicker();
+};
 
 // The window that registers a new child in childsjtab.
 class frmUser : public QDialog, public ValueListComboHost {
 public:
-    explicit frmUser(QWidget* parent = nullptr);
+    explicit frmUser(const ChildFormVariant& variant, QWidget* parent = nullptr);
 
     QComboBox* cmb(int n) const override { return n >= 1 && n <= 16 ? cmb_[n] : nullptr; }
     QToolButton* cmdSelect(int n) const { return n >= 1 && n <= 16 ? cmdSelect_[n] : nullptr; }
@@ -68,6 +86,8 @@ public:
     void Form_Load();
     void cmdAutoNo_Click();
     void cmdPhotocSel_Click();
+    // The open-file dialog, the picture filter preselected; "" when cancelled.
+    QString selectFile(const QString& sFileName, const QString& filterStr);
     // The name an editor is told its opener by ("frmUser", "frmUserEdit").
     virtual QString formName() const { return QStringLiteral("frmUser"); }
     // The parents', birth and list fields, in the order of the columns
@@ -85,13 +105,13 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
 
+protected:
+    const ChildFormVariant variant_;
+
 private:
     void save();
     std::array<QComboBox*, 17> cmb_{};
     std::array<QToolButton*, 17> cmdSelect_{};
 };
 
-// Opens the window modally (the tree node "儿童建档").
-void showFrmUser();
-
-}  // namespace clinic
+}  // namespace common

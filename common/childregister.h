@@ -5,7 +5,7 @@
 
 class QComboBox;
 
-namespace clinic {
+namespace common {
 
 // The card number the generator proposes for the current month: year, month
 // and a running number from 0001, one above the greatest card number of the
@@ -28,9 +28,6 @@ QString newPhotoFileName(const QString& sourcePath, const QDateTime& now);
 // The extension of a file name (not of the folders in its path) when it is
 // made of ASCII letters and digits only; empty otherwise.
 QString safeExtension(const QString& sourcePath);
-
-// The short date form lives in common, shared with vistrel.
-using common::shortDateText;
 
 // The settings value that holds the remembered default of combo n (1..16):
 // "indexkey" + list number, cmb(5) and cmb(6) sharing lists 3 and 4 and
@@ -60,7 +57,7 @@ void fillValueListCombos(ValueListComboHost& host);
 void refillValueListCombos(ValueListComboHost& host, int list);
 
 // The public members of the editor windows that a child window sets before it
-// opens one (the editors live elsewhere and read them from here).
+// opens one (the value-list editors and the camera window read them here).
 struct ChildEditorRequest {
     QString dataComeFrom;        // frmData's sComeFrom
     int dataFromIndex = 0;       // frmData's iFromIndex
@@ -70,4 +67,10 @@ struct ChildEditorRequest {
 };
 ChildEditorRequest& childEditorRequest();
 
-}  // namespace clinic
+// The camera window for the child window in childEditorRequest(): the saved
+// frame goes back to it when the request's come-from is "frmUser" or
+// "frmUserEdit" exactly (with case) and names that window; under any other
+// name the snapshot is only saved to its file. Takes and clears the request.
+void showCamForChildWindow();
+
+}  // namespace common

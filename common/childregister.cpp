@@ -1,6 +1,8 @@
-#include "clinic/register/childregister.h"
+#include "common/childregister.h"
 
-#include "clinic/core/state.h"
+#include "common/dbstate.h"
+#include "common/frmCam.h"
+#include "common/frmUser.h"
 #include "common/values.h"
 #include "platform/settings/appfolder.h"
 #include "platform/settings/settings.h"
@@ -13,14 +15,15 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <utility>
 
-namespace clinic {
+namespace common {
 
 QString nextCardNo() { return nextCardNo(QDate::currentDate()); }
 
 QString nextCardNo(const QDate& today) {
-    const QString prefix = QString::number(today.year()) + common::padString(today.month(), 2, "0", true);
-    auto& st = state();
+    const QString prefix = QString::number(today.year()) + padString(today.month(), 2, "0", true);
+    auto& st = dbState();
     // The value of the card number as a number decides which belong to the
     // month; both ends are excluded.
     st.lastSql = QStringLiteral(
@@ -33,7 +36,7 @@ QString nextCardNo(const QDate& today) {
         result = prefix + "0001";
     } else {
         // Ten digits do not fit a 32-bit whole number.
-        const double v = common::toDouble(st.dbRecordset.field("sNo"));
+        const double v = toDouble(st.dbRecordset.field("sNo"));
         result = QString::number(static_cast<qint64>(std::nearbyint(v)) + 1);
     }
     st.dbRecordset.close();
@@ -60,7 +63,7 @@ QString newPhotoFileName(const QString& sourcePath, const QDateTime& now) {
     const QString ext = safeExtension(sourcePath);
     const QString suffix = ext.isEmpty() ? QString() : QStringLiteral(".") + ext;
     const QString stem = now.toString(QStringLiteral("yyyyMMddHHmmsszzz")) +
-                         common::padString(QRandomGenerator::global()->bounded(1, 101), 3, "0", true);
+                         padString(QRandomGenerator::global()->bounded(1, 101), 3, "0", true);
     const QDir folder(photoFolder());
     QString name = stem + suffix;
     for (int n = 1; QFileInfo::exists(folder.filePath(name)); ++n)
@@ -101,7 +104,7 @@ QList<int> combosOfList(int list) {
 }
 
 void fillList(ValueListComboHost& host, int onlyList) {
-    auto& st = state();
+    auto& st = dbState();
     if (onlyList != 2) {
         if (onlyList == 0) {
             st.lastSql = QStringLiteral("SELECT id, indexkey, sParamVaue FROM datatab ORDER BY indexkey, id");
@@ -111,13 +114,13 @@ void fillList(ValueListComboHost& host, int onlyList) {
             st.dbRecordset.open(st.lastSql, st.dbConnection, {onlyList});
         }
         for (; !st.dbRecordset.eof(); st.dbRecordset.moveNext()) {
-            const int list = common::toInt(st.dbRecordset.field("indexkey"));
+            const int list = toInt(st.dbRecordset.field("indexkey"));
             // A list number outside 1..16 names no combo; a shared list also
             // fills the combos that show it (5, 6, 14..16).
             if (list < 1 || list > 16)
                 continue;
             const QString text = st.dbRecordset.field("sParamVaue").toString();
-            const int id = common::toInt(st.dbRecordset.field("id"));
+            const int id = toInt(st.dbRecordset.field("id"));
             for (int n : combosOfList(list))
                 addEntry(host.cmb(n), text, id);
         }
@@ -127,7 +130,7 @@ void fillList(ValueListComboHost& host, int onlyList) {
         st.lastSql = QStringLiteral("SELECT id, sName FROM schooltab ORDER BY sName");
         st.dbRecordset.open(st.lastSql, st.dbConnection);
         for (; !st.dbRecordset.eof(); st.dbRecordset.moveNext())
-            addEntry(host.cmb(2), st.dbRecordset.field("sName").toString(), common::toInt(st.dbRecordset.field("id")));
+            addEntry(host.cmb(2), st.dbRecordset.field("sName").toString(), toInt(st.dbRecordset.field("id")));
         st.dbRecordset.close();
     }
 }
@@ -161,4 +164,16 @@ ChildEditorRequest& childEditorRequest() {
     return r;
 }
 
-}  // namespace clinic
+void showCamForChildWindow() {
+    // Taken and cleared: the opener may be gone by the next opening.
+    ValueListComboHost* host = std::exchange(childEditorRequest().host, nullptr);
+    const QString comeFrom = std::exchange(childEditorRequest().camComeFrom, QString());
+    const QString path = frmCam::capture(dynamic_cast<QWidget*>(host));
+    auto* child = dynamic_cast<frmUser*>(host);
+    if (!child || path.isEmpty())
+        return;
+    if ((comeFrom == u"frmUser" || comeFrom == u"frmUserEdit") && child->formName() == comeFrom)
+        child->setCapturedPhoto(path);
+}
+
+}  // namespace common

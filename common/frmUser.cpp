@@ -1,7 +1,6 @@
-#include "clinic/register/frmUser.h"
+#include "common/frmUser.h"
 
-#include "clinic/core/mdiFrmMain.h"
-#include "clinic/core/state.h"
+#include "common/dbstate.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
 #include "common/values.h"
@@ -26,7 +25,7 @@
 
 #include <variant>
 
-namespace clinic {
+namespace common {
 
 namespace {
 
@@ -92,7 +91,14 @@ QString comboColumn(int n) { return QStringLiteral("sCMB%1").arg(n); }
 
 }  // namespace
 
-frmUser::frmUser(QWidget* parent) : QDialog(parent) {
+ChildFormVariant ChildFormVariant::forPicker() {
+    ChildFormVariant v;
+    v.cardReader = false;
+    v.savedMessage = QStringLiteral("新增成功！");
+    return v;
+}
+
+frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(parent), variant_(variant) {
     setWindowTitle(QStringLiteral("儿童建档"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(717, 422);
@@ -105,6 +111,7 @@ frmUser::frmUser(QWidget* parent) : QDialog(parent) {
         cmdSelect_[n] = new QToolButton(this);
         cmdSelect_[n]->setObjectName(QStringLiteral("cmdSelect%1").arg(n));
         cmdSelect_[n]->setText(QStringLiteral("…"));
+        cmdSelect_[n]->setVisible(variant_.editors != nullptr);
         connect(cmdSelect_[n], &QToolButton::clicked, this, [this, n] { cmdSelect_Click(n); });
     }
     const char* tips[17] = {nullptr, "管理血型", "管理托幼机构", "管理文化程度", "管理职业", "管理文化程度",
@@ -131,6 +138,7 @@ frmUser::frmUser(QWidget* parent) : QDialog(parent) {
     txtNo = lineEdit(frameET, 110);
     cmdSKNo = new QToolButton(frameET);
     cmdSKNo->setToolTip(QStringLiteral("刷卡"));
+    cmdSKNo->setVisible(variant_.cardReader);
     cmdAutoNo = new QToolButton(frameET);
     cmdAutoNo->setToolTip(QStringLiteral("自动生成一个编号"));
     txtName = lineEdit(frameET, 110);
@@ -248,15 +256,15 @@ frmUser::frmUser(QWidget* parent) : QDialog(parent) {
     cmdCancel->setAutoDefault(false);
 
     for (const TextField& f : kTextFields)
-        common::limitToColumn(this->*f.field, kRegister, QLatin1String(f.column));
+        limitToColumn(this->*f.field, kRegister, QLatin1String(f.column));
     for (int n = 1; n <= 16; ++n)
-        common::limitToColumn(cmb_[n], kRegister, comboColumn(n));
+        limitToColumn(cmb_[n], kRegister, comboColumn(n));
 
     Form_Load();
 }
 
-QList<common::ColumnValue> frmUser::columnValues(const QString& no, const QString& name) const {
-    QList<common::ColumnValue> values;
+QList<ColumnValue> frmUser::columnValues(const QString& no, const QString& name) const {
+    QList<ColumnValue> values;
     for (const TextField& f : kTextFields) {
         const QString column = QLatin1String(f.column);
         const QString value = f.field == &frmUser::txtNo ? no : f.field == &frmUser::txtName ? name : (this->*f.field)->text();
@@ -274,10 +282,10 @@ void frmUser::Form_Load() {
     try {
         fillValueListCombos(*this);
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("Form_Load"), QStringLiteral("frmUser"));
+        reportError(e, QStringLiteral("Form_Load"), QStringLiteral("frmUser"));
     }
     for (int n = 1; n <= 16; ++n)
-        common::showWhole(cmb_[n], valueListDefault(n));
+        showWhole(cmb_[n], valueListDefault(n));
     dtCreateDate->setDate(QDate::currentDate());
     txtPhoto->clear();
 }
@@ -286,12 +294,12 @@ void frmUser::cmdAutoNo_Click() {
     try {
         txtNo->setText(nextCardNo());
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("cmdAutoNo_Click"), QStringLiteral("frmUser"));
+        reportError(e, QStringLiteral("cmdAutoNo_Click"), QStringLiteral("frmUser"));
     }
 }
 
 void frmUser::cmdPhotocSel_Click() {
-    const QString path = mdiFrmMain::selectFile(txtPhoto->text(), kFilter);
+    const QString path = selectFile(txtPhoto->text(), kFilter);
     if (path.isEmpty())
         return;
     txtPhoto->setText(path);
@@ -302,6 +310,12 @@ void frmUser::cmdPhotocSel_Click() {
         return;
     }
     imgPhoto->setPixmap(pic);
+}
+
+QString frmUser::selectFile(const QString& sFileName, const QString& filterStr) {
+    // The second filter is the preselected one.
+    return platform::ui::fileName(this, platform::ui::FileKind::AnyName, QString(),
+                                  platform::ui::filterFromPairs(filterStr), sFileName, 1);
 }
 
 platform::Params frmUser::familyAndListValues() const {
@@ -325,8 +339,7 @@ void frmUser::cmdPhotoCam_Click() {
     auto& req = childEditorRequest();
     req.camComeFrom = formName();
     req.host = this;
-    if (const auto* f = state().windows.find(QStringLiteral("frmCam")))
-        (*f)();
+    showCamForChildWindow();
 }
 
 void frmUser::cmdClearPhoto_Click() {
@@ -345,7 +358,7 @@ void frmUser::cmdSelect_Click(int index) {
         req.dataComeFrom = formName();
         req.dataFromIndex = index;
     }
-    const auto* f = state().windows.find(QLatin1String(editor));
+    const auto* f = variant_.editors ? variant_.editors->find(QLatin1String(editor)) : nullptr;
     if (!f)
         return;
     (*f)();
@@ -354,7 +367,7 @@ void frmUser::cmdSelect_Click(int index) {
     try {
         refillValueListCombos(*this, valueListOfCombo(index));
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("cmdSelect_Click"), formName());
+        reportError(e, QStringLiteral("cmdSelect_Click"), formName());
     }
 }
 
@@ -364,7 +377,7 @@ void frmUser::cmdOK_Click() {
     try {
         save();
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("cmdOK_Click"), QStringLiteral("frmUser"));
+        reportError(e, QStringLiteral("cmdOK_Click"), QStringLiteral("frmUser"));
     }
 }
 
@@ -379,9 +392,9 @@ bool frmUser::cardNumberAndName(QString& no, QString& name) const {
 }
 
 void frmUser::save() {
-    auto& st = state();
+    auto& st = dbState();
     QString no, name;
-    if (!cardNumberAndName(no, name) || !common::checkLengths(columnValues(no, name)))
+    if (!cardNumberAndName(no, name) || !checkLengths(columnValues(no, name)))
         return;
     const QDate birthday = dtBirthday->date();
     const int sex = cmbSex->currentText() == QStringLiteral("男") ? 1 : 0;
@@ -390,7 +403,7 @@ void frmUser::save() {
     st.dbRecordset.open(st.lastSql, st.dbConnection, {no});
     if (!st.dbRecordset.eof()) {
         const QString other = st.dbRecordset.field("sName").toString();
-        const QString born = shortDateText(common::parseDateText(st.dbRecordset.field("dBirthday").toString()));
+        const QString born = shortDateText(parseDateText(st.dbRecordset.field("dBirthday").toString()));
         st.dbRecordset.close();
         platform::ui::message(QStringLiteral("此编(卡)号已经分配，请换一个！分配给了“") + other + QStringLiteral("”(生日") +
                               born + QStringLiteral(")。"));
@@ -402,7 +415,7 @@ void frmUser::save() {
     st.dbRecordset.open(st.lastSql, st.dbConnection, {name, birthday});
     if (!st.dbRecordset.eof()) {
         const QString other = st.dbRecordset.field("sName").toString();
-        const QString born = shortDateText(common::parseDateText(st.dbRecordset.field("dBirthday").toString()));
+        const QString born = shortDateText(parseDateText(st.dbRecordset.field("dBirthday").toString()));
         st.dbRecordset.close();
         platform::ui::message(QStringLiteral("儿童“") + other + QStringLiteral("”(生日") + born +
                               QStringLiteral(")已经存在，与你现在添加的这个应为同一人，无需重复添加。"));
@@ -423,7 +436,7 @@ void frmUser::save() {
         }
         QDir().mkpath(photoFolder());
         photoName = newPhotoFileName(chosen);
-        if (!common::checkLengths({{QStringLiteral("照片文件名"), kRegister, QStringLiteral("sPic"), photoName}}))
+        if (!checkLengths({{QStringLiteral("照片文件名"), kRegister, QStringLiteral("sPic"), photoName}}))
             return;
         copied = photoFolder() + photoName;
         // QFile::copy never replaces an existing file.
@@ -459,13 +472,10 @@ void frmUser::save() {
             QFile::remove(copied);
         throw;
     }
-    platform::ui::message(QStringLiteral("新增成功！可以到“散居儿童体检”里为其添加体检数据。"));
+    platform::ui::message(variant_.savedMessage);
+    if (variant_.saved)
+        variant_.saved(name);
     accept();
 }
 
-void showFrmUser() {
-    frmUser w;
-    platform::ui::execDialog(w);
-}
-
-}  // namespace clinic
+}  // namespace common
