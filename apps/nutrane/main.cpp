@@ -2,6 +2,7 @@
 #include "nutrition/core/modMain.h"
 #include "nutrition/core/state.h"
 #include "nutrition/diet/mod_yy_sw.h"
+#include "nutrition/diet/swgrid.h"
 #include "platform/browser/browser.h"
 #include "platform/settings/appfolder.h"
 #include "platform/ui/ui.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     platform::ui::prepareApplication();
     platform::ensureAppFolder();
     nutrition::registerFoodLibrary();
+    nutrition::registerDietSurvey();
     nutrition::Main();
     nutrition::frmSJ* w = nutrition::state().mainWindow;
     if (!w || !w->isVisible())
