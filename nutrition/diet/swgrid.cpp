@@ -58,7 +58,6 @@ void restrictGramsEditor(frmSJ& w, int c) {
 }
 
 void attach(frmSJ& w) {
-    w.SWGrid->setColumnMaxLength(gramsCol, gramsDigits);
     QObject::connect(w.cmdAddRow, &QPushButton::clicked, &w, [&w] { cmdAddRow_Click(w); });
     QObject::connect(w.cmdDelRow, &QPushButton::clicked, &w, [&w] { cmdDelRow_Click(w); });
     QObject::connect(w.cmdSPFX, &QPushButton::clicked, &w, [&w] { cmdSPFX_Click(w); });

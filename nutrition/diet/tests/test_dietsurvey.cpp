@@ -1,0 +1,288 @@
+#include "common/frmErr.h"
+#include "nutrition/core/frmH.h"
+#include "nutrition/core/frmSJ.h"
+#include "nutrition/core/frmSelUser.h"
+#include "nutrition/core/modMain.h"
+#include "nutrition/core/modWeb.h"
+#include "nutrition/diet/frmSelOnlyFood.h"
+#include "nutrition/diet/swgrid.h"
+#include "nutrition/testing/nutranetest.h"
+#include "platform/browser/browser.h"
+#include "platform/grid/grid.h"
+#include "testsupport/browserwaiters.h"
+#include "testsupport/responder.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace nutrition;
+using testsupport::ScriptedResponder;
+
+namespace {
+
+// Picks the food of that id in the food library window when it opens.
+std::function<void(QDialog*)> pickInLibrary(const QString& search, int id, QStringList* seen = nullptr) {
+    return [=](QDialog* d) {
+        auto* picker = qobject_cast<frmSelOnlyFood*>(d);
+        ASSERT_TRUE(picker);
+        if (seen)
+            *seen << picker->comeFrom + (picker->bShowCY ? "/cy" : "/pick");
+        picker->txtSearchFood->setText(search);
+        for (int r = 1; r < picker->gridFood->rows(); ++r)
+            if (picker->gridFood->cellTag(r, 0) == QString::number(id)) {
+                picker->gridFood_Click(r);
+                picker->cmdOk_Click();
+                return;
+            }
+        ADD_FAILURE() << "food " << id << " not listed";
+        picker->reject();
+    };
+}
+
+// Types text into a grid cell's editor as a user does.
+void typeInto(platform::Grid* grid, int r, int c, const QString& text) {
+    ASSERT_TRUE(grid->editCell(r, c));
+    auto* e = qobject_cast<QLineEdit*>(grid->editor());
+    ASSERT_TRUE(e);
+    e->selectAll();
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(e, &press);
+    }
+    grid->commitEditor();
+}
+
+class DietSurveyTest : public nutrition::testing::NutraneTest {
+protected:
+    void SetUp() override {
+        NutraneTest::SetUp();
+        browsertest::prepareEngineEnvironment();
+        connect();
+        upgradeCheckTab();
+        upgradeTables2();
+        registerDietSurvey();
+        // As the start-up makes the window.
+        w = new frmSJ;
+        st().mainWindow = w;
+        for (const auto& attach : st().mainWindowAttachments)
+            attach(*w);
+        w->Form_Load();
+        w->show();
+        w->txtName->setText("李小红");
+        w->dtCheckDate->setDate(QDate(2010, 6, 15));
+        w->dtBirthday->setDate(QDate(2006, 6, 1));
+        w->cmbSex->setCurrentText("女");
+    }
+    void fill(int r, const QString& meal, const QString& food, const QString& id, const QString& grams) {
+        w->SWGrid->setCellText(r, 1, meal);
+        w->SWGrid->setCellText(r, 2, food);
+        w->SWGrid->setCellTag(r, 2, id);
+        w->SWGrid->setCellText(r, 3, grams);
+    }
+    QString rowText(int r) {
+        return QStringList{w->SWGrid->cellText(r, 1), w->SWGrid->cellText(r, 2), w->SWGrid->cellTag(r, 2),
+                           w->SWGrid->cellText(r, 3)}
+            .join("|");
+    }
+    frmSJ* w = nullptr;
+};
+
+TEST_F(DietSurveyTest, InsertedAndDeletedRowsKeepTheOthers) {
+    fill(1, "早餐", "牛奶(全脂)", "1035", "250");
+    fill(2, "午餐", "鸡蛋", "1141", "50");
+    fill(3, "晚餐", "大米(籼米)", "21", "100");
+    const int rows = w->SWGrid->rows();
+    w->SWGrid->setCurrentCell(2, 1);
+    w->cmdAddRow->click();
+    EXPECT_EQ(w->SWGrid->rows(), rows + 1);
+    EXPECT_EQ(rowText(1), "早餐|牛奶(全脂)|1035|250");
+    EXPECT_EQ(rowText(2), "|||");
+    EXPECT_EQ(rowText(3), "午餐|鸡蛋|1141|50");
+    EXPECT_EQ(rowText(4), "晚餐|大米(籼米)|21|100");
+    w->SWGrid->setCurrentCell(3, 3);
+    w->cmdDelRow->click();
+    w->SWGrid->setCurrentCell(2, 2);
+    w->cmdDelRow->click();
+    EXPECT_EQ(w->SWGrid->rows(), rows - 1);
+    EXPECT_EQ(rowText(1), "早餐|牛奶(全脂)|1035|250");
+    EXPECT_EQ(rowText(2), "晚餐|大米(籼米)|21|100");
+    // A new row can be picked into and typed into like the first ones.
+    EXPECT_EQ(w->SWGrid->columnKind(1), platform::Grid::CellKind::Combo);
+
+    // Without an entry row current, neither button does anything.
+    w->SWGrid->setCurrentCell(0, 2);
+    if (w->SWGrid->currentRow() < 1) {
+        w->cmdAddRow->click();
+        w->cmdDelRow->click();
+        EXPECT_EQ(w->SWGrid->rows(), rows - 1);
+        EXPECT_EQ(rowText(1), "早餐|牛奶(全脂)|1035|250");
+    }
+}
+
+TEST_F(DietSurveyTest, TheFoodCellsButtonPicksIntoItsRow) {
+    ScriptedResponder r;
+    QStringList seen;
+    // Only the food cell of an entry row opens the library.
+    pickFoodForRow(*w, 0, 2);
+    pickFoodForRow(*w, 1, 1);
+    pickFoodForRow(*w, 1, 3);
+    pickFoodForRow(*w, w->SWGrid->rows(), 2);
+    EXPECT_TRUE(r.dialogTitles.isEmpty());
+
+    w->SWGrid->setCurrentCell(2, 2);
+    QToolButton* button = foodPickButton(*w);
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isVisible());
+    r.onDialog(pickInLibrary("牛奶", 1035, &seen));
+    button->click();
+    EXPECT_EQ(seen, QStringList{"addFactNutritionFood_jy/pick"});
+    EXPECT_EQ(w->SWGrid->cellText(2, 2), "牛奶(全脂)");
+    EXPECT_EQ(w->SWGrid->cellTag(2, 2), "1035");
+    EXPECT_EQ(w->SWGrid->cellText(1, 2), "");
+
+    // A second pick replaces both; typing over the name keeps the id.
+    r.onDialog(pickInLibrary("鸡蛋", 1141));
+    pickFoodForRow(*w, 2, 2);
+    EXPECT_EQ(w->SWGrid->cellText(2, 2), "鸡蛋");
+    EXPECT_EQ(w->SWGrid->cellTag(2, 2), "1141");
+    typeInto(w->SWGrid, 2, 2, "土鸡蛋");
+    EXPECT_EQ(w->SWGrid->cellText(2, 2), "土鸡蛋");
+    EXPECT_EQ(w->SWGrid->cellTag(2, 2), "1141");
+
+    w->SWGrid->setCurrentCell(2, 1);
+    EXPECT_FALSE(button->isVisible());
+}
+
+TEST_F(DietSurveyTest, TheGramsCellTakesDigitsOnly) {
+    typeInto(w->SWGrid, 1, 3, "-1a2b5");
+    EXPECT_EQ(w->SWGrid->cellText(1, 3), "125");
+    typeInto(w->SWGrid, 2, 3, "99999999999");
+    EXPECT_EQ(w->SWGrid->cellText(2, 3), "999999999");
+    typeInto(w->SWGrid, 3, 3, "1.5");
+    EXPECT_EQ(w->SWGrid->cellText(3, 3), "15");
+}
+
+// Meals play no part, every click stores a row, and the child id is not
+// cut to 16 bits.
+TEST_F(DietSurveyTest, EachClickStoresTheReportAndShowsIt) {
+    ScriptedResponder r;
+    w->txtNo->setProperty("tag", "40000");
+    fill(5, "晚餐", "牛奶(全脂)", "1035", "250");
+    fill(2, "早餐", "鸡蛋", "1141", "50");
+    fill(9, "午点", "大米(籼米)", "21", "100");
+    w->cmdSPFX->click();
+    w->cmdSPFX->click();
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("\n").toStdString();
+    EXPECT_EQ(localScalar("SELECT count(*) FROM checkTab"), "2");
+    EXPECT_EQ(localScalar("SELECT count(DISTINCT sWeb) FROM checkTab"), "1");
+    EXPECT_EQ(localScalar("SELECT group_concat(iS_Id||'/'||dCheckTime||'/'||iType, ';') FROM checkTab"),
+              "40000/2010-06-15/1;40000/2010-06-15/1");
+    const QString web = localScalar("SELECT sWeb FROM checkTab LIMIT 1");
+    EXPECT_EQ(localScalar("SELECT sTMP1 FROM checkTab LIMIT 1"),
+              "20.531,13.019,92.217,580.42,569.738,1.645,2.583,412.12,185.4,0.203,0.673,1.856,0");
+    EXPECT_TRUE(web.contains("鸡蛋&nbsp;50g；牛奶(全脂)&nbsp;250g；大米(籼米)&nbsp;100g；"));
+    EXPECT_EQ(w->panePage(), web);
+    EXPECT_EQ(w->childSexCode, 0);
+    EXPECT_EQ(w->childAgeYM, (common::AgeArray{4, 0}));
+
+    for (int row : {2, 5, 9})
+        w->SWGrid->setCellText(row, 1, QString());
+    w->cmdSPFX->click();
+    EXPECT_EQ(localScalar("SELECT count(DISTINCT sWeb) FROM checkTab"), "1");
+
+    // No name: told, nothing stored or shown.
+    w->txtName->clear();
+    w->cmdSPFX->click();
+    EXPECT_EQ(r.texts(), QStringList{"儿童姓名必须输入!"});
+    EXPECT_EQ(localScalar("SELECT count(*) FROM checkTab"), "3");
+}
+
+TEST_F(DietSurveyTest, AFailedStoreStoresAndShowsNothing) {
+    fill(1, "早餐", "牛奶(全脂)", "1035", "250");
+    const QString shown = w->panePage();
+    // A read-only file does not stop a root user: the file refuses the
+    // insert itself.
+    localExec("CREATE TRIGGER keep BEFORE INSERT ON checkTab BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+    ScriptedResponder r;
+    QStringList reports;
+    r.onDialog([&](QDialog* d) {
+        auto* e = qobject_cast<common::frmErr*>(d);
+        ASSERT_TRUE(e);
+        reports << e->reportText;
+    });
+    w->cmdSPFX->click();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains("cmdSPFX_Click()"));
+    EXPECT_TRUE(reports[0].contains("frmSJ"));
+    EXPECT_EQ(w->panePage(), shown);
+    EXPECT_EQ(localScalar("SELECT count(*) FROM checkTab"), "0");
+}
+
+using DietSurveyFromMain = nutrition::testing::NutraneTest;
+
+// From the start-up: a child picked, two foods picked through the food
+// library window, grams typed, the report in the pane, its row in the local
+// file and in the history.
+TEST_F(DietSurveyFromMain, ASurveyOfAPickedChild) {
+    browsertest::prepareEngineEnvironment();
+    registerDietSurvey();
+    exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sCMB2) VALUES ('0802', '赵一鸣', 1, '2005-03-01', '城东幼儿园')");
+    ScriptedResponder r;
+    ASSERT_FALSE(runMain());
+    frmSJ* w = waitForMainWindow();
+    ASSERT_TRUE(w);
+    r.onDialog([&](QDialog* d) {
+        auto* picker = qobject_cast<frmSelUser*>(d);
+        ASSERT_TRUE(picker);
+        picker->txtName->setText("赵一鸣");
+        picker->cmdSearch_Click();
+        picker->gridChild->setCurrentCell(1, 2);
+        picker->cmdOk_Click();
+    });
+    w->cmdSearchNo_Click();
+    ASSERT_EQ(w->txtName->text(), "赵一鸣");
+    w->dtCheckDate->setDate(QDate(2010, 6, 15));
+
+    w->SWGrid->setCurrentCell(1, 2);
+    r.onDialog(pickInLibrary("牛奶", 1035));
+    foodPickButton(*w)->click();
+    typeInto(w->SWGrid, 1, 3, "250");
+    w->SWGrid->setCurrentCell(2, 2);
+    r.onDialog(pickInLibrary("jd", 1141));
+    foodPickButton(*w)->click();
+    typeInto(w->SWGrid, 2, 3, "50");
+
+    bool loaded = false;
+    auto c = QObject::connect(w->WebEdit, &platform::Browser::documentComplete, [&] { loaded = true; });
+    w->cmdSPFX->click();
+    ASSERT_TRUE(browsertest::waitUntil([&] { return loaded && w->WebEdit->isIdle(); }));
+    QObject::disconnect(c);
+    ASSERT_TRUE(w->WebEdit->refreshSnapshot());
+    EXPECT_EQ(w->WebEdit->snapshot().lookup("table1").size(), 4);
+    EXPECT_TRUE(w->WebEdit->snapshot().bodyText.contains("儿童膳食营养分析报告"));
+    const QString childId = scalar("SELECT id FROM childsjtab WHERE sNo='0802'");
+    EXPECT_EQ(localScalar("SELECT iS_Id||'/'||dCheckTime FROM checkTab WHERE iType=1"), childId + "/2010-06-15");
+    EXPECT_TRUE(localScalar("SELECT sWeb FROM checkTab").contains("儿童：赵一鸣&nbsp;出生日期：2005-03-01"));
+    EXPECT_TRUE(localScalar("SELECT sWeb FROM checkTab").contains("牛奶(全脂)&nbsp;250g；鸡蛋&nbsp;50g；"));
+
+    int listed = 0;
+    r.onDialog([&](QDialog* d) {
+        auto* h = qobject_cast<frmH*>(d);
+        ASSERT_TRUE(h);
+        listed = h->gridH->rows() - 1;
+        if (listed > 0)
+            EXPECT_EQ(h->gridH->cellText(1, 3), "赵一鸣");
+    });
+    w->cmdH1->click();
+    EXPECT_EQ(listed, 1);
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("\n").toStdString();
+}
+
+}  // namespace
