@@ -267,15 +267,15 @@ QStringList frmWEB::boundIds() const { return boundIds_; }
 
 void frmWEB::WebEdit_DocumentComplete() {
     common::bindPageElements(WebEdit, this, "Some_Procedure", forwarders_, boundIds_);
-    if (copyPending_ && !WebEdit->isLoading())
-        startCopy();
 }
 
 void frmWEB::showCopy(const QString& html) {
+    // The copy's file is written at once, but the copy browser loads it only
+    // when print preview or save-as asks for it: loading it beside every page
+    // would double the work of each click.
     pendingCopy_ = html;
     copyPending_ = true;
-    if (!WebEdit->isLoading())
-        startCopy();
+    common::writePageFile(common::pageFilePath(false), html);
 }
 
 void frmWEB::startCopy() {
