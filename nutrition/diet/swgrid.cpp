@@ -6,6 +6,7 @@
 #include "nutrition/diet/frmSelOnlyFood.h"
 #include "platform/grid/grid.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -75,6 +76,8 @@ void attach(frmSJ& w) {
     QObject::connect(w.SWGrid, &platform::Grid::currentCellChanged, &w, [&w] { placePickButton(w); });
     QObject::connect(t->verticalScrollBar(), &QScrollBar::valueChanged, &w, [&w] { placePickButton(w); });
     QObject::connect(t->horizontalScrollBar(), &QScrollBar::valueChanged, &w, [&w] { placePickButton(w); });
+    QObject::connect(t->horizontalHeader(), &QHeaderView::sectionResized, &w, [&w] { placePickButton(w); });
+    QObject::connect(t->verticalHeader(), &QHeaderView::sectionResized, &w, [&w] { placePickButton(w); });
 }
 
 }  // namespace
