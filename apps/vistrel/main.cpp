@@ -4,6 +4,7 @@
 #include "vision/reports/summaries.h"
 #include "vision/roster/roster.h"
 #include "vision/screening/checksessions.h"
+#include "vision/screening/frmSJ.h"
 #include "vision/screening/modHealthItem.h"
 #include "vision/screening/slmodel.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     vision::registerSLModel();
     vision::registerReports();
     vision::registerRoster();
+    vision::registerWalkIn();
     vision::Main();
     // For the run command's test: the start-up has passed; end here.
     if (qEnvironmentVariableIsSet("VANTO_QUIT_AFTER_START")) {

@@ -1,0 +1,495 @@
+#include "vision/screening/frmSJ.h"
+
+#include "common/errors.h"
+#include "common/twips.h"
+#include "common/values.h"
+#include "platform/base/apperror.h"
+#include "platform/grid/grid.h"
+#include "platform/office/desktopopen.h"
+#include "platform/settings/appfolder.h"
+#include "platform/ui/ui.h"
+#include "vision/core/frmMain.h"
+#include "vision/core/frmWEB_C.h"
+#include "vision/core/state.h"
+#include "vision/screening/modHealthItem.h"
+#include "vision/screening/modPub.h"
+#include "vision/screening/valuetext.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace vision {
+
+namespace {
+
+const QString kWindow = QStringLiteral("frmSJ");
+
+// The eight items in the order of the entry rows and of sj's iSmallId1..8.
+constexpr int kItems[8] = {12, 11, 131, 129, 132, 130, 148, 147};
+
+QPointer<frmSJ> g_walkIn;
+
+void place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(common::twipsToPx(left), common::twipsToPx(top), common::twipsToPx(width),
+                   common::twipsToPx(height));
+}
+
+QLabel* label(QWidget* parent, const QString& text, int left, int top, int width = 840) {
+    auto* l = new QLabel(text, parent);
+    place(l, left, top + 30, width, 255);
+    return l;
+}
+
+QDateEdit* datePicker(QWidget* parent) {
+    auto* d = new QDateEdit(parent);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+QComboBox* editableCombo(QWidget* parent) {
+    auto* c = new QComboBox(parent);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+template <typename B>
+B* button(QWidget* parent, const QString& text, const QString& tip = QString()) {
+    auto* b = new B(parent);
+    b->setText(text);
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    if constexpr (std::is_same_v<B, QPushButton>)
+        b->setAutoDefault(false);
+    return b;
+}
+
+const healthSmallItem* choiceItem(int id) {
+    const healthSmallItem* item = id > 0 ? smallItemById(id) : nullptr;
+    return item && item->iGradeType == 2 ? item : nullptr;
+}
+
+QStringList optionNames(const healthSmallItem& item) {
+    QStringList names;
+    for (const auto& g : item.grades)
+        names << g.sEveryGradeName;
+    return names;
+}
+
+}  // namespace
+
+frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
+    setObjectName(kWindow);
+    setWindowTitle(QStringLiteral("单个儿童视力筛查测评"));
+    resize(common::twipsToPx(11760), common::twipsToPx(10380));
+
+    frameAdd = new QGroupBox(QStringLiteral("新增测评记录"), this);
+    place(frameAdd, 120, 120, 4695, 8235);
+    label(frameAdd, QStringLiteral("儿童编号"), 120, 240);
+    txtNo = new QLineEdit(frameAdd);
+    place(txtNo, 960, 240, 1215, 270);
+    txtNo->installEventFilter(this);
+    cmdSKNo = button<QToolButton>(frameAdd, QStringLiteral("卡"), QStringLiteral("刷卡"));
+    place(cmdSKNo, 2280, 240, 375, 375);
+    cmdSearchNo = button<QToolButton>(frameAdd, QStringLiteral("…"), QStringLiteral("检索"));
+    place(cmdSearchNo, 2760, 240, 375, 375);
+    label(frameAdd, QStringLiteral("姓    名"), 120, 600);
+    txtName = new QLineEdit(frameAdd);
+    place(txtName, 960, 600, 1215, 270);
+    label(frameAdd, QStringLiteral("性别"), 3240, 600, 480);
+    cmbSex = editableCombo(frameAdd);
+    place(cmbSex, 3720, 600, 615, 300);
+    label(frameAdd, QStringLiteral("出生日期"), 120, 960);
+    dtBirthday = datePicker(frameAdd);
+    place(dtBirthday, 960, 960, 1335, 255);
+    label(frameAdd, QStringLiteral("联系电话"), 2400, 960);
+    txtTel = new QLineEdit(frameAdd);
+    place(txtTel, 3240, 960, 1335, 270);
+    label(frameAdd, QStringLiteral("体检日期"), 120, 1320);
+    dtCheckDate = datePicker(frameAdd);
+    place(dtCheckDate, 960, 1320, 1335, 255);
+    label(frameAdd, QStringLiteral("体检年龄"), 2400, 1320);
+    txtAge = new QLineEdit(frameAdd);
+    txtAge->setReadOnly(true);
+    txtAge->setStyleSheet(QStringLiteral("background-color: rgb(192, 192, 255);"));
+    place(txtAge, 3240, 1320, 1335, 270);
+    label(frameAdd, QStringLiteral("托幼机构"), 135, 1620);
+    cmbSchool = editableCombo(frameAdd);
+    place(cmbSchool, 930, 1620, 3375, 300);
+    label(frameAdd, QStringLiteral("班    级"), 135, 1980);
+    cmbClass = editableCombo(frameAdd);
+    place(cmbClass, 945, 1980, 2355, 300);
+    FGrid = new platform::Grid(frameAdd);
+    place(FGrid, 120, 2400, 4455, 4095);
+    cmdOK = button<QPushButton>(frameAdd, QStringLiteral("保存并显示报告"), QStringLiteral("获得结果和报告"));
+    place(cmdOK, 240, 6600, 1560, 375);
+    cmdSave = button<QPushButton>(frameAdd, QStringLiteral("仅保存"));
+    place(cmdSave, 1920, 6600, 975, 375);
+    cmdSetup = button<QPushButton>(frameAdd, QStringLiteral("设置视力标准"));
+    place(cmdSetup, 600, 7215, 975, 855);
+    cmdBaoBiao = button<QPushButton>(frameAdd, QStringLiteral("空白登记表"));
+    place(cmdBaoBiao, 1920, 7215, 975, 855);
+    cmdMainMenu = button<QPushButton>(frameAdd, QStringLiteral("全园筛查"), QStringLiteral("幼儿园、班级、儿童和全园视力筛查"));
+    place(cmdMainMenu, 3240, 7215, 975, 855);
+
+    frameP = new QGroupBox(QStringLiteral("检索历史记录"), this);
+    place(frameP, 5040, 120, 11535, 8175);
+    label(frameP, QStringLiteral("姓名关键字"), 135, 240, 975);
+    txtNameSearch = new QLineEdit(frameP);
+    place(txtNameSearch, 1080, 180, 855, 270);
+    label(frameP, QStringLiteral("体检时间"), 1980, 195, 855);
+    label(frameP, QStringLiteral("从"), 2835, 195, 255);
+    dStartDate = datePicker(frameP);
+    place(dStartDate, 3060, 180, 1335, 255);
+    label(frameP, QStringLiteral("到"), 4455, 195, 255);
+    dEndDate = datePicker(frameP);
+    place(dEndDate, 4680, 180, 1335, 255);
+    cmdSearch = button<QToolButton>(frameP, QStringLiteral("检"), QStringLiteral("检索"));
+    place(cmdSearch, 6150, 240, 375, 375);
+    cmdView = button<QPushButton>(frameP, QStringLiteral("展示行"));
+    place(cmdView, 6630, 240, 735, 375);
+    cmdUpdate = button<QPushButton>(frameP, QStringLiteral("更新行"));
+    place(cmdUpdate, 7470, 240, 735, 375);
+    cmdDel = button<QPushButton>(frameP, QStringLiteral("删除行"), QStringLiteral("删除选中记录"));
+    place(cmdDel, 8310, 240, 735, 345);
+    cmdKCPrint = button<QToolButton>(frameP, QStringLiteral("印"), QStringLiteral("打印"));
+    place(cmdKCPrint, 9330, 240, 375, 375);
+    cmdKCDC = button<QToolButton>(frameP, QStringLiteral("出"), QStringLiteral("导出为Excel"));
+    place(cmdKCDC, 9810, 240, 375, 375);
+    label(frameP, QStringLiteral("托幼机构"), 270, 555, 735);
+    cmbSchool_s = editableCombo(frameP);
+    place(cmbSchool_s, 1080, 495, 2715, 300);
+    label(frameP, QStringLiteral("班级"), 3870, 510, 465);
+    cmbClass_s = editableCombo(frameP);
+    place(cmbClass_s, 4320, 495, 1725, 300);
+    gridH = new platform::Grid(frameP);
+    place(gridH, 135, 810, 10215, 6135);
+
+    connect(cmdSearchNo, &QToolButton::clicked, this, [this] { cmdSearchNo_Click(); });
+    connect(dtBirthday, &QDateEdit::dateChanged, this, [this] { setAge(); });
+    connect(dtCheckDate, &QDateEdit::dateChanged, this, [this] { setAge(); });
+    connect(FGrid, &platform::Grid::currentCellChanged, this, [this](int r, int c) { fGridEnterCell(r, c); });
+    connect(FGrid, &platform::Grid::comboDropDown, this, [this](int r, int c) { fGridComboDropDown(r, c); });
+    connect(FGrid, &platform::Grid::cellChanged, this, [this](int r, int c) { fGridCellChanged(r, c); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdSetup, &QPushButton::clicked, this, [this] { cmdSetup_Click(); });
+    connect(cmdBaoBiao, &QPushButton::clicked, this, [this] { cmdBaoBiao_Click(); });
+    connect(cmdMainMenu, &QPushButton::clicked, this, [this] { cmdMainMenu_Click(); });
+    connect(cmdSearch, &QToolButton::clicked, this, [this] { cmdSearch_Click(); });
+    connect(cmdView, &QPushButton::clicked, this, [this] { cmdView_Click(); });
+    connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
+    connect(cmdKCPrint, &QToolButton::clicked, this, [this] { cmdKCPrint_Click(); });
+    connect(cmdKCDC, &QToolButton::clicked, this, [this] { cmdKCDC_Click(); });
+
+    Form_Load();
+}
+
+void frmSJ::Form_Load() {
+    const QDate today = QDate::currentDate();
+    dStartDate->setDate(today.addMonths(-1));
+    dEndDate->setDate(today);
+    cmdSearch_Click();
+
+    cmbSex->clear();
+    cmbSex->addItem(QStringLiteral("女"));
+    cmbSex->addItem(QStringLiteral("男"));
+    cmbSex->setCurrentIndex(-1);
+    cmbSex->setEditText(QString());
+
+    dtCheckDate->setDate(today);
+    dtBirthday->setDate(today.addDays(-4));
+
+    FGrid->setRows(9);
+    FGrid->setCols(5);
+    FGrid->setFixedBackColor(QColor(148, 190, 231));
+    const char* headers[5] = {"", "项目", "测量数据", "自动评价", "id"};
+    const int widths[5] = {10, 120, 60, 100, 0};
+    for (int c = 0; c < 5; ++c) {
+        FGrid->setCellText(0, c, QString::fromUtf8(headers[c]));
+        FGrid->setColumnWidth(c, widths[c]);
+        FGrid->setColumnKind(c, platform::Grid::CellKind::Text);
+        FGrid->setColumnLocked(c, c != 2);
+    }
+
+    VisionState& st = state();
+    for (int k = 0; k < 8; ++k) {
+        QString name;
+        try {
+            st.lastSql = QStringLiteral("select sName from checkBodySmallItemTab where id=?");
+            st.dbRecordset.open(st.lastSql, st.localConnection, {kItems[k]});
+            if (!st.dbRecordset.eof())
+                name = st.dbRecordset.field(QStringLiteral("sName")).toString();
+            st.dbRecordset.close();
+        } catch (const platform::AppError& e) {
+            common::reportError(e, QStringLiteral("Form_Load()"), kWindow);
+        }
+        setGrid(k + 2, kItems[k], name, QString(), QString());
+    }
+    fillSchoolAndClassLists();
+}
+
+void frmSJ::fillSchoolAndClassLists() {
+    VisionState& st = state();
+    const struct {
+        const char* sql;
+        const char* column;
+        QComboBox* entry;
+        QComboBox* filter;
+    } lists[] = {
+        {"select sSchool from sj group by sSchool order by sSchool asc", "sSchool", cmbSchool, cmbSchool_s},
+        {"select sClass from sj group by sClass order by sClass asc", "sClass", cmbClass, cmbClass_s},
+    };
+    for (const auto& l : lists) {
+        try {
+            st.lastSql = QString::fromLatin1(l.sql);
+            st.dbRecordset.open(st.lastSql, st.localConnection);
+            for (; !st.dbRecordset.eof(); st.dbRecordset.moveNext()) {
+                const QString text = st.dbRecordset.field(QLatin1String(l.column)).toString();
+                l.entry->addItem(text);
+                l.filter->addItem(text);
+            }
+            st.dbRecordset.close();
+        } catch (const platform::AppError& e) {
+            common::reportError(e, QStringLiteral("Form_Load()"), kWindow);
+        }
+        l.entry->setCurrentIndex(-1);
+        l.entry->setEditText(QString());
+        l.filter->setCurrentIndex(-1);
+        l.filter->setEditText(QString());
+    }
+}
+
+void frmSJ::setPosition() {
+    // In twips, as the window was designed; a window too small for the
+    // frames (minimised) keeps the last layout that fitted.
+    const int height = common::pxToTwips(this->height());
+    const int width = common::pxToTwips(this->width());
+    const int addTop = common::pxToTwips(frameAdd->y());
+    const int pLeft = common::pxToTwips(frameP->x());
+    const int pTop = common::pxToTwips(frameP->y());
+    const int addHeight = height - addTop - 300;
+    const int pWidth = width - pLeft - 300;
+    const int pHeight = height - pTop - 300;
+    const int gridTop = 700;  // within the frame: the frame's top plus 700 on the window
+    const int gridWidth = pWidth - 250;
+    const int gridHeight = pHeight - gridTop - 600;
+    if (addHeight <= 0 || pWidth <= 0 || pHeight <= 0 || gridWidth <= 0 || gridHeight <= 0)
+        return;
+    frameAdd->resize(frameAdd->width(), common::twipsToPx(addHeight));
+    frameP->resize(common::twipsToPx(pWidth), common::twipsToPx(pHeight));
+    gridH->setGeometry(gridH->x(), common::twipsToPx(gridTop + 110), common::twipsToPx(gridWidth),
+                       common::twipsToPx(gridHeight));
+}
+
+void frmSJ::setGrid(int nowrow, int iSmallId, const QString& sSmallName, const QString& sValue,
+                    const QString& sResult) {
+    const int r = nowrow - 1;
+    if (r < 1 || r >= FGrid->rows())
+        return;
+    if (!sSmallName.isEmpty())
+        FGrid->setCellText(r, 1, sSmallName);
+    if (!sValue.isEmpty())
+        FGrid->setCellText(r, 2, sValue);
+    // An empty grade never clears the one shown: a deleted value keeps it.
+    if (!sResult.isEmpty())
+        FGrid->setCellText(r, 3, sResult);
+    if (iSmallId >= 1) {
+        FGrid->setCellText(r, 4, QString::number(iSmallId));
+        if (const healthSmallItem* item = choiceItem(iSmallId))
+            FGrid->setCellCombo(r, 2, optionNames(*item), true);
+    }
+}
+
+QString frmSJ::gridChange(int iSmallId, const QString& value, const QDate& dBirthday, const QDate& dCheckTime) const {
+    if (value.isEmpty())
+        return {};
+    const common::AgeArray age =
+        common::ageYearsMonths(dBirthday.toString(QStringLiteral("yyyy-MM-dd")), dCheckTime);
+    switch (iSmallId) {
+    case 12:
+    case 11:
+        return acuityGradeText(gradeAcuity(age, value));
+    case 131:
+    case 129:
+        return sphereGradeText(gradeSphere(age, value));
+    case 132:
+    case 130:
+        return cylinderGradeText(gradeCylinder(age, value));
+    default:
+        return {};
+    }
+}
+
+void frmSJ::setAge() {
+    txtAge->setText(common::formatAge(common::ageYearsMonths(dtBirthday->date(), dtCheckDate->date())));
+}
+
+void frmSJ::cmdSearchNo_Click() { common::showChildPicker(QStringLiteral("frmSJ"), *this, this); }
+
+void frmSJ::takeChild(const common::PickedChild& child) {
+    txtName->setText(child.sName);
+    cmbSex->setEditText(child.sex);
+    if (child.birthday.isValid())
+        dtBirthday->setDate(child.birthday);
+    txtNo->setText(child.sNo);
+    txtTel->setText(child.sTel);
+    setAge();
+}
+
+void frmSJ::clearChild() {
+    txtName->clear();
+    cmbSex->setEditText(QString());
+    // The date picker holds no empty date: it keeps its date.
+    txtNo->clear();
+    txtTel->clear();
+    setAge();
+}
+
+void frmSJ::fGridEnterCell(int row, int col) {
+    if (row < 1 || col < 1 || col != 2)
+        return;
+    const int id = common::toInt(FGrid->cellText(row, 4));
+    if (id <= 0)
+        return;
+    if (choiceItem(id))
+        FGrid->setCellCombo(row, 2, {}, true);
+    else
+        FGrid->setCellKind(row, 2, platform::Grid::CellKind::Text);
+}
+
+void frmSJ::fGridComboDropDown(int row, int col) {
+    if (row < 1 || col != 2)
+        return;
+    if (const healthSmallItem* item = choiceItem(common::toInt(FGrid->cellText(row, 4))))
+        FGrid->setComboItems(row, 2, optionNames(*item));
+}
+
+void frmSJ::fGridCellChanged(int row, int col) {
+    if (col != 2 || row < 1)
+        return;
+    const int id = common::toInt(FGrid->cellText(row, 4));
+    const QString result = gridChange(id, FGrid->cellText(row, 2), dtBirthday->date(), dtCheckDate->date());
+    setGrid(row + 1, 0, QString(), QString(), result);
+}
+
+qint64 frmSJ::saveGrid() {
+    VisionState& st = state();
+    // A value still in the cell editor counts as typed.
+    FGrid->commitEditor();
+    try {
+        platform::Params p{txtNo->text(),
+                           txtName->text(),
+                           dtBirthday->date().toString(QStringLiteral("yyyy-MM-dd")),
+                           cmbSex->currentText() == QStringLiteral("男") ? 1 : 0,
+                           dtCheckDate->date().toString(QStringLiteral("yyyy-MM-dd")),
+                           cmbSchool->currentText(),
+                           cmbClass->currentText()};
+        for (int r = 1; r < FGrid->rows() && r <= 8; ++r)
+            p << storedItemValue(FGrid->cellText(r, 2), common::toInt(FGrid->cellText(r, 4)));
+        st.lastSql = QStringLiteral(
+            "insert into sj (sNo,sName,dBirthday,iSex,dCheckDate,sSchool,sClass,iSmallId1,iSmallId2,iSmallId3,"
+            "iSmallId4,iSmallId5,iSmallId6,iSmallId7,iSmallId8) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        st.localConnection.execute(st.lastSql, p);
+        // The id the insert gave, on this connection: not the greatest id of
+        // the table, which another program's row could be.
+        st.lastSql = QStringLiteral("select last_insert_rowid() as id");
+        st.dbRecordset.open(st.lastSql, st.localConnection);
+        const qint64 id = st.dbRecordset.eof() ? 0 : st.dbRecordset.field(QStringLiteral("id")).toVariant().toLongLong();
+        st.dbRecordset.close();
+        cmdSearch_Click();
+        return id;
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("saveGrid()"), kWindow);
+        return 0;
+    }
+}
+
+void frmSJ::cmdSave_Click() {
+    if (saveGrid() > 0)
+        platform::ui::message(QStringLiteral("保存成功！"));
+}
+
+void frmSJ::cmdOK_Click() {
+    const qint64 id = saveGrid();
+    if (id <= 0)
+        return;
+    // The report of the row just stored, filled and opened for the user.
+    callProcedure(QStringLiteral("studentOneReport_sl_sj"), {static_cast<int>(id), -1, -1});
+}
+
+void frmSJ::cmdSetup_Click() {
+    QString page;
+    if (!callProcedure(QStringLiteral("editiSLModel"), {}, &page))
+        return;
+    state().pageHtml = page;
+    showReport(page, false, this);
+}
+
+void frmSJ::cmdBaoBiao_Click() {
+    // The same blank form as the start window's entry; nothing is said when
+    // the desktop cannot open it.
+    platform::office::openWithDefaultApp(platform::appFolder() + QStringLiteral("/appWeb/baobiao.htm"));
+}
+
+void frmSJ::cmdMainMenu_Click() { showStartWindow(); }
+
+void frmSJ::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    setPosition();
+}
+
+void frmSJ::closeEvent(QCloseEvent* e) {
+    e->accept();
+    platform::ui::endProgram();
+}
+
+bool frmSJ::eventFilter(QObject* watched, QEvent* e) {
+    // The focus moving on to another control, not the window losing it to a
+    // message or another window.
+    if (watched == txtNo && e->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            txtNo_LostFocus();
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+frmSJ& showFrmSJ() {
+    if (!g_walkIn) {
+        g_walkIn = new frmSJ;
+        g_walkIn->setAttribute(Qt::WA_DeleteOnClose, false);
+        g_walkIn->showMaximized();
+    } else {
+        g_walkIn->show();
+    }
+    g_walkIn->raise();
+    g_walkIn->activateWindow();
+    return *g_walkIn;
+}
+
+frmSJ* frmSJIfAny() { return g_walkIn; }
+
+void destroyFrmSJ() { delete g_walkIn.data(); }
+
+void registerWalkIn() {
+    // The window is always open from the start-up on: the start window's
+    // "sl_sj" brings it to the front instead of showing it modally again.
+    state().procedures.add(QStringLiteral("frmSJ"), [](const QVariantList&) {
+        showFrmSJ();
+        return QString();
+    });
+}
+
+}  // namespace vision

@@ -1,0 +1,609 @@
+#include "common/frmCam.h"
+#include "common/frmErr.h"
+#include "common/frmSelUser.h"
+#include "common/frmUser.h"
+#include "platform/capture/camera.h"
+#include "platform/grid/grid.h"
+#include "platform/office/desktopopen.h"
+#include "platform/office/workbookreader.h"
+#include "testsupport/browserwaiters.h"
+#include "vision/core/frmMain.h"
+#include "vision/core/localtables.h"
+#include "vision/core/modMain.h"
+#include "vision/reports/summaries.h"
+#include "vision/screening/frmSJ.h"
+#include "vision/screening/modHealthItem.h"
+#include "vision/screening/slmodel.h"
+#include "vision/testing/visiontest.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Grid;
+using testsupport::ScriptedResponder;
+using vision::frmSJ;
+
+QString ymd(const QDate& d) { return d.toString("yyyy-MM-dd"); }
+
+// vistrel from its start-up into the screening window, the catalogue, the
+// reports and the notation page registered as the program registers them.
+class WalkIn : public vision::testing::VisionTest {
+protected:
+    void SetUp() override {
+        browsertest::prepareEngineEnvironment();
+        ASSERT_NO_FATAL_FAILURE(VisionTest::SetUp());
+        exec("INSERT INTO xx_lsxx (sName, sPopedom) VALUES ('nurse','00001')");
+        logon("nurse");
+        vision::registerHealthItems();
+        vision::registerReports();
+        vision::registerSLModel();
+        vision::registerWalkIn();
+        // The walk-in table as the start-up makes it, for records stored
+        // before the window opens.
+        openLocal();
+        vision::createSjTable();
+        st().localConnection.close();
+        previousHook_ = platform::office::setOpenHook([this](const QString& path) {
+            opened << path;
+            return true;
+        });
+    }
+    void TearDown() override {
+        platform::office::setOpenHook(previousHook_);
+        platform::Camera::clearInjectedFrame();
+        vision::destroyFrmSJ();
+        vision::destroyStartWindow();
+        VisionTest::TearDown();
+    }
+
+    frmSJ& start() {
+        ScriptedResponder r;
+        EXPECT_FALSE(runMain(r)) << r.texts().join("|").toStdString();
+        frmSJ* w = vision::frmSJIfAny();
+        EXPECT_TRUE(w);
+        return *w;
+    }
+
+    void addWalkIn(const QString& no, const QString& name, const QDate& checked, const QStringList& values = {},
+                   const QString& school = "阳光幼儿园", const QString& klass = "大一班", int sex = 1,
+                   const QDate& born = QDate(2020, 3, 1)) {
+        platform::Params p{no, name, ymd(born), sex, ymd(checked), school, klass};
+        for (int k = 0; k < 8; ++k)
+            p << values.value(k);
+        localExec("insert into sj (sNo,sName,dBirthday,iSex,dCheckDate,sSchool,sClass,iSmallId1,iSmallId2,"
+                  "iSmallId3,iSmallId4,iSmallId5,iSmallId6,iSmallId7,iSmallId8) values "
+                  "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                  p);
+    }
+    void addChild(const QString& no, const QString& name, const QString& born, int sex, const QString& tel,
+                  const QString& school = "") {
+        exec("INSERT INTO childsjtab (sNo, sName, dBirthday, iSex, sTel, sCMB2) VALUES (?,?,?,?,?,?)",
+             {no, name, born, sex, tel, school});
+    }
+
+    static void type(Grid* g, int r, int c, const QString& text) {
+        g->setCurrentCell(r, c);
+        ASSERT_TRUE(g->editCell(r, c)) << r << "," << c;
+        if (auto* e = qobject_cast<QLineEdit*>(g->editor())) {
+            e->setText(text);
+        } else if (auto* cb = qobject_cast<QComboBox*>(g->editor())) {
+            cb->showPopup();
+            cb->hidePopup();
+            cb->setCurrentIndex(cb->findText(text));
+        } else {
+            FAIL() << "no editor in " << r << "," << c;
+        }
+        g->commitEditor();
+    }
+    static QStringList column(const Grid* g, int c) {
+        QStringList out;
+        for (int r = 1; r < g->rows(); ++r)
+            out << g->cellText(r, c);
+        return out;
+    }
+    QStringList sjColumn(const QString& column) {
+        QStringList out;
+        platform::Recordset rs;
+        rs.open("select " + column + " from sj order by id", local());
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.field(0).toString();
+        return out;
+    }
+    static int rowOf(const Grid* g, const QString& name) {
+        for (int r = 1; r < g->rows(); ++r)
+            if (g->cellText(r, 5) == name)
+                return r;
+        return 0;
+    }
+
+    QStringList opened;
+
+private:
+    platform::office::OpenHook previousHook_;
+};
+
+TEST_F(WalkIn, StartsIntoTheScreeningWindowWithLastMonthsRecords) {
+    const QDate today = QDate::currentDate();
+    addWalkIn("A1", "近期", today.addDays(-10));
+    addWalkIn("A2", "上月初", today.addMonths(-1));
+    addWalkIn("A3", "早先", today.addMonths(-1).addDays(-1));
+    frmSJ& w = start();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.isMaximized());
+    EXPECT_EQ(w.windowTitle(), "单个儿童视力筛查测评");
+    EXPECT_FALSE(vision::startWindowIfAny());
+    EXPECT_EQ(column(w.gridH, 5), (QStringList{"近期", "上月初"}));
+    // The birthday four days back, the age of a newborn.
+    EXPECT_EQ(w.dtBirthday->date(), today.addDays(-4));
+    EXPECT_EQ(w.dtCheckDate->date(), today);
+    EXPECT_EQ(w.txtAge->text(), "0岁0个月");
+    EXPECT_EQ(w.cmbSex->count(), 2);
+    EXPECT_EQ(w.cmbSex->itemText(0), "女");
+    EXPECT_TRUE(w.cmbSex->currentText().isEmpty());
+    // The eight items by name and id, the eye positions as lists.
+    EXPECT_EQ(column(w.FGrid, 1), (QStringList{"右眼视力", "左眼视力", "右眼球镜", "左眼球镜", "右眼柱镜", "左眼柱镜",
+                                               "右眼眼位", "左眼眼位"}));
+    EXPECT_EQ(column(w.FGrid, 4), (QStringList{"12", "11", "131", "129", "132", "130", "148", "147"}));
+    EXPECT_EQ(w.FGrid->cellKind(7, 2), Grid::CellKind::Combo);
+    EXPECT_EQ(w.FGrid->cellKind(1, 2), Grid::CellKind::Text);
+    EXPECT_EQ(w.FGrid->columnWidth(4), 0);
+    // The kindergartens and classes of the stored records, in both frames.
+    EXPECT_EQ(w.cmbSchool->count(), 1);
+    EXPECT_EQ(w.cmbClass_s->itemText(0), "大一班");
+    EXPECT_TRUE(w.cmbSchool->currentText().isEmpty());
+}
+
+TEST_F(WalkIn, WithNoRecordsTheListsAreEmptyAndTheStartWindowIsOneClickAway) {
+    frmSJ& w = start();
+    EXPECT_EQ(w.gridH->rows(), 1);
+    EXPECT_EQ(w.cmbSchool->count() + w.cmbSchool_s->count() + w.cmbClass->count() + w.cmbClass_s->count(), 0);
+    w.cmdMainMenu->click();
+    vision::frmMain* m = vision::startWindowIfAny();
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->isVisible());
+    // The start window's own entry brings the open window back, modeless.
+    ScriptedResponder r;
+    m->openChildMenu("sl_sj", "", "");
+    EXPECT_EQ(vision::frmSJIfAny(), &w);
+    EXPECT_TRUE(r.dialogTitles.isEmpty());
+    // Closing the screening window ends the program.
+    EXPECT_THROW(w.close(), platform::ui::ProgramEnded);
+}
+
+TEST_F(WalkIn, ValuesAreGradedAsTypedByAgeAndNotRegradedLater) {
+    frmSJ& w = start();
+    const QDate today = QDate::currentDate();
+    // Before the birthday is set the child is a newborn: normal.
+    type(w.FGrid, 1, 2, "4.8");
+    EXPECT_EQ(w.FGrid->cellText(1, 3), "视力正常");
+    w.dtBirthday->setDate(today.addYears(-4));
+    EXPECT_EQ(w.txtAge->text(), "4岁0个月");
+    EXPECT_EQ(w.FGrid->cellText(1, 3), "视力正常");  // not graded again
+    type(w.FGrid, 2, 2, "4.8");
+    EXPECT_EQ(w.FGrid->cellText(2, 3), "视力低常");
+    // A deleted value keeps the grade it had.
+    type(w.FGrid, 2, 2, "");
+    EXPECT_EQ(w.FGrid->cellText(2, 3), "视力低常");
+    w.dtBirthday->setDate(today.addYears(-3));
+    type(w.FGrid, 2, 2, "4.8");
+    EXPECT_EQ(w.FGrid->cellText(2, 3), "视力正常");
+    // An eye position is chosen from its options and gets no grade.
+    w.FGrid->setCurrentCell(7, 2);
+    ASSERT_TRUE(w.FGrid->editCell(7, 2));
+    auto* cb = qobject_cast<QComboBox*>(w.FGrid->editor());
+    ASSERT_TRUE(cb);
+    cb->showPopup();
+    QStringList offered;
+    for (int i = 0; i < cb->count(); ++i)
+        offered << cb->itemText(i);
+    cb->hidePopup();
+    EXPECT_EQ(offered, (QStringList{"正位", "斜视", "其他"}));
+    cb->setCurrentIndex(1);
+    w.FGrid->commitEditor();
+    EXPECT_EQ(w.FGrid->cellText(7, 2), "斜视");
+    EXPECT_TRUE(w.FGrid->cellText(7, 3).isEmpty());
+    // Sphere and cylinder by their own rules.
+    type(w.FGrid, 3, 2, "-1.00");
+    EXPECT_FALSE(w.FGrid->cellText(3, 3).isEmpty());
+}
+
+TEST_F(WalkIn, ASavedScreeningIsNormalisedStoredTwiceListedAndReported) {
+    frmSJ& w = start();
+    const QDate today = QDate::currentDate();
+    w.txtNo->setText("C7");
+    w.txtName->setText("O'Brien 小");
+    w.cmbSex->setEditText("男");
+    w.dtBirthday->setDate(today.addYears(-4));
+    w.cmbSchool->setEditText("阳光幼儿园");
+    w.cmbClass->setEditText("中二班");
+    type(w.FGrid, 1, 2, "４．８");
+    type(w.FGrid, 2, 2, "4、9");
+    type(w.FGrid, 3, 2, "+1.50Ｄ");
+    type(w.FGrid, 4, 2, "－0 .5");
+    type(w.FGrid, 7, 2, "斜视");
+    ScriptedResponder r;
+    w.cmdSave->click();
+    w.cmdSave->click();
+    EXPECT_EQ(r.texts(), (QStringList{"保存成功！", "保存成功！"}));
+    EXPECT_EQ(sjColumn("sName"), (QStringList{"O'Brien 小", "O'Brien 小"}));
+    EXPECT_EQ(sjColumn("iSmallId1"), (QStringList{"4.8", "4.8"}));
+    EXPECT_EQ(sjColumn("iSmallId2").value(0), "4.9");
+    EXPECT_EQ(sjColumn("lower(iSmallId3)").value(0), "+1.50d");
+    EXPECT_EQ(sjColumn("iSmallId4").value(0), "-0.5");
+    EXPECT_EQ(sjColumn("iSmallId7").value(0), "1");
+    EXPECT_EQ(sjColumn("iSmallId8").value(0), "");
+    EXPECT_EQ(sjColumn("dCheckDate").value(0), ymd(today));
+    EXPECT_EQ(sjColumn("dBirthday").value(0), ymd(today.addYears(-4)));
+    EXPECT_EQ(sjColumn("iSex").value(0), "1");
+    EXPECT_EQ(sjColumn("sSchool").value(1), "阳光幼儿园");
+    // Both listed, with the verdict of the graded values and the eye position shown by name.
+    ASSERT_EQ(w.gridH->rows(), 3);
+    EXPECT_EQ(w.gridH->cellText(1, 15), "斜视");
+    EXPECT_EQ(w.gridH->cellText(1, 8), "4岁0个月");
+    EXPECT_FALSE(w.gridH->cellText(1, 17).isEmpty());
+    // The fields stay: the report of the row just stored is opened.
+    w.cmdOK->click();
+    EXPECT_EQ(sjColumn("id").size(), 3);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith("/appWeb/temp/baobiao1.docx"));
+    EXPECT_EQ(r.texts().size(), 2);
+}
+
+TEST_F(WalkIn, AFailedInsertIsReportedAndNeitherSucceedsNorReports) {
+    frmSJ& w = start();
+    localExec("drop table sj");
+    QString report;
+    ScriptedResponder r;
+    for (int i = 0; i < 2; ++i)
+        r.onDialog([&](QDialog* d) {
+            if (auto* e = qobject_cast<common::frmErr*>(d))
+                report = e->reportText;
+        });
+    w.cmdSave->click();
+    EXPECT_TRUE(report.startsWith("在frmSJ 的 saveGrid()中发生如下错误：")) << report.toStdString();
+    report.clear();
+    w.cmdOK->click();
+    EXPECT_TRUE(report.startsWith("在frmSJ 的 saveGrid()中发生如下错误：")) << report.toStdString();
+    EXPECT_TRUE(r.texts().isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(WalkIn, TheCardNumberFillsTheChildFromTheRegisterThenFromEarlierRecords) {
+    addChild("R1", "王小明", "2021-06-07", 1, "5551234", "红星幼儿园");
+    addChild("R2", "", "2021-01-01", 0, "5550000");
+    addWalkIn("R2", "李四", QDate::currentDate().addDays(-2), {}, "绿洲幼儿园", "小一班", 0, QDate(2021, 2, 3));
+    addWalkIn("", "无卡号", QDate::currentDate().addDays(-3), {}, "无名园", "托班", 1, QDate(2022, 5, 6));
+    frmSJ& w = start();
+    w.cmbClass->setEditText("原班级");
+    w.txtNo->setText("R1");
+    w.txtNo_LostFocus();
+    EXPECT_EQ(w.txtName->text(), "王小明");
+    EXPECT_EQ(w.cmbSex->currentText(), "男");
+    EXPECT_EQ(w.dtBirthday->date(), QDate(2021, 6, 7));
+    EXPECT_EQ(w.txtTel->text(), "5551234");
+    EXPECT_EQ(w.cmbSchool->currentText(), "红星幼儿园");
+    EXPECT_EQ(w.cmbClass->currentText(), "原班级");
+    EXPECT_FALSE(w.txtAge->text().startsWith("0岁"));
+    // A name already typed: the block stays.
+    w.txtNo->setText("R2");
+    w.txtNo_LostFocus();
+    EXPECT_EQ(w.txtName->text(), "王小明");
+    // A register row without a name: the earlier walk-in record fills it, the telephone kept.
+    w.txtName->clear();
+    w.txtNo_LostFocus();
+    EXPECT_EQ(w.txtName->text(), "李四");
+    EXPECT_EQ(w.cmbSex->currentText(), "女");
+    EXPECT_EQ(w.dtBirthday->date(), QDate(2021, 2, 3));
+    EXPECT_EQ(w.txtTel->text(), "5550000");
+    EXPECT_EQ(w.cmbSchool->currentText(), "绿洲幼儿园");
+    EXPECT_EQ(w.cmbClass->currentText(), "小一班");
+    // An empty card number is looked up like any other.
+    w.txtName->clear();
+    w.txtNo->clear();
+    w.txtNo_LostFocus();
+    EXPECT_EQ(w.txtName->text(), "无卡号");
+    // Unknown: nothing changes.
+    w.txtName->clear();
+    w.txtNo->setText("nope");
+    w.txtNo_LostFocus();
+    EXPECT_TRUE(w.txtName->text().isEmpty());
+    EXPECT_EQ(w.cmbClass->currentText(), "托班");
+}
+
+TEST_F(WalkIn, ThePickerSearchesChoosesClearsAndRegistersAChildWithACameraPhoto) {
+    addChild("2009030001", "张小红", "2019-05-01", 0, "111");
+    addChild("2109030001", "小张", "2020-05-01", 7, "222");
+    frmSJ& w = start();
+    QStringList byNumber, byName;
+    ScriptedResponder r;
+    r.onDialog([&](QDialog* d) {
+        auto* p = dynamic_cast<common::frmSelUser*>(d);
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(p->cmdAdd->isVisibleTo(p));
+        EXPECT_FALSE(p->cmdSKOldNo->isVisibleTo(p));
+        p->txtNo->setText("2009");
+        p->cmdSearch->click();
+        byNumber = column(p->gridChild, 2);
+        p->txtNo->clear();
+        p->txtName->setText("张");
+        p->cmdSearch->click();
+        byName = column(p->gridChild, 2);
+        p->gridChild->setCurrentCell(1, 1);  // 小张, sex code 7
+        p->cmdOK->click();
+    });
+    w.cmdSearchNo->click();
+    EXPECT_EQ(byNumber, QStringList{"张小红"});
+    EXPECT_EQ(byName, (QStringList{"小张", "张小红"}));
+    EXPECT_EQ(w.txtName->text(), "小张");
+    EXPECT_EQ(w.cmbSex->currentText(), "未知");
+    EXPECT_EQ(w.dtBirthday->date(), QDate(2020, 5, 1));
+    EXPECT_EQ(w.txtNo->text(), "2109030001");
+    EXPECT_EQ(w.txtTel->text(), "222");
+    EXPECT_FALSE(w.txtAge->text().startsWith("0岁"));
+
+    // 清空 empties the block; the birthday keeps its date.
+    r.onDialog([](QDialog* d) { dynamic_cast<common::frmSelUser*>(d)->cmdClear->click(); });
+    w.cmdSearchNo->click();
+    EXPECT_TRUE(w.txtName->text().isEmpty() && w.txtNo->text().isEmpty() && w.txtTel->text().isEmpty());
+    EXPECT_TRUE(w.cmbSex->currentText().isEmpty());
+    EXPECT_EQ(w.dtBirthday->date(), QDate(2020, 5, 1));
+
+    // 创建儿童: a taken card number, then the same child, then a new one with a photo.
+    QImage frame(40, 30, QImage::Format_RGB32);
+    frame.fill(QColor(20, 120, 220));
+    platform::Camera::setInjectedFrame(frame);
+    QStringList listed;
+    int before = 0;
+    r.onDialog([&](QDialog* d) {
+        auto* p = dynamic_cast<common::frmSelUser*>(d);
+        ASSERT_TRUE(p);
+        p->cmdAdd->click();
+        listed = column(p->gridChild, 2);
+        p->cmdCancel->click();
+    });
+    r.onDialog([&](QDialog* d) {
+        auto* f = dynamic_cast<common::frmUser*>(d);
+        ASSERT_TRUE(f);
+        EXPECT_FALSE(f->cmdSelect(1)->isVisibleTo(f));
+        EXPECT_FALSE(f->cmdSKNo->isVisibleTo(f));
+        f->txtNo->setText("2009030001");
+        f->txtName->setText("新 儿童");
+        f->dtBirthday->setDate(QDate(2019, 5, 1));
+        f->cmdOK->click();
+        f->txtNo->setText("N1");
+        f->txtName->setText("张小红");
+        f->cmdOK->click();
+        f->txtName->setText("新 儿童");
+        f->cmdPhotoCam->click();
+        before = r.texts().size();
+        f->cmdOK->click();
+    });
+    r.onDialog([](QDialog* d) {
+        auto* cam = qobject_cast<common::frmCam*>(d);
+        ASSERT_TRUE(cam);
+        cam->cmdOK->click();
+    });
+    w.cmdSearchNo->click();
+    ASSERT_GE(r.texts().size(), 3);
+    EXPECT_TRUE(r.texts()[0].startsWith("此编(卡)号已经分配，请换一个！分配给了“张小红”"));
+    EXPECT_TRUE(r.texts()[1].startsWith("儿童“张小红”"));
+    EXPECT_EQ(r.texts().mid(before), QStringList{"新增成功！"});
+    EXPECT_EQ(listed, QStringList{"新儿童"});
+    const QString pic = scalar("SELECT sPic FROM childsjtab WHERE sNo='N1'");
+    EXPECT_TRUE(pic.endsWith(".bmp")) << pic.toStdString();
+    EXPECT_EQ(QImage(common::photoFolder() + pic).size(), QSize(40, 30));
+}
+
+TEST_F(WalkIn, TheHistoryFiltersByRangeNameKindergartenAndClassTakenLiterally) {
+    const QDate end = QDate(2026, 5, 31);
+    addWalkIn("1", "起点", QDate(2026, 5, 1), {}, "阳光幼儿园", "大一班");
+    addWalkIn("2", "终点", end, {}, "星光幼儿园", "100%班");
+    addWalkIn("3", "之前", QDate(2026, 4, 30), {}, "阳光幼儿园", "大一班");
+    addWalkIn("4", "之后", end.addDays(1), {}, "阳光幼儿园", "大一班");
+    addWalkIn("5", "中间_x", QDate(2026, 5, 15), {}, "月亮园", "1000班");
+    frmSJ& w = start();
+    w.dStartDate->setDate(QDate(2026, 5, 1));
+    w.dEndDate->setDate(end);
+    const struct {
+        const char* name;
+        const char* school;
+        const char* klass;
+        QStringList listed;
+    } cases[] = {
+        {"", "", "", {"终点", "中间_x", "起点"}},
+        {"", "光", "", {"终点", "起点"}},
+        {"", "", "%", {"终点"}},
+        {"_", "", "", {"中间_x"}},
+        {"点", "阳光", "大一", {"起点"}},
+        {"", "", "0%", {"终点"}},
+    };
+    for (const auto& c : cases) {
+        w.txtNameSearch->setText(QString::fromUtf8(c.name));
+        w.cmbSchool_s->setEditText(QString::fromUtf8(c.school));
+        w.cmbClass_s->setEditText(QString::fromUtf8(c.klass));
+        w.cmdSearch->click();
+        EXPECT_EQ(column(w.gridH, 5), c.listed) << c.name << "|" << c.school << "|" << c.klass;
+    }
+    // The layout the row actions rely on.
+    EXPECT_EQ(w.gridH->cols(), 19);
+    EXPECT_EQ(w.gridH->cellText(0, 18), "综合医院建议");
+    EXPECT_TRUE(w.gridH->isColumnLocked(8));
+    EXPECT_EQ(w.gridH->columnKind(1), Grid::CellKind::Date);
+    EXPECT_FALSE(w.gridH->cellTag(1, 0).isEmpty());
+}
+
+TEST_F(WalkIn, EyePositionsVerdictsAndListsOfTheHistory) {
+    const QDate d = QDate::currentDate();
+    const QDate born = d.addYears(-6);
+    // values: acuity right, left, sphere right, left, cylinder right, left, eye right, left
+    addWalkIn("1", "未测", d, {"", "", "", "", "", "", "", ""}, "", "", 0, born);
+    addWalkIn("2", "正常", d.addDays(-1), {"5.0", "5.0", "", "", "", "", "0", "0"}, "", "", 1, born);
+    addWalkIn("3", "低常", d.addDays(-2), {"4.9", "", "", "", "", "", "0", ""}, "", "", 1, born);
+    addWalkIn("4", "异常", d.addDays(-3), {"4.0", "", "", "", "", "", "abc", "1"}, "", "", 1, born);
+    addWalkIn("5", "眼位", d.addDays(-4), {"", "", "", "", "", "", "2", "9"}, "", "", 1, born);
+    frmSJ& w = start();
+    EXPECT_EQ(column(w.gridH, 5), (QStringList{"未测", "正常", "低常", "异常", "眼位"}));
+    EXPECT_EQ(column(w.gridH, 17).mid(0, 4), (QStringList{"", "正常", "低常", "异常"}));
+    EXPECT_EQ(column(w.gridH, 18).mid(0, 4), (QStringList{"", "", "定期随访", "专科诊治"}));
+    // Not measured stays empty; each option by its start value, "abc" reading 0;
+    // a value no option starts at leaves the cell empty.
+    EXPECT_EQ(column(w.gridH, 15), (QStringList{"", "正位", "正位", "正位", "其他"}));
+    EXPECT_EQ(column(w.gridH, 16), (QStringList{"", "正位", "", "斜视", ""}));
+    EXPECT_EQ(column(w.gridH, 6), (QStringList{"女", "男", "男", "男", "男"}));
+    for (int i = 0; i < 10; ++i)
+        w.cmdSearch->click();
+    EXPECT_EQ(w.gridH->comboItems(1, 15), (QStringList{"正位", "斜视", "其他"}));
+    EXPECT_EQ(w.gridH->comboItems(1, 16), (QStringList{"正位", "斜视", "其他"}));
+    EXPECT_EQ(w.gridH->comboItems(1, 6), (QStringList{"男", "女"}));
+}
+
+TEST_F(WalkIn, RowActionsOnAnEmptyGridOnlySaySo) {
+    frmSJ& w = start();
+    ASSERT_EQ(w.gridH->rows(), 1);
+    ScriptedResponder r;
+    w.cmdView->click();
+    w.cmdUpdate->click();
+    w.cmdDel->click();
+    EXPECT_EQ(r.texts(), (QStringList{"此行无展示！", "此行不得修改！", "此行不得删除！"}));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(WalkIn, UpdatesAndDeletesOfHistoryRows) {
+    const QDate d = QDate::currentDate();
+    addWalkIn("1", "甲", d, {"4.9", "5.0", "+1.00", "", "", "", "", "2"});
+    addWalkIn("2", "乙", d.addDays(-1), {"5.0"});
+    addWalkIn("3", "丙", d.addDays(-2), {"5.0"});
+    frmSJ& w = start();
+    ScriptedResponder r;
+    int row = rowOf(w.gridH, "甲");
+    ASSERT_GT(row, 0);
+    // Shown as stored; edited cells go back as typed, an eye never examined stays so.
+    w.gridH->setCellText(row, 4, "A-1");
+    w.gridH->setCellText(row, 6, "女");
+    w.gridH->setCellText(row, 10, "４．６");
+    w.gridH->setCellText(row, 16, "斜视");
+    w.gridH->setCurrentCell(row, 4);
+    w.cmdUpdate->click();
+    EXPECT_EQ(r.texts().last(), "更新成功！");
+    EXPECT_EQ(localScalar("select sNo||'|'||iSex||'|'||iSmallId2||'|'||iSmallId7||'|'||iSmallId8||'|'||dCheckDate"
+                          " from sj where sName='甲'"),
+              "A-1|0|４．６||1|" + ymd(d));
+    // Bad dates are refused, nothing stored.
+    row = rowOf(w.gridH, "乙");
+    w.gridH->setCellText(row, 1, "not a date");
+    w.gridH->setCurrentCell(row, 5);
+    w.cmdUpdate->click();
+    EXPECT_EQ(r.texts().last(), "体检日期格式错误！");
+    w.gridH->setCellText(row, 1, ymd(d));
+    w.gridH->setCellText(row, 7, "2020-13-45");
+    w.cmdUpdate->click();
+    EXPECT_EQ(r.texts().last(), "出生日期格式错误！");
+    // Out of the range: gone after the search that follows.
+    w.gridH->setCellText(row, 7, "2020-01-02");
+    w.gridH->setCellText(row, 1, ymd(d.addYears(-1)));
+    w.cmdUpdate->click();
+    EXPECT_EQ(r.texts().last(), "更新成功！");
+    EXPECT_EQ(rowOf(w.gridH, "乙"), 0);
+    EXPECT_EQ(localScalar("select dCheckDate||'|'||dBirthday from sj where sName='乙'"),
+              ymd(d.addYears(-1)) + "|2020-01-02");
+    // Deleted at once, no question.
+    row = rowOf(w.gridH, "丙");
+    w.gridH->setCurrentCell(row, 5);
+    w.cmdDel->click();
+    EXPECT_EQ(r.texts().last(), "删除成功！");
+    EXPECT_EQ(localScalar("select count(*) from sj where sName='丙'"), "0");
+    EXPECT_EQ(rowOf(w.gridH, "丙"), 0);
+    EXPECT_EQ(r.dialogTitles, QStringList());
+}
+
+TEST_F(WalkIn, ARowGoneMeanwhileIsNeitherUpdatedNorDeletedAndAFailingStatementIsReported) {
+    addWalkIn("1", "甲", QDate::currentDate());
+    addWalkIn("2", "乙", QDate::currentDate());
+    frmSJ& w = start();
+    ScriptedResponder r;
+    localExec("delete from sj where sName='甲'");
+    w.gridH->setCurrentCell(rowOf(w.gridH, "甲"), 5);
+    w.cmdUpdate->click();
+    EXPECT_EQ(r.texts().last(), "更新失败！此记录已不存在。");
+    EXPECT_EQ(column(w.gridH, 5), QStringList{"乙"});  // searched again
+    localExec("delete from sj where sName='乙'");
+    w.gridH->setCurrentCell(1, 5);
+    w.cmdDel->click();
+    EXPECT_EQ(r.texts().last(), "删除失败！此记录已不存在。");
+    EXPECT_EQ(w.gridH->rows(), 1);
+
+    addWalkIn("3", "丙", QDate::currentDate());
+    w.cmdSearch->click();
+    localExec("create trigger noChange before update on sj begin select raise(abort, 'locked'); end");
+    localExec("create trigger noDelete before delete on sj begin select raise(abort, 'locked'); end");
+    QStringList reports;
+    for (int i = 0; i < 2; ++i)
+        r.onDialog([&](QDialog* d) {
+            if (auto* e = qobject_cast<common::frmErr*>(d))
+                reports << e->reportText.section("\r\n", 0, 0);
+        });
+    const int before = r.texts().size();
+    w.gridH->setCurrentCell(1, 5);
+    w.cmdUpdate->click();
+    w.cmdDel->click();
+    EXPECT_EQ(reports, (QStringList{"在frmSJ 的 cmdUpdate_Click()中发生如下错误：", "在frmSJ 的 cmdDel_Click()中发生如下错误："}));
+    EXPECT_EQ(r.texts().size(), before);
+    EXPECT_EQ(localScalar("select count(*) from sj"), "1");
+}
+
+TEST_F(WalkIn, TheReportOfARowThePrintPreviewAndTheExport) {
+    addWalkIn("1", "甲", QDate::currentDate(), {"4.9"});
+    frmSJ& w = start();
+    w.gridH->setCurrentCell(1, 5);
+    w.cmdView->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith("baobiao1.docx"));
+
+    ScriptedResponder r;
+    bool previewed = false;
+    r.onDialog([&](QDialog* d) { previewed = qobject_cast<QPrintPreviewDialog*>(d) != nullptr; });
+    w.cmdKCPrint->click();
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(w.gridH->printTitle(), "体检记录");
+
+    w.cmdKCDC->click();
+    ASSERT_EQ(opened.size(), 2);
+    QList<QStringList> rows;
+    ASSERT_TRUE(platform::office::readFirstSheet(opened[1], rows));
+    ASSERT_EQ(rows.size(), 2);
+    // Grid column c in sheet column c (the first sheet column holds grid column 1).
+    EXPECT_EQ(rows[0].value(0), "体检日期");
+    EXPECT_EQ(rows[0].value(17), "综合医院建议");
+    EXPECT_EQ(rows[1].value(4), "甲");
+    EXPECT_EQ(rows[1].value(8), "4.9");
+    EXPECT_EQ(rows[1].value(0), ymd(QDate::currentDate()));
+}
+
+TEST_F(WalkIn, TheNotationPageOpensInTheReportWindowWithoutItsExport) {
+    frmSJ& w = start();
+    bool excelHidden = false;
+    ScriptedResponder r;
+    r.onDialog([&](QDialog* d) {
+        if (auto* b = d->findChild<QPushButton*>("cmdExcel"))
+            excelHidden = !b->isVisibleTo(d);
+    });
+    w.cmdSetup->click();
+    EXPECT_TRUE(excelHidden);
+    EXPECT_TRUE(st().pageHtml.contains("iSLModel"));
+    // The blank register form goes to the desktop, silently.
+    w.cmdBaoBiao->click();
+    EXPECT_TRUE(opened.last().endsWith("/appWeb/baobiao.htm"));
+}
+
+}  // namespace
