@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using platform::Grid;
@@ -67,8 +69,12 @@ protected:
         VisionTest::TearDown();
     }
 
-    frmSJ& start() {
-        ScriptedResponder r;
+    // The start-up, answered by the test's own responder when it has one.
+    frmSJ& start(ScriptedResponder* answers = nullptr) {
+        std::optional<ScriptedResponder> own;
+        if (!answers)
+            own.emplace();
+        ScriptedResponder& r = answers ? *answers : *own;
         EXPECT_FALSE(runMain(r)) << r.texts().join("|").toStdString();
         frmSJ* w = vision::frmSJIfAny();
         EXPECT_TRUE(w);
@@ -466,6 +472,27 @@ TEST_F(WalkIn, EyePositionsVerdictsAndListsOfTheHistory) {
     EXPECT_EQ(w.gridH->comboItems(1, 15), (QStringList{"正位", "斜视", "其他"}));
     EXPECT_EQ(w.gridH->comboItems(1, 16), (QStringList{"正位", "斜视", "其他"}));
     EXPECT_EQ(w.gridH->comboItems(1, 6), (QStringList{"男", "女"}));
+}
+
+// A record whose verdict cannot be worked out (no birthday) is reported by
+// the report routine; its two cells stay empty and the rows after it are
+// listed all the same.
+TEST_F(WalkIn, ARowWhoseVerdictFailsLeavesItsCellsEmptyAndTheListingGoesOn) {
+    const QDate d = QDate::currentDate();
+    addWalkIn("1", "无生日", d, {"4.0"});
+    localExec("update sj set dBirthday=NULL");
+    addWalkIn("2", "后一条", d.addDays(-1), {"4.0"}, "", "", 1, d.addYears(-6));
+    QStringList reports;
+    ScriptedResponder r;
+    r.onDialog([&](QDialog* dlg) {
+        if (auto* e = qobject_cast<common::frmErr*>(dlg))
+            reports << e->reportText.section("\r\n", 0, 0);
+    });
+    frmSJ& w = start(&r);
+    EXPECT_EQ(reports, QStringList{"在mod_jk_tj2 的 studentOneReport_sl_sj()中发生如下错误："});
+    EXPECT_EQ(column(w.gridH, 5), (QStringList{"无生日", "后一条"}));
+    EXPECT_EQ(column(w.gridH, 17), (QStringList{"", "异常"}));
+    EXPECT_EQ(column(w.gridH, 8).value(0), "0岁0个月");
 }
 
 TEST_F(WalkIn, RowActionsOnAnEmptyGridOnlySaySo) {
