@@ -180,7 +180,7 @@ const QStringList& reportPlaceholders() {
     return names;
 }
 
-visionReport buildVisionReport(const visionReportValues& v) {
+visionReport buildVisionReport(const visionReportValues& v, bool verdictOnly) {
     const QString sphereRight = detail::cleanSphereText(v.sphereRight);
     const QString sphereLeft = detail::cleanSphereText(v.sphereLeft);
     const QString cylinderRight = detail::cleanCylinderText(v.cylinderRight);
@@ -199,6 +199,8 @@ visionReport buildVisionReport(const visionReportValues& v) {
     visionReport r;
     for (int finding : {acuityLeft, acuityRight, refractionLeft, refractionRight, eyeLeft.finding, eyeRight.finding})
         raise(r.verdict, finding);
+    if (verdictOnly)
+        return r;
 
     const QStringList& p = reportPlaceholders();
     const QStringList texts = {
@@ -307,7 +309,8 @@ QString studentOneReport_sl_sj(int sjId, int showFlag, int& result) {
         }
         rs.close();
 
-        const visionReport report = buildVisionReport(v);
+        // The history asks every listed row for its verdict: no texts then.
+        const visionReport report = buildVisionReport(v, showFlag != -1);
         result = report.verdict;
         if (showFlag == -1)
             writeVisionReport(QStringLiteral("baobiao1.docx"), report.texts);

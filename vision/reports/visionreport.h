@@ -55,10 +55,10 @@ struct visionReport {
 const QStringList& reportPlaceholders();
 
 // The values cleaned for display, the age at the check date, the tick-box
-// lines, the verdict and the text of every placeholder. Acuity is graded in
-// the program's notation. Throws AppError for an eye position too large to
-// read.
-visionReport buildVisionReport(const visionReportValues& v);
+// lines, the verdict and the text of every placeholder (with verdictOnly the
+// verdict alone, no texts). Acuity is graded in the program's notation.
+// Throws AppError for an eye position too large to read.
+visionReport buildVisionReport(const visionReportValues& v, bool verdictOnly = false);
 
 // The child's report of the session at sessionIndex of checkSessions, from
 // the class cache's entry of the child (studentTab id) and the child's
