@@ -15,11 +15,14 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProxyStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <numeric>
 #include <utility>
 
 namespace platform {
@@ -63,6 +66,18 @@ public:
         if (beforePopup)
             beforePopup();
         QComboBox::showPopup();
+    }
+};
+
+// Draws the lines between cells in the grid's own colour.
+class GridLineStyle : public QProxyStyle {
+public:
+    QColor color;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_Table_GridLineColor && color.isValid())
+            return static_cast<int>(color.rgba());
+        return QProxyStyle::styleHint(hint, option, widget, data);
     }
 };
 
@@ -289,7 +304,12 @@ Grid::Grid(QWidget* parent)
             emit currentCellChanged(r, c);
     });
     connect(table_, &QTableWidget::cellClicked, this, &Grid::rowClicked);
-    connect(table_, &QTableWidget::cellDoubleClicked, this, &Grid::doubleClicked);
+    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) {
+        if (userSort_ && r == 0)
+            sortByUser(c);
+        else
+            emit doubleClicked(r, c);
+    });
 }
 
 Grid::~Grid() = default;
@@ -337,6 +357,7 @@ int Grid::cols() const { return table_->columnCount(); }
 void Grid::setRows(int n) {
     table_->setRowCount(std::max(n, 1));
     plain_.resize(size_t(rows()));
+    sortedCol_ = -1;
 }
 
 void Grid::setCols(int n) {
@@ -380,6 +401,7 @@ void Grid::removeRow(int r) {
 void Grid::clearRows() {
     table_->setRowCount(1);
     plain_.resize(1);
+    sortedCol_ = -1;
 }
 
 // ---- content
@@ -410,6 +432,35 @@ void Grid::setCellText(int r, int c, const QString& text) {
     table_->viewport()->update();
 }
 
+void Grid::setRowTexts(int r, QStringList texts, int first) {
+    if (r < 0 || r >= rows() || first < 0 || first >= cols())
+        return;
+    const int cols = this->cols();
+    if (texts.size() > cols - first)
+        texts.resize(cols - first);
+    if (r == 0) {
+        for (int i = 0; i < texts.size(); ++i)
+            setCellText(r, first + i, texts[i]);
+        return;
+    }
+    bool items = false;
+    for (int i = 0; i < texts.size() && !items; ++i)
+        items = table_->item(r, first + i) != nullptr;
+    PlainRow& row = plain_[size_t(r)];
+    if (first == 0 && !items && row.texts.size() <= texts.size()) {
+        row.texts = std::move(texts);
+    } else {
+        for (int i = 0; i < texts.size(); ++i) {
+            const int c = first + i;
+            if (QTableWidgetItem* it = table_->item(r, c))
+                it->setData(Qt::EditRole, texts[i]);
+            else
+                plainCell(row.texts, c, cols) = std::move(texts[i]);
+        }
+    }
+    table_->viewport()->update();
+}
+
 QString Grid::displayText(int r, int c) const {
     return r > 0 ? formatted(cellText(r, c), columnDecimals(c)) : cellText(r, c);
 }
@@ -433,7 +484,10 @@ void Grid::setCellTag(int r, int c, const QString& tag) {
     QStringList& tags = plain_[size_t(r)].tags;
     if (tags.size() <= c && tag.isEmpty())
         return;
-    plainCell(tags, c, cols()) = tag;
+    // Tags are few (the ids of a fixed column): no room for the others.
+    if (tags.size() <= c)
+        tags.resize(c + 1);
+    tags[c] = tag;
 }
 
 void Grid::setColumnDecimals(int c, int decimals) {
@@ -659,6 +713,102 @@ void Grid::setComboListOnly(int r, int c, bool listOnly) {
     else if (validCol(c))
         columns_[size_t(c)].listOnly = listOnly;
 }
+
+// ---- sorting and grid lines
+
+QList<int> Grid::sortRows(int c, bool descending) {
+    const int n = rows();
+    QList<int> from(n);
+    std::iota(from.begin(), from.end(), 0);
+    if (!validCol(c) || n <= 2)
+        return from;
+    commitEditor();
+    std::vector<QString> keys(static_cast<size_t>(n));
+    std::vector<double> numbers(static_cast<size_t>(n));
+    std::vector<qint64> days(static_cast<size_t>(n));
+    bool allNumbers = true, allDates = true, any = false;
+    for (int r = 1; r < n; ++r) {
+        QString& key = keys[size_t(r)];
+        key = cellText(r, c).trimmed();
+        if (key.isEmpty())
+            continue;
+        any = true;
+        if (allNumbers) {
+            bool ok = false;
+            numbers[size_t(r)] = key.toDouble(&ok);
+            allNumbers = ok && std::isfinite(numbers[size_t(r)]);
+        }
+        if (allDates) {
+            const QDate d = parseDate(key);
+            allDates = d.isValid();
+            days[size_t(r)] = d.toJulianDay();
+        }
+    }
+    allNumbers = allNumbers && any;
+    allDates = allDates && any;
+    auto less = [&](int a, int b) {
+        const QString& x = keys[size_t(a)];
+        const QString& y = keys[size_t(b)];
+        if (x.isEmpty() || y.isEmpty())
+            return x.isEmpty() && !y.isEmpty();
+        if (allNumbers)
+            return numbers[size_t(a)] < numbers[size_t(b)];
+        if (allDates)
+            return days[size_t(a)] < days[size_t(b)];
+        return x.localeAwareCompare(y) < 0;
+    };
+    std::stable_sort(from.begin() + 1, from.end(), [&](int a, int b) { return descending ? less(b, a) : less(a, b); });
+
+    const int cols = this->cols();
+    std::vector<PlainRow> plain(static_cast<size_t>(n));
+    std::vector<std::vector<QTableWidgetItem*>> items(static_cast<size_t>(n));
+    std::vector<char> hidden(static_cast<size_t>(n));
+    for (int r = 1; r < n; ++r) {
+        plain[size_t(r)] = std::move(plain_[size_t(r)]);
+        hidden[size_t(r)] = table_->isRowHidden(r);
+        for (int k = 0; k < cols; ++k)
+            if (table_->item(r, k)) {
+                items[size_t(r)].resize(size_t(cols));
+                items[size_t(r)][size_t(k)] = table_->takeItem(r, k);
+            }
+    }
+    for (int r = 1; r < n; ++r) {
+        const size_t src = size_t(from[r]);
+        plain_[size_t(r)] = std::move(plain[src]);
+        for (size_t k = 0; k < items[src].size(); ++k)
+            if (items[src][k])
+                table_->setItem(r, int(k), items[src][k]);
+        if (bool(hidden[src]) != table_->isRowHidden(r))
+            table_->setRowHidden(r, hidden[src]);
+    }
+    table_->viewport()->update();
+    return from;
+}
+
+void Grid::sortByUser(int c) {
+    const bool descending = sortedCol_ == c && !sortedDescending_;
+    const QList<int> from = sortRows(c, descending);
+    sortedCol_ = c;
+    sortedDescending_ = descending;
+    emit rowsSorted(c, descending, from);
+}
+
+void Grid::setUserSort(bool on) { userSort_ = on; }
+bool Grid::userSort() const { return userSort_; }
+
+void Grid::setGridColor(const QColor& color) {
+    gridColor_ = color;
+    auto* style = dynamic_cast<GridLineStyle*>(table_->style());
+    if (!style) {
+        style = new GridLineStyle;
+        style->setParent(this);
+        table_->setStyle(style);
+    }
+    style->color = color;
+    table_->viewport()->update();
+}
+
+QColor Grid::gridColor() const { return gridColor_; }
 
 // ---- current cell and editing
 

@@ -50,6 +50,10 @@ public:
     // with decimals only shows it rounded (displayText).
     QString cellText(int r, int c) const;
     void setCellText(int r, int c, const QString& text);
+    // Writes a data row's texts from column `first` on in one call, in place
+    // of one call per cell: lists of thousands of rows fill this way. Texts
+    // beyond the last column are dropped.
+    void setRowTexts(int r, QStringList texts, int first = 0);
     QString displayText(int r, int c) const;
     QString cellTag(int r, int c) const;
     void setCellTag(int r, int c, const QString& tag);
@@ -116,6 +120,24 @@ public:
     // What a user's click on an editable check cell does; false for any
     // other cell.
     bool toggleCheck(int r, int c);
+    // Orders the data rows by the texts of column c, each row moving whole
+    // (texts, tags, cell settings, hidden state); the header row stays. A
+    // column whose non-empty cells are all numbers compares as numbers, all
+    // dates as dates, otherwise as text; empty cells come first (last when
+    // descending), and rows of equal keys keep their order. The result gives, for each row of the new
+    // order, the row it was before (entry 0 is the header row, 0).
+    QList<int> sortRows(int c, bool descending = false);
+    // The user's sort: a double-click on a cell of the header row orders the
+    // rows by its column, a second one on the same column reverses the
+    // order; such a double-click raises rowsSorted, not doubleClicked.
+    void setUserSort(bool on);
+    bool userSort() const;
+    // What that double-click on column c's title does.
+    void sortByUser(int c);
+    // Colour of the lines between cells; invalid: the style's.
+    void setGridColor(const QColor& color);
+    QColor gridColor() const;
+
     // Current cell; -1 when there is none.
     int currentRow() const;
     int currentCol() const;
@@ -156,6 +178,8 @@ signals:
     void comboDropDown(int row, int col);
     void rowClicked(int row, int col);
     void doubleClicked(int row, int col);
+    // After the user's sort; from as sortRows returns it.
+    void rowsSorted(int col, bool descending, const QList<int>& from);
     void editBegin(int row, int col);
     void editEnd(int row, int col);
 
@@ -193,6 +217,10 @@ private:
     std::vector<Column> columns_;
     std::vector<PlainRow> plain_;
     QColor fixedBack_;
+    QColor gridColor_;
+    bool userSort_ = false;
+    int sortedCol_ = -1;
+    bool sortedDescending_ = false;
     QString printTitle_;
     std::optional<QFont> printTitleFont_;
     std::unique_ptr<QPrinter> printer_;

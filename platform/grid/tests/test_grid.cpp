@@ -503,3 +503,140 @@ TEST_F(GridTest, CheckCellsToggleOnTheUsersClickAndKeepAnyOtherTickedValue) {
     EXPECT_EQ(grid.cellText(3, 1), "");
 }
 
+
+namespace {
+
+// The texts of column c from row 1 down.
+QStringList column(const Grid& grid, int c) {
+    QStringList out;
+    for (int r = 1; r < grid.rows(); ++r)
+        out << grid.cellText(r, c);
+    return out;
+}
+
+}  // namespace
+
+// A column sorts as numbers, dates or texts by what all its filled cells
+// hold; empty cells first, equal keys in their old order, whole rows moving.
+TEST_F(GridTest, SortRowsByNumbersDatesOrTextsMovingWholeRows) {
+    struct Case {
+        const char* name;
+        QStringList texts;
+        bool descending;
+        QStringList want;
+    };
+    const Case cases[] = {
+        {"numbers", {"10", "", "9", "1.5", "9"}, false, {"", "1.5", "9", "9", "10"}},
+        {"numbers descending", {"10", "", "9", "1.5"}, true, {"10", "9", "1.5", ""}},
+        {"dates", {"2009-10-1", "2009-2-1", "", "2008-12-31"}, false, {"", "2008-12-31", "2009-2-1", "2009-10-1"}},
+        {"texts", {"9a", "10", "b", ""}, false, {"", "10", "9a", "b"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        grid.setRows(int(k.texts.size()) + 1);
+        for (int r = 1; r <= k.texts.size(); ++r) {
+            grid.setCellText(r, 1, k.texts[r - 1]);
+            grid.setCellText(r, 0, QString::number(r));
+        }
+        const QList<int> from = grid.sortRows(1, k.descending);
+        EXPECT_EQ(column(grid, 1), k.want);
+        ASSERT_EQ(from.size(), grid.rows());
+        EXPECT_EQ(from[0], 0);
+        for (int r = 1; r < grid.rows(); ++r)
+            EXPECT_EQ(grid.cellText(r, 0), QString::number(from[r]));
+    }
+    // Equal keys keep their order (the two 9s of the first case).
+    grid.setRows(4);
+    grid.setRowTexts(1, {"a", "9"});
+    grid.setRowTexts(2, {"b", "9"});
+    grid.setRowTexts(3, {"c", "1"});
+    grid.sortRows(1);
+    EXPECT_EQ(column(grid, 0), QStringList({"c", "a", "b"}));
+
+    // Tags, cells with settings of their own and hidden rows go with their
+    // rows.
+    grid.setCellTag(2, 0, "id-a");
+    grid.setCellLocked(2, 2);
+    grid.setCellBackColor(3, 3, Qt::yellow);
+    grid.setRowHidden(3, true);
+    grid.sortRows(1, true);
+    EXPECT_EQ(column(grid, 0), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(grid.cellTag(1, 0), "id-a");
+    EXPECT_TRUE(grid.isCellLocked(1, 2));
+    EXPECT_FALSE(grid.isCellLocked(3, 2));
+    EXPECT_TRUE(grid.isRowHidden(2));
+    EXPECT_FALSE(grid.isRowHidden(3));
+    EXPECT_EQ(grid.cellBackColor(2, 3), QColor(Qt::yellow));
+}
+
+TEST_F(GridTest, UsersDoubleClickOnATitleSortsAndASecondReverses) {
+    grid.setRowTexts(1, {"", "2"});
+    grid.setRowTexts(2, {"", "3"});
+    grid.setRowTexts(3, {"", "1"});
+    QSignalSpy dclicked(&grid, &Grid::doubleClicked);
+    QSignalSpy sorted(&grid, &Grid::rowsSorted);
+    QTest::mouseClick(grid.table()->viewport(), Qt::LeftButton, {}, cellCenter(0, 1));
+    // Off by default: the double-click is the owner's.
+    QTest::mouseDClick(grid.table()->viewport(), Qt::LeftButton, {}, cellCenter(0, 1));
+    EXPECT_EQ(dclicked.count(), 1);
+    EXPECT_EQ(column(grid, 1), QStringList({"2", "3", "1"}));
+
+    grid.setUserSort(true);
+    QTest::mouseDClick(grid.table()->viewport(), Qt::LeftButton, {}, cellCenter(0, 1));
+    EXPECT_EQ(column(grid, 1), QStringList({"1", "2", "3"}));
+    QTest::mouseDClick(grid.table()->viewport(), Qt::LeftButton, {}, cellCenter(0, 1));
+    EXPECT_EQ(column(grid, 1), QStringList({"3", "2", "1"}));
+    EXPECT_EQ(dclicked.count(), 1);
+    ASSERT_EQ(sorted.count(), 2);
+    EXPECT_EQ(sorted.at(1).at(1).toBool(), true);
+    // Rows 1..3 held 1, 2, 3: reversed, row 1 comes from row 3.
+    EXPECT_EQ(sorted.at(1).at(2).value<QList<int>>(), QList<int>({0, 3, 2, 1}));
+    // A data row's double-click is still the owner's; a new list sorts
+    // ascending first again.
+    QTest::mouseClick(grid.table()->viewport(), Qt::LeftButton, {}, cellCenter(2, 1));
+    QTest::mouseDClick(grid.table()->viewport(), Qt::LeftButton, {}, cellCenter(2, 1));
+    EXPECT_EQ(dclicked.count(), 2);
+    grid.clearRows();
+    grid.setRows(3);
+    grid.setRowTexts(1, {"", "5"});
+    grid.setRowTexts(2, {"", "4"});
+    QTest::mouseClick(grid.table()->viewport(), Qt::LeftButton, {}, cellCenter(0, 1));
+    QTest::mouseDClick(grid.table()->viewport(), Qt::LeftButton, {}, cellCenter(0, 1));
+    EXPECT_EQ(column(grid, 1), QStringList({"4", "5"}));
+}
+
+// A row written in one call reads, paints and edits as one written cell by
+// cell; a cell with an item of its own gets its text there.
+TEST_F(GridTest, RowTextsInOneCall) {
+    grid.setColumnWidth(2, 120);
+    grid.setCellBackColor(1, 3, Qt::yellow);
+    grid.setRowTexts(1, {"1", "", "张喆", "item", "beyond the last column"});
+    EXPECT_EQ(column(grid, 0).first(), "1");
+    EXPECT_EQ(grid.cellText(1, 2), "张喆");
+    EXPECT_EQ(grid.table()->item(1, 3)->text(), "item");
+    EXPECT_EQ(grid.cellText(1, 4), "");
+    EXPECT_GT(inkIn(grid, 1, 2), 0);
+    grid.setRowTexts(2, {"a", "b"}, 2);  // from column 2 on
+    EXPECT_EQ(grid.cellText(2, 1), "");
+    EXPECT_EQ(grid.cellText(2, 2), "a");
+    EXPECT_EQ(grid.cellText(2, 3), "b");
+    grid.setRowTexts(2, {"x"});  // a shorter row keeps the cells after it
+    EXPECT_EQ(grid.cellText(2, 0), "x");
+    EXPECT_EQ(grid.cellText(2, 3), "b");
+    grid.setRowTexts(0, {"", "标题"});
+    EXPECT_EQ(grid.cellText(0, 1), "标题");
+    ASSERT_TRUE(grid.editCell(1, 2));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(grid.editor())->text(), "张喆");
+    grid.commitEditor();
+}
+
+TEST_F(GridTest, GridLinesInTheGridsColour) {
+    EXPECT_FALSE(grid.gridColor().isValid());
+    grid.setGridColor(QColor(192, 192, 192));
+    EXPECT_EQ(grid.gridColor(), QColor(192, 192, 192));
+    QTableWidget* t = grid.table();
+    const QImage shot = t->viewport()->grab().toImage();
+    const QRect cell = t->visualRect(t->model()->index(1, 1));
+    // The line is drawn just right of the cell.
+    EXPECT_EQ(QColor(shot.pixel(cell.right() + 1, cell.center().y())), QColor(192, 192, 192));
+}
