@@ -87,8 +87,10 @@ frmH::frmH(int type, frmSJ* mainWindow, QWidget* parent) : QDialog(parent), iTyp
     connect(cmdView, &QPushButton::clicked, this, [this] { cmdView_Click(); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
     connect(cmdDC, &QPushButton::clicked, this, [this] { cmdDC_Click(); });
-    connect(gridH, &platform::Grid::rowClicked, this, [this](int r, int c) { toggle(r, c); });
-    connect(gridH, &platform::Grid::doubleClicked, this, [this](int r, int c) {
+    // A double-click on a title sorts the list by that column; on a row it
+    // shows the report (a tick box's double-click only ticks).
+    gridH->setUserSort(true);
+    connect(gridH, &platform::Grid::doubleClicked, this, [this](int, int c) {
         if (c != 1)
             cmdView_Click();
     });
@@ -104,9 +106,10 @@ void frmH::layOut() {
     for (int c = 0; c < count; ++c) {
         gridH->setCellText(0, c, QString::fromUtf8(columns[c].title));
         gridH->setColumnWidth(c, columns[c].width ? columns[c].width : 80);
-        // The tick box changes by a click; nothing typed is kept anywhere.
-        gridH->setColumnLocked(c);
+        // Only the tick box changes, by a click; nothing typed would be kept.
+        gridH->setColumnLocked(c, c != 1);
     }
+    gridH->setColumnKind(1, platform::Grid::CellKind::Check);
     if (!diet) {
         gridH->setColumnKind(2, platform::Grid::CellKind::Date);
         gridH->setColumnKind(5, platform::Grid::CellKind::Date);
@@ -169,48 +172,39 @@ void frmH::fillList() {
             if (!listed.contains(reports[i].childId))
                 rows.append({nullptr, i});
     gridH->setRows(rows.size() + 1);
-    // Thousands of cells are written at once: the view is told once, after
-    // the last, in place of once per cell.
-    QAbstractItemModel* model = gridH->table()->model();
-    model->blockSignals(true);
     const bool diet = iType == checktab::dietSurvey;
+    const int cols = gridH->cols();
     int n = 1;
     for (const auto& [child, index] : rows) {
         const checktab::StoredReport& r = reports[index];
-        gridH->setCellText(n, 0, QString::number(n));
-        gridH->setCellTag(n, 0, QString::number(r.id));
-        gridH->setCellText(n, 2, common::shortDateText(r.checkDate));
+        QStringList cells(cols);
+        cells[0] = QString::number(n);
+        cells[2] = common::shortDateText(r.checkDate);
         if (child) {
-            gridH->setCellText(n, 3, child->name);
-            gridH->setCellText(n, 4, child->sex);
-            gridH->setCellText(n, 5, child->birthday);
+            cells[3] = child->name;
+            cells[4] = child->sex;
+            cells[5] = child->birthday;
         }
         if (diet) {
             if (!r.nutrientTotals.isEmpty()) {
                 const QStringList parts = r.nutrientTotals.split(u',');
                 // The grid has a column for each of the 13 totals only.
-                for (int k = 0; k < parts.size() && 6 + k < 19; ++k)
-                    gridH->setCellText(n, 6 + k, parts[k]);
+                for (int k = 0; k < parts.size() && 6 + k < cols; ++k)
+                    cells[6 + k] = parts[k];
             }
         } else {
-            gridH->setCellText(n, 6, common::numberText(r.height));
-            gridH->setCellText(n, 7, common::numberText(r.weight));
+            cells[6] = common::numberText(r.height);
+            cells[7] = common::numberText(r.weight);
             if (r.growthStatus)
-                gridH->setCellText(n, 8, checktab::growthStatusText(*r.growthStatus));
+                cells[8] = checktab::growthStatusText(*r.growthStatus);
         }
+        gridH->setRowTexts(n, std::move(cells));
+        gridH->setCellTag(n, 0, QString::number(r.id));
         ++n;
     }
-    model->blockSignals(false);
-    if (n > 1)
-        emit model->dataChanged(model->index(1, 0), model->index(n - 1, gridH->cols() - 1));
 }
 
 bool frmH::ticked(int row) const { return gridH->cellText(row, 1) == QLatin1String("1"); }
-
-void frmH::toggle(int row, int col) {
-    if (row >= 1 && col == 1)
-        gridH->setCellText(row, 1, ticked(row) ? QStringLiteral("0") : QStringLiteral("1"));
-}
 
 void frmH::chkAll_Click() {
     const QString value = chkAll->isChecked() ? QStringLiteral("1") : QStringLiteral("0");

@@ -44,7 +44,6 @@ private:
     void layOut();
     void fillList();
     bool ticked(int row) const;
-    void toggle(int row, int col);
 
     frmSJ* main_;
 };

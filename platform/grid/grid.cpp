@@ -210,7 +210,7 @@ protected:
         if ((r == 0 || c == 0) && !index.data(Qt::BackgroundRole).isValid())
             option->backgroundBrush = grid_->fixedBack_;
         if (r > 0 && !grid_->table_->item(r, c)) {
-            const QString& text = grid_->plainText(r, c);
+            const QString text = grid_->plainText(r, c);
             if (!text.isEmpty()) {
                 option->text = text;
                 option->features |= QStyleOptionViewItem::HasDisplay;
@@ -327,7 +327,7 @@ QTableWidgetItem* Grid::ensureItem(int r, int c) {
     QTableWidgetItem* it = table_->item(r, c);
     if (!it) {
         PlainRow& row = plain_[size_t(r)];
-        it = new QTableWidgetItem(c < row.texts.size() ? std::exchange(row.texts[c], QString()) : QString());
+        it = new QTableWidgetItem(row.takeText(c));
         if (c < row.tags.size() && !row.tags[c].isEmpty())
             it->setData(TagRole, std::exchange(row.tags[c], QString()));
         table_->setItem(r, c, it);
@@ -335,18 +335,51 @@ QTableWidgetItem* Grid::ensureItem(int r, int c) {
     return it;
 }
 
-const QString& Grid::plainText(int r, int c) const {
-    static const QString none;
+QString Grid::plainText(int r, int c) const {
     if (r < 0 || size_t(r) >= plain_.size())
-        return none;
-    const QStringList& row = plain_[size_t(r)].texts;
-    return c >= 0 && c < row.size() ? row[c] : none;
+        return QString();
+    return plain_[size_t(r)].text(c);
 }
 
-QString& Grid::plainCell(QStringList& cells, int c, int cols) {
-    if (cells.size() <= c)
-        cells.resize(cols);
-    return cells[c];
+QString Grid::PlainRow::text(int c) const {
+    if (c < 0 || size_t(c) >= ends.size())
+        return QString();
+    const int start = c ? ends[size_t(c) - 1] : 0;
+    return chars.mid(start, ends[size_t(c)] - start);
+}
+
+void Grid::PlainRow::setText(int c, const QString& text) {
+    const size_t n = ends.size();
+    if (size_t(c) >= n) {
+        if (text.isEmpty())
+            return;
+        const int end = n ? ends.back() : 0;
+        ends.resize(size_t(c) + 1, end);
+        chars.append(text);
+        ends.back() = end + int(text.size());
+        return;
+    }
+    const int start = c ? ends[size_t(c) - 1] : 0;
+    const int old = ends[size_t(c)] - start;
+    chars.replace(start, old, text);
+    const int delta = int(text.size()) - old;
+    for (size_t k = size_t(c); k < n; ++k)
+        ends[k] += delta;
+}
+
+QString Grid::PlainRow::takeText(int c) {
+    QString t = text(c);
+    setText(c, QString());
+    return t;
+}
+
+void Grid::PlainRow::truncate(int cols) {
+    if (ends.size() > size_t(cols)) {
+        ends.resize(size_t(cols));
+        chars.truncate(cols ? ends.back() : 0);
+    }
+    if (tags.size() > cols)
+        tags.resize(cols);
 }
 
 // ---- size
@@ -366,12 +399,8 @@ void Grid::setCols(int n) {
     table_->setColumnCount(n);
     columns_.resize(size_t(n));
     if (n < old)
-        for (PlainRow& row : plain_) {
-            if (row.texts.size() > n)
-                row.texts.resize(n);
-            if (row.tags.size() > n)
-                row.tags.resize(n);
-        }
+        for (PlainRow& row : plain_)
+            row.truncate(n);
     for (int c = old; c < n; ++c) {
         columns_[size_t(c)] = Column{};
         table_->setColumnHidden(c, false);
@@ -425,10 +454,7 @@ void Grid::setCellText(int r, int c, const QString& text) {
         table_->setItem(r, c, new QTableWidgetItem(text));
         return;
     }
-    QStringList& texts = plain_[size_t(r)].texts;
-    if (texts.size() <= c && text.isEmpty())
-        return;
-    plainCell(texts, c, cols()) = text;
+    plain_[size_t(r)].setText(c, text);
     table_->viewport()->update();
 }
 
@@ -443,20 +469,21 @@ void Grid::setRowTexts(int r, QStringList texts, int first) {
             setCellText(r, first + i, texts[i]);
         return;
     }
-    bool items = false;
-    for (int i = 0; i < texts.size() && !items; ++i)
-        items = table_->item(r, first + i) != nullptr;
     PlainRow& row = plain_[size_t(r)];
-    if (first == 0 && !items && row.texts.size() <= texts.size()) {
-        row.texts = std::move(texts);
-    } else {
-        for (int i = 0; i < texts.size(); ++i) {
-            const int c = first + i;
-            if (QTableWidgetItem* it = table_->item(r, c))
-                it->setData(Qt::EditRole, texts[i]);
-            else
-                plainCell(row.texts, c, cols) = std::move(texts[i]);
-        }
+    if (first == 0 && row.ends.empty()) {
+        // A new row of the list: its texts appended in one go.
+        qsizetype length = 0;
+        for (const QString& t : texts)
+            length += t.size();
+        row.chars.reserve(length);
+        row.ends.reserve(size_t(texts.size()));
+    }
+    for (int i = 0; i < texts.size(); ++i) {
+        const int c = first + i;
+        if (QTableWidgetItem* it = table_->item(r, c))
+            it->setData(Qt::EditRole, texts[i]);
+        else
+            row.setText(c, texts[i]);
     }
     table_->viewport()->update();
 }

@@ -198,14 +198,19 @@ private:
     bool valid(int r, int c) const;
     // The text and tag of a data cell that has no item of its own. A list of
     // many rows keeps them here, not one table item each: making and freeing
-    // 100,000 rows of items costs seconds. A cell gets its item when it needs
-    // more (a colour, a kind, a lock, an editor).
+    // 100,000 rows of items costs seconds. A row's texts share one string, so
+    // that a row costs a few allocations, not one per cell. A cell gets its
+    // item when it needs more (a colour, a kind, a lock, an editor).
     struct PlainRow {
-        QStringList texts;  // each grows to the columns as its cells are written
+        QString chars;          // the cells' texts one after another
+        std::vector<int> ends;  // where each cell's text ends; later cells are empty
         QStringList tags;
+        QString text(int c) const;
+        void setText(int c, const QString& text);
+        QString takeText(int c);
+        void truncate(int cols);
     };
-    const QString& plainText(int r, int c) const;
-    static QString& plainCell(QStringList& cells, int c, int cols);
+    QString plainText(int r, int c) const;
     bool validCol(int c) const;
     QTableWidgetItem* item(int r, int c) const;
     QTableWidgetItem* ensureItem(int r, int c);

@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -456,6 +457,48 @@ TEST_F(MainWindow, DietHistoryOrderRowsTicksAndView) {
     t.cmdView_Click();
     EXPECT_EQ(t.result(), QDialog::Accepted);
     EXPECT_EQ(st().pageHtml, storedReportPage("<p>甲2</p>"));
+}
+
+// A double-click on a title orders the list by that column (dates as dates,
+// totals as numbers), the row numbers and report ids with their rows; a
+// click on a tick box ticks it, and the view shows that row's report.
+TEST_F(MainWindow, HistoryTitlesSortAndTickBoxesTickOnAClick) {
+    child("1", "甲", 1, "2019-01-01");
+    child("2", "乙", 0, "2019-02-01");
+    frmSJ* w = open();
+    const int a = childId("1"), b = childId("2");
+    store(a, 1, "2024-01-01", "<p>甲1</p>", "9.5");
+    store(a, 1, "2024-10-01", "<p>甲2</p>", "10");
+    store(b, 1, "2024-02-01", "<p>乙1</p>", "1.25");
+    frmH h(1, w);
+    h.show();
+    platform::Grid* g = h.gridH;
+    auto column = [&](int c) {
+        QStringList out;
+        for (int r = 1; r < g->rows(); ++r)
+            out << g->cellText(r, c);
+        return out;
+    };
+    auto at = [&](int r, int c) { return g->table()->visualRect(g->table()->model()->index(r, c)).center(); };
+    auto doubleClick = [&](int r, int c) {
+        QTest::mouseClick(g->table()->viewport(), Qt::LeftButton, {}, at(r, c));
+        QTest::mouseDClick(g->table()->viewport(), Qt::LeftButton, {}, at(r, c));
+    };
+    ASSERT_EQ(column(2), (QStringList{"2024-10-1", "2024-1-1", "2024-2-1"}));
+    doubleClick(0, 2);
+    EXPECT_EQ(column(2), (QStringList{"2024-1-1", "2024-2-1", "2024-10-1"}));
+    EXPECT_EQ(column(0), (QStringList{"2", "3", "1"}));
+    EXPECT_TRUE(h.isVisible());  // a title's double-click shows nothing
+    doubleClick(0, 6);
+    EXPECT_EQ(column(6), (QStringList{"1.25", "9.5", "10"}));
+    doubleClick(0, 6);
+    EXPECT_EQ(column(6), (QStringList{"10", "9.5", "1.25"}));
+
+    QTest::mouseClick(g->table()->viewport(), Qt::LeftButton, {}, at(3, 1));
+    EXPECT_EQ(column(1), (QStringList{"", "", "1"}));
+    EXPECT_TRUE(g->isCellChecked(3, 1));
+    andWait(w, [&] { h.cmdView_Click(); });
+    EXPECT_EQ(bodyText(w).trimmed(), "乙1");
 }
 
 TEST_F(MainWindow, GuidanceHistoryStatusTextsAndLargeIds) {
