@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QShowEvent>
 #include <algorithm>
 #include <QTreeWidget>
@@ -88,7 +89,9 @@ frmSelOnlyFood::frmSelOnlyFood(QWidget* parent) : QDialog(parent) {
     treeSort = new QTreeWidget(frameSW);
     treeSort->setHeaderHidden(true);
     treeSort->setRootIsDecorated(true);
+    imgListTree << style()->standardIcon(QStyle::SP_DirIcon);
     gridFood = new platform::Grid(frameSW);
+    gridFood->setGridColor(QColor(192, 192, 192));
 
     labSearchFood->setGeometry(twips(120, 0, 2655, 375));
     Label3->setGeometry(twips(120, 240, 2535, 255));
@@ -114,11 +117,16 @@ frmSelOnlyFood::frmSelOnlyFood(QWidget* parent) : QDialog(parent) {
     connect(txtSearchFood, &QLineEdit::textChanged, this, [this] { txtSearchFood_Change(); });
     connect(cmbOrder, &QComboBox::activated, this, [this] { cmbOrder_Click(); });
     connect(gridFood, &platform::Grid::rowClicked, this, [this](int r, int) { gridFood_Click(r); });
-    connect(gridFood, &platform::Grid::doubleClicked, this, [this](int r, int c) {
-        if (r == 0)
-            sortListedRows(c);
-        else
-            gridFood_DblClick(r);
+    // A double-click on a title sorts the listed rows (the grid's own sort);
+    // the changes not yet stored move with their rows.
+    gridFood->setUserSort(true);
+    connect(gridFood, &platform::Grid::doubleClicked, this, [this](int r, int) { gridFood_DblClick(r); });
+    connect(gridFood, &platform::Grid::rowsSorted, this, [this](int, bool, const QList<int>& from) {
+        QVector<QSet<int>> moved(changed_.size());
+        for (int r = 1; r < from.size() && r < moved.size(); ++r)
+            if (from[r] < changed_.size())
+                moved[r] = changed_[from[r]];
+        changed_ = moved;
     });
     connect(gridFood, &platform::Grid::cellChanged, this, [this](int r, int c) {
         if (!listing_ && r >= 1 && r < changed_.size())
@@ -201,10 +209,12 @@ void frmSelOnlyFood::buildTree() {
     };
     for (const Node& top : read(QStringLiteral("select * from foodsorttab_new where iFId=0 order by iFoodClass asc"))) {
         auto* item = new QTreeWidgetItem(treeSort, {top.name + QString::number(top.code)});
+        item->setIcon(0, imgListTree.value(0));
         item->setData(0, Qt::UserRole, QStringLiteral("iFId=0&iFoodClass=") + QString::number(top.code));
         for (const Node& child : read(QStringLiteral("select * from foodsorttab_new where iFId=") +
                                       QString::number(top.code) + QStringLiteral(" order by iFoodClass asc"))) {
             auto* c = new QTreeWidgetItem(item, {child.name + QString::number(child.code)});
+            c->setIcon(0, imgListTree.value(0));
             c->setData(0, Qt::UserRole, QStringLiteral("iFId=") + QString::number(top.code) +
                                             QStringLiteral("&iFoodClass=") + QString::number(child.code));
         }
@@ -243,14 +253,11 @@ void frmSelOnlyFood::loadGrid() {
     listing_ = true;
     gridFood->setRows(1 + int(rows.size()));
     for (int r = 1; r <= rows.size(); ++r) {
-        const QStringList& row = rows[r - 1];
-        gridFood->setCellTag(r, 0, row[0]);
-        for (int c = 0; c <= 27; ++c)
-            gridFood->setCellText(r, c, row[c]);
+        gridFood->setCellTag(r, 0, rows[r - 1][0]);
+        gridFood->setRowTexts(r, std::move(rows[r - 1]));
     }
     listing_ = false;
     changed_ = QVector<QSet<int>>(gridFood->rows());
-    sortedColumn_ = -1;
 }
 
 void frmSelOnlyFood::treeSort_NodeClick(QTreeWidgetItem* node) {
@@ -315,53 +322,7 @@ void frmSelOnlyFood::gridFood_Click(int row) {
     }
 }
 
-void frmSelOnlyFood::sortListedRows(int col) {
-    if (col < 0 || col > 27)
-        return;
-    struct Row {
-        QStringList texts;
-        QString tag;
-        QSet<int> changed;
-    };
-    QList<Row> rows;
-    for (int r = 1; r < gridFood->rows(); ++r) {
-        Row row{{}, gridFood->cellTag(r, 0), r < changed_.size() ? changed_[r] : QSet<int>()};
-        for (int c = 0; c <= 27; ++c)
-            row.texts << gridFood->cellText(r, c);
-        rows.append(row);
-    }
-    // Numbers (ids, flags, the edible part and the nutrients) compare as
-    // numbers, an empty cell first; texts as texts. A second double-click on
-    // the same title reverses the order.
-    const bool numeric = col == 0 || (col >= 1 && col <= 4) || (col >= 9 && col <= 26);
-    const bool descending = sortedColumn_ == col && !sortedDescending_;
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-        const QString& x = a.texts[col];
-        const QString& y = b.texts[col];
-        const bool less = numeric ? (x.isEmpty() != y.isEmpty() ? x.isEmpty() : x.toDouble() < y.toDouble())
-                                  : x.localeAwareCompare(y) < 0;
-        const bool greater = numeric ? (x.isEmpty() != y.isEmpty() ? y.isEmpty() : y.toDouble() < x.toDouble())
-                                     : y.localeAwareCompare(x) < 0;
-        return descending ? greater : less;
-    });
-    sortedColumn_ = col;
-    sortedDescending_ = descending;
-    listing_ = true;
-    for (int r = 1; r <= rows.size(); ++r) {
-        const Row& row = rows[r - 1];
-        gridFood->setCellTag(r, 0, row.tag);
-        for (int c = 0; c <= 27; ++c)
-            gridFood->setCellText(r, c, row.texts[c]);
-        changed_[r] = row.changed;
-    }
-    listing_ = false;
-}
-
 void frmSelOnlyFood::gridFood_DblClick(int row) {
-    if (row == 0) {
-        sortListedRows(gridFood->currentCol());
-        return;
-    }
     if (bShowCY || row < 1)
         return;
     gridFood_Click(row);

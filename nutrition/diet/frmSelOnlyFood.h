@@ -2,6 +2,7 @@
 #include "platform/db/value.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -48,11 +49,9 @@ public:
     void txtSearchFood_Change();
     void cmbOrder_Click();
     void gridFood_Click(int row);
-    // A double-click on a food row picks it; on the title row it sorts.
+    // A double-click on a food row picks it (one on a title sorts the
+    // listed rows: the grid's own sort).
     void gridFood_DblClick(int row);
-    // Orders the listed rows by a column, as a double-click on its title
-    // does; the list statement is not run again.
-    void sortListedRows(int col);
     void cmdOk_Click();
     void cmdEdit_Click();
     void cmdDel_Click();
@@ -78,6 +77,8 @@ public:
     QLabel* Label5;
     QLabel* labInfo1;
     QTreeWidget* treeSort;
+    // The pictures of the tree's nodes (every node shows the first).
+    QList<QIcon> imgListTree;
     platform::Grid* gridFood;
 
     QStringList foodHZArr;
@@ -98,8 +99,6 @@ private:
     bool updateRow(int row);
     bool loaded_ = false;
     bool listing_ = false;
-    int sortedColumn_ = -1;
-    bool sortedDescending_ = false;
     // Per data row, the columns the user changed since the row was listed.
     QVector<QSet<int>> changed_;
 };

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -381,15 +382,48 @@ TEST_F(FoodPickerTest, DoubleClickingATitleSortsTheListedRowsAndTheirEdits) {
     ASSERT_EQ(listed().size(), 3);
     w.gridFood->setCellText(rowOf(a), 27, "甲的备注");
     emit w.gridFood->cellChanged(rowOf(a), 27);
-    w.sortListedRows(14);  // 钙: empty first, then by value
+    w.gridFood->sortByUser(14);  // 钙: empty first, then by value
     EXPECT_EQ(listed(), QStringList({QString::number(c), QString::number(b), QString::number(a)}));
-    w.sortListedRows(14);
+    w.gridFood->sortByUser(14);
     EXPECT_EQ(listed(), QStringList({QString::number(a), QString::number(b), QString::number(c)}));
     // The edit moved with its row and is what "更新" stores.
     ScriptedResponder r;
     w.cmdEdit_Click();
     EXPECT_EQ(scalar("SELECT sInfo FROM foodtab_new WHERE id=?", {a}), "甲的备注");
     EXPECT_EQ(scalar("SELECT count(*) FROM foodtab_new WHERE sInfo IS NOT NULL AND id>1962"), "1");
+}
+
+}  // namespace
+
+namespace {
+
+// The frame, the tree and the grid follow the window's size, 20 pixels
+// inside its edges; a window too small for them keeps what still fitted.
+TEST_F(FoodPickerTest, ResizingFollowsTheWindowAndATooSmallOneKeepsTheLastFit) {
+    frmSelOnlyFood& w = open(true);
+    EXPECT_TRUE(w.gridFood->userSort());
+    EXPECT_EQ(w.gridFood->gridColor(), QColor(192, 192, 192));
+    ASSERT_GT(w.treeSort->topLevelItemCount(), 0);
+    EXPECT_FALSE(w.treeSort->topLevelItem(0)->icon(0).isNull());
+    EXPECT_FALSE(w.treeSort->topLevelItem(0)->child(0)->icon(0).isNull());
+
+    w.resize(900, 600);
+    const QRect frame = w.frameSW->geometry();
+    EXPECT_EQ(frame.size(), QSize(900 - frame.x() - 20, 600 - frame.y() - 20));
+    const int treeH = frame.height() - w.treeSort->y() - 20;
+    EXPECT_EQ(w.treeSort->height(), treeH);
+    EXPECT_EQ(w.gridFood->size(), QSize(frame.width() - w.gridFood->x() - 20, treeH));
+
+    // Room for the frame but not for the tree: the frame alone changes.
+    const int smallH = frame.y() + 20 + w.treeSort->y() / 2;
+    w.resize(400, smallH);
+    EXPECT_EQ(w.frameSW->size(), QSize(400 - frame.x() - 20, smallH - frame.y() - 20));
+    EXPECT_EQ(w.treeSort->height(), treeH);
+    EXPECT_EQ(w.gridFood->height(), treeH);
+    // No room even for the frame: nothing changes.
+    const QSize last = w.frameSW->size();
+    w.resize(frame.x() + 10, frame.y() + 10);
+    EXPECT_EQ(w.frameSW->size(), last);
 }
 
 }  // namespace
