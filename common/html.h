@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Builders of the generated pages. Every one returns text and keeps no state;
 // every line it writes ends with CR LF. The page is declared gb2312 and written
 // to its file elsewhere.
@@ -199,26 +201,45 @@ using ListRows = QList<ListRow>;
 // first pageSize linked records get links. extraQuery (without a leading "&")
 // goes into every pager link with each "page" in it (any case) made
 // "pageSearch". Pending window events run once for every record.
-QString htmlListTableByAction(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
-                              const ListRows& rowCells, const QString& actionPrefix,
-                              bool showMore, bool showEdit, bool showDelete, int widthPct,
-                              int pageCount, int nowPage, int pageSize, int typeIndex,
+// The defaults go back into the caller's arrays: "1" for the empty spans of a
+// written group-heading row and of every record's shown cells, "&nbsp;" (as
+// markup) for the empty contents of the records written. A const
+// group-headings array (noGroupHeaders) is left as it is.
+QString htmlListTableByAction(GroupHeaders& groupHeaders, const ColumnHeads& columnHeads, ListRows& rowCells,
+                              const QString& actionPrefix, bool showMore, bool showEdit, bool showDelete,
+                              int widthPct, int pageCount, int nowPage, int pageSize, int typeIndex,
                               const QString& extraQuery, const QString& queryName,
                               PageDialect dialect = PageDialect::Clinic);
+QString htmlListTableByAction(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
+                              ListRows& rowCells, const QString& actionPrefix, bool showMore, bool showEdit,
+                              bool showDelete, int widthPct, int pageCount, int nowPage, int pageSize,
+                              int typeIndex, const QString& extraQuery, const QString& queryName,
+                              PageDialect dialect = PageDialect::Clinic);
 
-// The list table whose links name methods. windowParams are the current page
-// window's pairs (webFormParams at currentWebIndex), read by their first pair:
-// nowPage, allPageNum (0: no pager), onePageNum (toInt each); showMore,
-// showEdit, showDelete ("0" hides that link); moreMethodName, editMethodName,
-// deleteMethodName; listMethodName (pager links). widthPct -1 gives 96%, any
-// other value goes into the width attribute as it is.
+// The current page window's pairs (webFormParams at currentWebIndex), asked
+// for at the moment they are read.
+using WindowParamsSource = std::function<const ParamPairs&()>;
+
+// The list table whose links name methods. The window's pairs are read by
+// their first pair: nowPage, allPageNum (0: no pager), onePageNum (toInt
+// each) and showMore, showEdit, showDelete ("0" hides that link) once at the
+// start; moreMethodName, editMethodName and deleteMethodName again for every
+// link, from the window current then; listMethodName for the pager links.
+// Empty pairs fail as a look-up in them does (out of range). widthPct -1
+// gives 96%, any other value goes into the width attribute as it is. The
+// arrays get their defaults as with htmlListTableByAction.
+QString htmlListTableByMethod(GroupHeaders& groupHeaders, const ColumnHeads& columnHeads, ListRows& rowCells,
+                              int widthPct, const WindowParamsSource& windowParams);
 QString htmlListTableByMethod(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
-                              const ListRows& rowCells, int widthPct,
-                              const ParamPairs& windowParams);
+                              ListRows& rowCells, int widthPct, const WindowParamsSource& windowParams);
+// The same on one fixed array of pairs.
+QString htmlListTableByMethod(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
+                              ListRows& rowCells, int widthPct, const ParamPairs& windowParams);
 // The same appended to out, which then grows once for the pager rather than
 // copying a large table into the page.
-void appendListTableByMethod(QString& out, const GroupHeaders& groupHeaders,
-                             const ColumnHeads& columnHeads, const ListRows& rowCells, int widthPct,
-                             const ParamPairs& windowParams);
+void appendListTableByMethod(QString& out, GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
+                             ListRows& rowCells, int widthPct, const WindowParamsSource& windowParams);
+void appendListTableByMethod(QString& out, const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
+                             ListRows& rowCells, int widthPct, const WindowParamsSource& windowParams);
 
 }  // namespace common

@@ -54,16 +54,26 @@ struct ListStyle {
     bool anyLink() const { return showMore || showEdit || showDelete; }
 };
 
-QString groupHeadingRow(const GroupHeaders& groupHeaders) {
+// The defaults go back into the caller's arrays, as the page builders'
+// callers read them after a call.
+void defaultSpans(QString& colSpan, QString& rowSpan) {
+    colSpan = spanOf(colSpan);
+    rowSpan = spanOf(rowSpan);
+}
+
+QString groupHeadingRow(GroupHeaders& groupHeaders) {
     QString s;
-    for (const GroupHeader& g : groupHeaders)
-        s += u"<td  align='center' bgColor='#f7f7f7' rowspan='"_s + htmlEscape(spanOf(g.rowSpan)) +
-             u"' colspan='"_s + htmlEscape(spanOf(g.colSpan)) + u"'><b>"_s + g.text +
-             u"</b></td>"_s + crlf;
+    for (GroupHeader& g : groupHeaders) {
+        defaultSpans(g.colSpan, g.rowSpan);
+        s += u"<td  align='center' bgColor='#f7f7f7' rowspan='"_s + htmlEscape(g.rowSpan) + u"' colspan='"_s +
+             htmlEscape(g.colSpan) + u"'><b>"_s + g.text + u"</b></td>"_s + crlf;
+    }
     return s;
 }
 
 QString recordLinks(const ListStyle& style, const QString& id) {
+    // The method names are read for every link (from the window that is
+    // current at that moment).
     const QString safeId = htmlEscapeQuery(id);
     auto link = [&](const QString& kind, const QString& elementId, const QString& end) {
         return u"<a href='javascript:noAction();' value='"_s +
@@ -80,10 +90,10 @@ QString recordLinks(const ListStyle& style, const QString& id) {
     return s;
 }
 
-QString recordRows(const ListStyle& style, const ListRows& rowCells) {
+QString recordRows(const ListStyle& style, ListRows& rowCells) {
     QString s;
     int linked = 0;
-    for (const ListRow& row : rowCells) {
+    for (ListRow& row : rowCells) {
         // Long lists keep the window painted while they are built.
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
@@ -92,6 +102,7 @@ QString recordRows(const ListStyle& style, const ListRows& rowCells) {
         int empty = 0;
         bool locked = false;
         for (qsizetype c = 0; c < shown; ++c) {
+            defaultSpans(row[c].colSpan, row[c].rowSpan);
             if (row[c].content.isEmpty())
                 ++empty;
             if (row[c].lock == u"-1"_s)
@@ -104,16 +115,16 @@ QString recordRows(const ListStyle& style, const ListRows& rowCells) {
              u"onMouseOut=\"this.style.background='ffffff'\">"_s +
              crlf;
         for (qsizetype c = 0; c < shown; ++c) {
-            const ListCell& cell = row[c];
-            const QString rowSpan = spanOf(cell.rowSpan);
-            const QString colSpan = spanOf(cell.colSpan);
-            if (rowSpan == u"0"_s || colSpan == u"0"_s)
+            ListCell& cell = row[c];
+            if (cell.content.isEmpty()) {
+                cell.content = u"&nbsp;"_s;
+                cell.isHtml = true;
+            }
+            if (cell.rowSpan == u"0"_s || cell.colSpan == u"0"_s)
                 continue;
-            const QString content = cell.content.isEmpty() ? u"&nbsp;"_s
-                                    : cell.isHtml          ? cell.content
-                                                           : htmlEscape(cell.content);
-            s += u"<td height='100%' rowspan='"_s + htmlEscape(rowSpan) + u"' colspan='"_s +
-                 htmlEscape(colSpan) + u"'>"_s + content + u"</td>"_s + crlf;
+            const QString content = cell.isHtml ? cell.content : htmlEscape(cell.content);
+            s += u"<td height='100%' rowspan='"_s + htmlEscape(cell.rowSpan) + u"' colspan='"_s +
+                 htmlEscape(cell.colSpan) + u"'>"_s + content + u"</td>"_s + crlf;
         }
         // A locked record keeps its cells but gets no links and no "</tr>";
         // the next row start or the table end closes it.
@@ -178,8 +189,8 @@ void appendPager(QString& s, const ListStyle& style) {
 // Appends the table to s, which grows once for the pager: a long list's
 // pager has a link per page, and a page built by growing and copying such
 // strings step by step costs more than its statements.
-void appendListTable(QString& s, const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
-                     const ListRows& rowCells, const ListStyle& style) {
+void appendListTable(QString& s, GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
+                     ListRows& rowCells, const ListStyle& style) {
     const bool grouped = !groupHeaders.isEmpty() && !groupHeaders.first().key.isEmpty();
     const bool vision = style.dialect == PageDialect::Vision;
     s += style.tableStart + crlf;
@@ -193,7 +204,14 @@ void appendListTable(QString& s, const GroupHeaders& groupHeaders, const ColumnH
         // vistrel's row leaves out the last heading, that of the links, when
         // no link shows.
         s += u"<tr>"_s + crlf;
-        s += groupHeadingRow(style.anyLink() ? groupHeaders : groupHeaders.mid(0, groupHeaders.size() - 1));
+        if (style.anyLink()) {
+            s += groupHeadingRow(groupHeaders);
+        } else {
+            GroupHeaders shown = groupHeaders.mid(0, groupHeaders.size() - 1);
+            s += groupHeadingRow(shown);
+            for (qsizetype i = 0; i < shown.size(); ++i)
+                groupHeaders[i] = shown[i];
+        }
         s += u"</tr>"_s + crlf;
     }
     s += u"<tr>"_s + crlf;
@@ -212,8 +230,8 @@ void appendListTable(QString& s, const GroupHeaders& groupHeaders, const ColumnH
     }
 }
 
-QString listTable(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
-                  const ListRows& rowCells, const ListStyle& style) {
+QString listTable(GroupHeaders& groupHeaders, const ColumnHeads& columnHeads, ListRows& rowCells,
+                  const ListStyle& style) {
     QString s;
     appendListTable(s, groupHeaders, columnHeads, rowCells, style);
     return s;
@@ -225,10 +243,9 @@ const QString tableRest =
 
 }  // namespace
 
-QString htmlListTableByAction(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
-                              const ListRows& rowCells, const QString& actionPrefix,
-                              bool showMore, bool showEdit, bool showDelete, int widthPct,
-                              int pageCount, int nowPage, int pageSize, int typeIndex,
+QString htmlListTableByAction(GroupHeaders& groupHeaders, const ColumnHeads& columnHeads, ListRows& rowCells,
+                              const QString& actionPrefix, bool showMore, bool showEdit, bool showDelete,
+                              int widthPct, int pageCount, int nowPage, int pageSize, int typeIndex,
                               const QString& extraQuery, const QString& queryName, PageDialect dialect) {
     ListStyle style;
     style.dialect = dialect;
@@ -255,12 +272,22 @@ QString htmlListTableByAction(const GroupHeaders& groupHeaders, const ColumnHead
     return listTable(groupHeaders, columnHeads, rowCells, style);
 }
 
-void appendListTableByMethod(QString& out, const GroupHeaders& groupHeaders,
-                             const ColumnHeads& columnHeads, const ListRows& rowCells, int widthPct,
-                             const ParamPairs& windowParams) {
-    auto param = [&](const QString& name) {
-        return windowParams.isEmpty() ? QString() : getParam(windowParams, name, true);
-    };
+QString htmlListTableByAction(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
+                              ListRows& rowCells, const QString& actionPrefix, bool showMore, bool showEdit,
+                              bool showDelete, int widthPct, int pageCount, int nowPage, int pageSize,
+                              int typeIndex, const QString& extraQuery, const QString& queryName,
+                              PageDialect dialect) {
+    GroupHeaders groups = groupHeaders;
+    return htmlListTableByAction(groups, columnHeads, rowCells, actionPrefix, showMore, showEdit, showDelete,
+                                 widthPct, pageCount, nowPage, pageSize, typeIndex, extraQuery, queryName,
+                                 dialect);
+}
+
+void appendListTableByMethod(QString& out, GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
+                             ListRows& rowCells, int widthPct, const WindowParamsSource& windowParams) {
+    // The first pair of each name; an empty array of pairs fails as a
+    // look-up in it does.
+    auto param = [&](const QString& name) { return getParam(windowParams(), name, true); };
     ListStyle style;
     style.tableStart = widthPct == -1 ? u"<table border='1' width='96%'  "_s + tableRest
                                       : u"<table border='1' width='"_s + QString::number(widthPct) +
@@ -271,12 +298,11 @@ void appendListTableByMethod(QString& out, const GroupHeaders& groupHeaders,
     style.showMore = param(u"showMore"_s) != u"0"_s;
     style.showEdit = param(u"showEdit"_s) != u"0"_s;
     style.showDelete = param(u"showDelete"_s) != u"0"_s;
-    const QString more = param(u"moreMethodName"_s);
-    const QString edit = param(u"editMethodName"_s);
-    const QString del = param(u"deleteMethodName"_s);
     style.recordQuery = [&](const QString& kind) {
-        const QString& method = kind == u"More"_s ? more : kind == u"Edit"_s ? edit : del;
-        return u"methodName="_s + method;
+        const QString key = kind == u"More"_s   ? u"moreMethodName"_s
+                            : kind == u"Edit"_s ? u"editMethodName"_s
+                                                : u"deleteMethodName"_s;
+        return u"methodName="_s + param(key);
     };
     const QString prefix =
         htmlEscapeQuery(u"methodName="_s + param(u"listMethodName"_s) + u"&nowPage="_s);
@@ -285,12 +311,31 @@ void appendListTableByMethod(QString& out, const GroupHeaders& groupHeaders,
     appendListTable(out, groupHeaders, columnHeads, rowCells, style);
 }
 
-QString htmlListTableByMethod(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
-                              const ListRows& rowCells, int widthPct,
-                              const ParamPairs& windowParams) {
+void appendListTableByMethod(QString& out, const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
+                             ListRows& rowCells, int widthPct, const WindowParamsSource& windowParams) {
+    GroupHeaders groups = groupHeaders;
+    appendListTableByMethod(out, groups, columnHeads, rowCells, widthPct, windowParams);
+}
+
+QString htmlListTableByMethod(GroupHeaders& groupHeaders, const ColumnHeads& columnHeads, ListRows& rowCells,
+                              int widthPct, const WindowParamsSource& windowParams) {
     QString s;
     appendListTableByMethod(s, groupHeaders, columnHeads, rowCells, widthPct, windowParams);
     return s;
+}
+
+QString htmlListTableByMethod(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
+                              ListRows& rowCells, int widthPct, const WindowParamsSource& windowParams) {
+    GroupHeaders groups = groupHeaders;
+    return htmlListTableByMethod(groups, columnHeads, rowCells, widthPct, windowParams);
+}
+
+QString htmlListTableByMethod(const GroupHeaders& groupHeaders, const ColumnHeads& columnHeads,
+                              ListRows& rowCells, int widthPct, const ParamPairs& windowParams) {
+    // Copied: the yield for every record may change or move the array.
+    const ParamPairs pairs = windowParams;
+    return htmlListTableByMethod(groupHeaders, columnHeads, rowCells, widthPct,
+                                 [&pairs]() -> const ParamPairs& { return pairs; });
 }
 
 }  // namespace common

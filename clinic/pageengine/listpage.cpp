@@ -113,9 +113,11 @@ QString buildList() {
         st.dbRecordset.open(st.lastSql, st.dbConnection, params);
         bool childHasAdd = false;
         const std::optional<queryDef> child = childQuery(query, &childHasAdd);
-        const common::ListRows rows = listRows(query, list, size, child, childHasAdd);
+        common::ListRows rows = listRows(query, list, size, child, childHasAdd);
+        // The link method names are read from the window current at each
+        // link: a click handled while the list is built can change it.
         common::appendListTableByMethod(page, st.noGroupHeaders, listHeaders(list, child, childHasAdd), rows, -1,
-                                        windowParams());
+                                        []() -> const common::ParamPairs& { return windowParams(); });
         st.dbRecordset.close();
     }
     page += common::htmlBlockEnd() + list.info;

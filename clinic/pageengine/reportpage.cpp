@@ -72,7 +72,7 @@ QString buildReport() {
         st.dbRecordset.open(st.lastSql, st.dbConnection, params);
         bool childHasAdd = false;
         const std::optional<queryDef> child = childQuery(query, &childHasAdd);
-        const common::ListRows rows =
+        common::ListRows rows =
             listRows(query, list, std::min(size, count), child, childHasAdd,
                      [](common::ListCell& cell, const fieldDef& f, int fieldIndex, int row, int column) {
                          if (f.showtype == 13 && !cell.isHtml && !cell.content.isEmpty())

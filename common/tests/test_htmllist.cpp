@@ -3,6 +3,7 @@
 
 #include "platform/base/apperror.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace common;
@@ -46,7 +47,10 @@ QString records(const QString& list) {
     return list.mid(headEnd + 7, end - headEnd - 7);
 }
 
-QString byAction(const ListRows& rows, bool more, bool edit, bool del, int pageCount = 0,
+// An empty records array for calls that need none.
+ListRows none;
+
+QString byAction(ListRows rows, bool more, bool edit, bool del, int pageCount = 0,
                  int nowPage = 0, int pageSize = 0) {
     return htmlListTableByAction({}, {q("名称")}, rows, q("p"), more, edit, del, -1, pageCount,
                                  nowPage, pageSize, 0, QString(), q("q"));
@@ -55,7 +59,7 @@ QString byAction(const ListRows& rows, bool more, bool edit, bool del, int pageC
 }  // namespace
 
 TEST(HtmlListTable, RecordsSpansLocksAndEmptyCells) {
-    const ListRows rows = {
+    ListRows rows = {
         // Empty spans count 1; a "0" span leaves the cell and its content out.
         {cell("", "", "a"), cell("2", "", "b"), cell("0", "", "dropped"), cell("", "", "1")},
         // Every shown cell empty: nothing at all, not counted.
@@ -91,7 +95,7 @@ TEST(HtmlListTable, RecordsSpansLocksAndEmptyCells) {
 }
 
 TEST(HtmlListTable, HeadingsAndActionColumn) {
-    const ListRows rows = {{ListCell::text(q("甲")), ListCell::text(q("9"))}};
+    ListRows rows = {{ListCell::text(q("甲")), ListCell::text(q("9"))}};
     // No link kind shown: no "操作" heading and no action cell.
     EXPECT_EQ(htmlListTableByAction({}, {q("建议")}, rows, q("smallGrade"), false, false, false,
                                     -1, 0, 0, 0, 0, {}, {}),
@@ -111,7 +115,7 @@ TEST(HtmlListTable, HeadingsAndActionColumn) {
     // the action column themselves.
     const GroupHeaders groups = {{q("1"), q("<i>身体</i>"), q("2"), q("")},
                                  {q(""), q("操作"), q(""), q("2")}};
-    const QString grouped = htmlListTableByAction(groups, {q("身高"), q("体重")}, {}, q("p"), true,
+    const QString grouped = htmlListTableByAction(groups, {q("身高"), q("体重")}, none, q("p"), true,
                                                   false, false, 100, 0, 0, 0, 0, {}, {});
     EXPECT_EQ(grouped,
               q("<table  width='100%' borderColorDark='#4694A2'  borderColorLight='#4694A2' "
@@ -135,7 +139,7 @@ TEST(HtmlListTable, HeadingsAndActionColumn) {
 }
 
 TEST(HtmlListTable, EscapingOfCellsAndIds) {
-    const ListRows rows = {{
+    ListRows rows = {{
         ListCell::text(q("O'Neil <b>&")),
         ListCell::html(q("<a href='javascript:noAction();' value='methodName=x&primarykeyvalue=1' "
                          "id='x1'>查看</a> ")),
@@ -155,7 +159,7 @@ TEST(HtmlListTable, EscapingOfCellsAndIds) {
 }
 
 TEST(HtmlListTable, LinksOnlyOnTheFirstPageSizeRecords) {
-    const ListRows rows = {
+    ListRows rows = {
         {ListCell::text(q("a")), ListCell::text(q("1"))},
         {ListCell::text(QString()), ListCell::text(q("2"))},  // left out, not counted
         {ListCell::text(q("b")), ListCell::text(q("3"))},
@@ -246,7 +250,7 @@ TEST(HtmlListTable, PagerOfActionLinks) {
          "<br>"},
     };
     for (const Case& c : cases) {
-        const QString got = htmlListTableByAction({}, {}, {}, q("p"), false, false, false, -1,
+        const QString got = htmlListTableByAction({}, {}, none, q("p"), false, false, false, -1,
                                                   c.pageCount, c.nowPage, 10, 4, {}, q("q"));
         EXPECT_TRUE(got.startsWith(q(bareTable))) << c.pageCount << "/" << c.nowPage;
         EXPECT_EQ(afterTable(got), q(c.pager)) << c.pageCount << "/" << c.nowPage;
@@ -256,7 +260,7 @@ TEST(HtmlListTable, PagerOfActionLinks) {
 TEST(HtmlListTable, ExtraQueryOfThePager) {
     // Every "page" of the extra query, in any case and inside longer keys,
     // becomes "pageSearch"; the builder adds the leading "&".
-    const QString got = htmlListTableByAction({}, {}, {}, q("listQuery"), false, false, false, -1,
+    const QString got = htmlListTableByAction({}, {}, none, q("listQuery"), false, false, false, -1,
                                               2, 2, 10, 1, q("x=1&page=2&nowPage=2&sName=PAGEa"),
                                               q("child"));
     EXPECT_EQ(afterTable(got),
@@ -272,14 +276,14 @@ TEST(HtmlListTable, ExtraQueryOfThePager) {
                 "id='b_page1X'>1</a>\r\n"
                 "&nbsp;<font color=red size=2>2</font><br>"));
     // A searched text with an apostrophe cannot end the link's value early.
-    const QString quoted = htmlListTableByAction({}, {}, {}, q("p"), false, false, false, -1, 2, 1,
+    const QString quoted = htmlListTableByAction({}, {}, none, q("p"), false, false, false, -1, 2, 1,
                                                  10, 0, q("sName=O'Neil"), q("q"));
     EXPECT_TRUE(quoted.contains(q("value='action=pTurnPage&page=2&typeIndex=0&sName=O&#39;Neil&"
                                   "queryName=q'")));
 }
 
 TEST(HtmlListTable, MethodLinksFromTheWindowParameters) {
-    const ListRows rows = {{ListCell::text(q("a")), ListCell::text(q("&primarykeyvalue=8"))}};
+    ListRows rows = {{ListCell::text(q("a")), ListCell::text(q("&primarykeyvalue=8"))}};
     ParamPairs params = {{q("moreMethodName"), q("moreQueryHTML")},
                          {q("editMethodName"), q("editQueryHTML")},
                          {q("deleteMethodName"), q("deleteQueryHTML")},
@@ -323,8 +327,63 @@ TEST(HtmlListTable, MethodLinksFromTheWindowParameters) {
                 "<td bgcolor='#F7F7F7'><b>名</B></td>\r\n"
                 "</tr>\r\n") +
                   q(rowStart) + cells + q("</tr>\r\n</table>\r\n"));
-    // No window pairs at all is the same as no show, page or method pairs.
-    EXPECT_TRUE(htmlListTableByMethod({}, {q("名")}, rows, -1, {}).contains(q("报表</a>")));
+    // No window pairs at all fails as a look-up in them does.
+    EXPECT_THROW(htmlListTableByMethod({}, {q("名")}, rows, -1, ParamPairs{}), platform::AppError);
+}
+
+// The builders leave their defaults in the caller's arrays: "1" for empty
+// spans, "&nbsp;" (markup) for the empty contents of written records; an
+// all-empty record gets its spans only. The same arrays build the same table
+// again.
+TEST(HtmlListTable, DefaultsGoBackIntoTheCallersArrays) {
+    GroupHeaders groups = {{q("1"), q("身体"), q(""), q("")}, {q(""), q("操作"), q("2"), q("")}};
+    ListRows rows = {{cell("", "", "a"), cell("", "", ""), cell("0", "", "x"), cell("", "", "7")},
+                     {cell("", "", ""), cell("", "", ""), cell("", "2", ""), cell("", "", "8")}};
+    const QString first = htmlListTableByAction(groups, {q("a"), q("b"), q("c")}, rows, q("p"), true, true,
+                                                false, -1, 0, 0, 0, 0, {}, {});
+    EXPECT_EQ(groups[0].colSpan, "1");
+    EXPECT_EQ(groups[0].rowSpan, "1");
+    EXPECT_EQ(groups[1].colSpan, "2");
+    EXPECT_EQ(groups[1].rowSpan, "1");
+    struct Want {
+        int r, c;
+        const char *colSpan, *rowSpan, *content;
+    } want[] = {
+        {0, 0, "1", "1", "a"}, {0, 1, "1", "1", "&nbsp;"}, {0, 2, "0", "1", "x"}, {0, 3, "", "", "7"},
+        {1, 0, "1", "1", ""},  {1, 1, "1", "1", ""},       {1, 2, "1", "2", ""},  {1, 3, "", "", "8"},
+    };
+    for (const Want& w : want) {
+        SCOPED_TRACE(testing::Message() << w.r << "," << w.c);
+        const ListCell& got = rows[w.r][w.c];
+        EXPECT_EQ(got.colSpan, q(w.colSpan));
+        EXPECT_EQ(got.rowSpan, q(w.rowSpan));
+        EXPECT_EQ(got.content, q(w.content));
+    }
+    EXPECT_TRUE(rows[0][1].isHtml);
+    EXPECT_EQ(htmlListTableByAction(groups, {q("a"), q("b"), q("c")}, rows, q("p"), true, true, false, -1, 0, 0,
+                                    0, 0, {}, {}),
+              first);
+
+    ListRows byMethod = {{cell("", "", ""), cell("", "", "x"), cell("", "", "9")}};
+    htmlListTableByMethod({}, {q("a"), q("b")}, byMethod, -1, ParamPairs{{q("allPageNum"), q("0")}});
+    EXPECT_EQ(byMethod[0][0].content, "&nbsp;");
+    EXPECT_EQ(byMethod[0][1].rowSpan, "1");
+}
+
+// The link method names are read for every link, from the window's pairs as
+// they are then; the show and page pairs once, at the start.
+TEST(HtmlListTable, MethodNamesAreReadForEveryLink) {
+    ParamPairs window = {{q("editMethodName"), q("editOld")}, {q("showEdit"), q("1")}};
+    ListRows rows = {{cell("", "", "a"), cell("", "", "1")}, {cell("", "", "b"), cell("", "", "2")}};
+    // Runs in the yield before the first record, after the start's reads.
+    QTimer::singleShot(0, [&] {
+        setParam(window, q("editMethodName"), q("editNew"));
+        setParam(window, q("showEdit"), q("0"));
+    });
+    const QString html = htmlListTableByMethod({}, {q("名")}, rows, -1,
+                                               [&]() -> const ParamPairs& { return window; });
+    EXPECT_EQ(html.count(q("value='methodName=editNew&id=")), 2) << html.toStdString();
+    EXPECT_FALSE(html.contains(q("editOld")));
 }
 
 TEST(HtmlListTable, MethodPagerFirstAndLastPage) {
@@ -332,7 +391,7 @@ TEST(HtmlListTable, MethodPagerFirstAndLastPage) {
                               {q("allPageNum"), q("2")},
                               {q("onePageNum"), q("1")},
                               {q("listMethodName"), q("listQueryHTML")}};
-    EXPECT_EQ(afterTable(htmlListTableByMethod({}, {}, {}, -1, first)),
+    EXPECT_EQ(afterTable(htmlListTableByMethod({}, {}, none, -1, first)),
               q("总共2页，当前第1页&nbsp;\r\n"
                 "|<a href='javascript:noAction();' value='methodName=listQueryHTML&nowPage=2' "
                 "id='page2'>下一页</a>|&nbsp\r\n"
@@ -345,7 +404,7 @@ TEST(HtmlListTable, MethodPagerFirstAndLastPage) {
     const ParamPairs last = {{q("nowPage"), q("2")},
                              {q("allPageNum"), q("2")},
                              {q("listMethodName"), q("listQueryHTML")}};
-    EXPECT_EQ(afterTable(htmlListTableByMethod({}, {}, {}, -1, last)),
+    EXPECT_EQ(afterTable(htmlListTableByMethod({}, {}, none, -1, last)),
               q("总共2页，当前第2页&nbsp;\r\n"
                 "|<a href='javascript:noAction();' value='methodName=listQueryHTML&nowPage=1' "
                 "id='firstPage'>首页</a>|&nbsp\r\n"
@@ -355,7 +414,7 @@ TEST(HtmlListTable, MethodPagerFirstAndLastPage) {
                 "nowPage=1'  id='b_page1X'>1</a>\r\n"
                 "&nbsp;<font color=red size=2>2</font><br>"));
     // Page count 0 or missing: no pager.
-    EXPECT_EQ(afterTable(htmlListTableByMethod({}, {}, {}, -1, {{q("nowPage"), q("1")}})),
+    EXPECT_EQ(afterTable(htmlListTableByMethod({}, {}, none, -1, {{q("nowPage"), q("1")}})),
               QString());
 }
 

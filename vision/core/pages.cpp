@@ -20,7 +20,9 @@ QString htmlListTableByAction(const common::GroupHeaders& groupHeaders, const co
                               bool showEdit, bool showDelete, int widthPct, int pageCount, int nowPage,
                               int linkedRowLimit, int typeIndex, const QString& extraQuery,
                               const QString& queryName) {
-    return common::htmlListTableByAction(groupHeaders, columnHeads, rows, actionPrefix, showMore, showEdit,
+    // The builder writes its defaults into the rows; vistrel's callers keep theirs.
+    common::ListRows written = rows;
+    return common::htmlListTableByAction(groupHeaders, columnHeads, written, actionPrefix, showMore, showEdit,
                                          showDelete, widthPct, pageCount, nowPage, linkedRowLimit, typeIndex,
                                          extraQuery, queryName, common::PageDialect::Vision);
 }
