@@ -109,3 +109,25 @@ INSERT INTO jk_yfjz_sort (iStartMonth, sMonthName, sName, sJieDuanName) VALUES
   (4, '4月龄', '脊灰疫苗', '第3剂'), (4, '4月龄', '百白破疫苗', '第2剂'), (5, '5月龄', '百白破疫苗', '第3剂'),
   (6, '6月龄', '乙肝疫苗', '第3剂'), (8, '8月龄', '麻疹疫苗', '第1剂'), (18, '18月龄', '百白破疫苗', '加强'),
   (48, '4周岁', '脊灰疫苗', '加强'), (72, '6周岁', '白破疫苗', '加强');
+
+-- Registered children (the registration program registers; pelmora checks
+-- them up): boys and girls from a few months to six years old on the day
+-- the demo database is made, one name outside GB2312 (玥). A card number is
+-- the month of registration and a running number.
+INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, dCreateDate, sTel, sAddr, sFather, sFHeight, sMonth,
+                        sMHeight, sCMB1, sCMB2)
+SELECT CONCAT(DATE_FORMAT(c.born + INTERVAL 1 MONTH, '%Y%m'), c.n), c.name, c.sex, c.born,
+       c.born + INTERVAL 1 MONTH, c.tel, c.addr, c.father, c.fh, c.mother, c.mh, c.blood, c.school
+FROM (
+  SELECT '0001' AS n, '王小明' AS name, 1 AS sex, CURDATE() - INTERVAL 5 MONTH AS born, '0000-1111111' AS tel,
+         '沐城市东街1号' AS addr, '王大海' AS father, '175' AS fh, '林月' AS mother, '162' AS mh,
+         'A型' AS blood, '' AS school
+  UNION ALL SELECT '0002', '李欣怡', 0, CURDATE() - INTERVAL 14 MONTH, '0000-2222222', '沐城市南街8号',
+         '李强', '170', '周敏', '158', 'O型', ''
+  UNION ALL SELECT '0003', '张子轩', 1, CURDATE() - INTERVAL 31 MONTH, '0000-3333333', '沐城市西街12号',
+         '张伟', '178', '陈静', '165', 'B型', '花园幼儿园'
+  UNION ALL SELECT '0004', '陈玥', 0, CURDATE() - INTERVAL 48 MONTH - INTERVAL 10 DAY, '0000-4444444',
+         '沐城市北街3号', '陈刚', '172', '吴丽', '160', 'AB型', '阳光幼儿园'
+  UNION ALL SELECT '0005', '刘浩然', 1, CURDATE() - INTERVAL 6 YEAR - INTERVAL 2 MONTH, '0000-5555555',
+         '沐城市中山路20号', '刘军', '180', '杨洁', '163', 'A型', '阳光幼儿园'
+) AS c;
