@@ -3,6 +3,7 @@
 // grid filled), against the bare count and list statements of that search
 // fetched through a plain ODBC loop. Target: the window within 2 times.
 #include "bench/benchdb.h"
+#include "bench/ratios.h"
 #include "nutrition/core/state.h"
 #include "nutrition/diet/frmSelOnlyFood.h"
 #include "platform/grid/grid.h"
@@ -13,12 +14,7 @@
 #include <QLineEdit>
 #include <QStringList>
 #include <benchmark/benchmark.h>
-#include <sql.h>
-#include <sqlext.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -78,19 +74,8 @@ void BM_BareFoodSearchSql(benchmark::State& state) {
     state.counters["lines"] = lines;
 }
 
-BENCHMARK(BM_FoodSearchWindow)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareFoodSearchSql)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
+BENCHMARK(BM_FoodSearchWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareFoodSearchSql)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -99,14 +84,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testsupport::ScriptedResponder responder;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto m = reporter.times.find("BM_FoodSearchWindow"), b = reporter.times.find("BM_BareFoodSearchSql");
-    if (m != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-        std::printf("food search window / bare statements (medians): %.2f (target: at most 2)\n",
-                    m->second / b->second);
+    const int status = bench::runAndReport(argc, argv,
+                                           {{"nutrane food search, 5,000 of 20,000 foods / bare statements",
+                                             "BM_FoodSearchWindow", "BM_BareFoodSearchSql", 2}});
     nutrition::resetState();
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }
