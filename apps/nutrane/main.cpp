@@ -3,6 +3,7 @@
 #include "nutrition/core/state.h"
 #include "nutrition/diet/mod_yy_sw.h"
 #include "nutrition/diet/swgrid.h"
+#include "nutrition/guidance/guidance.h"
 #include "platform/browser/browser.h"
 #include "platform/settings/appfolder.h"
 #include "platform/ui/ui.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     platform::ensureAppFolder();
     nutrition::registerFoodLibrary();
     nutrition::registerDietSurvey();
+    nutrition::registerGuidance();
     nutrition::Main();
     nutrition::frmSJ* w = nutrition::state().mainWindow;
     if (!w || !w->isVisible())

@@ -93,6 +93,12 @@ public:
     const NutrientTable& nutrientRefTable;
     common::AgeArray childAgeYM{0, 0};
     int childSexCode = 0;
+    // The day's energy shares (fractions) of animal foods, cereals,
+    // vegetables and fruit, set by each guidance report for its recipes.
+    double animalEnergyShare = 0;
+    double cerealEnergyShare = 0;
+    double vegetableEnergyShare = 0;
+    double fruitEnergyShare = 0;
 
     // Prepares the window before it is first shown. Failures throw (the
     // start-up reports them).

@@ -1,0 +1,73 @@
+#include "nutrition/guidance/guidance.h"
+
+#include "nutrition/core/frmSJ.h"
+#include "nutrition/core/modPub.h"
+#include "nutrition/core/state.h"
+#include "nutrition/guidance/report.h"
+#include "platform/grid/grid.h"
+
+#include <QEvent>
+#include <QLineEdit>
+
+namespace nutrition {
+
+namespace {
+
+// Runs its action when the watched widget loses the focus.
+class FocusOutFilter : public QObject {
+public:
+    FocusOutFilter(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut)
+            action_();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+void halfWidth(QLineEdit* box) {
+    const QString text = toHalfWidth(box->text());
+    if (text != box->text())
+        box->setText(text);
+}
+
+}  // namespace
+
+void markElementOutOfRange(frmSJ& w, int row, int column) {
+    if (column != 4 || row <= 0)
+        return;
+    platform::Grid& g = *w.GridTJ;
+    const double lower = toDouble(g.cellText(row, 2));
+    const double upper = toDouble(g.cellText(row, 3));
+    const double value = toDouble(g.cellText(row, 4));
+    // A corrected value must not keep the mark of the value it replaced.
+    g.setCellText(row, 6, QString());
+    if (upper > 0 && value > upper)
+        g.setCellText(row, 6, QStringLiteral("↑"));
+    if (lower >= 0 && value < lower)
+        g.setCellText(row, 6, QStringLiteral("↓"));
+}
+
+void txtHeight_LostFocus(frmSJ& w) { halfWidth(w.txtHeight); }
+void txtWeight_LostFocus(frmSJ& w) { halfWidth(w.txtWeight); }
+
+void registerGuidance() {
+    AppState& st = state();
+    st.guidanceReport = [](frmSJ& w) { return tj_report(w); };
+    static bool attached = false;
+    if (attached)
+        return;
+    attached = true;
+    st.mainWindowAttachments.append([](frmSJ& w) {
+        QObject::connect(w.GridTJ, &platform::Grid::cellChanged, &w,
+                         [&w](int row, int col) { markElementOutOfRange(w, row, col); });
+        w.txtHeight->installEventFilter(new FocusOutFilter(&w, [&w] { txtHeight_LostFocus(w); }));
+        w.txtWeight->installEventFilter(new FocusOutFilter(&w, [&w] { txtWeight_LostFocus(w); }));
+    });
+}
+
+}  // namespace nutrition
