@@ -1,4 +1,5 @@
 #include "nutrition/guidance/needs.h"
+#include "nutrition/guidance/statements.h"
 
 #include "nutrition/core/modPub.h"
 #include "nutrition/core/state.h"
@@ -55,15 +56,6 @@ DailyNeeds needsOf(const NeedsInputs& in, const NutrientValues& ref) {
     return n;
 }
 
-// Opens the shared result set on sql, recorded in lastSql first.
-platform::Recordset& openShared(const QString& sql) {
-    AppState& st = state();
-    st.lastSql = sql;
-    st.dbRecordset.close();
-    st.dbRecordset.open(sql, st.dbConnection);
-    return st.dbRecordset;
-}
-
 double oilAndSugarEnergy(double dYou) {
     platform::Recordset& rs = openShared(QStringLiteral("select * from foodtab_new  where id in (1704,1753) "));
     double energy = 0;
@@ -115,6 +107,14 @@ double commonMeanEnergy(const CommonGroup& g) {
 }
 
 }  // namespace
+
+platform::Recordset& openShared(const QString& sql) {
+    AppState& st = state();
+    st.lastSql = sql;
+    st.dbRecordset.close();
+    st.dbRecordset.open(sql, st.dbConnection);
+    return st.dbRecordset;
+}
 
 double obesityAgeFactor(int years) {
     if (years > 14)

@@ -6,6 +6,7 @@
 #include "nutrition/core/state.h"
 #include "nutrition/diet/dieteval.h"
 #include "nutrition/guidance/needs.h"
+#include "nutrition/guidance/statements.h"
 #include "platform/db/recordset.h"
 
 #include <QLineEdit>
@@ -25,13 +26,6 @@ const char* const fishOf = "select * from foodtab_new  where  iCY%1=1 and   iFoo
 
 QString ofMeal(const char* sql, int meal) { return QString::fromUtf8(sql).arg(meal); }
 
-platform::Recordset& openShared(const QString& sql) {
-    AppState& st = state();
-    st.lastSql = sql;
-    st.dbRecordset.close();
-    st.dbRecordset.open(sql, st.dbConnection);
-    return st.dbRecordset;
-}
 
 // A food's grams: whole, halves away from zero; nothing for an amount that
 // rounds to 0.
