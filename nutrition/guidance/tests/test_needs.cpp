@@ -63,7 +63,8 @@ TEST_F(Needs, TheWorkedExampleOfAGirlOfFourYears) {
     EXPECT_NEAR(shares.animalEnergyShare + shares.cerealEnergyShare + shares.vegetableEnergyShare +
                     shares.fruitEnergyShare,
                 1, 1e-12);
-    EXPECT_NEAR(n.targets.fE_dw + n.targets.fE_gl + n.targets.fE_sc + n.targets.fE_sg, 1400, 1e-9);
+    // The plant energy R = 910 is split over the three groups.
+    EXPECT_NEAR(n.targets.fE_gl + n.targets.fE_sc + n.targets.fE_sg, 910, 1e-9);
 }
 
 TEST_F(Needs, ObeseAndUnderweightChildren) {

@@ -127,6 +127,16 @@ TEST_F(Report, TheMealSharesAreStoredThenChecked) {
     }
 }
 
+TEST_F(Report, TooFewCommonFoodsGiveTheMessagesAndNoRecord) {
+    // 4 cereals, 9 vegetables and 5 fruits left common for breakfast or supper.
+    exec("UPDATE foodtab_new SET iCY1=0, iCY3=0 WHERE sFoodName IN ('米饭','馒头','玉米A','青菜','萝卜A','桃A')");
+    frmSJ* w = child();
+    ScriptedResponder r;
+    EXPECT_EQ(tj_report(*w), "");
+    EXPECT_EQ(r.texts().size(), 3);
+    EXPECT_EQ(checkTabRows(), 0);
+}
+
 TEST_F(Report, AStandardOutsideTheListKeepsTheLoadedOne) {
     local("INSERT INTO appParamTab (sParamName,sParamValue) VALUES ('iWHModel','9')");
     frmSJ* w = child();
