@@ -2,6 +2,7 @@
 
 #include "platform/ui/ui.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetricsF>
@@ -89,6 +90,15 @@ public:
     bool openEditor(const QModelIndex& index) { return edit(index, AllEditTriggers, nullptr); }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (grid_->enterMovesRight() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            state() != EditingState) {
+            grid_->moveRight();
+            return;
+        }
+        QTableWidget::keyPressEvent(event);
+    }
+
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
         if (!index.isValid() || !grid_->isCellEditable(index.row(), index.column()))
             return false;
@@ -202,6 +212,18 @@ public:
     }
 
 protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && grid_->enterMovesRight() && object == editor_) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                commitOpen();
+                grid_->moveRight();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         const int r = index.row(), c = index.column();
@@ -299,9 +321,23 @@ Grid::Grid(QWidget* parent)
     columns_.resize(1);
     plain_.resize(1);
 
-    connect(table_, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) {
+    connect(table_, &QTableWidget::currentCellChanged, this, [this](int r, int c, int pr, int pc) {
+        if (pr >= 0 && pc >= 0 && (pr != r || pc != c)) {
+            // The editor of the cell being left writes its text before the
+            // owner reads it.
+            delegate_->commitOpen();
+            emit cellLeft(pr, pc);
+        }
         if (r >= 0 && c >= 0)
             emit currentCellChanged(r, c);
+    });
+    // Only a move to another control of the grid's window: a message box or
+    // another window taking the focus leaves the grid its focus there.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!old || !now || !isWithin(old) || isWithin(now) || now->window() != window())
+            return;
+        delegate_->commitOpen();
+        emit focusLost();
     });
     connect(table_, &QTableWidget::cellClicked, this, &Grid::rowClicked);
     connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) {
@@ -855,6 +891,38 @@ bool Grid::editCell(int r, int c) {
 }
 
 bool Grid::commitEditor() { return delegate_->commitOpen(); }
+
+void Grid::setEnterMovesRight(bool on) { enterMovesRight_ = on; }
+bool Grid::enterMovesRight() const { return enterMovesRight_; }
+
+// A cell editor's list is a window of its own whose parent chain still
+// leads to the editor, so the chain is followed across windows.
+bool Grid::isWithin(const QWidget* w) const {
+    for (; w; w = w->parentWidget())
+        if (w == this)
+            return true;
+    return false;
+}
+
+bool Grid::hasFocusWithin() const { return isWithin(QApplication::focusWidget()); }
+
+void Grid::moveRight() {
+    int r = currentRow(), c = currentCol();
+    if (r < 0 || c < 0)
+        return;
+    for (;;) {
+        if (++c >= cols()) {
+            if (r + 1 >= rows())
+                return;
+            ++r;
+            c = 0;
+            continue;
+        }
+        if (r >= 1 && c >= 1 && columnWidth(c) > 0 && !isRowHidden(r))
+            break;
+    }
+    setCurrentCell(r, c);
+}
 
 QWidget* Grid::editor() const { return delegate_->editor(); }
 

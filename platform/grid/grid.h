@@ -152,6 +152,16 @@ public:
     bool commitEditor();
     QWidget* editor() const;
 
+    // With enterMovesRight, Enter on a cell or in its editor (which it
+    // commits) makes the next visible cell to the right current, and after
+    // the last one the first data cell of the next row; the last cell stays.
+    void setEnterMovesRight(bool on);
+    bool enterMovesRight() const;
+
+    // True while the keyboard focus is in the grid: its table, an open cell
+    // editor or the list that editor popped up.
+    bool hasFocusWithin() const;
+
     // Printing: the cell texts of the visible rows and columns as a table,
     // the title and the header row on every page.
     void setPrintTitle(const QString& title);
@@ -182,6 +192,12 @@ signals:
     void rowsSorted(int col, bool descending, const QList<int>& from);
     void editBegin(int row, int col);
     void editEnd(int row, int col);
+    // The current cell moved away from (row, col); an editor open on it has
+    // been committed first, so the cell holds what was typed.
+    void cellLeft(int row, int col);
+    // The focus went from the grid (see hasFocusWithin) to another control
+    // of its window; an open editor has been committed first.
+    void focusLost();
 
 private:
     struct Column {
@@ -216,6 +232,8 @@ private:
     QTableWidgetItem* ensureItem(int r, int c);
     bool hasOwnKind(int r, int c) const;
     QPrinter& printer();
+    bool isWithin(const QWidget* w) const;
+    void moveRight();
 
     GridTable* table_ = nullptr;
     GridDelegate* delegate_ = nullptr;
@@ -229,6 +247,7 @@ private:
     QString printTitle_;
     std::optional<QFont> printTitleFont_;
     std::unique_ptr<QPrinter> printer_;
+    bool enterMovesRight_ = false;
 
     friend class GridDelegate;
     friend class GridTable;

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using platform::Grid;
@@ -505,6 +506,99 @@ TEST_F(GridTest, CheckCellsToggleOnTheUsersClickAndKeepAnyOtherTickedValue) {
 
 
 namespace {
+
+TEST_F(GridTest, LeavingACellCommitsItsEditorFirstAndEnterMovesRight) {
+    grid.setColumnWidth(2, 0);  // hidden: Enter passes over it
+    grid.setEnterMovesRight(true);
+    QList<std::pair<QString, QString>> left;  // the cell left and its text then
+    QObject::connect(&grid, &Grid::cellLeft, &grid, [&](int r, int c) {
+        left << std::make_pair(QString("%1,%2").arg(r).arg(c), grid.cellText(r, c));
+    });
+
+    // Typed and not committed: moving away writes it before the cell is left.
+    ASSERT_TRUE(grid.editCell(1, 1));
+    QTest::keyClicks(grid.editor(), "4.8");
+    grid.setCurrentCell(2, 1);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0], std::make_pair(QString("1,1"), QString("4.8")));
+    EXPECT_EQ(grid.editor(), nullptr);
+
+    // Enter in an editor commits and moves right over the hidden column,
+    // then on to the next row's first data cell; at the last cell it stays.
+    ASSERT_TRUE(grid.editCell(2, 1));
+    QTest::keyClicks(grid.editor(), "x");
+    QTest::keyClick(grid.editor(), Qt::Key_Return);
+    EXPECT_EQ(grid.cellText(2, 1), "x");
+    EXPECT_EQ(std::make_pair(grid.currentRow(), grid.currentCol()), std::make_pair(2, 3));
+    QTest::keyClick(grid.table(), Qt::Key_Return);
+    EXPECT_EQ(std::make_pair(grid.currentRow(), grid.currentCol()), std::make_pair(3, 1));
+    grid.setCurrentCell(3, 3);
+    QTest::keyClick(grid.table(), Qt::Key_Enter);
+    EXPECT_EQ(std::make_pair(grid.currentRow(), grid.currentCol()), std::make_pair(3, 3));
+    EXPECT_EQ(left.value(1).first, "2,1");
+    EXPECT_EQ(left.value(2).first, "2,3");
+
+    // Without the setting Enter on a cell moves nothing.
+    grid.setEnterMovesRight(false);
+    grid.setCurrentCell(1, 1);
+    QTest::keyClick(grid.table(), Qt::Key_Return);
+    EXPECT_EQ(grid.currentRow(), 1);
+}
+
+TEST_F(GridTest, FocusLostCountsTheEditorAndItsListAsPartOfTheGrid) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* g = new Grid(&window);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(g);
+    layout->addWidget(other);
+    g->setRows(3);
+    g->setCols(3);
+    g->setColumnCombo(2, {"正位", "斜视"}, true);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int lost = 0;
+    QString textWhenLost;
+    QObject::connect(g, &Grid::focusLost, g, [&] {
+        ++lost;
+        textWhenLost = g->cellText(1, 1);
+    });
+
+    g->table()->setFocus();
+    ASSERT_TRUE(g->hasFocusWithin());
+    ASSERT_TRUE(g->editCell(1, 1));
+    g->editor()->setFocus();
+    QTest::keyClicks(g->editor(), "typed");
+    EXPECT_EQ(lost, 0);  // from the table into its editor
+
+    other->setFocus();
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(textWhenLost, "typed");
+    EXPECT_FALSE(g->hasFocusWithin());
+
+    // The list of a combo cell is a window of its own, still the grid's.
+    ASSERT_TRUE(g->editCell(1, 2));
+    auto* cb = qobject_cast<QComboBox*>(g->editor());
+    ASSERT_TRUE(cb);
+    cb->setFocus();
+    cb->showPopup();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(g->hasFocusWithin());
+    EXPECT_EQ(lost, 1);
+    cb->hidePopup();
+    other->setFocus();
+    EXPECT_EQ(lost, 2);
+
+    // Another window taking the focus (a message box) is no loss.
+    g->table()->setFocus();
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    elsewhere.setFocus();
+    EXPECT_EQ(lost, 2);
+}
 
 // The texts of column c from row 1 down.
 QStringList column(const Grid& grid, int c) {
