@@ -5,6 +5,8 @@
 #include "vision/roster/roster.h"
 #include "vision/screening/checksessions.h"
 #include "vision/screening/frmSJ.h"
+#include "vision/screening/frmTJGrid.h"
+#include "vision/screening/modHealth.h"
 #include "vision/screening/modHealthItem.h"
 #include "vision/screening/slmodel.h"
 
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
     vision::registerHealthItems();
     vision::registerCheckSessions();
     vision::registerSLModel();
+    vision::registerHealth();
+    vision::registerClassEntry();
     vision::registerReports();
     vision::registerRoster();
     vision::registerWalkIn();

@@ -1,0 +1,353 @@
+#include "screeningtest.h"
+
+#include "platform/grid/grid.h"
+#include "platform/office/desktopopen.h"
+#include "platform/settings/appfolder.h"
+#include "testsupport/responder.h"
+#include "vision/core/frmWEB_C.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QTest>
+
+using testsupport::ScriptedResponder;
+using vision::frmTJGrid;
+
+namespace {
+
+// Rows of the grid: 1 right acuity (12), 2 left acuity (11), 3 right sphere
+// (131), 4 left sphere (129), 5 right cylinder (132), 6 left cylinder (130),
+// 7 right eye position (148), 8 left eye position (147).
+class ClassEntry : public ScreeningTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ScreeningTest::SetUp());
+        addClass(1, "2023-09-01", "2026-07-15", 1, 1);
+        localExec("INSERT INTO studentTab (id, sStudentID, sName, dBirthday, iSex, iC_id, iStatus, dInsertDate, "
+                  "dLeaveDate) VALUES "
+                  "(10, '01', '王 小明', '2019-03-01', 1, 1, 1, NULL, NULL),"
+                  "(11, '02', 'Sage', '2020-01-15', 0, 1, 1, '2023-09-01', NULL),"
+                  "(12, '03', '后来', '2020-01-15', 0, 1, 1, '2024-05-11', NULL),"
+                  "(13, '04', '前一天走', '2020-01-15', 0, 1, 4, NULL, '2024-05-09'),"
+                  "(14, '05', '当天走', '2020-01-15', 0, 1, 4, '2024-05-10', '2024-05-10'),"
+                  "(15, '06', '无离园日', '2020-01-15', 1, 1, 3, NULL, NULL),"
+                  "(16, '07', '只有建议', '2020-01-15', 1, 1, 1, NULL, NULL)");
+        addSession(7, "2024-05-10", 4, "春季");
+        addResult(7, 10, 12, "4.9");
+        addResult(7, 10, 129, "0.50", 0);  // myopia suspect, not corrected
+        addResult(7, 10, 131, "+1.00", 0);
+        addResult(7, 10, 50, "别的项目");   // an item the catalogue lacks
+        addResult(7, 16, 9999, QVariant(), -1, "多喝水");
+        vision::loadClasses();
+        vision::loadHealthItems();
+        vision::loadCheckSessions();
+        previousHook_ = platform::office::setOpenHook([this](const QString& path) {
+            opened << path;
+            return true;
+        });
+    }
+    void TearDown() override {
+        platform::office::setOpenHook(previousHook_);
+        ScreeningTest::TearDown();
+    }
+
+    // The window on session 7 and class 1, shown without its modal loop.
+    std::unique_ptr<frmTJGrid> openDirect() {
+        auto g = std::make_unique<frmTJGrid>();
+        g->checkBodyIndex = vision::findSessionIndex(7);
+        g->iClassIndex = vision::findClassIndex(1);
+        g->setClassStudent(g->iClassIndex);
+        g->show();
+        return g;
+    }
+    static int entryOf(frmTJGrid& g, const QString& text) {
+        for (int i = 0; i < g.lstStudent->count(); ++i)
+            if (g.lstStudent->item(i)->text() == text)
+                return i;
+        return -1;
+    }
+    static QStringList entries(frmTJGrid& g) {
+        QStringList t;
+        for (int i = 0; i < g.lstStudent->count(); ++i)
+            t << g.lstStudent->item(i)->text();
+        return t;
+    }
+    // Types into the cell as a user would, leaving the editor open.
+    static void typeCell(frmTJGrid& g, int r, int c, const QString& text) {
+        ASSERT_TRUE(g.FGrid->editCell(r, c)) << r << "," << c;
+        auto* le = qobject_cast<QLineEdit*>(g.FGrid->editor());
+        if (!le)
+            if (auto* cb = qobject_cast<QComboBox*>(g.FGrid->editor()))
+                le = cb->lineEdit();
+        ASSERT_TRUE(le);
+        le->selectAll();
+        le->del();
+        // Characters of an input method arrive as key events with their text.
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(le, &press);
+            QApplication::sendEvent(le, &release);
+        }
+        ASSERT_EQ(le->text(), text);
+    }
+    // Types and leaves the cell with Enter, which moves to the next one.
+    static void enter(frmTJGrid& g, int r, int c, const QString& text) {
+        typeCell(g, r, c, text);
+        QTest::keyClick(g.FGrid->editor(), Qt::Key_Return);
+    }
+    // Chooses an entry of a list cell.
+    static void choose(frmTJGrid& g, int r, int c, const QString& entry) {
+        ASSERT_TRUE(g.FGrid->editCell(r, c)) << r << "," << c;
+        auto* cb = qobject_cast<QComboBox*>(g.FGrid->editor());
+        ASSERT_TRUE(cb);
+        cb->showPopup();
+        cb->hidePopup();
+        const int i = cb->findText(entry);
+        ASSERT_GE(i, 0) << entry.toStdString();
+        cb->setCurrentIndex(i);
+        g.FGrid->commitEditor();
+        g.FGrid->setCurrentCell(r, 1);  // leaves it
+    }
+    QString phrases() {
+        return localScalar("SELECT group_concat(iSmallId || ':' || sInfo, ' ') FROM (SELECT * FROM "
+                           "checkbodysmalliteminfotab ORDER BY id)");
+    }
+
+    QStringList opened;
+
+private:
+    platform::office::OpenHook previousHook_;
+};
+
+TEST_F(ClassEntry, ValuesTypedAreGradedAndSavedWhenAnotherChildIsChosen) {
+    vision::frmWEB* w = openHealth();
+    ASSERT_TRUE(w);
+    ScriptedResponder r;
+    bool ran = false;
+    r.onDialog([&](QDialog* d) {
+        auto* g = qobject_cast<frmTJGrid*>(d);
+        ASSERT_TRUE(g);
+        ran = true;
+        EXPECT_EQ(g->windowTitle(), QString("儿童体检登记和测评"));
+        EXPECT_EQ(g->labClass->text(), vision::classAtDate(st().classCache[vision::findClassIndex(1)],
+                                                           QDate(2024, 5, 10), vision::todayDate)
+                                           .displayName);
+        // Joined after the day and left before it are not listed; left on
+        // the day, no leave date and only an overall advice are.
+        EXPECT_EQ(entries(*g), (QStringList{"王小明", "Sage(未测)", "当天走(未测)", "无离园日(未测)", "只有建议"}));
+        EXPECT_EQ(g->FGrid->rows(), 1);
+        g->cmdSave->click();
+        EXPECT_EQ(r.texts().value(0), QString("还没有选择某个学生，不用保存！"));
+
+        g->lstStudent->setCurrentRow(1);
+        EXPECT_EQ(g->iS_Id, 11);
+        EXPECT_EQ(g->labStudent->text(), QString("当前小孩：Sage，性别：女，生日：2020-1-15，体检时年龄：4岁3个月"));
+        ASSERT_EQ(g->FGrid->rows(), 9);
+        QStringList ids, names;
+        for (int row = 1; row < 9; ++row) {
+            ids << g->FGrid->cellText(row, 7);
+            names << g->FGrid->cellText(row, 1);
+        }
+        EXPECT_EQ(ids, (QStringList{"12", "11", "131", "129", "132", "130", "148", "147"}));
+        EXPECT_EQ(names.value(0), QString("视力->右眼视力"));
+        // No stored eye position is an empty cell, not the option at 0.
+        EXPECT_EQ(g->FGrid->cellText(7, 2), QString());
+        g->cmdSave->click();
+        EXPECT_EQ(g->saveInfo->text(), QString("未修改Sage数据，无需保存！"));
+
+        enter(*g, 1, 2, "４．８");
+        EXPECT_EQ(g->FGrid->cellText(1, 3), QString("视力低常"));
+        EXPECT_TRUE(g->dataChange);
+        // The correction cell opens for a result that needs it.
+        g->FGrid->setCurrentCell(1, 5);
+        EXPECT_TRUE(g->FGrid->isCellEditable(1, 5));
+        choose(*g, 1, 5, "已矫治");
+        enter(*g, 1, 2, "4.7");  // still needs correction: the choice stays
+        EXPECT_EQ(g->FGrid->cellText(1, 3), QString("视力异常"));
+        EXPECT_EQ(g->FGrid->cellText(1, 5), QString("已矫治"));
+        enter(*g, 2, 2, "5.0");
+        EXPECT_EQ(g->FGrid->cellText(2, 3), QString("视力正常"));
+        EXPECT_EQ(g->FGrid->cellText(2, 5), QString());
+        g->FGrid->setCurrentCell(2, 5);  // no correction needed: locked, said so
+        EXPECT_EQ(g->FGrid->cellText(2, 5), QString("无需矫治"));
+        EXPECT_FALSE(g->FGrid->isCellEditable(2, 5));
+        enter(*g, 4, 2, "－１．２５Ｄ");
+        EXPECT_EQ(g->FGrid->cellText(4, 3), QString("近视异常"));
+        enter(*g, 5, 2, " 0 . 2 5");
+        EXPECT_EQ(g->FGrid->cellText(5, 3), QString("正常"));
+        choose(*g, 7, 2, "斜视");
+        enter(*g, 1, 6, "多 户外");
+        g->combJKJY->setEditText("注意 用眼");
+
+        g->lstStudent->setCurrentRow(0);
+        EXPECT_EQ(g->saveInfo->text(), QString("自动保存Sage体检数据成功！"));
+        EXPECT_EQ(entries(*g).value(1), QString("Sage"));
+        EXPECT_EQ(g->iS_Id, 10);
+        EXPECT_FALSE(g->dataChange);
+        // The other child's stored values, a band start shown as stored.
+        EXPECT_EQ(g->FGrid->cellText(1, 2), QString("4.9"));
+        EXPECT_EQ(g->FGrid->cellText(4, 3), QString("近视可疑"));
+        EXPECT_EQ(g->FGrid->cellText(4, 5), QString("未矫治"));
+        EXPECT_EQ(g->FGrid->cellText(3, 5), QString());  // normal below a row that needs correction
+        g->FGrid->setCurrentCell(4, 5);
+        EXPECT_TRUE(g->FGrid->isCellEditable(4, 5));
+
+        // Saved twice in a row: both say so, no phrase is learned twice.
+        enter(*g, 3, 6, "多户外");
+        g->cmdSave->click();
+        EXPECT_EQ(g->saveInfo->text(), QString("保存王 小明体检数据成功！"));
+        g->saveInfo->clear();
+        g->cmdSave->click();
+        EXPECT_EQ(g->saveInfo->text(), QString("保存王 小明体检数据成功！"));
+        d->reject();
+    });
+    doubleClick(w, "item1=2&item2=" + QString::number(vision::findSessionIndex(7)) + "&item3= " +
+                       QString::number(vision::findClassIndex(1)),
+                false);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(resultsOf(7, 11), QString("11=5.0/-1/ 12=4.7/1/多户外 129=-1.25d/-1/ 130=/-1/ 131=/-1/ 132=0.25/-1/ "
+                                        "147=/-1/ 148=1/-1/ 9999=/-1/注意 用眼"));
+    EXPECT_EQ(phrases(), QString("12:多户外 9999:注意 用眼 131:多户外"));
+    // The item the catalogue lacks kept its result through both saves.
+    EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=10 AND iSmallItemID=50"), QString("别的项目"));
+    EXPECT_EQ(localScalar("SELECT count(*) FROM checkBodyAllTab WHERE iS_id=10"), QString("10"));
+}
+
+TEST_F(ClassEntry, AnEditNotYetLeftAndAnOverallAdviceCountAsChanges) {
+    ScriptedResponder r;
+    auto g = openDirect();
+    g->lstStudent->setCurrentRow(entryOf(*g, "王小明"));
+    // Typed and not left, then the button.
+    typeCell(*g, 1, 2, "5.1");
+    g->cmdSave->click();
+    EXPECT_EQ(g->saveInfo->text(), QString("保存王 小明体检数据成功！"));
+    EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=10 AND iSmallItemID=12"), QString("5.1"));
+
+    // Only the overall advice changed.
+    g->lstStudent->setCurrentRow(entryOf(*g, "Sage(未测)"));
+    g->combJKJY->setEditText("早睡");
+    g->cmdSave->click();
+    EXPECT_EQ(g->saveInfo->text(), QString("保存Sage体检数据成功！"));
+    EXPECT_EQ(localScalar("SELECT sJianKangJianYi FROM checkBodyAllTab WHERE iS_id=11 AND iSmallItemID=9999"),
+              QString("早睡"));
+
+    // Typed and not left, then another child.
+    typeCell(*g, 2, 2, "4.6");
+    g->lstStudent->setCurrentRow(entryOf(*g, "只有建议"));
+    EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=11 AND iSmallItemID=11"), QString("4.6"));
+    EXPECT_EQ(g->combJKJY->currentText(), QString("多喝水"));
+
+    // Typed and not left, then the window closed.
+    typeCell(*g, 1, 2, "4.5");
+    g->close();
+    EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=16 AND iSmallItemID=12"), QString("4.5"));
+    EXPECT_EQ(localScalar("SELECT sJianKangJianYi FROM checkBodyAllTab WHERE iS_id=16 AND iSmallItemID=9999"),
+              QString("多喝水"));
+}
+
+TEST_F(ClassEntry, HiddenItemsKeepTheirResultsAndAFailedSaveKeepsTheStoredRows) {
+    localExec("UPDATE checkBodySmallItemTab SET iHidden=1 WHERE id=11");
+    addResult(7, 10, 11, "4.4");
+    vision::loadHealthItems();
+    ScriptedResponder r;
+    auto g = openDirect();
+    g->lstStudent->setCurrentRow(entryOf(*g, "王小明"));
+    ASSERT_EQ(g->FGrid->rows(), 8);  // the hidden row left out, the rows below moved up
+    EXPECT_EQ(g->FGrid->cellText(2, 7), QString("131"));
+    const QString before = resultsOf(7, 10);
+
+    // A statement failing half-way: nothing of the save stays, the change is still pending.
+    localExec("CREATE TRIGGER refuse BEFORE INSERT ON checkBodyAllTab WHEN new.iSmallItemID=129 "
+              "BEGIN SELECT raise(abort, 'refused'); END");
+    enter(*g, 1, 2, "5.2");
+    QStringList errors;
+    r.onDialog([&](QDialog* d) {
+        errors << d->windowTitle();
+        d->reject();
+    });
+    r.onDialog([&](QDialog* d) {
+        errors << d->windowTitle();
+        d->reject();
+    });
+    g->cmdSave->click();
+    EXPECT_EQ(errors, QStringList{"错误报告"});
+    EXPECT_EQ(resultsOf(7, 10), before);
+    EXPECT_TRUE(g->dataChange);
+    EXPECT_EQ(g->saveInfo->text(), QString());
+    // The child's report is made only after its save succeeded.
+    g->cmdPrint_s->click();
+    EXPECT_EQ(errors.size(), 2);
+    EXPECT_TRUE(opened.isEmpty());
+
+    localExec("DROP TRIGGER refuse");
+    g->cmdSave->click();
+    EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=10 AND iSmallItemID=12"), QString("5.2"));
+    EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=10 AND iSmallItemID=11"), QString("4.4"));
+    EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=10 AND iSmallItemID=50"), QString("别的项目"));
+}
+
+TEST_F(ClassEntry, ASessionOfAnotherKindWithoutItemsSaysSo) {
+    addSession(11, "2024-05-10", 0, "其他");
+    vision::loadCheckSessions();
+    ScriptedResponder r;
+    frmTJGrid g;
+    g.checkBodyIndex = vision::findSessionIndex(11);
+    g.setClassStudent(vision::findClassIndex(1));
+    g.show();
+    g.lstStudent->setCurrentRow(0);
+    EXPECT_EQ(r.texts(), QStringList{"此次体检还没有设置体检项目，点击此次体检日期->修改此次体检项目和类型 进行设置"});
+    EXPECT_EQ(r.icons().value(0), platform::ui::Icon::Information);
+    EXPECT_EQ(g.FGrid->rows(), 2);
+    g.combJKJY->setEditText("整体");
+    g.cmdSave->click();
+    // The empty row is not written; the overall advice is.
+    EXPECT_EQ(resultsOf(11, 10), QString("9999=/-1/整体"));
+}
+
+TEST_F(ClassEntry, ThePrints) {
+    addResult(7, 11, 12, "4.8");
+    ScriptedResponder r;
+    auto g = openDirect();
+    // Every child with results into a copy of its own, in the order of their ids.
+    g->cmdPrint_c->click();
+    const QString temp = platform::appFolder() + "/appWeb/temp/";
+    EXPECT_EQ(opened, (QStringList{temp + "10baobiao1.docx", temp + "11baobiao1.docx", temp + "16baobiao1.docx"}));
+    opened.clear();
+
+    g->cmdPrint_s->click();
+    EXPECT_EQ(r.texts(), QStringList{"请先选择一个儿童！"});
+    g->lstStudent->setCurrentRow(entryOf(*g, "Sage"));
+    g->cmdPrint_s->click();
+    EXPECT_EQ(opened, QStringList{temp + "baobiao1.docx"});
+    EXPECT_EQ(g->saveInfo->text(), QString("未修改Sage数据，无需保存！"));
+
+    // The class summary in the report window, with its print preview.
+    bool previewed = false;
+    QString title;
+    r.onDialog([&](QDialog* d) {
+        auto* report = qobject_cast<vision::frmWEB_C*>(d);
+        ASSERT_TRUE(report);
+        EXPECT_TRUE(report->cmdExcel->isVisibleTo(report));
+        ASSERT_TRUE(waitLoaded(report->WebEdit));
+        title = report->WebEdit->snapshot().title;
+        report->cmdPrint->click();
+        d->reject();
+    });
+    r.onDialog([&](QDialog* d) {
+        previewed = qobject_cast<QPrintPreviewDialog*>(d) != nullptr;
+        d->reject();
+    });
+    g->cmdPrint_c1->click();
+    EXPECT_EQ(st().pageHtml, vision::editClassCheckBodyHTML_sl(vision::findSessionIndex(7), vision::findClassIndex(1)));
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_TRUE(previewed);
+}
+
+}  // namespace
