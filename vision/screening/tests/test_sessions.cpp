@@ -2,10 +2,12 @@
 
 #include "common/html.h"
 #include "testsupport/responder.h"
+#include "testsupport/testdatabase.h"
 #include "vision/core/pages.h"
 
 #include <QDate>
 #include <QDialog>
+#include <QFile>
 
 using testsupport::ScriptedResponder;
 
@@ -18,6 +20,19 @@ const char* const kWelcome =
     "<font size=4 color=#ff0000>[快速定位儿童]</font><font size=4 color=#0000ff>可根据儿童学号或者姓名快速进入此儿童，进行"
     "体检信息登记和分析。</font><br>\r\n"
     "<font size=4 color=#ff0000>双击班级可得到此班级的体检儿童列表，并可添加修改儿童体检信息！</font><br>\r\n";
+
+// A golden page body as the add and edit pages write it after their head,
+// kept with plain line feeds; {today} stands for today's date.
+QString golden(const QString& name) {
+    QFile f(testsupport::sourceRoot() + "/vision/screening/tests/golden/" + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    QString text = QString::fromUtf8(f.readAll());
+    text.replace("\n", "\r\n");
+    text.replace("{today}", QDate::currentDate().toString("yyyy-MM-dd"));
+    return text;
+}
+
+QString head(const QString& title) { return vision::htmlHead(title, 0, "", 90, "#ffffff", false, false); }
 
 class Sessions : public ScreeningTest {
 protected:
@@ -84,7 +99,7 @@ TEST_F(Sessions, AddingASessionThroughItsPage) {
     ScriptedResponder r;
     doubleClick(w, "item1=1&iType=4");
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-    EXPECT_EQ(st().pageHtml, vision::addSchoolCheckBodyHTML(4));
+    EXPECT_EQ(st().pageHtml, head("体检测评") + golden("addsession.html"));
     EXPECT_EQ(field(w, "dCheckTime"), today);
     EXPECT_EQ(field(w, "iType"), QString("4"));
     EXPECT_EQ(field(w, "action"), QString("addCheckBody"));
@@ -132,7 +147,7 @@ TEST_F(Sessions, EditingKeepsTheResultsAndTheRemarkAsTyped) {
     ScriptedResponder r;
     const int index = vision::findSessionIndex(7);
     doubleClick(w, "item1=2&item2=" + QString::number(index));
-    EXPECT_EQ(st().pageHtml, vision::editSchoolCheckBodyHTML(index));
+    EXPECT_EQ(st().pageHtml, head("修改体检测评") + golden("editsession.html"));
     EXPECT_EQ(field(w, "sInfo"), remark);
     EXPECT_EQ(field(w, "id"), QString("7"));
     EXPECT_EQ(field(w, "dCheckTime"), QString("2024-05-10"));
