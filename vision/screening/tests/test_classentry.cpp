@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 using testsupport::ScriptedResponder;
@@ -250,6 +251,32 @@ TEST_F(ClassEntry, AnEditNotYetLeftAndAnOverallAdviceCountAsChanges) {
     EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=16 AND iSmallItemID=12"), QString("4.5"));
     EXPECT_EQ(localScalar("SELECT sJianKangJianYi FROM checkBodyAllTab WHERE iS_id=16 AND iSmallItemID=9999"),
               QString("多喝水"));
+}
+
+TEST_F(ClassEntry, LeavingTheGridSavesAndAButtonPressedFromItSavesFirst) {
+    ScriptedResponder r;
+    auto g = openDirect();
+    g->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(g.get()));
+    g->lstStudent->setCurrentRow(entryOf(*g, "王小明"));
+    g->FGrid->table()->setFocus();
+    enter(*g, 1, 2, "5.3");
+    EXPECT_TRUE(g->FGrid->hasFocusWithin());
+    g->combJKJY->setFocus();
+    EXPECT_EQ(g->saveInfo->text(), QString("自动保存王 小明体检数据成功！"));
+    EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=10 AND iSmallItemID=12"), QString("5.3"));
+
+    // Typed into the grid, then the button: the grid's save comes first.
+    g->FGrid->table()->setFocus();
+    typeCell(*g, 1, 2, "5.0");
+    g->saveInfo->clear();
+    QStringList infos;
+    QObject::connect(g->cmdSave, &QPushButton::pressed, g.get(), [&] { infos << g->saveInfo->text(); });
+    QTest::mouseClick(g->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(infos, QStringList{"自动保存王 小明体检数据成功！"});
+    EXPECT_EQ(g->saveInfo->text(), QString("保存王 小明体检数据成功！"));
+    EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=10 AND iSmallItemID=12"), QString("5.0"));
+    EXPECT_TRUE(r.texts().isEmpty());
 }
 
 TEST_F(ClassEntry, HiddenItemsKeepTheirResultsAndAFailedSaveKeepsTheStoredRows) {
