@@ -37,7 +37,8 @@ frmErr::frmErr(QWidget* parent, Repair repair) : QDialog(parent) {
                         mail);
         cmdDBR = new QPushButton(QStringLiteral("点击修复数据库"), this);
         cmdDBR->setObjectName(QStringLiteral("cmdDBR"));
-        cmdDBR->setGeometry(px(1920), px(0) + px(120), px(1575), px(255));
+        // 255 twips are a pixel or two short of a line of the forms' font.
+        cmdDBR->setGeometry(px(1920), px(0), px(1575), px(300));
         cmdDBR->setAutoDefault(false);
         connect(cmdDBR, &QPushButton::clicked, this, [this] { cmdDBR_Click(); });
     } else {

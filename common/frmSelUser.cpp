@@ -75,6 +75,7 @@ frmSelUser::frmSelUser(ChildPickerOpener* opener, QWidget* parent) : QDialog(par
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(gridChild, &platform::Grid::doubleClicked, this, [this](int, int) { cmdOK_Click(); });
 
+    platform::ui::fixDesignedSize(this, 581, 327);
     Form_Load();
 }
 

@@ -138,9 +138,11 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
     txtNo = lineEdit(frameET, 110);
     cmdSKNo = new QToolButton(frameET);
     cmdSKNo->setToolTip(QStringLiteral("刷卡"));
+    cmdSKNo->setText(QStringLiteral("卡"));
     cmdSKNo->setVisible(variant_.cardReader);
     cmdAutoNo = new QToolButton(frameET);
     cmdAutoNo->setToolTip(QStringLiteral("自动生成一个编号"));
+    cmdAutoNo->setText(QStringLiteral("号"));
     txtName = lineEdit(frameET, 110);
     cmbSex = new QComboBox(frameET);
     cmbSex->setEditable(true);
@@ -260,6 +262,7 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
     for (int n = 1; n <= 16; ++n)
         limitToColumn(cmb_[n], kRegister, comboColumn(n));
 
+    platform::ui::fixDesignedSize(this, 717, 422);
     Form_Load();
 }
 

@@ -154,17 +154,20 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     place(combAllJZ, 120, 2640, 975, 330);
     combAllJZ->hide();
     labYYBL = new QLabel(frameET);
-    place(labYYBL, 1200, 2610, 3615, 600);
+    // 375 twips high holds one line; the longest verdicts (malnutrition with
+    // wasting) take two, so the label reaches down to the advice combo.
+    place(labYYBL, 1200, 2640, 3615, 600);
     labYYBL->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    labYYBL->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
     labYYBL->setWordWrap(true);
+    labYYBL->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
     labJKJY = new QLabel(QStringLiteral("整体健康建议"), frameET);
-    place(labJKJY, 120, 3285, 1440, 240);
+    // Three characters a line, in the 600 twips left of the combo.
+    place(labJKJY, 120, 3075, 600, 540);
+    labJKJY->setWordWrap(true);
     combJKJY = new QComboBox(frameET);
     combJKJY->setEditable(true);
     combJKJY->setInsertPolicy(QComboBox::NoInsert);
-    // Right of its label, so that two lines of verdict fit above it.
-    place(combJKJY, 1560, 3240, 3375, 330);
+    place(combJKJY, 720, 3240, 3855, 330);
 
     gridWG = new platform::Grid(frameWG);
     gridSZFY = new platform::Grid(frameSZFY);
@@ -173,13 +176,14 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
         g->move(px(150), px(240));
 
     Label2 = new QLabel(frameYFJZ);
-    place(Label2, 120, 300, 300, 240);
+    place(Label2, 120, 330, 300, 240);
     Label2->setStyleSheet(QStringLiteral("background-color: rgb(0, 0, 255);"));
     Label3 = new QLabel(QStringLiteral("已经接种"), frameYFJZ);
-    place(Label3, 480, 300, 1200, 240);
+    // One line of the forms' font is 300 twips high.
+    place(Label3, 480, 300, 1200, 300);
     Label4 = new QLabel(
         QStringLiteral("在名称上“双击”可设置接种与否。接种日期是根据儿童出生日期推算而来。"), frameYFJZ);
-    place(Label4, 1800, 300, 9000, 240);
+    place(Label4, 1800, 300, 9000, 300);
     Label4->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
     gridYFJZ = new platform::Grid(frameYFJZ);
     gridYFJZ->move(px(120), px(720));

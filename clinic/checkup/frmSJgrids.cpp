@@ -280,10 +280,10 @@ void frmSJ::itemGridComboDropDown(platform::Grid* g, int row, int col) {
     const healthSmallItem* item = catalogueItemById(id);
     if (!item || item->iGradeType != 2)
         return;
+    // Every grade's name in the order of the grades, an empty one too.
     QStringList names;
     for (const healthItemGrade& grade : item->grades)
-        if (!grade.sEveryGradeName.isEmpty())
-            names << grade.sEveryGradeName;
+        names << grade.sEveryGradeName;
     // Set, not appended: each name once however often the list opens.
     g->setComboItems(row, 2, names);
     g->setComboListOnly(row, 2, true);

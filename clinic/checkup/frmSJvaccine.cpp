@@ -11,9 +11,8 @@ namespace {
 
 const QColor kGiven(0, 0, 255);
 const QColor kNotGiven(255, 255, 255);
-// Wide enough for name, stage and due month in three wrapped lines of a
-// 60-pixel row: at 60 pixels the due month would be cut off.
-constexpr int kVaccineColumnWidth = 80;
+// Name, stage and due month wrap onto three lines of a 60-high cell.
+constexpr int kVaccineColumnWidth = 60;
 
 // "yy年M月" of the month that lies months calendar months after the
 // birthday's month.

@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace clinic {
 
 namespace {
@@ -84,13 +86,16 @@ frmETList::frmETList(QWidget* parent) : QDialog(parent) {
         h->addWidget(txtName, 2);
         h->addWidget(cmdSearch);
     }
+    // 615 twips hold the title and one row of a smaller font: the frame grows
+    // to what its row needs, and the grid below moves down with it.
+    Frame1->resize(Frame1->size().expandedTo(Frame1->minimumSizeHint()));
     cmdPrint = lists::button(QStringLiteral("打印"), this);
     cmdExcel = lists::button(QStringLiteral("导出"), this);
     const int buttonsLeft = Frame1->geometry().right() + 10;
     cmdPrint->setGeometry(buttonsLeft, 12, 72, 26);
     cmdExcel->setGeometry(buttonsLeft + 78, 12, 72, 26);
     gridChild = new platform::Grid(this);
-    gridChild->move(kGridLeft, kGridTop);
+    gridChild->move(kGridLeft, std::max(kGridTop, Frame1->geometry().bottom() + 1 + px(105)));
 
     connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });

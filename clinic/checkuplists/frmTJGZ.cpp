@@ -87,6 +87,7 @@ frmTJGZ::frmTJGZ(QWidget* parent, const QDate& today) : QDialog(parent), today_(
     connect(gridChild, &platform::Grid::doubleClicked, this, [this](int, int) { cmdOK_Click(); });
 
     Form_Load();
+    platform::ui::fixDesignedSize(this, 10800 / 15, 6870 / 15);
     lists::centreOnScreen(this);
 }
 

@@ -106,6 +106,7 @@ frmTJH::frmTJH(QWidget* parent) : QDialog(parent) {
     connect(gridChild, &platform::Grid::doubleClicked, this, [this](int, int) { cmdOK_Click(); });
 
     Form_Load();
+    platform::ui::fixDesignedSize(this, 10485 / 15, 6675 / 15);
     lists::centreOnScreen(this);
 }
 

@@ -109,6 +109,7 @@ frmHK::frmHK(QWidget* parent) : QDialog(parent) {
     connect(cmdAutoNewNo, &QToolButton::clicked, this, [this] { cmdAutoNewNo_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    platform::ui::fixDesignedSize(this, 395, 229);
 }
 
 void frmHK::cmdSelOldNo_Click() {

@@ -54,6 +54,7 @@ frmUserEdit::frmUserEdit(QWidget* parent) : common::frmUser(childFormVariant(), 
     cmdSearchNo = cmdAutoNo;
     cmdSearchNo->setObjectName(QStringLiteral("cmdSearchNo"));
     cmdSearchNo->setToolTip(QStringLiteral("检索"));
+    cmdSearchNo->setText(QStringLiteral("…"));
     cmdSearch = new QPushButton(QStringLiteral("查  找"), this);
     cmdDel = new QPushButton(QStringLiteral("删   除"), this);
     cmdSearch->setAutoDefault(false);
@@ -67,7 +68,8 @@ frmUserEdit::frmUserEdit(QWidget* parent) : common::frmUser(childFormVariant(), 
         }
 
     // Only an opener or the picker sets the card number.
-    txtNo->setStyleSheet(QStringLiteral("background-color: rgb(192, 192, 255);"));
+    // Disabled, yet read: black text on the light blue.
+    txtNo->setStyleSheet(QStringLiteral("background-color: rgb(192, 192, 255); color: black;"));
     txtNo->setEnabled(false);
     txtNo->setReadOnly(true);
     // A card number that is set, never typed, is taken whole.
@@ -79,6 +81,7 @@ frmUserEdit::frmUserEdit(QWidget* parent) : common::frmUser(childFormVariant(), 
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
     connect(txtNo, &QLineEdit::textChanged, this, [this] { txtNo_Change(); });
 
+    platform::ui::fixDesignedSize(this, 720, 434);
     Form_Load();
 }
 

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFont>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -36,6 +37,19 @@ QFont formFont() {
     QFont f(QStringLiteral("Noto Sans CJK SC"), 9);
     f.setStyleHint(QFont::SansSerif);
     return f;
+}
+
+void fixDesignedSize(QWidget* window, int width, int height) {
+    const bool placed = window->testAttribute(Qt::WA_Moved);
+    const QPoint centre = window->geometry().center();
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (QLayout* l = window->layout())
+        l->activate();
+    window->setFixedSize(QSize(width, height).expandedTo(window->minimumSizeHint()));
+    // A window placed (centred) before keeps its centre.
+    if (placed)
+        window->move(centre - window->rect().center());
 }
 
 void prepareApplication() {

@@ -61,6 +61,9 @@ struct ProgramEnded : std::exception {
 void prepareApplication();
 // The font prepareApplication gives every window.
 QFont formFont();
+// Fixes a laid-out window at its designed size, made larger where its
+// layout needs more at the forms' font, so no text is cut.
+void fixDesignedSize(QWidget* window, int width, int height);
 
 void setResponder(Responder* responder);
 Responder* responder();

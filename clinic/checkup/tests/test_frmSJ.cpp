@@ -342,6 +342,14 @@ TEST_F(CheckupEntryWindow, CellsOfferTheirListsAndLockTheCorrectionWhenNoneIsNee
     advice->setEditText("新的建议");
     w.gridWG->commitEditor();
     EXPECT_EQ(w.gridWG->cellText(rowCaries, 5), "新的建议");
+
+    // A grade without a name is offered as well, as an empty entry.
+    ASSERT_EQ(w.gridWG->cellText(rowTrachoma, 6), "13");
+    for (auto& big : clinic::state().healthItems)
+        for (auto& item : big.smallItems)
+            if (item.id == 13)
+                item.grades.append({2, 3, QString(), 0});
+    EXPECT_EQ(choose(w.gridWG, rowTrachoma, 2, {}), QStringList({"无", "有", ""}));
     EXPECT_TRUE(r.texts().isEmpty());
 }
 
@@ -591,7 +599,7 @@ TEST_F(CheckupEntryWindow, ImmunisationTabShowsDueMonthsMarksAndToggles) {
     ASSERT_EQ(g->cols(), 12);
     ASSERT_EQ(g->rows(), 3);
     EXPECT_EQ(g->columnWidth(0), 5);
-    EXPECT_EQ(g->columnWidth(1), 80);
+    EXPECT_EQ(g->columnWidth(1), 60);
     EXPECT_EQ(g->rowHeight(1), 60);
     EXPECT_EQ(g->cellText(0, 1), "出生");
     EXPECT_EQ(g->cellText(0, 9), "18月龄");
@@ -637,6 +645,21 @@ TEST_F(CheckupEntryWindow, ImmunisationTabShowsDueMonthsMarksAndToggles) {
     // Born on 31 January: one month on is February of the same year.
     EXPECT_EQ(g->cellText(1, 2), "乙肝疫苗第2剂(21年2月)");
     EXPECT_TRUE(r.texts().isEmpty());
+}
+
+// The child block's verdict and advice controls where they were designed
+// (twips / 15); the verdict label is 600 twips high for a two-line verdict.
+TEST_F(CheckupEntryWindow, VerdictAndAdviceSitWhereTheyWereDesigned) {
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    EXPECT_EQ(w.labYYBL->geometry(), QRect(1200 / 15, 2640 / 15, 3615 / 15, 600 / 15));
+    EXPECT_EQ(w.combAllJZ->geometry().topLeft(), QPoint(120 / 15, 2640 / 15));
+    EXPECT_EQ(w.combJKJY->geometry().left(), 720 / 15);
+    EXPECT_EQ(w.combJKJY->geometry().top(), 3240 / 15);
+    EXPECT_EQ(w.combJKJY->geometry().width(), 3855 / 15);
+    // The label beside the combo ends where the combo begins.
+    EXPECT_LE(w.labJKJY->geometry().right(), w.combJKJY->geometry().left());
+    EXPECT_LE(w.combJKJY->geometry().right(), w.frameET->width());
 }
 
 TEST_F(CheckupEntryWindow, ImmunisationColumnsFollowStartMonthsAndNames) {

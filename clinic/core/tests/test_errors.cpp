@@ -96,3 +96,12 @@ TEST_F(ErrorReport, RepairOfADatabaseWithoutTables) {
 }
 
 }  // namespace
+
+// The error window's controls where they were designed (twips / 15); the
+// repair button is 300 twips high rather than 255, a line of the forms' font.
+TEST(ErrorWindow, ControlsSitWhereTheyWereDesigned) {
+    common::frmErr w;
+    EXPECT_EQ(w.size(), QSize(6030 / 15, 4635 / 15));
+    EXPECT_EQ(w.cmdDBR->geometry(), QRect(1920 / 15, 0, 1575 / 15, 300 / 15));
+    EXPECT_EQ(w.txtErr->geometry(), QRect(120 / 15, 840 / 15, 5655 / 15, 3255 / 15));
+}
