@@ -5,6 +5,7 @@
 #include "platform/office/desktopopen.h"
 #include "platform/office/workbookwriter.h"
 #include "platform/settings/appfolder.h"
+#include "platform/ui/ui.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -71,8 +72,10 @@ QString saveAndOpen(const platform::office::WorkbookWriter& book, const QString&
         QFile::remove(path);
         return QString();
     }
-    // The workbook is written; whether a program shows it is the desktop's affair.
-    platform::office::openWithDefaultApp(path);
+    // The workbook is written. When no program of the desktop can show it,
+    // the user learns where it lies.
+    if (!platform::office::openWithDefaultApp(path))
+        platform::ui::message(QStringLiteral("没有找到可以打开表格的程序，导出的表格保存在：") + path);
     return path;
 }
 

@@ -286,6 +286,11 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
     // The ratings and the verdict report their own failures and go on with
     // rating 0; a save that stored such a rating has not fully succeeded.
     const int errorsBefore = common::reportedErrorCount();
+    // Rows under an empty card number belong to no child and no list shows them.
+    if (entry.cardNo.trimmed().isEmpty()) {
+        platform::ui::message(QStringLiteral("您还没有选择一个儿童!"));
+        return false;
+    }
     // Rows stored under a cut card number would belong to no child.
     if (!common::checkLengths({{QStringLiteral("编(卡)号"), QStringLiteral("checkbodysjtab"), QStringLiteral("sNo"),
                                 entry.cardNo}}))

@@ -106,6 +106,19 @@ TEST_F(CheckupSave, EmptyCheckupStillHasTheOverallAdviceRow) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM jk_yfjz_tab WHERE sNo=?", {kCard}), 1);
 }
 
+// A check-up without a child would be stored under an empty card number that
+// no list shows: it is refused and nothing is stored.
+TEST_F(CheckupSave, ACheckupWithoutAChildIsRefused) {
+    ScriptedResponder r;
+    clinic::CheckupEntry e = newCheckup({{1, "85", "", ""}});
+    e.cardNo.clear();
+    e.givenVaccinations = {"1"};
+    EXPECT_FALSE(clinic::saveCheckUp(e, true));
+    EXPECT_EQ(r.texts(), QStringList{"您还没有选择一个儿童!"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM jk_yfjz_tab"), 0);
+}
+
 TEST_F(CheckupSave, NutritionFlagFollowsTheVerdictKind) {
     struct Case {
         const char* what;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -75,12 +76,16 @@ TEST_F(ChildList, CardNumberAndNameMatchAnywhereAndLiterally) {
 TEST_F(ChildList, GridKeepsItsDistanceToTheWindowEdgesOnResize) {
     frmETList w;
     w.show();
+    // The grid sits 7 pixels under the search frame (which is as high as its
+    // row needs at the forms' font, 41 pixels at least).
+    const int top = w.Frame1->geometry().bottom() + 1 + 7;
+    EXPECT_GE(top, 48);
     for (QSize size : {QSize(850, 557), QSize(1200, 800), QSize(640, 400)}) {
         w.resize(size);
         const QRect outer = w.frameGeometry();
-        EXPECT_EQ(w.gridChild->pos(), QPoint(8, 48));
+        EXPECT_EQ(w.gridChild->pos(), QPoint(8, top));
         EXPECT_EQ(w.gridChild->width(), outer.width() - 8 - 13) << size.width();
-        EXPECT_EQ(w.gridChild->height(), outer.height() - 48 - 13) << size.height();
+        EXPECT_EQ(w.gridChild->height(), outer.height() - top - 13) << size.height();
     }
     // Too small for a grid (as when minimised): the last size stays.
     const QSize before = w.gridChild->size();
@@ -120,6 +125,24 @@ TEST_F(ChildList, AnExportThatCannotWriteItsWorkbookSaysSo) {
     w.cmdExcel->click();
     EXPECT_FALSE(opened);
     EXPECT_EQ(r.texts(), QStringList({"导出失败！"}));
+}
+
+// With no desktop program to show it, the export says where it wrote the
+// workbook.
+TEST_F(ChildList, AnExportNoProgramCanShowNamesItsFile) {
+    addChild("C1", "甲", "2020-01-01");
+    frmETList w;
+    w.cmdSearch->click();
+    QString written;
+    platform::office::setOpenHook([&](const QString& path) {
+        written = path;
+        return false;
+    });
+    testsupport::ScriptedResponder r;
+    w.cmdExcel->click();
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_TRUE(QFile::exists(written));
+    EXPECT_EQ(r.texts(), QStringList{"没有找到可以打开表格的程序，导出的表格保存在：" + written});
 }
 
 TEST_F(ChildList, TheTreeOpensTheThreeListsByName) {
