@@ -42,7 +42,7 @@ void printList(platform::Grid& grid, const QString& title, QPageLayout::Orientat
     dialog.setWindowTitle(title);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &grid,
                      [&grid, title](QPrinter* p) { grid.paintPages(*p, title); });
-    platform::ui::execDialog(dialog);
+    platform::ui::execPrintPreview(dialog);
 }
 
 QString exportList(const platform::Grid& grid) {

@@ -487,7 +487,7 @@ bool Browser::printPreview() {
         if (!print(printer))
             failed = true;
     });
-    ui::execDialog(dialog);
+    ui::execPrintPreview(dialog);
     return !failed;
 }
 

@@ -945,7 +945,7 @@ void Grid::printGrid(const QString& title) {
     dialog.setWindowTitle(t);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [this, t](QPrinter* p) { paintPages(*p, t); });
-    ui::execDialog(dialog);
+    ui::execPrintPreview(dialog);
 }
 
 void Grid::pageSetup() {

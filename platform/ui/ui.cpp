@@ -9,7 +9,11 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
@@ -183,6 +187,18 @@ int execDialog(QDialog& dialog) {
         });
     }
     return dialog.exec();
+}
+
+int execPrintPreview(QPrintPreviewDialog& dialog) {
+    if (const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        QRect r(QPoint(0, 0), avail.size() * 9 / 10);
+        r.moveCenter(avail.center());
+        dialog.setGeometry(r);
+    }
+    if (auto* preview = dialog.findChild<QPrintPreviewWidget*>())
+        preview->fitToWidth();
+    return execDialog(dialog);
 }
 
 void endProgram() {

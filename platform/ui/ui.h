@@ -3,6 +3,7 @@
 #include <exception>
 
 class QDialog;
+class QPrintPreviewDialog;
 class QFont;
 class QWidget;
 
@@ -85,6 +86,9 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& fil
 QString filterFromPairs(const QString& pairs);
 // Shows the dialog modally and returns its result code.
 int execDialog(QDialog& dialog);
+// Shows a print preview modally at a size that shows a whole page: most of
+// the screen, centred, the page fitted to the width.
+int execPrintPreview(QPrintPreviewDialog& dialog);
 // True while a message box or modal window opened through this seam is open.
 bool insideModal();
 // Ends the program at once: nothing after the call runs.
