@@ -163,6 +163,16 @@ CREATE TABLE IF NOT EXISTS jk_yfjz_tab (
   KEY idx_jk_yfjz_tab_sno (sNo)
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
 
+-- Medicines and vaccines by number, with their name and maker: a page's
+-- number field picked in the report window fills its name and maker fields.
+CREATE TABLE IF NOT EXISTS jk_ypgl (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  sNo VARCHAR(30) NULL,
+  sName VARCHAR(100) NULL,
+  sCompany VARCHAR(100) NULL,
+  KEY idx_jk_ypgl_sno (sNo)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
 -- Check-up ages: the ages in completed months that the clinic looks at, with
 -- a label and whether a check-up is due (iTJ 1) at that age.
 CREATE TABLE IF NOT EXISTS jk_month_tj (

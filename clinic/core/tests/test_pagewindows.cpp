@@ -26,7 +26,10 @@
 #include <QMessageBox>
 #include <QFile>
 #include <QMdiArea>
+#include <QGuiApplication>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -35,6 +38,7 @@
 
 using browsertest::runInPage;
 using browsertest::userClick;
+using browsertest::loadTimeoutMs;
 using browsertest::waitUntil;
 using testsupport::ScriptedResponder;
 
@@ -347,12 +351,22 @@ TEST_F(PageWindows, PrintPreviewHintAndNoWindowMessages) {
     ASSERT_TRUE(w->loadedCopy()->snapshot().loaded);
     r.answer(platform::ui::Answer::No);
     bool previewed = false;
+    QSize previewSize;
+    QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
     r.onDialog([&](QDialog* d) {
         previewed = qobject_cast<QPrintPreviewDialog*>(d) != nullptr;
+        previewSize = d->size();
+        if (auto* p = d->findChild<QPrintPreviewWidget*>())
+            zoom = p->zoomMode();
         d->reject();
     });
     m.toolbarButton("xx_dy")->trigger();
     EXPECT_TRUE(previewed);
+    // Most of the screen, the page fitted to its width.
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_GE(previewSize.width(), screen.width() * 8 / 10);
+    EXPECT_GE(previewSize.height(), screen.height() * 8 / 10);
+    EXPECT_EQ(zoom, QPrintPreviewWidget::FitToWidth);
     ASSERT_EQ(r.messages.size(), 1);
     EXPECT_TRUE(r.texts()[0].startsWith("在打印预览页上点击"));
     EXPECT_EQ(platform::settings::get("tolvan", "vanto", "tellprint"), QString("-1"));
@@ -388,6 +402,56 @@ TEST_F(PageWindows, ReportWindowShowsThePageAndOpensThePrintPreview) {
     EXPECT_EQ(r.dialogTitles.value(0), QString("窗体"));
     clinic::frmWEB_C::showReport(QString());  // an empty report shows nothing
     EXPECT_EQ(r.dialogTitles.size(), 2);
+}
+
+// The report window's own clicks fill fields of the page shown in the page
+// window and close it: selUser writes the user name into the named field,
+// selYPSNO the number and, for a number jk_ypgl holds, its name and maker.
+// Any other action leaves the window open.
+TEST_F(PageWindows, ReportWindowClicksFillThePageWindowsFields) {
+    exec("INSERT INTO jk_ypgl (sNo, sName, sCompany) VALUES ('Y01', '乙肝疫苗', '沐城生物'), ('Y02', 'x', NULL)");
+    ScriptedResponder r;
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    show(w, page("表单", "<form name=f><input name=target id=target value='旧'><input name=sNo id=sNo value=''>"
+                         "<input name=sName id=sName value='名'><input name=sCompany id=sCompany value='厂'></form>"));
+    const auto field = [&](const char* id) {
+        return runInPage(*w->WebEdit, QString("document.getElementById('%1').value").arg(id)).toString();
+    };
+    const QString report = page("选择", "<a href='javascript:noAction();' id=u1 value='action=selUser&fieldName=target&fieldName=other&username=王喆'>u</a>"
+                                        "<a href='javascript:noAction();' id=u2 value='action=SELUSER&fieldName=&username=x'>e</a>"
+                                        "<a href='javascript:noAction();' id=y1 value='action=selYPSNO&fieldName=f&sNo=Y01'>y</a>"
+                                        "<a href='javascript:noAction();' id=y2 value='action=SelYpsNo&fieldName=f&sNo=Y99'>n</a>"
+                                        "<a href='javascript:noAction();' id=o1 value='action=other&fieldName=target'>o</a>");
+    // Clicks id in a fresh report window; true when the click closed it.
+    const auto clickInReport = [&](const QString& id) {
+        bool closed = false;
+        r.onDialog([&](QDialog* d) {
+            auto* c = qobject_cast<clinic::frmWEB_C*>(d);
+            ASSERT_TRUE(c);
+            ASSERT_TRUE(waitUntil([&] { return c->boundIds().contains(id) && c->WebEdit->isIdle(); }));
+            userClick(*c->WebEdit, id);
+            closed = waitUntil([&] { return !c->isVisible(); }, id == "o1" ? 1500 : loadTimeoutMs);
+        });
+        clinic::frmWEB_C::showReport(report);
+        return closed;
+    };
+    EXPECT_TRUE(clickInReport("u1"));  // the first fieldName counts
+    EXPECT_EQ(field("target"), QString("王喆"));
+    EXPECT_TRUE(clickInReport("u2"));  // no field named: closes, changes nothing
+    EXPECT_EQ(field("target"), QString("王喆"));
+    EXPECT_TRUE(clickInReport("y1"));
+    EXPECT_EQ(field("sNo"), QString("Y01"));
+    EXPECT_EQ(field("sName"), QString("乙肝疫苗"));
+    EXPECT_EQ(field("sCompany"), QString("沐城生物"));
+    EXPECT_TRUE(clickInReport("y2"));  // a number jk_ypgl does not hold: the number only
+    EXPECT_EQ(field("sNo"), QString("Y99"));
+    EXPECT_EQ(field("sName"), QString("乙肝疫苗"));
+    EXPECT_EQ(field("sCompany"), QString("沐城生物"));
+    EXPECT_FALSE(clickInReport("o1"));  // another action: the window stays open
+    EXPECT_EQ(field("target"), QString("王喆"));
+    EXPECT_TRUE(r.texts().isEmpty());
+    EXPECT_FALSE(st().dbRecordset.isOpen());
 }
 
 TEST_F(PageWindows, KindergartenAndSettingsTrees) {
