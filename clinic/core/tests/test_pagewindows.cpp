@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QTreeWidgetItemIterator>
 
 using browsertest::runInPage;
@@ -587,4 +588,166 @@ TEST(QtTexts, MessageBoxButtonsAndDialogsReadChinese) {
     QFileDialog files;
     files.setAcceptMode(QFileDialog::AcceptSave);
     EXPECT_EQ(files.windowTitle(), QString("另存为"));
+}
+
+// From the start, through the real page windows: the catalogue tree's big and
+// small items, a kindergarten's node and a node that names a page-engine
+// method reach their procedures by name, and the page they return is shown
+// in both browsers.
+TEST_F(PageWindows, TreeNodesReachTheirProceduresByName) {
+    exec("INSERT INTO schooltab (sName, sCode) VALUES ('阳光幼儿园喆','yg')");
+    exec("INSERT INTO checkBodyBigItemTab (id, sName, iTeacher) VALUES (3,'体格',0)");
+    exec("INSERT INTO checkBodySmallItemTab (id, iBigID, sName, iOrder, iHidden) VALUES (17,3,'身高',1,0)");
+    ScriptedResponder r;
+    QList<QVariantList> calls;
+    for (const char* name : {"editSmallItemRoot", "editSmallItem"})
+        st().pageProcedures.add(name, [&calls, name](const QVariantList& a) {
+            calls << (QVariantList{QString(name)} + a);
+            return page(QString(name), "p");
+        });
+    QVariantList switched;
+    st().pageProcedures.add("enterYeyData", [&](const QVariantList& a) {
+        switched = a;
+        return page("不显示", "x");  // its result is not used
+    });
+    int engineCalls = 0;
+    st().pageEngine.add("listChildQueryHTML", [&] {
+        ++engineCalls;
+        return page("引擎", "e");
+    });
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    clinic::loadHealthItems();
+    clinic::newFrmWeb("jk_sz", "设置体检项目", true, QString());
+    clinic::frmWEB* sz = window(2);
+    ASSERT_TRUE(sz);
+    ASSERT_TRUE(waitUntil([&] { return sz->WebEdit->isIdle(); }));
+    const auto doubleClick = [](clinic::frmWEB* win, QTreeWidgetItem* node) {
+        ASSERT_TRUE(node);
+        win->webTree->setCurrentItem(node);
+        emit win->webTree->itemDoubleClicked(node, 0);
+    };
+    doubleClick(sz, treeNode(sz->webTree, "item1=4&item2=3"));
+    ASSERT_TRUE(waitForTitle(sz, "editSmallItemRoot"));
+    doubleClick(sz, treeNode(sz->webTree, "item1=4&item2=3&item3=17"));
+    ASSERT_TRUE(waitForTitle(sz, "editSmallItem"));
+    EXPECT_EQ(calls, (QList<QVariantList>{{QString("editSmallItemRoot"), 3}, {QString("editSmallItem"), 17}}));
+    ASSERT_TRUE(waitUntil([&] { return sz->webEdit1->snapshot().title == "editSmallItem"; }));
+
+    clinic::newFrmWeb("yey", "幼儿园列表", true, "yey");
+    clinic::frmWEB* yey = window(3);
+    ASSERT_TRUE(yey);
+    doubleClick(yey, treeNode(yey->webTree, "item1=2&item2=yg"));
+    EXPECT_EQ(switched, (QVariantList{QString("yg"), QString("阳光幼儿园喆")}));
+    EXPECT_NE(title(yey), QString("不显示"));
+
+    // No tree builder makes such a node; one that names methodName twice
+    // calls the last, and an empty listMethodName gets its default.
+    auto* node = new QTreeWidgetItem(w->webTree, QStringList{"引擎"});
+    node->setData(0, Qt::UserRole, "methodName=noSuch&queryName=child&methodName=listChildQueryHTML&listMethodName=");
+    st().currentWebIndex = 1;
+    doubleClick(w, node);
+    ASSERT_TRUE(waitForTitle(w, "引擎"));
+    EXPECT_EQ(engineCalls, 1);
+    const auto& params = st().webFormParams[1].params;
+    EXPECT_EQ(common::getParam(params, "queryName", true), QString("child"));
+    EXPECT_EQ(common::getParam(params, "listMethodName", true), QString("listQueryHTML"));
+    EXPECT_EQ(common::getParam(params, "deleteMethodName", true), QString("deleteQueryHTML"));
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+}
+
+// Picker links choose a file for a page field or empty it; a picture's
+// preview follows for the extensions of pictures, in any case. The window's
+// parameters are not touched.
+TEST_F(PageWindows, PickerLinksFillAndEmptyTheirFields) {
+    ScriptedResponder r;
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    show(w, page("表单", "<form name=f><input name=sPhoto id=sPhoto value='old.png'>"
+                         "<img id=sPhotoPreview src='x.png'><input name=sFile id=sFile value='a.doc'></form>"
+                         "<a href='javascript:noAction();' id=p1 value='callType=openNew&action=selectFile&fieldName=sPhoto'>选</a>"
+                         "<a href='javascript:noAction();' id=p2 value='callType=OPENNEW&action=setEmpty&fieldName=sPhoto'>清</a>"
+                         "<a href='javascript:noAction();' id=f1 value='callType=openNew&action=selectFile&fieldName=sFile'>文</a>"
+                         "<a href='javascript:noAction();' id=f2 value='callType=openNew&action=setEmpty&fieldName=sFile'>空</a>"
+                         "<a href='javascript:noAction();' id=d1 value='callType=openNew&action=selectDate&fieldName=sFile'>日</a>"
+                         "<a href='javascript:noAction();' id=x1 value='callType=openNew&action=selectFile&fieldName=missing'>无</a>"));
+    st().webFormParams[1].params = {{"kept", "1"}};
+    const auto preview = [&] {
+        return runInPage(*w->WebEdit, "document.getElementById('sPhotoPreview').getAttribute('src')").toString();
+    };
+    // The preview's source is the chosen file's address.
+    const QString chosen = QUrl::fromLocalFile("/照片/新.JPG").toString(QUrl::FullyEncoded);
+    const auto fieldValue = [&](const char* id) {
+        return runInPage(*w->WebEdit, QString("document.getElementById('%1').value").arg(id)).toString();
+    };
+    // Clicks and waits until done holds (or a short while for a click that
+    // changes nothing), then lets the page take what the dispatcher wrote.
+    const auto click = [&](const char* id, const std::function<bool()>& done = {}) {
+        userClick(*w->WebEdit, id);
+        if (done)
+            waitUntil(done);
+        QEventLoop loop;
+        QTimer::singleShot(done ? 100 : 400, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    const auto asked = [&](int n) { return [&r, n] { return r.fileRequests.size() == n; }; };
+    r.fileNameValue("/照片/新.JPG");
+    click("p1", asked(1));
+    EXPECT_EQ(fieldValue("sPhoto"), QString("/照片/新.JPG"));
+    EXPECT_EQ(preview(), chosen);
+    ASSERT_EQ(r.fileRequests.size(), 1);
+    EXPECT_EQ(r.fileRequests[0].kind, platform::ui::FileKind::AnyName);
+    EXPECT_EQ(r.fileRequests[0].initial, QString("old.png"));
+    r.fileNameValue("/docs/b.pdf");
+    click("p1", asked(2));  // not a picture: the field only
+    EXPECT_EQ(fieldValue("sPhoto"), QString("/docs/b.pdf"));
+    EXPECT_EQ(preview(), chosen);
+    click("p1", asked(3));  // cancelled: the field empties, the preview stays
+    EXPECT_EQ(fieldValue("sPhoto"), QString());
+    EXPECT_EQ(preview(), chosen);
+    click("p2", [&] { return preview().isEmpty(); });
+    EXPECT_EQ(preview(), QString());
+    r.fileNameValue("/docs/c.jpg");
+    click("f1", asked(4));  // no "pic" or "photo" in the name: no preview
+    EXPECT_EQ(fieldValue("sFile"), QString("/docs/c.jpg"));
+    click("d1");  // another picker action does nothing
+    EXPECT_EQ(fieldValue("sFile"), QString("/docs/c.jpg"));
+    click("f2", [&] { return fieldValue("sFile").isEmpty(); });
+    EXPECT_EQ(fieldValue("sFile"), QString());
+    EXPECT_EQ(r.fileRequests.size(), 4);
+    EXPECT_TRUE(r.texts().isEmpty());
+    click("x1", [&] { return !r.messages.isEmpty(); });  // a field the page does not have: the dispatcher's error
+    ASSERT_EQ(r.messages.size(), 1);
+    EXPECT_TRUE(r.texts()[0].startsWith("发生错误！91")) << r.texts()[0].toStdString();
+    EXPECT_EQ(st().webFormParams[1].params.size(), 1);
+    EXPECT_EQ(st().webFormParams[1].params[0].name, QString("kept"));
+}
+
+// The settings' model numbers are read strictly: an empty or non-numeric
+// value is the dispatcher's type-mismatch error, and nothing is stored.
+TEST_F(PageWindows, StrictNumberFieldsRefuseEmptyAndNonNumericValues) {
+    ScriptedResponder r;
+    QVariantList stored;
+    for (const char* name : {"updateiWHModel", "updateSLModel", "updateiYingYangModel"})
+        st().pageProcedures.add(name, [&stored](const QVariantList& a) {
+            stored << a;
+            return page("更新", "更新成功！");
+        });
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    st().webFormSlots[1].windowKey = "jk_sz";
+    show(w, page("设置", "<a href='javascript:noAction();' id=e1 value='action=updateiWHModel&iWHModel='>e</a>"
+                         "<a href='javascript:noAction();' id=e2 value='action=updateSLModel&iSLModel=abc'>a</a>"
+                         "<a href='javascript:noAction();' id=e3 value='action=updateiYingYangModel'>m</a>"
+                         "<a href='javascript:noAction();' id=ok value='action=updateiWHModel&iWHModel=3'>3</a>"));
+    for (const char* id : {"e1", "e2", "e3"}) {
+        const int before = r.messages.size();
+        userClick(*w->WebEdit, id);
+        ASSERT_TRUE(waitUntil([&] { return r.messages.size() == before + 1; })) << id;
+        EXPECT_EQ(r.texts().last(), QString("发生错误！13类型不匹配")) << id;
+    }
+    EXPECT_TRUE(stored.isEmpty());
+    userClick(*w->WebEdit, "ok");
+    ASSERT_TRUE(waitForTitle(w, "更新"));
+    EXPECT_EQ(stored, QVariantList{3});
 }
