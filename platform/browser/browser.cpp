@@ -26,6 +26,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+#include <utility>
 
 namespace platform {
 
@@ -156,6 +157,8 @@ Browser::Browser(QWidget* parent) : QWidget(parent) {
 
     connect(page, &QWebEnginePage::loadingChanged, this, &Browser::onLoadingChanged);
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        expectedUrl_.clear();
+        queuedUrl_.clear();
         if (loading_)
             finishLoad(false);
     });
@@ -174,17 +177,23 @@ Browser::~Browser() {
 void Browser::navigate(const QString& filePath) {
     QUrl url = QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath());
     url.setQuery(QStringLiteral("v=%1.%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++navigationCount_));
-    expectedUrl_ = url;
-    loading_ = true;
-    snapshot_ = {};
-    view_->load(url);
+    request(url);
 }
 
-void Browser::showBlank() {
-    expectedUrl_ = QUrl(QStringLiteral("about:blank"));
+void Browser::showBlank() { request(QUrl(QStringLiteral("about:blank"))); }
+
+void Browser::request(const QUrl& url) {
     loading_ = true;
     snapshot_ = {};
-    view_->load(expectedUrl_);
+    // The engine may drop a load asked for while one of ours has started and
+    // not ended, leaving the browser loading for ever: the newest address
+    // waits for that end instead, and the ones it replaced are never shown.
+    if (!expectedUrl_.isEmpty()) {
+        queuedUrl_ = url;
+        return;
+    }
+    expectedUrl_ = url;
+    view_->load(url);
 }
 
 void Browser::onLoadingChanged(const QWebEngineLoadingInfo& info) {
@@ -201,6 +210,10 @@ void Browser::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     if (!expectedUrl_.isEmpty() && info.url().query() != expectedUrl_.query())
         return;
     expectedUrl_.clear();
+    if (!queuedUrl_.isEmpty()) {
+        request(std::exchange(queuedUrl_, QUrl()));
+        return;
+    }
     finishLoad(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
 }
 

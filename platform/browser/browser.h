@@ -102,6 +102,7 @@ signals:
 
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void request(const QUrl& url);
     void finishLoad(bool ok);
     void onBridgeMessage(const QString& message);
     // Runs code in the bridge's world; callback gets the result unless the
@@ -121,7 +122,8 @@ private:
     QWebChannel* channel_ = nullptr;
     browser_detail::BridgeHost* host_ = nullptr;
     PageSnapshot snapshot_;
-    QUrl expectedUrl_;
+    QUrl expectedUrl_;  // the load asked of the engine whose end is awaited
+    QUrl queuedUrl_;    // the newest one asked for meanwhile
     quint64 navigationCount_ = 0;
     int generation_ = 0;  // changes with every document; clicks of an older one are dropped
     quint64 writeSerial_ = 0;

@@ -13,6 +13,7 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEngineView>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -592,6 +593,33 @@ TEST_F(BrowserTest, OnlyTheLastOfQuickNavigationsCompletes) {
     EXPECT_EQ(completions, 1);
     EXPECT_NE(browser().snapshot().find(QStringLiteral("b")), nullptr);
     EXPECT_EQ(browser().snapshot().find(QStringLiteral("a")), nullptr);
+}
+
+// Pages shown one after another while the previous one is still loading (a
+// page window's copy browser follows every page shown): the last one asked
+// for completes, however far the one before it had got.
+TEST_F(BrowserTest, ANavigationDuringALoadCompletesWithTheLastPage) {
+    auto* view = browser().findChild<QWebEngineView*>();
+    ASSERT_TRUE(view);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const QString file = path(QStringLiteral("round.htm"));
+        writePage(file, page(QStringLiteral("<p id=first>一</p>")));
+        bool started = false;
+        const auto s = QObject::connect(view, &QWebEngineView::loadStarted, [&] { started = true; });
+        browser().navigate(file);
+        ASSERT_TRUE(waitUntil([&] { return started; }));
+        QObject::disconnect(s);
+        // The same file rewritten, then a second page after a moment.
+        writePage(file, page(QStringLiteral("<p id=second>二</p>")));
+        browser().navigate(file);
+        waitUntil([] { return false; }, round * 3);
+        writePage(path(QStringLiteral("last.htm")), page(QStringLiteral("<p id=last>三</p>")));
+        browser().navigate(path(QStringLiteral("last.htm")));
+        ASSERT_TRUE(waitUntil([&] { return browser().isIdle(); }, 15000));
+        EXPECT_TRUE(browser().loadSucceeded());
+        EXPECT_NE(browser().snapshot().find(QStringLiteral("last")), nullptr);
+    }
 }
 
 TEST_F(BrowserTest, AMissingFileCompletesWithoutADocument) {
