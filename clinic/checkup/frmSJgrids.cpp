@@ -8,6 +8,7 @@
 #include "platform/grid/grid.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -327,8 +328,10 @@ void frmSJ::applySexRows() {
     const bool boy = sexCode() == 1;
     for (int r : boyOnlyRows()) {
         gridSZFY->setRowHidden(r, !boy);
+        // Shown again at the height of the other rows: 18 pixels would cut
+        // its line at the forms' font.
         if (boy)
-            gridSZFY->setRowHeight(r, 18);
+            gridSZFY->setRowHeight(r, std::max(18, gridSZFY->rowHeight(0)));
     }
 }
 

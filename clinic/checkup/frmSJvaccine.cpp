@@ -11,7 +11,7 @@ namespace {
 
 const QColor kGiven(0, 0, 255);
 const QColor kNotGiven(255, 255, 255);
-// Name, stage and due month wrap onto three lines of a 60-high cell.
+// Name, stage and due month wrap onto lines of a 60-wide cell.
 constexpr int kVaccineColumnWidth = 60;
 
 // "yy年M月" of the month that lies months calendar months after the
@@ -88,6 +88,9 @@ void frmSJ::showYFJZ() {
             gridYFJZ->setCellTag(r, c, QString::number(rule.id));
         }
     }
+    // A name with its stage and due month needs four lines in places; the
+    // columns keep their width and the rows grow.
+    gridYFJZ->heightenRowsToTexts();
     if (txtNo->text().isEmpty())
         return;
     auto& st = state();

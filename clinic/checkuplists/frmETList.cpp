@@ -113,6 +113,9 @@ void frmETList::Form_Load() {
         gridChild->setColumnWidth(c, kColumns[c].width);
         gridChild->setColumnLocked(c);
     }
+    // The widths above cut a header, a date or a card number at the
+    // window's font: a column grows to hold its texts.
+    gridChild->widenColumnsToTexts();
     Form_Resize();
 }
 
@@ -167,6 +170,7 @@ void frmETList::cmdSearch_Click() {
             }
         }
         rs.close();
+        gridChild->widenColumnsToTexts();
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("cmdSearch_Click()"), kModule);
     }

@@ -103,6 +103,9 @@ void frmTJGZ::Form_Load() {
         if (c >= 1)
             gridChild->setColumnLocked(c);
     }
+    // The widths above cut a header, a date or a card number at the
+    // window's font: a column grows to hold its texts.
+    gridChild->widenColumnsToTexts();
     dtStart->setDate(today_.addMonths(-1));
     dtEnd->setDate(today_.addMonths(1));
 }
@@ -194,6 +197,7 @@ void frmTJGZ::cmdSearch_Click() {
             if (d.nearToday)
                 gridChild->setCellBackColor(r, kColDue, QColor(0, 0, 255));
         }
+        gridChild->widenColumnsToTexts();
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("cmdSearch_Click()"), kModule);
     }

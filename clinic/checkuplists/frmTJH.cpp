@@ -120,6 +120,9 @@ void frmTJH::Form_Load() {
         gridChild->setColumnWidth(c, widths[c]);
         gridChild->setColumnLocked(c);
     }
+    // The widths above cut a header, a date or a card number at the
+    // window's font: a column grows to hold its texts.
+    gridChild->widenColumnsToTexts();
 }
 
 void frmTJH::cmdSearch_Click() {
@@ -182,6 +185,7 @@ void frmTJH::cmdSearch_Click() {
         }
         gridChild->setRows(r + 1);
         rs.close();
+        gridChild->widenColumnsToTexts();
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("cmdSearch_Click()"), kModule);
     }

@@ -17,6 +17,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProxyStyle>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -607,6 +608,98 @@ void Grid::mergeCells(int r, int c, int rowSpan, int colSpan) {
     if (rowSpan == 1 && colSpan == 1 && !merged)
         return;
     table_->setSpan(r, c, rowSpan, colSpan);
+}
+
+namespace {
+// A cell's text sits three pixels in from each side and a pixel of grid
+// line further (the view's text margin is the style's focus margin and 1).
+int textMargin(const QTableWidget* t) {
+    return 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + (t->showGrid() ? 1 : 0);
+}
+
+// Widths of texts summed from their characters' advances, each measured
+// once: a list of 100,000 rows is measured in milliseconds, where measuring
+// every text takes seconds. Kerning only narrows a text, so the sum never
+// falls short.
+class AdvanceCache {
+public:
+    explicit AdvanceCache(const QFont& font) : metrics_(font), advances_(0x10000, -1.f) {}
+    qreal width(const QString& text) {
+        qreal w = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar ch = text[i];
+            if (ch.isHighSurrogate() && i + 1 < text.size()) {
+                w += metrics_.horizontalAdvance(text.mid(i, 2));
+                ++i;
+                continue;
+            }
+            float& a = advances_[ch.unicode()];
+            if (a < 0)
+                a = float(metrics_.horizontalAdvance(ch));
+            w += a;
+        }
+        return w;
+    }
+
+private:
+    QFontMetricsF metrics_;
+    std::vector<float> advances_;
+};
+}  // namespace
+
+void Grid::widenColumnsToTexts() {
+    QFont boldFont = table_->font();
+    boldFont.setBold(true);
+    AdvanceCache plain(table_->font()), bold(boldFont);
+    const int margin = textMargin(table_);
+    for (int c = 0; c < cols(); ++c) {
+        const Column& col = columns_[size_t(c)];
+        if (col.hidden)
+            continue;
+        qreal widest = 0;
+        for (int r = 0; r < rows(); ++r) {
+            if (table_->isRowHidden(r) || table_->columnSpan(r, c) != 1)
+                continue;
+            if (r > 0 && c > 0 && cellKind(r, c) == CellKind::Check)
+                continue;
+            const QTableWidgetItem* it = table_->item(r, c);
+            const QString text = it || col.decimals >= 0 ? displayText(r, c) : plainText(r, c);
+            if (text.isEmpty())
+                continue;
+            const bool heavy = r == 0 || (it && it->font().bold());
+            widest = std::max(widest, heavy ? bold.width(text) : plain.width(text));
+        }
+        const int need = int(std::ceil(widest)) + margin;
+        if (widest > 0 && need > table_->columnWidth(c))
+            setColumnWidth(c, need);
+    }
+}
+
+void Grid::heightenRowsToTexts() {
+    QFont boldFont = table_->font();
+    boldFont.setBold(true);
+    const QFontMetrics plain(table_->font()), bold(boldFont);
+    const int margin = textMargin(table_);
+    for (int r = 0; r < rows(); ++r) {
+        if (table_->isRowHidden(r))
+            continue;
+        int need = 0;
+        for (int c = 0; c < cols(); ++c) {
+            if (columns_[size_t(c)].hidden || table_->rowSpan(r, c) != 1 || table_->columnSpan(r, c) != 1)
+                continue;
+            if (r > 0 && c > 0 && cellKind(r, c) == CellKind::Check)
+                continue;
+            const QString text = displayText(r, c);
+            if (text.isEmpty())
+                continue;
+            const QTableWidgetItem* it = table_->item(r, c);
+            const QFontMetrics& fm = r == 0 || (it && it->font().bold()) ? bold : plain;
+            const QRect box(0, 0, std::max(1, table_->columnWidth(c) - margin), 100000);
+            need = std::max(need, fm.boundingRect(box, Qt::AlignLeft | Qt::TextWordWrap, text).height() + 1);
+        }
+        if (need > table_->rowHeight(r))
+            table_->setRowHeight(r, need);
+    }
 }
 
 // ---- colours

@@ -70,6 +70,13 @@ public:
     void setRowHidden(int r, bool hidden);
     bool isRowHidden(int r) const;
     void mergeCells(int r, int c, int rowSpan, int colSpan);
+    // Widens every shown column whose texts (the bold header's too) its width
+    // would cut on one line; never narrows one. Cells merged across columns
+    // are left out.
+    void widenColumnsToTexts();
+    // Makes every shown row tall enough for its texts wrapped at their
+    // columns' widths; never lowers one. For grids of a few rows.
+    void heightenRowsToTexts();
 
     // Colours. An invalid colour returns the cell to the grid's default.
     void setCellBackColor(int r, int c, const QColor& color);

@@ -424,8 +424,9 @@ TEST_F(CheckupEntryWindow, GirlsGrowthGridHidesTheBoyOnlyItemsWhereverTheyStand)
         pick(r, w, kBoy);
         for (int row = 1; row < g->rows(); ++row)
             EXPECT_FALSE(g->isRowHidden(row)) << row;
+        // Shown at the other rows' height, which holds a line of the font.
         for (int row : c.hiddenRows)
-            EXPECT_EQ(g->rowHeight(row), 18) << row;
+            EXPECT_EQ(g->rowHeight(row), std::max(18, g->rowHeight(0))) << row;
         // Back to a girl: hidden again, the same rows.
         pick(r, w, kGirl);
         for (int row = 1; row < g->rows(); ++row)

@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabBar>
+#include <QTableWidget>
 
 #include <functional>
 #include <memory>
@@ -55,16 +56,57 @@ protected:
     }
 };
 
+QString nameOf(QWidget* w) {
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// The cells of a grid whose texts their cells cut, as the view draws them:
+// three pixels of margin at each side, a pixel of grid line, texts wrapped
+// at their breaks within the cell's height.
+QStringList cutCells(platform::Grid* grid) {
+    QStringList cut;
+    QTableWidget* t = grid->table();
+    const int margin = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 1;
+    for (int r = 0; r < grid->rows(); ++r) {
+        if (grid->isRowHidden(r))
+            continue;
+        for (int c = 0; c < grid->cols(); ++c) {
+            if (grid->columnWidth(c) == 0 || t->rowSpan(r, c) == 0 || t->columnSpan(r, c) == 0)
+                continue;
+            if (r > 0 && c > 0 && grid->cellKind(r, c) == platform::Grid::CellKind::Check)
+                continue;
+            const QString text = grid->displayText(r, c);
+            if (text.isEmpty())
+                continue;
+            int w = 0, h = 0;
+            for (int i = 0; i < t->columnSpan(r, c); ++i)
+                w += grid->columnWidth(c + i);
+            for (int i = 0; i < t->rowSpan(r, c); ++i)
+                h += grid->rowHeight(r + i);
+            QFont f = t->item(r, c) ? t->item(r, c)->font() : t->font();
+            if (r == 0)
+                f.setBold(true);
+            const QRect need = QFontMetrics(f).boundingRect(QRect(0, 0, std::max(1, w - margin), 100000),
+                                                             Qt::AlignLeft | Qt::TextWordWrap, text);
+            if (need.width() > w - margin || need.height() > h - 1)
+                cut << QStringLiteral("%1(%2,%3): %4").arg(nameOf(grid)).arg(r).arg(c).arg(text);
+        }
+    }
+    return cut;
+}
+
 // The texts of a window that its boxes cut at the window's font, each as
-// "objectName or class: text".
+// "objectName or class: text", a grid's cells as "grid(row,col): text".
 QStringList cutTexts(QWidget* top) {
     QStringList cut;
-    const auto name = [](QWidget* w) {
-        return (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
-    };
+    const auto name = nameOf;
     for (QWidget* w : top->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(top))
             continue;
+        if (auto* g = qobject_cast<platform::Grid*>(w)) {
+            cut << cutCells(g);
+            continue;
+        }
         // Cells of a grid are the grid's own; an editor inside one is not a form control.
         bool inGrid = false;
         for (QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())

@@ -116,6 +116,57 @@ TEST_F(GridTest, ColumnWidthZeroHidesTheColumn) {
     EXPECT_GT(grid.columnWidth(3), 0);
 }
 
+// Columns grow to their widest shown text, the bold header's too, and never
+// shrink; hidden columns and rows and merged cells do not count. Rows grow to
+// their wrapped texts.
+TEST_F(GridTest, ColumnsAndRowsGrowToHoldTheirTexts) {
+    const QFont plain = grid.table()->font();
+    QFont bold = plain;
+    bold.setBold(true);
+    const auto fits = [&](int c, const QFont& f, const QString& text) {
+        return QFontMetrics(f).horizontalAdvance(text) + 7 <= grid.columnWidth(c);
+    };
+    grid.setRows(5);
+    grid.setCols(6);
+    grid.setColumnWidth(1, 25);
+    grid.setCellText(0, 1, "性别");
+    grid.setCellText(1, 1, "男");
+    grid.setColumnWidth(2, 30);
+    grid.setCellText(2, 2, "2020110005");
+    grid.setCellText(3, 2, "202011000500000000000000");
+    grid.setRowHidden(3, true);
+    grid.setColumnWidth(3, 200);
+    grid.setCellText(1, 3, "短");
+    grid.setColumnWidth(4, 0);
+    grid.setCellText(1, 4, "a hidden column's long text");
+    grid.setColumnWidth(5, 20);
+    grid.setCellText(0, 5, "一个跨两列的很长的标题");
+    grid.mergeCells(0, 4, 1, 2);
+    grid.setColumnDecimals(5, 2);
+    grid.setCellText(1, 5, "3");
+
+    grid.widenColumnsToTexts();
+    EXPECT_TRUE(fits(1, bold, "性别")) << grid.columnWidth(1);
+    EXPECT_TRUE(fits(2, plain, "2020110005")) << grid.columnWidth(2);
+    EXPECT_FALSE(fits(2, plain, "202011000500000000000000")) << grid.columnWidth(2);
+    EXPECT_EQ(grid.columnWidth(3), 200);
+    EXPECT_EQ(grid.columnWidth(4), 0);
+    EXPECT_TRUE(fits(5, plain, "3.00")) << grid.columnWidth(5);
+    EXPECT_FALSE(fits(5, bold, "一个跨两列的很长的标题"));
+
+    const QString vaccine = "百白破疫苗加强(25年11月)";
+    grid.setColumnWidth(3, 60);
+    grid.setCellText(2, 3, vaccine);
+    grid.setRowHeight(1, 40);
+    grid.setRowHeight(2, 18);
+    grid.heightenRowsToTexts();
+    EXPECT_EQ(grid.columnWidth(3), 60);
+    const QRect need = QFontMetrics(plain).boundingRect(QRect(0, 0, 60 - 7, 1000), Qt::TextWordWrap, vaccine);
+    EXPECT_GT(need.height(), 2 * QFontMetrics(plain).height());
+    EXPECT_GE(grid.rowHeight(2), need.height() + 1);
+    EXPECT_EQ(grid.rowHeight(1), 40);
+}
+
 TEST_F(GridTest, RowsHeightsAndHiddenRows) {
     grid.setRowHeight(1, 40);
     EXPECT_EQ(grid.rowHeight(1), 40);
