@@ -73,6 +73,8 @@ void prepareApplication() {
 void setResponder(Responder* r) { g_responder = r; }
 Responder* responder() { return g_responder; }
 bool insideModal() { return g_modalDepth > 0; }
+BusyScope::BusyScope() { ++g_modalDepth; }
+BusyScope::~BusyScope() { --g_modalDepth; }
 
 static QMessageBox::Icon boxIcon(Icon icon) {
     switch (icon) {

@@ -89,8 +89,19 @@ int execDialog(QDialog& dialog);
 // Shows a print preview modally at a size that shows a whole page: most of
 // the screen, centred, the page fitted to the width.
 int execPrintPreview(QPrintPreviewDialog& dialog);
-// True while a message box or modal window opened through this seam is open.
+// True while a message box or modal window opened through this seam is open,
+// or while a BusyScope lives.
 bool insideModal();
+// A stretch of work that lets the window system repaint (a long import with
+// its wait window) but must take no other command meanwhile: the windows'
+// click handlers see insideModal() and drop what arrives.
+class BusyScope {
+public:
+    BusyScope();
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+};
 // Ends the program at once: nothing after the call runs.
 [[noreturn]] void endProgram();
 

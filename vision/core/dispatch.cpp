@@ -7,6 +7,7 @@
 #include "common/pages.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
+#include "platform/ui/ui.h"
 #include "vision/core/classcache.h"
 #include "vision/core/frmWEB.h"
 #include "vision/core/pages.h"
@@ -46,7 +47,9 @@ const char* const kPastSessionsHint =
 }  // namespace
 
 void frmWEB::webTree_DblClick() {
-    if (webTree->topLevelItemCount() == 0 || !webTree->currentItem())
+    // A double-click while a message box is open or a long operation (an
+    // import) runs is dropped, as a page click is.
+    if (webTree->topLevelItemCount() == 0 || !webTree->currentItem() || platform::ui::insideModal())
         return;
     try {
         const ParamPairs node = common::parseQueryString(webTree->currentItem()->data(0, Qt::UserRole).toString());
@@ -77,8 +80,9 @@ QString frmWEB::dispatchTree(const QString& item1, const QString& item2, const Q
             if (eq(item3, "add"))
                 return call("addStudent", {toInt(item2)});
             if (eq(item3, "daoru")) {
-                // The import runs also after a cancelled dialog, with no path.
-                const QString path = selectFile(QString(), QStringLiteral("Excel文件(*.xls;*.xlsx)|*.xls;*.xlsx"));
+                // The import reads .xlsx workbooks only. It runs also after a
+                // cancelled dialog, with no path.
+                const QString path = selectFile(QString(), QStringLiteral("Excel文件(*.xlsx)|*.xlsx"));
                 return call("importStudentsFromExcel", {path, findClassIndex(toInt(item2))});
             }
             if (eq(item3, "daochu")) {
@@ -105,7 +109,7 @@ QString frmWEB::dispatchTree(const QString& item1, const QString& item2, const Q
 }
 
 void frmWEB::webTree_NodeClick(QTreeWidgetItem* node) {
-    if (!node || !eq(windowKey(), "health"))
+    if (!node || !eq(windowKey(), "health") || platform::ui::insideModal())
         return;
     const ParamPairs pairs = common::parseQueryString(node->data(0, Qt::UserRole).toString());
     const QString item1 = first(pairs, "item1"), item2 = first(pairs, "item2"), item3 = first(pairs, "item3");

@@ -246,6 +246,11 @@ void frmWEB::closeByRegistry() {
 }
 
 void frmWEB::closeEvent(QCloseEvent* e) {
+    // The window stays while a long operation started from it runs.
+    if (e->spontaneous() && platform::ui::insideModal()) {
+        e->ignore();
+        return;
+    }
     // Closing a page window frees its slot; the program goes on.
     state().freeSlot(frmWebIndex);
     e->accept();
