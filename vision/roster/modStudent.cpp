@@ -11,6 +11,7 @@
 #include "vision/core/pages.h"
 #include "vision/core/state.h"
 #include "vision/roster/roster.h"
+#include "vision/roster/roster_p.h"
 
 #include <QTreeWidgetItem>
 
@@ -20,7 +21,8 @@ using platform::AppError;
 
 namespace {
 
-const QString kModule = QStringLiteral("mod_xx_xs");
+const QString& kModule = roster_detail::kChildModule;
+const QString& kClassGone = roster_detail::kClassGone;
 
 QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -102,8 +104,6 @@ int classKind(int classId) {
     st.dbRecordset.close();
     return kind;
 }
-
-const QString kClassGone = QStringLiteral("这个班级已经不存在（可能已被删除），请关闭窗口后重新打开！");
 
 void reloadCachedClass(int classId) {
     VisionState& st = state();
@@ -463,24 +463,6 @@ QString editStudent(int id) {
         common::reportError(e, QStringLiteral("editStudent()"), kModule);
         return QString();
     }
-}
-
-QString exportStudentsToExcel(int classIndex) {
-    VisionState& st = state();
-    // Index 0 is the placeholder of a class the cache no longer holds: its
-    // children are those of no class, not the ones the user asked for.
-    if (classIndex <= 0 || classIndex >= st.classCache.size()) {
-        platform::ui::message(kClassGone, platform::ui::Buttons::Ok, QStringLiteral("提示"),
-                              platform::ui::Icon::Information);
-        return QString();
-    }
-    st.lastSql = QStringLiteral(
-                     "select sStudentID,sName,iSex,dBirthday,sHomeAddr,sHomeTel,sCardNo,sMZ,sHJAddr,sPCS,sBirthAddr,"
-                     "sFather,sFatherPhone,sFatherCompany,sMonth,sMotherPhone,sMontherCompany from studenttab where "
-                     "iC_ID=") +
-                 QString::number(st.classCache(classIndex).id);
-    exportQueryToExcel(st.lastSql, childWorkbookTitles.join(QLatin1Char(',')));
-    return QString();
 }
 
 }  // namespace vision

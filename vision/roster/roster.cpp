@@ -30,6 +30,8 @@ void registerRoster() {
     r.add(QStringLiteral("listStudentHTML"), [num](const QVariantList& a) { return listStudentHTML(num(a, 0)); });
     r.add(QStringLiteral("editStudent"), [num](const QVariantList& a) { return editStudent(num(a, 0)); });
     r.add(QStringLiteral("deleteStudent"), none([num](const QVariantList& a) { deleteStudent(num(a, 0)); }));
+    r.add(QStringLiteral("importStudentsFromExcel"),
+          [str, num](const QVariantList& a) { return importStudentsFromExcel(str(a, 0), num(a, 1)); });
     r.add(QStringLiteral("exportStudentsToExcel"),
           [num](const QVariantList& a) { return exportStudentsToExcel(num(a, 0)); });
     r.add(QStringLiteral("addOrUpdateStudent"), none([](const QVariantList& a) {

@@ -11,24 +11,6 @@ namespace {
 
 class Children : public RosterTest {
 protected:
-    int addClass(const QString& code, int seq, int xn = 0) {
-        const int year = QDate::currentDate().year();
-        localExec("insert into classTab (sClassID,dCreateTime,dLeaveTime,iStartClass,iSequence,iXN) "
-                  "values (?,?,?,1,?,?)",
-                  {code, QString::number(year - 1) + "-09-01", QString::number(year + 2) + "-07-01", seq, xn});
-        return localScalar("select max(id) from classTab").toInt();
-    }
-    int addChild(int classId, const QString& no, const QString& name, const QVariant& status = 1,
-                 const QVariant& mz = QVariant(), const QVariant& sex = 1) {
-        localExec("insert into studentTab (sStudentID,sName,iC_id,dBirthday,iSex,iStatus,sMZ,dInsertDate) "
-                  "values (?,?,?,'2005-03-04',?,?,?,null)",
-                  {no, name, classId, sex, status, mz});
-        return localScalar("select max(id) from studentTab").toInt();
-    }
-    vision::frmWEB* openStudents() {
-        vision::frmMain* m = start();
-        return m ? openByMenu(m, "menuStudent", "student") : nullptr;
-    }
     QString row(int id) {
         return localScalar("select sStudentID||'|'||sName||'|'||dBirthday||'|'||iSex||'|'||iC_id||'|'||"
                            "ifnull(iStatus,'N')||'|'||ifnull(dInsertDate,'N')||'|'||ifnull(sMZ,'N') "
