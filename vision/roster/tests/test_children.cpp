@@ -51,6 +51,22 @@ TEST_F(Children, TreeOfClassesAndVirtualClasses) {
     vision::studentMenuHTML();
     EXPECT_EQ(w->webTree->topLevelItemCount(), 2);
     EXPECT_EQ(w->webTree->topLevelItem(0)->childCount(), 2);
+
+    // The add form of the virtual class, from its node, files the child there.
+    QTreeWidgetItem* add = w->webTree->topLevelItem(1)->child(0);
+    bool loaded = false;
+    auto c = QObject::connect(w->WebEdit, &platform::Browser::documentComplete, [&] { loaded = true; });
+    w->webTree->setCurrentItem(add);
+    emit w->webTree->itemDoubleClicked(add, 0);
+    ASSERT_TRUE(browsertest::waitUntil([&] { return loaded && w->WebEdit->isIdle(); }));
+    QObject::disconnect(c);
+    EXPECT_EQ(fieldValue(w, "iC_id"), QString::number(v7));
+    type(w->WebEdit, "sStudentID", "1");
+    type(w->WebEdit, "sName", "虚");
+    submitAndLoad(w, "addStudentOKID");
+    EXPECT_EQ(localScalar("select sStudentID||'|'||iC_id from studentTab where sName='虚'"), "01|" + QString::number(v7));
+    EXPECT_EQ(browsertest::runInPage(*w->WebEdit, "document.title").toString(), QString("虚拟班的所有儿童"));
+    EXPECT_TRUE(bodyText(w).contains("虚"));
 }
 
 TEST_F(Children, StoreChecksInOrderAndStoresWhatWasTyped) {
@@ -157,6 +173,19 @@ TEST_F(Children, EditPagePresetsKeepWhatNoOptionHolds) {
     EXPECT_EQ(r.texts().value(base), QString("修改儿童信息成功,并且转入另一个班!"));
     EXPECT_EQ(st().classCache(vision::findClassIndex(a)).childCount, 1);
     EXPECT_EQ(st().classCache(vision::findClassIndex(b)).childCount, 1);
+
+    // Into the virtual class: the message, B's list reloaded, no cached list
+    // for the virtual class.
+    base = r.texts().size();
+    vision::addOrUpdateStudent(form({{"id", QString::number(odd)}, {"sStudentID", "02"}, {"sName", "乙"},
+                                     {"dBirthday", "2005-03-04"}, {"iC_id", QString::number(v)}, {"iStatus", "3"},
+                                     {"sMZ", "回族"}}));
+    EXPECT_EQ(r.texts().value(base), QString("修改儿童信息成功,并且转入另一个班!"));
+    EXPECT_TRUE(row(odd).contains("|" + QString::number(v) + "|3|"));
+    EXPECT_EQ(st().classCache(vision::findClassIndex(b)).childCount, 0);
+    EXPECT_TRUE(browsertest::waitUntil([&] {
+        return browsertest::runInPage(*w->WebEdit, "document.title").toString() == "虚拟班的所有儿童";
+    }));
 
     // A virtual class's child keeps its class; a child no longer stored: a plain message.
     show(w, vision::editStudent(virt));
