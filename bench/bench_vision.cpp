@@ -1,9 +1,15 @@
-// vistrel's benchmarks, in one run, each against what it cannot do better
-// than: loading the class cache of a kindergarten of 2,000 children in 60
-// classes against the bare statements it runs (the class query and each
-// class's child query, read to the end; target: within 1.5 times), and a
-// page click in a page window against a plain load of the page it shows
-// (within 1.3 times).
+// vistrel's benchmarks on a kindergarten of 2,000 children in 60 classes, in
+// one run, each against what it cannot do better than; the ratios of the
+// medians are printed at the end:
+// - loadClasses against the class query and each class's child query, read
+//   to the end (target: within 1.5 times);
+// - every class's child list (loadStudents and listStudentHTML) against each
+//   class's child query read to the end (target: within 2 times);
+// - the import of a workbook of 1,000 children into a class against a bare
+//   loop of its look-up and insert statements in one transaction (target:
+//   within 2 times);
+// - a page click in a page window against a plain load of the page it shows
+//   (within 1.3 times).
 #include "bench/ratios.h"
 #include "common/connect.h"
 #include "common/html.h"
@@ -14,10 +20,12 @@
 #include "vision/core/pages.h"
 #include "vision/core/pagewindows.h"
 #include "platform/db/recordset.h"
+#include "platform/office/workbookwriter.h"
 #include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"
 #include "vision/core/classcache.h"
 #include "vision/core/state.h"
+#include "vision/roster/roster.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -96,6 +104,117 @@ void BM_BareStatements(benchmark::State& state) {
     }
 }
 
+const char* const kChildQuery = "select * from studentTab where iC_ID=? order by sStudentID asc";
+
+void BM_ChildLists(benchmark::State& state) {
+    vision::VisionState& st = vision::state();
+    vision::loadClasses();
+    qsizetype size = 0;
+    for (auto _ : state)
+        for (qsizetype i = 1; i < st.classCache.size(); ++i) {
+            st.classCache[i] = vision::loadStudents(st.classCache(i));
+            size += vision::listStudentHTML(st.classCache(i).id).size();
+        }
+    benchmark::DoNotOptimize(size);
+    const vision::classEntry& first = st.classCache(1);
+    if (first.childCount < 33 || !vision::listStudentHTML(first.id).contains(first.children.value(first.childCount).sName))
+        state.SkipWithError("the first class's list does not show its children");
+}
+
+void BM_BareChildSelects(benchmark::State& state) {
+    vision::VisionState& st = vision::state();
+    vision::loadClasses();
+    int n = 0;
+    for (auto _ : state)
+        for (qsizetype i = 1; i < st.classCache.size(); ++i) {
+            platform::Recordset children;
+            children.open(kChildQuery, st.localConnection, {st.classCache(i).id});
+            n += readAll(children);
+        }
+    benchmark::DoNotOptimize(n);
+}
+
+// The workbook of 1,000 new children with all 17 titles, written once.
+QString g_workbook;
+constexpr int kImported = 1000;
+
+QString importedName(int n) { return QStringLiteral("新生%1").arg(n, 4, 10, QChar('0')); }
+
+void writeImportWorkbook(const QString& path) {
+    platform::office::WorkbookWriter w;
+    for (int c = 0; c < vision::childWorkbookTitles.size(); ++c)
+        w.setText(0, c, vision::childWorkbookTitles[c]);
+    for (int n = 1; n <= kImported; ++n) {
+        w.setText(n, 0, QString("%1").arg(n, 4, 10, QChar('0')));
+        w.setText(n, 1, importedName(n));
+        w.setNumber(n, 2, n % 2);
+        w.setDate(n, 3, QDate(2020, n % 12 + 1, n % 28 + 1));
+        for (int c = 4; c < vision::childWorkbookTitles.size(); ++c)
+            w.setText(n, c, vision::childWorkbookTitles[c] + QString::number(n));
+    }
+    w.save(path);
+}
+
+// The class the import fills: the first one, whose own children keep their
+// names; the imported children go before every run and after the last.
+void removeImported() {
+    vision::state().localConnection.execute("delete from studentTab where sName like '新生%'");
+}
+
+void BM_ImportThousandRows(benchmark::State& state) {
+    vision::VisionState& st = vision::state();
+    vision::loadClasses();
+    const int own = st.classCache(1).childCount;
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeImported();
+        state.ResumeTiming();
+        if (!vision::importStudentsFromExcel(g_workbook, 1).startsWith(QStringLiteral("导入成功！")))
+            state.SkipWithError("the import failed");
+    }
+    if (st.classCache(1).childCount != own + kImported)
+        state.SkipWithError("the class does not hold the 1,000 imported children");
+    removeImported();
+    vision::loadClasses();
+}
+
+void BM_BareImportStatements(benchmark::State& state) {
+    vision::VisionState& st = vision::state();
+    vision::loadClasses();
+    const int classId = st.classCache(1).id;
+    const QString insert =
+        "insert into studentTab (sStudentID,sName,iSex,dBirthday,sHomeAddr,sHomeTel,sCardNo,sMZ,sHJAddr,sPCS,"
+        "sBirthAddr,sFather,sFatherPhone,sFatherCompany,sMonth,sMotherPhone,sMontherCompany,iC_id) values "
+        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeImported();
+        state.ResumeTiming();
+        platform::Transaction tx(st.localConnection);
+        for (int n = 1; n <= kImported; ++n) {
+            const QString name = importedName(n);
+            platform::Recordset found;
+            found.open("select id from studentTab where iC_id=? and sName=?", st.localConnection, {classId, name});
+            const bool exists = !found.eof();
+            found.close();
+            if (exists)
+                continue;
+            platform::Params p{QString("%1").arg(n, 4, 10, QChar('0')), name, n % 2,
+                               QDate(2020, n % 12 + 1, n % 28 + 1).toString("yyyy-MM-dd")};
+            for (int c = 4; c < vision::childWorkbookTitles.size(); ++c)
+                p.append(vision::childWorkbookTitles[c] + QString::number(n));
+            p.append(classId);
+            st.localConnection.execute(insert, p);
+        }
+        tx.commit();
+    }
+    removeImported();
+}
+
+BENCHMARK(BM_ChildLists)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareChildSelects)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImportThousandRows)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareImportStatements)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LoadClasses)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareStatements)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -173,9 +292,16 @@ int main(int argc, char** argv) {
     const QString path = dir.path() + "/Tessel20040729.qalv";
     prepareLocalFile(path);
     common::openLocalDatabase(vision::state().localConnection, path);
+    g_workbook = dir.path() + "/children.xlsx";
+    writeImportWorkbook(g_workbook);
 
     const int status = bench::runAndReport(
-        argc, argv, {{"vistrel loadClasses, 2,000 children / bare statements", "BM_LoadClasses", "BM_BareStatements", 1.5},
+        argc, argv,
+        {{"vistrel loadClasses, 2,000 children / bare statements", "BM_LoadClasses", "BM_BareStatements", 1.5},
+         {"vistrel child lists of 60 classes, 2,000 children / bare child selects", "BM_ChildLists",
+          "BM_BareChildSelects", 2.0},
+         {"vistrel import of 1,000 children / bare look-ups and inserts", "BM_ImportThousandRows",
+          "BM_BareImportStatements", 2.0},
          {"vistrel page click, 2,000-row list / plain load", "BM_PageClickRoundTrip", "BM_PlainLoadOfTheSamePage", 1.3}});
     vision::destroyWindows();
     vision::state().localConnection.close();
