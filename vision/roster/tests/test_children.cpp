@@ -186,6 +186,7 @@ TEST_F(Children, EditPagePresetsKeepWhatNoOptionHolds) {
     EXPECT_TRUE(browsertest::waitUntil([&] {
         return browsertest::runInPage(*w->WebEdit, "document.title").toString() == "虚拟班的所有儿童";
     }));
+    EXPECT_TRUE(waitLoaded(w->WebEdit));
 
     // A virtual class's child keeps its class; a child no longer stored: a plain message.
     show(w, vision::editStudent(virt));

@@ -76,6 +76,10 @@ protected:
         w->webTree->setCurrentItem(node);
         emit w->webTree->itemDoubleClicked(node, 0);
     }
+    // Waits until the window shows a loaded page with that text.
+    bool waitForPage(vision::frmWEB* w, const QString& text) {
+        return browsertest::waitUntil([&] { return bodyText(w).contains(text); }) && waitLoaded(w->WebEdit);
+    }
     static bool waitWindowLeft() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<common::frmWait*>(w))
@@ -142,7 +146,7 @@ TEST_F(Workbooks, TitlesAreFoundByNameAndCellsTakenAsTheColumnsSay) {
         {"", QDate(2006, 12, 31), "", "乙", "", 1, "", "  08 ", ""},
     });
     importByTree(r, w, a, path);
-    ASSERT_TRUE(browsertest::waitUntil([&] { return bodyText(w).contains("导入成功！"); }));
+    ASSERT_TRUE(waitForPage(w, "导入成功！"));
     EXPECT_EQ(r.fileRequests.last().filter, platform::ui::filterFromPairs("Excel文件(*.xlsx)|*.xlsx"));
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join(" / ").toStdString();
     EXPECT_EQ(child("甲"), "7|1|2005-03-04|" + QString::number(a) + "|1|N||右|回族");
@@ -188,7 +192,7 @@ TEST_F(Workbooks, RowsAreSkippedMatchedAndNamedInTheResult) {
         {odd, "男", "2005-1-1", "<i>x</i>"},      // row 8: stored as typed, shown escaped
     });
     importByTree(r, w, a, path);
-    ASSERT_TRUE(browsertest::waitUntil([&] { return bodyText(w).contains("导入成功！"); }));
+    ASSERT_TRUE(waitForPage(w, "导入成功！"));
     EXPECT_EQ(localScalar("select sHomeAddr||'|'||iSex||'|'||dBirthday||'|'||iStatus||'|'||dLeaveDate||'|'||sInfo "
                           "from studentTab where id=?",
                           {old}),
@@ -340,7 +344,7 @@ TEST_F(Workbooks, NoOtherClickIsTakenWhileTheImportRuns) {
     EXPECT_EQ(count(a), QString("1"));
     EXPECT_FALSE(closed);
     EXPECT_FALSE(platform::ui::insideModal());
-    ASSERT_TRUE(browsertest::waitUntil([&] { return bodyText(w).contains("导入成功！"); }));
+    ASSERT_TRUE(waitForPage(w, "导入成功！"));
 }
 
 TEST_F(Workbooks, AnExportImportedIntoItsClassChangesNothing) {
