@@ -632,7 +632,8 @@ TEST_F(PageWindows, TreeNodesReachTheirProceduresByName) {
     doubleClick(sz, treeNode(sz->webTree, "item1=4&item2=3&item3=17"));
     ASSERT_TRUE(waitForTitle(sz, "editSmallItem"));
     EXPECT_EQ(calls, (QList<QVariantList>{{QString("editSmallItemRoot"), 3}, {QString("editSmallItem"), 17}}));
-    ASSERT_TRUE(waitUntil([&] { return sz->webEdit1->snapshot().title == "editSmallItem"; }));
+    // The copy that print preview and save-as use holds the page shown last.
+    EXPECT_EQ(sz->loadedCopy()->snapshot().title, QString("editSmallItem"));
 
     clinic::newFrmWeb("yey", "幼儿园列表", true, "yey");
     clinic::frmWEB* yey = window(3);
