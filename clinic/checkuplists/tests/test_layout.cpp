@@ -10,11 +10,13 @@
 #include "clinic/checkuplists/frmTJGZ.h"
 #include "clinic/checkuplists/frmTJH.h"
 #include "clinic/register/frmHK.h"
-#include "clinic/register/frmSelUser.h"
+#include "clinic/register/register.h"
 #include "clinic/register/frmUserEdit.h"
 #include "clinic/testing/connectedtest.h"
 #include "common/frmCam.h"
 #include "common/frmErr.h"
+#include "common/frmSelUser.h"
+#include "common/frmUser.h"
 #include "platform/grid/grid.h"
 #include "testsupport/responder.h"
 
@@ -186,7 +188,7 @@ void check(QWidget* w, const QString& name) {
 
 TEST_F(DemoWindows, TheDemoDatabaseHasChildrenAndTheGuidanceAgeBands) {
     ScriptedResponder r;
-    clinic::frmSelUser picker;
+    common::frmSelUser picker;
     picker.cmdSearch_Click();
     QStringList names;
     for (int row = 1; row < picker.gridChild->rows(); ++row)
@@ -240,7 +242,7 @@ TEST_F(DemoWindows, EveryWindowShowsItsTextsWhole) {
     children.cmdSearch_Click();
     check(&children, "frmETList");
 
-    clinic::frmUser registration;
+    common::frmUser registration(clinic::childFormVariant());
     check(&registration, "frmUser");
     clinic::frmUserEdit edit;
     edit.txtNo->setText(boy);
