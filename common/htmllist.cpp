@@ -4,6 +4,7 @@
 #include "platform/base/apperror.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <functional>
@@ -71,32 +72,65 @@ QString groupHeadingRow(GroupHeaders& groupHeaders) {
     return s;
 }
 
-QString recordLinks(const ListStyle& style, const QString& id) {
+bool needsEscape(const QString& text) {
+    for (QChar c : text)
+        if (c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'')
+            return true;
+    return false;
+}
+
+void appendRecordLinks(QString& s, const ListStyle& style, const QString& id) {
     // The method names are read for every link (from the window that is
     // current at that moment).
-    const QString safeId = htmlEscapeQuery(id);
+    const QString safeId = needsEscape(id) ? htmlEscapeQuery(id) : id;
     auto link = [&](const QString& kind, const QString& elementId, const QString& end) {
-        return u"<a href='javascript:noAction();' value='"_s +
-               htmlEscapeQuery(style.recordQuery(kind)) + u"&id="_s + safeId + u"' id='"_s +
-               elementId + safeId + u"'>"_s + end + crlf;
+        s += u"<a href='javascript:noAction();' value='"_s;
+        const QString query = style.recordQuery(kind);
+        if (needsEscape(query))
+            s += htmlEscapeQuery(query);
+        else
+            s += query;
+        s += u"&id="_s;
+        s += safeId;
+        s += u"' id='"_s;
+        s += elementId;
+        s += safeId;
+        s += u"'>"_s;
+        s += end;
+        s += crlf;
     };
-    QString s;
     if (style.showMore)
-        s += link(u"More"_s, u"moreID"_s, u"报表</a>&nbsp;"_s);
+        link(u"More"_s, u"moreID"_s, u"报表</a>&nbsp;"_s);
     if (style.showEdit)
-        s += link(u"Edit"_s, u"editID"_s, u"修改</a>&nbsp;"_s);
+        link(u"Edit"_s, u"editID"_s, u"修改</a>&nbsp;"_s);
     if (style.showDelete)
-        s += link(u"Delete"_s, u"deleteID"_s, u"删除</a>&nbsp"_s);
-    return s;
+        link(u"Delete"_s, u"deleteID"_s, u"删除</a>&nbsp"_s);
+}
+
+// Appends text escaped as htmlEscape does, without a copy when it holds
+// nothing to escape (most cells of a list).
+void appendEscaped(QString& out, const QString& text) {
+    if (needsEscape(text))
+        out += htmlEscape(text);
+    else
+        out += text;
 }
 
 QString recordRows(const ListStyle& style, ListRows& rowCells) {
     QString s;
+    s.reserve(rowCells.size() * 512);
     int linked = 0;
+    // Long lists keep the window painted while they are built: the events
+    // are taken before the first record and then a few times a second, not
+    // once a row, which would cost more than building the row.
+    QElapsedTimer sincePaint;
+    bool first = true;
     for (ListRow& row : rowCells) {
-        // Long lists keep the window painted while they are built.
-        if (QCoreApplication::instance())
+        if ((first || sincePaint.elapsed() >= 40) && QCoreApplication::instance()) {
+            first = false;
             QCoreApplication::processEvents();
+            sincePaint.restart();
+        }
 
         const qsizetype shown = row.isEmpty() ? 0 : row.size() - 1;
         int empty = 0;
@@ -122,9 +156,17 @@ QString recordRows(const ListStyle& style, ListRows& rowCells) {
             }
             if (cell.rowSpan == u"0"_s || cell.colSpan == u"0"_s)
                 continue;
-            const QString content = cell.isHtml ? cell.content : htmlEscape(cell.content);
-            s += u"<td height='100%' rowspan='"_s + htmlEscape(cell.rowSpan) + u"' colspan='"_s +
-                 htmlEscape(cell.colSpan) + u"'>"_s + content + u"</td>"_s + crlf;
+            s += u"<td height='100%' rowspan='"_s;
+            appendEscaped(s, cell.rowSpan);
+            s += u"' colspan='"_s;
+            appendEscaped(s, cell.colSpan);
+            s += u"'>"_s;
+            if (cell.isHtml)
+                s += cell.content;
+            else
+                appendEscaped(s, cell.content);
+            s += u"</td>"_s;
+            s += crlf;
         }
         // A locked record keeps its cells but gets no links and no "</tr>";
         // the next row start or the table end closes it.
@@ -136,7 +178,7 @@ QString recordRows(const ListStyle& style, ListRows& rowCells) {
             const bool withLinks =
                 style.pageCount == 0 || (style.pageCount > 0 && linked < style.pageSize);
             if (withLinks)
-                s += recordLinks(style, row.last().content);
+                appendRecordLinks(s, style, row.last().content);
             s += u"</td>"_s + crlf;
         }
         s += u"</tr>"_s + crlf;
