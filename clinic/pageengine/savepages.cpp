@@ -1,6 +1,7 @@
 #include "clinic/pageengine/checks.h"
 #include "clinic/pageengine/engine.h"
 #include "clinic/pageengine/frmMethod.h"
+#include "common/fieldlimits.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 
@@ -165,9 +166,17 @@ QString save(SaveKind kind) {
                 continue;
             derive(kind, queryName, f, pairs);
             const QList<ColumnValue> converted = convertFieldValue(f, pairs, action.table, &files);
-            for (const ColumnValue& c : converted)
+            for (const ColumnValue& c : converted) {
+                // The server's non-strict mode would store a longer text cut.
+                const int length = names.textLength(action.table, c.column);
+                if (length > 0 && c.value.typeId() == QMetaType::QString &&
+                    common::characterCount(c.value.toString()) > length) {
+                    tell(common::tooLongMessage(f.nameHZ.isEmpty() ? f.name : f.nameHZ, length));
+                    return QString();
+                }
                 if (!(keepStatus && same(c.column, "iStatus")))
                     columns << c;
+            }
             if (f.unique != 0 && (adding ? valueTaken(action.table, f, converted)
                                          : valueTaken(action.table, f, converted, action.primarykey, key))) {
                 tell(firstParam(pairs, f.name) + QStringLiteral("已经存在！"));

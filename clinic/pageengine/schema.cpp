@@ -24,7 +24,8 @@ void SchemaNames::load() {
     tables_.clear();
     connection_ = nullptr;
     platform::Recordset rs;
-    rs.open(QStringLiteral("select table_name as t, column_name as c, data_type as d "
+    rs.open(QStringLiteral("select table_name as t, column_name as c, data_type as d, "
+                           "case when data_type in ('char','varchar') then character_maximum_length else 0 end as l "
                            "from information_schema.columns where table_schema = database()"),
             c);
     static const QStringList numericTypes = {
@@ -39,7 +40,8 @@ void SchemaNames::load() {
         table.name = t;
         const QString col = rs.field(QStringLiteral("c")).toString();
         table.columns.insert(col.toLower(),
-                             Column{col, numericTypes.contains(rs.field(QStringLiteral("d")).toString().toLower())});
+                             Column{col, numericTypes.contains(rs.field(QStringLiteral("d")).toString().toLower()),
+                                    rs.field(QStringLiteral("l")).toString().toInt()});
         rs.moveNext();
     }
     connection_ = c.handle();
@@ -84,6 +86,10 @@ QString SchemaNames::column(const QString& table, const QString& column) {
 
 bool SchemaNames::isNumeric(const QString& table, const QString& column) {
     return findColumn(table, column).numeric;
+}
+
+int SchemaNames::textLength(const QString& table, const QString& column) {
+    return findColumn(table, column).textLength;
 }
 
 }  // namespace clinic::pageengine

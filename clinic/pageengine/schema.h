@@ -16,11 +16,14 @@ public:
     QString column(const QString& table, const QString& column);
     // True when the column holds numbers (integer, decimal or floating).
     bool isNumeric(const QString& table, const QString& column);
+    // The characters a CHAR or VARCHAR column holds; 0 for other types.
+    int textLength(const QString& table, const QString& column);
 
 private:
     struct Column {
         QString name;
         bool numeric = false;
+        int textLength = 0;
     };
     struct Table {
         QString name;

@@ -142,6 +142,20 @@ TEST_F(Saves, ChecksComeFirstAndAFailureWritesNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM bg_ynjl"), 0);
 }
 
+// The server would store a longer text cut without a word.
+TEST_F(Saves, ATextLongerThanItsColumnIsRefusedAndNothingStored) {
+    editable("names", "jw_kc", "id", fieldXml("sName", "课程名", 4, 1));
+    const QString whole = QString(39, QChar(u'课')) + QString::fromUtf8("\xF0\x9F\x98\x80");  // 40 characters
+    ScriptedResponder r;
+    EXPECT_TRUE(add("names", "sName=" + whole).startsWith(added));
+    EXPECT_EQ(add("names", "sName=" + whole + "x"), "");
+    const QString id = scalar("SELECT id FROM jw_kc");
+    EXPECT_EQ(update("names", id, "sName=" + whole + "x"), "");
+    EXPECT_EQ(r.texts(), QStringList({"“课程名”最多40个字，请改短后再保存！", "“课程名”最多40个字，请改短后再保存！"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM jw_kc"), 1);
+    EXPECT_EQ(scalar("SELECT sName FROM jw_kc"), whole);
+}
+
 TEST_F(Saves, ChangesFindTheirRecordByItsTextKey) {
     editable("codes", "pe_text", "sCode", fieldXml("sName", "名", 4, 1, "<unique>1</unique>"));
     exec("INSERT INTO pe_text VALUES ('abc', '甲'), ('xyz', '乙'), ('0', '丙'), ('7a', '丁')");
