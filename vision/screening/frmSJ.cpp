@@ -317,16 +317,19 @@ QString frmSJ::gridChange(int iSmallId, const QString& value, const QDate& dBirt
         return {};
     const common::AgeArray age =
         common::ageYearsMonths(dBirthday.toString(QStringLiteral("yyyy-MM-dd")), dCheckTime);
+    // Graded in the spelling it is stored in: a value typed with full-width
+    // digits and stops gets the grade its stored record shows later.
+    const QString typed = normaliseValueText(value, iSmallId);
     switch (iSmallId) {
     case 12:
     case 11:
-        return acuityGradeText(gradeAcuity(age, value));
+        return acuityGradeText(gradeAcuity(age, typed));
     case 131:
     case 129:
-        return sphereGradeText(gradeSphere(age, value));
+        return sphereGradeText(gradeSphere(age, typed));
     case 132:
     case 130:
-        return cylinderGradeText(gradeCylinder(age, value));
+        return cylinderGradeText(gradeCylinder(age, typed));
     default:
         return {};
     }

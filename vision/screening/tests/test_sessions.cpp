@@ -127,11 +127,16 @@ TEST_F(Sessions, AddingASessionThroughItsPage) {
     // The tree holds it.
     EXPECT_EQ(childTexts(w, node(w, "item1=2")), (QStringList{"2024-09-01", "2024-05-10春季筛查", "2024-05-10复查"}));
 
-    // The id a new session gets is its own insert's.
+    // The id a new session gets is its own insert's, not the highest one:
+    // a row another writer adds straight after it has a higher id.
     int newId = -1;
     localExec("INSERT INTO checkBodyMainTab (id, dCheckTime, iType) VALUES (500, '2020-01-01', 4)");
     localExec("DELETE FROM checkBodyMainTab WHERE id=500");
+    localExec("CREATE TRIGGER laterRow AFTER INSERT ON checkBodyMainTab WHEN NEW.dCheckTime='2024-06-01' BEGIN "
+              "INSERT INTO checkBodyMainTab (id, dCheckTime, iType) VALUES (900, '1999-01-01', 4); END");
     vision::addOrUpdateSchoolCheckBody("2024-06-01", 4, "", newId);
+    localExec("DROP TRIGGER laterRow");
+    EXPECT_EQ(localScalar("SELECT max(id) FROM checkBodyMainTab"), "900");
     EXPECT_EQ(QString::number(newId), localScalar("SELECT id FROM checkBodyMainTab WHERE dCheckTime='2024-06-01'"));
 }
 

@@ -238,6 +238,13 @@ TEST_F(WalkIn, ASavedScreeningIsNormalisedStoredTwiceListedAndReported) {
     type(w.FGrid, 3, 2, "+1.50Ｄ");
     type(w.FGrid, 4, 2, "－0 .5");
     type(w.FGrid, 7, 2, "斜视");
+    // Graded as the same values typed in ASCII are.
+    EXPECT_EQ(w.FGrid->cellText(1, 3), "视力低常");
+    EXPECT_EQ(w.FGrid->cellText(3, 3), "正常");
+    for (const auto& [row, ascii] : {std::pair{1, "4.8"}, {2, "4.9"}, {3, "+1.50D"}, {4, "-0.5"}})
+        EXPECT_EQ(w.FGrid->cellText(row, 3),
+                  w.gridChange(w.FGrid->cellText(row, 4).toInt(), ascii, today.addYears(-4), today))
+            << row;
     ScriptedResponder r;
     w.cmdSave->click();
     w.cmdSave->click();
