@@ -15,6 +15,7 @@
 #include "vision/roster/roster.h"
 #include "vision/roster/roster_p.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -163,9 +164,15 @@ void storeRows(const QList<QStringList>& rows, const ColumnMap& map, int classId
     QHash<QString, int> written;
 
     platform::Transaction tx(st.localConnection);
+    // The count is shown at the first row and then a few times a second:
+    // taking the window's events once a row would cost more than the row.
+    QElapsedTimer sinceShown;
     for (int r = 1; r < rows.size(); ++r) {
         const int sheetRow = r + 1;
-        wait.setText(QStringLiteral("载入中...") + QString::number(r));
+        if (r == 1 || sinceShown.elapsed() >= 40) {
+            wait.setText(QStringLiteral("载入中...") + QString::number(r));
+            sinceShown.start();
+        }
         if (platform::office::sheetCell(rows, r, map[kName]).trimmed().isEmpty()) {
             // A nameless row would make one nameless child of every such row.
             if (holdsData(rows[r]))

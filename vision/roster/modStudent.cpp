@@ -24,7 +24,14 @@ namespace {
 const QString& kModule = roster_detail::kChildModule;
 const QString& kClassGone = roster_detail::kClassGone;
 
-QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+// Written by hand: a format pattern is parsed again for every date of a list.
+QString dayText(const QDate& d) {
+    if (!d.isValid())
+        return QString();
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    return QString::asprintf("%04d-%02d-%02d", y, m, day);
+}
 
 QString noSpaces(const QString& s) { return QString(s).remove(QLatin1Char(' ')); }
 
