@@ -35,9 +35,16 @@ void eat(DietSurveyInput& in, const QString& food, int id, const QString& grams)
     in.rows.append({food, id ? QString::number(id) : QString(), grams, grams.toDouble()});
 }
 
-// The whole page a fixture day must give, kept beside the tests.
-QString golden(const char* name) {
+// The whole page a fixture day must give, kept beside the tests. With
+// VANTO_WRITE_GOLDEN set the test writes the page given instead, to be read
+// and committed.
+QString golden(const char* name, const QString& actual) {
     QFile f(testsupport::sourceRoot() + QStringLiteral("/nutrition/diet/tests/golden/") + QLatin1String(name));
+    if (qEnvironmentVariableIsSet("VANTO_WRITE_GOLDEN")) {
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << name;
+        f.write(actual.toUtf8() + '\n');
+        return actual;
+    }
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     QString text = QString::fromUtf8(f.readAll());
     if (text.endsWith(QLatin1Char('\n')))
@@ -82,7 +89,7 @@ TEST_F(DietReportTest, TheWorkedRowOfCalciumAndVitaminC) {
     const DietReport r = buildDietReport(in);
     EXPECT_TRUE(r.page.contains(row2({"钙(mg)", "800", "272", ">=70", "34%", "不足", "-2.57"})));
     EXPECT_TRUE(r.page.contains(row2({"抗坏血酸/C(mg)", "70", "9.6", ">=70", "13.71%", "不足", "-4.02"})));
-    EXPECT_EQ(r.page, golden("worked.htm"));
+    EXPECT_EQ(r.page, golden("worked.htm", r.page));
     EXPECT_EQ(r.nutrientTotalsText, "0,0,0,0,272,0,0,0,0,0,0,0,9.6");
     EXPECT_EQ(r.score, 100 - 46.59 - 50);
     EXPECT_EQ(r.sexCode, 1);
@@ -101,7 +108,7 @@ TEST_F(DietReportTest, ADayOfShippedFoods) {
     EXPECT_TRUE(r.page.contains(QStringLiteral("<b><u>总评分：60.54(至少95)</u></b>")));
     EXPECT_TRUE(r.page.contains(row2({"蛋白质(g)", "50", "20.531", "80-100", "41.06%", "不足", "-2.43"})));
     EXPECT_TRUE(r.page.contains(row2({"钙(mg)", "800", "569.738", ">=70", "71.22%", "ok", "0"})));
-    EXPECT_EQ(r.page, golden("shippedday.htm"));
+    EXPECT_EQ(r.page, golden("shippedday.htm", r.page));
 }
 
 TEST_F(DietReportTest, AnEmptyDayDeductsEverything) {
@@ -112,30 +119,46 @@ TEST_F(DietReportTest, AnEmptyDayDeductsEverything) {
     const DietReport r = buildDietReport(in);
     EXPECT_EQ(r.score, 0);
     EXPECT_EQ(r.nutrientTotalsText, "0,0,0,0,0,0,0,0,0,0,0,0,0");
-    EXPECT_EQ(r.page, golden("emptyday.htm"));
+    EXPECT_EQ(r.page, golden("emptyday.htm", r.page));
     EXPECT_EQ(r.page.count(QStringLiteral("不足")), 10);
     EXPECT_EQ(r.sexCode, 0);
 }
 
+// One food of protein and energy only, 1000 g of it: the verdicts compare
+// the unrounded share, the deductions the percentage rounded to two places.
+// Every other nutrient of section 二 and every row of section 三 deducts in
+// full, so the score is 10 less the protein's deduction.
 TEST_F(DietReportTest, VerdictsOnTheRatioDeductionsOnTheRoundedPercentage) {
     const struct {
+        const char* golden;
         double protein, energy;
         QString proteinRow, energyRow;
+        const char* totals;  // sTMP1
+        double score;
     } cases[] = {
-        {39.998, 1595, row2({"蛋白质(g)", "50", "39.998", "80-100", "80%", "不足", "0"}),
-         row2({"能量(KCal)", "1450", "1595", "90-110", "110%", "ok", "0"})},
-        {60, 1596, row2({"蛋白质(g)", "50", "60", "80-100", "120%", "略多", "-1"}),
-         row2({"能量(KCal)", "1450", "1596", "90-110", "110.07%", "略多", "0"})},
-        {125, 1305, row2({"蛋白质(g)", "50", "125", "80-100", "250%", "略多", "-5"}),
-         row2({"能量(KCal)", "1450", "1305", "90-110", "90%", "ok", "0"})},
+        // 0.79996 of the reference: short of 0.8, but 80 % once rounded.
+        {"protein80-energy110.htm", 39.998, 1595, row2({"蛋白质(g)", "50", "39.998", "80-100", "80%", "不足", "0"}),
+         row2({"能量(KCal)", "1450", "1595", "90-110", "110%", "ok", "0"}),
+         "39.998,0,0,1595,0,0,0,0,0,0,0,0,0", 10},
+        {"protein120.htm", 60, 1596, row2({"蛋白质(g)", "50", "60", "80-100", "120%", "略多", "-1"}),
+         row2({"能量(KCal)", "1450", "1596", "90-110", "110.07%", "略多", "0"}),
+         "60,0,0,1596,0,0,0,0,0,0,0,0,0", 9},
+        // The deduction stops at the row's 5.
+        {"protein250.htm", 125, 1305, row2({"蛋白质(g)", "50", "125", "80-100", "250%", "略多", "-5"}),
+         row2({"能量(KCal)", "1450", "1305", "90-110", "90%", "ok", "0"}),
+         "125,0,0,1305,0,0,0,0,0,0,0,0,0", 5},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
         food(5002, "101", 100, "fProtein,fEnergy", {c.protein, c.energy});
         DietSurveyInput in = child("男", 4);
         eat(in, "测试", 5002, "1000");
-        const QString page = buildDietReport(in).page;
-        EXPECT_TRUE(page.contains(c.proteinRow)) << c.protein;
-        EXPECT_TRUE(page.contains(c.energyRow)) << c.energy;
+        const DietReport r = buildDietReport(in);
+        EXPECT_TRUE(r.page.contains(c.proteinRow));
+        EXPECT_TRUE(r.page.contains(c.energyRow));
+        EXPECT_EQ(r.page, golden(c.golden, r.page));
+        EXPECT_EQ(r.nutrientTotalsText, c.totals);
+        EXPECT_EQ(r.score, c.score);
     }
 }
 

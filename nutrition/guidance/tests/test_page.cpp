@@ -71,6 +71,13 @@ TEST_F(Page, AChildOfOneYearSixMonths) {
     EXPECT_FALSE(page.contains("每日营养需求"));
     EXPECT_TRUE(page.contains("食谱二"));
     EXPECT_FALSE(page.contains("注：1、"));
+
+    // Advice only: the element advice in place of the recipes.
+    const QString advice = report("2022-09-10", 1);
+    EXPECT_EQ(advice, golden("eighteen-months-advice.htm", advice));
+    EXPECT_FALSE(advice.contains("食谱"));
+    EXPECT_TRUE(advice.contains("<b>鱼虾蟹贝类</b>"));
+    EXPECT_EQ(checkTabRows(), 2);
 }
 
 TEST_F(Page, AChildOfTwoYearsGetsEverything) {

@@ -93,11 +93,21 @@ TEST_F(Recipe, TwoYearsElevenMonths) {
     w->childAgeYM = {2, 11};
     t.dYou = 10;
     // Milk 125 ml (75 kcal) and the egg: 135 kcal of rice; supper's milk 75.
+    const QString breakfast = "1、牛奶125毫升，鸡蛋1个<br>2、【谷类：米饭39克】";
+    const QString supper =
+        "1、【谷类：馒头95克】<br>2、【蔬菜：青菜200克】<br>3、【水果：】<br>4、【动物：鸡肉70克，虾70克】<br>5、牛奶125毫升";
+    const QString other = "全天色拉油10克，糖20克，盐4克";
     EXPECT_EQ(oneDay(*w, t, false),
-              table("1、牛奶125毫升，鸡蛋1个<br>2、【谷类：米饭39克】",
+              table(breakfast,
                     "1、【谷类：面条95克】<br>2、【蔬菜：白菜200克】<br>3、【水果：苹果200克】<br>4、【肉类：猪肉108克，鲫鱼215克】",
-                    "1、【谷类：馒头95克】<br>2、【蔬菜：青菜200克】<br>3、【水果：】<br>4、【动物：鸡肉70克，虾70克】<br>5、牛奶125毫升",
-                    "全天色拉油10克，糖20克，盐4克"));
+                    supper, other));
+    // The beans' 100 kcal come off lunch: 40 kcal of cereals, 10 of
+    // vegetables, 15 of fruit and 35 of meat.
+    EXPECT_EQ(oneDay(*w, t, true),
+              table(breakfast,
+                    "1、【谷类：面条82克】<br>2、【蔬菜：白菜160克】<br>3、【水果：苹果170克】<br>4、【肉类：猪肉90克，鲫鱼180克】"
+                    "<br>5、【豆类：豆腐125克，香干50克，百叶37.5克，豆米25克】",
+                    supper, other));
 }
 
 TEST_F(Recipe, AmountsAsPrinted) {
