@@ -145,9 +145,8 @@ QString recordRows(const ListStyle& style, ListRows& rowCells) {
         if (empty == shown)
             continue;
 
-        s += u"<tr onMouseMove=\"this.style.background='CCFFCC'\" "
-             u"onMouseOut=\"this.style.background='ffffff'\">"_s +
-             crlf;
+        s += QStringView(u"<tr onMouseMove=\"this.style.background='CCFFCC'\" "
+                         u"onMouseOut=\"this.style.background='ffffff'\">\r\n");
         for (qsizetype c = 0; c < shown; ++c) {
             ListCell& cell = row[c];
             if (cell.content.isEmpty()) {
@@ -156,17 +155,22 @@ QString recordRows(const ListStyle& style, ListRows& rowCells) {
             }
             if (cell.rowSpan == u"0"_s || cell.colSpan == u"0"_s)
                 continue;
-            s += u"<td height='100%' rowspan='"_s;
-            appendEscaped(s, cell.rowSpan);
-            s += u"' colspan='"_s;
-            appendEscaped(s, cell.colSpan);
-            s += u"'>"_s;
+            // Most cells span one row and one column: their start is written
+            // in one piece, a list's cells being most of its page.
+            if (cell.rowSpan == u"1"_s && cell.colSpan == u"1"_s) {
+                s += QStringView(u"<td height='100%' rowspan='1' colspan='1'>");
+            } else {
+                s += QStringView(u"<td height='100%' rowspan='");
+                appendEscaped(s, cell.rowSpan);
+                s += QStringView(u"' colspan='");
+                appendEscaped(s, cell.colSpan);
+                s += QStringView(u"'>");
+            }
             if (cell.isHtml)
                 s += cell.content;
             else
                 appendEscaped(s, cell.content);
-            s += u"</td>"_s;
-            s += crlf;
+            s += QStringView(u"</td>\r\n");
         }
         // A locked record keeps its cells but gets no links and no "</tr>";
         // the next row start or the table end closes it.
@@ -174,14 +178,14 @@ QString recordRows(const ListStyle& style, ListRows& rowCells) {
             continue;
 
         if (style.anyLink()) {
-            s += u"<td height='100%'>"_s + crlf;
+            s += QStringView(u"<td height='100%'>\r\n");
             const bool withLinks =
                 style.pageCount == 0 || (style.pageCount > 0 && linked < style.pageSize);
             if (withLinks)
                 appendRecordLinks(s, style, row.last().content);
-            s += u"</td>"_s + crlf;
+            s += QStringView(u"</td>\r\n");
         }
-        s += u"</tr>"_s + crlf;
+        s += QStringView(u"</tr>\r\n");
         ++linked;
     }
     return s;

@@ -112,7 +112,28 @@ std::optional<int> roundToInt32(double x) {
     return static_cast<int>(r);
 }
 
+}  // namespace
+
+std::optional<int> plainWholeNumber(const QString& text) {
+    const qsizetype n = text.size();
+    const qsizetype start = n > 0 && text.at(0) == u'-' ? 1 : 0;
+    if (n == start || n - start > 9)
+        return std::nullopt;
+    int v = 0;
+    for (qsizetype i = start; i < n; ++i) {
+        const char16_t ch = text.at(i).unicode();
+        if (ch < u'0' || ch > u'9')
+            return std::nullopt;
+        v = v * 10 + (ch - u'0');
+    }
+    return start ? -v : v;
+}
+
+namespace {
+
 int toIntFromText(const QString& text) {
+    if (const std::optional<int> v = plainWholeNumber(text))
+        return *v;
     const std::optional<double> x = readNumber(text);
     if (!x)
         return 0;
@@ -361,11 +382,57 @@ AgeArray ageYearsMonths(const QString& birth, const QDate& reference) {
     return ageYearsMonths(birth, ref);
 }
 
+namespace {
+// Appends the decimal digits of n, a minus sign first when it is negative.
+void appendInt(QString& s, int n) {
+    char16_t digits[12];
+    int i = 12;
+    long long v = n < 0 ? -static_cast<long long>(n) : n;
+    do {
+        digits[--i] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    if (n < 0)
+        digits[--i] = u'-';
+    s.append(QStringView(digits + i, 12 - i));
+}
+
+// Appends n with at least width digits, zeros in front.
+void appendPadded(QString& s, int n, int width) {
+    for (int limit = 10, w = 1; w < width; ++w, limit *= 10)
+        if (n < limit)
+            s += u'0';
+    appendInt(s, n);
+}
+}  // namespace
+
+QString isoDateText(const QDate& date) {
+    if (!date.isValid())
+        return QString();
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (y < 0 || y > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    QString s;
+    s.reserve(10);
+    appendPadded(s, y, 4);
+    s += u'-';
+    appendPadded(s, m, 2);
+    s += u'-';
+    appendPadded(s, d, 2);
+    return s;
+}
+
 QString formatAge(std::span<const int> age) {
     if (age.size() < 2)
         return QStringLiteral("年龄错误");
-    return QString::number(age[0]) + QStringLiteral("岁") + QString::number(age[1]) +
-           QStringLiteral("个月");
+    QString s;
+    s.reserve(16);
+    appendInt(s, age[0]);
+    s += u'岁';
+    appendInt(s, age[1]);
+    s += QStringView(u"个月");
+    return s;
 }
 
 QString sexText(const QString& code) {

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <array>
+#include <optional>
 #include <span>
 
 namespace common {
@@ -25,6 +26,11 @@ namespace common {
 // digits, blank and comma taken as their ASCII forms (a Chinese input method
 // types them easily).
 QString cleanNumberText(const QString& text);
+
+// A whole number of up to nine ASCII digits with an optional leading minus,
+// as ids and counts are stored: read directly, as the general number path
+// would read it; nullopt for any other text. Lists read thousands.
+std::optional<int> plainWholeNumber(const QString& text);
 
 int toInt(const QVariant& value);
 int toInt(const QString& text);
@@ -72,6 +78,11 @@ QDate parseDateText(const QString& text);
 // The date as the pages, reports and messages write it ("2009-3-20");
 // empty for no date.
 QString shortDateText(const QDate& date);
+
+// The date as the database stores it ("2009-03-20"), as
+// QDate::toString("yyyy-MM-dd") writes it for years 0 to 9999, without
+// parsing a format for every date of a list; empty for no date.
+QString isoDateText(const QDate& date);
 
 // Age from birth to reference by calendar years and months, one month less
 // when the reference's day of the month is before the birth's. A reference of

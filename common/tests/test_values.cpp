@@ -60,6 +60,9 @@ TEST(ToInt, TextsRoundAndClean) {
         {".", 0},         {"inf", 0},      {"nan", 0},        {"0x10", 0},
         {"12\t", 0},      {"1.2.3", 0},    {"2147483647.4", 2147483647},
         {"-2147483648", -2147483648},      {"-2147483648.5", -2147483648},
+        // Plain whole numbers, read without the general path, and its edges.
+        {"007", 7},       {"-0", 0},       {"-", 0},          {"999999999", 999999999},
+        {"-999999999", -999999999},        {"1234567890", 1234567890},
         // Full-width digits, blank and comma count as their ASCII forms.
         {"１２", 12},     {"1，234", 1234}, {"\u3000" "12\u3000", 12},
     };
@@ -317,6 +320,17 @@ TEST(Age, FormatAge) {
     EXPECT_EQ(formatAge(std::vector<int>{}), u"年龄错误");
     QDate ref(2021, 3, 15);
     EXPECT_EQ(formatAge(ageYearsMonths(QStringLiteral("不是日期"), ref)), u"0岁0个月");
+    EXPECT_EQ(formatAge(AgeArray{0, 0}), u"0岁0个月");
+    EXPECT_EQ(formatAge(AgeArray{-2147483647 - 1, 2147483647}), u"-2147483648岁2147483647个月");
+}
+
+TEST(Dates, IsoDateTextWritesAsTheDatePatternDoes) {
+    for (const QDate& d : {QDate(2009, 3, 20), QDate(2024, 12, 31), QDate(1, 1, 1), QDate(999, 10, 5),
+                           QDate(10, 2, 3), QDate(9999, 12, 31), QDate(1900, 1, 1), QDate(10000, 1, 1),
+                           QDate(-5, 6, 7)})
+        EXPECT_EQ(isoDateText(d), d.toString(QStringLiteral("yyyy-MM-dd"))) << d.toJulianDay();
+    EXPECT_EQ(isoDateText(QDate(2009, 3, 20)), u"2009-03-20");
+    EXPECT_EQ(isoDateText(QDate()), u"");
 }
 
 // ---- vision -----------------------------------------------------------------

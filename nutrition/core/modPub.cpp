@@ -32,23 +32,6 @@ bool isFloating(const QVariant& value) {
     return type == QMetaType::Double || type == QMetaType::Float;
 }
 
-// A whole number of up to nine digits, as ids and counts are: read
-// directly, as the general path would read it. Lists read thousands.
-std::optional<int> plainWholeNumber(const QString& text) {
-    const qsizetype n = text.size();
-    const qsizetype start = n > 0 && text.at(0) == u'-' ? 1 : 0;
-    if (n == start || n - start > 9)
-        return std::nullopt;
-    int v = 0;
-    for (qsizetype i = start; i < n; ++i) {
-        const char16_t ch = text.at(i).unicode();
-        if (ch < u'0' || ch > u'9')
-            return std::nullopt;
-        v = v * 10 + (ch - u'0');
-    }
-    return start ? -v : v;
-}
-
 }  // namespace
 
 int toInt(double value) {
@@ -60,7 +43,7 @@ int toInt(double value) {
 }
 
 int toInt(const QString& text) {
-    if (const std::optional<int> v = plainWholeNumber(text))
+    if (const std::optional<int> v = common::plainWholeNumber(text))
         return *v;
     const std::optional<double> x = readNumber(text);
     return x ? common::toInt(*x) : 0;

@@ -16,13 +16,12 @@ QString htmlHead(const QString& title, int /*unused*/, const QString& headerText
 }
 
 QString htmlListTableByAction(const common::GroupHeaders& groupHeaders, const common::ColumnHeads& columnHeads,
-                              const common::ListRows& rows, const QString& actionPrefix, bool showMore,
+                              common::ListRows rows, const QString& actionPrefix, bool showMore,
                               bool showEdit, bool showDelete, int widthPct, int pageCount, int nowPage,
                               int linkedRowLimit, int typeIndex, const QString& extraQuery,
                               const QString& queryName) {
-    // The builder writes its defaults into the rows; vistrel's callers keep theirs.
-    common::ListRows written = rows;
-    return common::htmlListTableByAction(groupHeaders, columnHeads, written, actionPrefix, showMore, showEdit,
+    // The builder writes its defaults into the rows, its own copy here.
+    return common::htmlListTableByAction(groupHeaders, columnHeads, rows, actionPrefix, showMore, showEdit,
                                          showDelete, widthPct, pageCount, nowPage, linkedRowLimit, typeIndex,
                                          extraQuery, queryName, common::PageDialect::Vision);
 }

@@ -23,9 +23,11 @@ QString htmlHead(const QString& title, int unused, const QString& headerText, in
 
 // The list table of vistrel: as common's, but with a group-header row only
 // when the first group header's key is set (its last header left out when no
-// link shows) and a title cell only for the columns with a title.
+// link shows) and a title cell only for the columns with a title. The rows
+// are taken by value: the caller's arrays keep their contents, and a caller
+// that moves them in spares the copy.
 QString htmlListTableByAction(const common::GroupHeaders& groupHeaders, const common::ColumnHeads& columnHeads,
-                              const common::ListRows& rows, const QString& actionPrefix, bool showMore,
+                              common::ListRows rows, const QString& actionPrefix, bool showMore,
                               bool showEdit, bool showDelete, int widthPct, int pageCount, int nowPage,
                               int linkedRowLimit, int typeIndex, const QString& extraQuery,
                               const QString& queryName);

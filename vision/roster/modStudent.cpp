@@ -24,14 +24,7 @@ namespace {
 const QString& kModule = roster_detail::kChildModule;
 const QString& kClassGone = roster_detail::kClassGone;
 
-// Written by hand: a format pattern is parsed again for every date of a list.
-QString dayText(const QDate& d) {
-    if (!d.isValid())
-        return QString();
-    int y = 0, m = 0, day = 0;
-    d.getDate(&y, &m, &day);
-    return QString::asprintf("%04d-%02d-%02d", y, m, day);
-}
+QString dayText(const QDate& d) { return common::isoDateText(d); }
 
 QString noSpaces(const QString& s) { return QString(s).remove(QLatin1Char(' ')); }
 
@@ -131,11 +124,11 @@ common::ListRow childRow(int n, const QString& sStudentID, const QString& sName,
             common::ListCell::text(QString::number(id))};
 }
 
-QString childTable(const common::ListRows& rows) {
+QString childTable(common::ListRows rows) {
     const common::ColumnHeads heads = {QStringLiteral("序号"), QStringLiteral("学号"), QStringLiteral("姓名"),
                                        QStringLiteral("出生日期"), QStringLiteral("年龄"), QStringLiteral("性别"),
                                        QStringLiteral("状态")};
-    return vision::htmlListTableByAction(common::GroupHeaders{}, heads, rows, QStringLiteral("student"), false, true,
+    return vision::htmlListTableByAction(common::GroupHeaders{}, heads, std::move(rows), QStringLiteral("student"), false, true,
                                          true, -1, 0, 0, 0, 0, QString(), QString());
 }
 
@@ -230,6 +223,7 @@ QString listStudentHTML(int classId) {
                                 "或“重新选择班级”即可</font><br>");
             h += common::htmlBlockBegin(QStringLiteral("【") + e.displayName + QStringLiteral("】所有儿童"),
                                         QStringLiteral("listStudent"));
+            rows.reserve(e.childCount);
             for (int k = 1; k <= e.childCount && k < e.children.size(); ++k) {
                 const childEntry& c = e.children[k];
                 rows.append(childRow(k, c.sStudentID, c.sName, c.dBirthday, c.age, c.iSex, c.iStatus, c.id));
@@ -254,7 +248,7 @@ QString listStudentHTML(int classId) {
             rs.close();
         }
         if (!rows.isEmpty())
-            h += childTable(rows);
+            h += childTable(std::move(rows));
         h += common::htmlBlockEnd();
         h += common::htmlTail();
         return h;
