@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <vector>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -82,14 +81,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     qputenv("VANTO_APP_FOLDER", dir.path().toUtf8());
     QApplication app(argc, argv);
-    // One run of each, in order, unless the command line asks for more: a
-    // second run of the clicks, or one after plain loads, was seen to wait
-    // for its page without end.
-    std::vector<char*> args(argv, argv + argc);
-    static char once[] = "--benchmark_repetitions=1";
-    static char inOrder[] = "--benchmark_enable_random_interleaving=false";
-    args.insert(args.begin() + 1, {once, inOrder});
-    const int status = bench::runAndReport(int(args.size()), args.data(),
+    const int status = bench::runAndReport(argc, argv,
                                            {{"page click round trip / plain load of the page", "BM_PageClickRoundTrip",
                                              "BM_PlainLoadOfTheSamePage", 1.2}});
     clinic::destroyWindows();

@@ -316,6 +316,8 @@ void frmUser::cmdPhotocSel_Click() {
 }
 
 QString frmUser::selectFile(const QString& sFileName, const QString& filterStr) {
+    if (variant_.selectFile)
+        return variant_.selectFile(sFileName, filterStr);
     // The second filter is the preselected one.
     return platform::ui::fileName(this, platform::ui::FileKind::AnyName, QString(),
                                   platform::ui::filterFromPairs(filterStr), sFileName, 1);

@@ -30,6 +30,9 @@ struct ChildFormVariant {
     QString savedMessage;
     // Runs after that message with the stored name, before the form closes.
     std::function<void(const QString& name)> saved;
+    // The program's file choice for the photo (initial name, filter pairs);
+    // the form's own dialog when it is null.
+    std::function<QString(const QString& sFileName, const QString& filterStr)> selectFile;
 
     // The form the child picker opens: no list editors, no card reader.
     static ChildFormVariant forPicker();
@@ -86,7 +89,8 @@ public:
     void Form_Load();
     void cmdAutoNo_Click();
     void cmdPhotocSel_Click();
-    // The open-file dialog, the picture filter preselected; "" when cancelled.
+    // The photo's file choice (any name, the picture filter preselected), the
+    // program's own when its variant gives one; "" when cancelled.
     QString selectFile(const QString& sFileName, const QString& filterStr);
     // The name an editor is told its opener by ("frmUser", "frmUserEdit").
     virtual QString formName() const { return QStringLiteral("frmUser"); }

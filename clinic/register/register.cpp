@@ -1,5 +1,6 @@
 #include "clinic/register/register.h"
 
+#include "clinic/core/mdiFrmMain.h"
 #include "clinic/core/state.h"
 #include "clinic/register/frmHK.h"
 #include "clinic/register/frmUserEdit.h"
@@ -20,6 +21,7 @@ common::ChildFormVariant childFormVariant() {
     common::ChildFormVariant v;
     v.editors = &state().windows;
     v.savedMessage = QStringLiteral("新增成功！可以到“散居儿童体检”里为其添加体检数据。");
+    v.selectFile = &mdiFrmMain::selectFile;
     return v;
 }
 

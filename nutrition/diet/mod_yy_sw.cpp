@@ -1,6 +1,7 @@
 #include "nutrition/diet/mod_yy_sw.h"
 
 #include "common/dbstate.h"
+#include "common/fieldlimits.h"
 #include "nutrition/core/errors.h"
 #include "nutrition/core/frmSJ.h"
 #include "nutrition/core/modPub.h"
@@ -38,6 +39,14 @@ const EditorField editorFields[] = {
     {u"抗坏血酸(维C)", "fC"}, {u"维D", "fD"},             {u"维E", "fE"},
     {u"备注", "sInfo"},
 };
+
+// The label the editor shows a column under.
+QString editorLabel(const QString& column) {
+    for (const EditorField& f : editorFields)
+        if (column == QLatin1String(f.column))
+            return QString::fromUtf16(f.label);
+    return column;
+}
 
 // The editor's spelling of a posted column name, or "" for a name that is
 // not one of its columns.
@@ -182,13 +191,18 @@ void addOrUpdateFood(frmWEB_C& window, const common::ParamPairs& pairs, int id) 
         // names; a forged or repeated name never reaches the statement.
         QStringList columns;
         platform::Params values;
+        QList<common::ColumnValue> texts;
         for (const common::paramPair& p : pairs) {
             const QString column = editorColumn(p.name);
             if (column.isEmpty() || columns.contains(column))
                 continue;
             columns << column;
             values << typedValue(column, p.value);
+            texts.append({editorLabel(column), QStringLiteral("foodtab_new"), column, p.value});
         }
+        // The server would store a longer text cut without a word.
+        if (!common::checkLengths(texts))
+            return;
         if (id < 1) {
             QStringList marks;
             for (qsizetype i = 0; i < columns.size(); ++i)

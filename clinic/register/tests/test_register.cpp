@@ -1,3 +1,4 @@
+#include "clinic/core/mdiFrmMain.h"
 #include "clinic/core/modMain.h"
 #include "clinic/core/state.h"
 #include "common/childregister.h"
@@ -200,6 +201,10 @@ TEST_F(Register, PhotoFromAFileIsCopiedUnderANewName) {
     EXPECT_EQ(w.txtPhoto->text(), src);
     EXPECT_FALSE(w.imgPhoto->pixmap().isNull());
     // The main window's dialog: any name, the picture filter preselected.
+    using Choice = QString (*)(const QString&, const QString&);
+    const Choice* choice = clinic::childFormVariant().selectFile.target<Choice>();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(*choice, &clinic::mdiFrmMain::selectFile);
     ASSERT_EQ(r.fileRequests.size(), 1);
     EXPECT_EQ(r.fileRequests[0].kind, platform::ui::FileKind::AnyName);
     EXPECT_TRUE(r.fileRequests[0].filter.startsWith("所有文件 (*.*);;图片 (*.jpg *.gif"));

@@ -212,6 +212,24 @@ TEST_F(FoodStoreTest, AnUpdateWritesThePostedColumnsOfThatFood) {
     EXPECT_EQ(reloads, 1);
 }
 
+// A posted text longer than its column (the page limits it to 20) would be
+// stored cut by the server.
+TEST_F(FoodStoreTest, ATextLongerThanItsColumnIsRefusedAndNothingStored) {
+    ScriptedResponder r;
+    const QString name(50, QChar(u'菜'));
+    addOrUpdateFood(window, pairsOf({{"sFoodName", name + "x"}, {"sPinYin", "c"}}), 0);
+    addOrUpdateFood(window, pairsOf({{"sFoodName", "牛奶"}, {"sPinYin", QString(51, QChar(u'n'))}}), 1035);
+    EXPECT_EQ(r.texts(), QStringList({"“食物名称”最多50个字，请改短后再保存！", "“简拼”最多50个字，请改短后再保存！"}));
+    EXPECT_EQ(foodValue(1963, "sFoodName"), "");
+    EXPECT_NE(foodValue(1035, "sFoodName"), "牛奶");
+    EXPECT_FALSE(windowClosed());
+    EXPECT_EQ(reloads, 0);
+    // At its length it is stored whole.
+    r.messages.clear();
+    addOrUpdateFood(window, pairsOf({{"sFoodName", name}, {"sPinYin", "c"}}), 0);
+    EXPECT_EQ(foodValue(1963, "sFoodName"), name);
+}
+
 TEST_F(FoodStoreTest, NameAndInitialsAreRequiredAndAFailedStoreKeepsTheWindow) {
     ScriptedResponder r;
     addOrUpdateFood(window, pairsOf({{"sFoodName", "饼"}, {"sPinYin", ""}}), -1);
