@@ -24,16 +24,6 @@
 
 namespace nutrition {
 
-QString likeLiteral(const QString& text) {
-    QString out;
-    for (QChar c : text) {
-        if (c == u'|' || c == u'%' || c == u'_')
-            out += u'|';
-        out += c;
-    }
-    return out;
-}
-
 namespace {
 
 // One write into the main window; a failing one is passed over.

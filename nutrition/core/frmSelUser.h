@@ -1,4 +1,5 @@
 #pragma once
+#include "common/listsupport.h"
 #include <QDialog>
 #include <QString>
 
@@ -47,8 +48,8 @@ private:
 // Shows the picker modally for the main window, its sComeFrom set.
 void showChildPicker(const QString& comeFrom, frmSJ* target);
 
-// The text LIKE ... ESCAPE '|' matches literally: a typed "%" or "_" is a
-// character of the name, not a wildcard.
-QString likeLiteral(const QString& text);
+// The text LIKE ... ESCAPE '|' matches literally, as every program's
+// searches take it.
+using common::likeLiteral;
 
 }  // namespace nutrition

@@ -9,6 +9,9 @@
 #include "clinic/checkuplists/frmETList.h"
 #include "clinic/checkuplists/frmTJGZ.h"
 #include "clinic/checkuplists/frmTJH.h"
+#include "clinic/core/frmWEB.h"
+#include "clinic/core/frmWEB_C.h"
+#include "clinic/core/mdiFrmMain.h"
 #include "clinic/register/frmHK.h"
 #include "clinic/register/register.h"
 #include "clinic/register/frmUserEdit.h"
@@ -264,6 +267,15 @@ TEST_F(DemoWindows, EveryWindowShowsItsTextsWhole) {
     check(&lists, "frmData");
     clinic::frmSchool schools;
     check(&schools, "frmSchool");
+
+    // The frames around the pages: the main window with its menu and
+    // toolbar, a page window and the report window.
+    clinic::mdiFrmMain main;
+    check(&main, "mdiFrmMain");
+    clinic::frmWEB page;
+    check(&page, "frmWEB");
+    clinic::frmWEB_C report;
+    check(&report, "frmWEB_C");
 }
 
 }  // namespace

@@ -651,7 +651,12 @@ TEST_F(MainWindow, ExportsWriteThePageOnScreen) {
 
 TEST_F(MainWindow, PreviewAndHelp) {
     frmSJ* w = open();
-    andWait(w, [&] { w->showStoredReport("<p>预览页</p>"); });
+    // Three pages, where the help text the window starts with has one: the
+    // preview is of the page shown.
+    andWait(w, [&] {
+        w->showStoredReport("<p>预览页</p><p style='page-break-before:always'>二</p>"
+                            "<p style='page-break-before:always'>三</p>");
+    });
     ScriptedResponder r;
     int pages = -1;
     r.onDialog([&](QDialog* d) {
@@ -661,7 +666,7 @@ TEST_F(MainWindow, PreviewAndHelp) {
         pages = preview->pageCount();
     });
     w->cmdPrintReview_Click();
-    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(pages, 3);
     EXPECT_TRUE(r.texts().isEmpty());
     w->labHelp_Click(0);
     EXPECT_EQ(r.texts().last(), "打开网页浏览器->点菜单“文件”->“打印设置”或“页面设置”，把页脚页眉清空。即可！");

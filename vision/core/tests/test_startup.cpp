@@ -192,6 +192,19 @@ TEST_F(VisionStartup, OnlyAMissingLocalDriverOffersItsInstaller) {
         EXPECT_EQ(r.texts(), QStringList{"连接数据库错误！Access is not possible"});
         EXPECT_FALSE(st().localConnection.isOpen());
     }
+    // One whose text holds "leaut" past its first letter is told the old
+    // advice on the operating system.
+    st().procedures.clear();
+    vision::resetState();
+    st().procedures.add("loadHealthItems", [](const QVariantList&) -> QString {
+        throw platform::AppError(5, "loadHealthItems", "Class not registered: Cleaut");
+    });
+    {
+        ScriptedResponder r;
+        EXPECT_TRUE(runMain(r));
+        EXPECT_EQ(r.texts(), QStringList{"您的机器的操作系统有问题，如果低于windows2000，最好升级到windows2000。"});
+        EXPECT_EQ(r.endCount, 1);
+    }
     st().procedures.clear();
     vision::resetState();
     platform::setProgramSetting("database/localDriver", "No Such SQLite Driver");
