@@ -221,19 +221,42 @@ TEST_F(Sessions, AStatementFailingHalfWayRollsBackAndNothingClaimsSuccess) {
     addResult(7, 10, 12, "4.8");
     vision::frmWEB* w = openHealth();
     ASSERT_TRUE(w);
-    const QString page = st().pageHtml;
+    const int index = vision::findSessionIndex(7);
     localExec("DROP TABLE checkBodyMain_SmallItemTab");
     struct Case {
         const char* what;
-        std::function<void()> run;
+        std::function<void()> open;  // the page the user is on
+        std::function<void()> run;   // what the user does there
     };
     const Case cases[] = {
-        {"add", [] { int id = -1; vision::addOrUpdateSchoolCheckBody("2024-06-01", 4, "新", id); }},
-        {"update", [] { int id = 7; vision::addOrUpdateSchoolCheckBody("2024-06-01", 4, "新", id); }},
-        {"delete", [] { vision::deleteSchoolCheckBody(7); }},
-        {"a session no longer stored", [] { int id = 77; vision::addOrUpdateSchoolCheckBody("2024-06-01", 4, "", id); }},
+        {"add", [&] { doubleClick(w, "item1=1&iType=4"); },
+         [&] {
+             type(w->WebEdit, "dCheckTime", "2024-06-01");
+             type(w->WebEdit, "sInfo", "新");
+             submit(w, "addCheckBodyOKID");
+         }},
+        {"update", [&] { doubleClick(w, "item1=2&item2=" + QString::number(index)); },
+         [&] {
+             type(w->WebEdit, "sInfo", "新");
+             submit(w, "updateCheckBodyOKID");
+         }},
+        {"delete", [] {},
+         [&] {
+             w->tj_statTag = QString::number(index);
+             w->tj_tree_action(6);
+         }},
+        {"a session no longer stored", [] {},
+         [] {
+             int id = 77;
+             vision::addOrUpdateSchoolCheckBody("2024-06-01", 4, "", id);
+         }},
     };
     for (const Case& c : cases) {
+        {
+            ScriptedResponder opening;
+            c.open();
+        }
+        const QString page = st().pageHtml;
         ScriptedResponder r;
         QString report;
         r.onDialog([&](QDialog* d) {
@@ -247,6 +270,7 @@ TEST_F(Sessions, AStatementFailingHalfWayRollsBackAndNothingClaimsSuccess) {
         EXPECT_FALSE(st().pageHtml.contains("成功")) << c.what;
         EXPECT_EQ(st().pageHtml, page) << c.what;
     }
+    EXPECT_FALSE(w->WebEdit->snapshot().bodyText.contains("成功"));
     EXPECT_EQ(localScalar("SELECT count(*) FROM checkBodyMainTab"), QString("4"));
     EXPECT_EQ(localScalar("SELECT dCheckTime || sInfo FROM checkBodyMainTab WHERE id=7"), QString("2024-05-10春季筛查一"));
     EXPECT_EQ(localScalar("SELECT count(*) FROM checkBodyAllTab"), QString("1"));
