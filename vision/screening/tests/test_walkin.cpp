@@ -336,7 +336,8 @@ TEST_F(WalkIn, TheCardNumberFillsTheChildFromTheRegisterThenFromEarlierRecords) 
 
 TEST_F(WalkIn, ThePickerSearchesChoosesClearsAndRegistersAChildWithACameraPhoto) {
     addChild("2009030001", "张小红", "2019-05-01", 0, "111");
-    addChild("2109030001", "小张", "2020-05-01", 7, "222");
+    // Its number holds "2009" further in: a number is searched by its start.
+    addChild("2120090001", "小张", "2020-05-01", 7, "222");
     frmSJ& w = start();
     QStringList byNumber, byName;
     ScriptedResponder r;
@@ -361,7 +362,7 @@ TEST_F(WalkIn, ThePickerSearchesChoosesClearsAndRegistersAChildWithACameraPhoto)
     EXPECT_EQ(w.txtName->text(), "小张");
     EXPECT_EQ(w.cmbSex->currentText(), "未知");
     EXPECT_EQ(w.dtBirthday->date(), QDate(2020, 5, 1));
-    EXPECT_EQ(w.txtNo->text(), "2109030001");
+    EXPECT_EQ(w.txtNo->text(), "2120090001");
     EXPECT_EQ(w.txtTel->text(), "222");
     EXPECT_FALSE(w.txtAge->text().startsWith("0岁"));
 
