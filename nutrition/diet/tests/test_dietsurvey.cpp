@@ -118,12 +118,11 @@ TEST_F(DietSurveyTest, InsertedAndDeletedRowsKeepTheOthers) {
 
     // Without an entry row current, neither button does anything.
     w->SWGrid->setCurrentCell(0, 2);
-    if (w->SWGrid->currentRow() < 1) {
-        w->cmdAddRow->click();
-        w->cmdDelRow->click();
-        EXPECT_EQ(w->SWGrid->rows(), rows - 1);
-        EXPECT_EQ(rowText(1), "早餐|牛奶(全脂)|1035|250");
-    }
+    ASSERT_LT(w->SWGrid->currentRow(), 1);
+    w->cmdAddRow->click();
+    w->cmdDelRow->click();
+    EXPECT_EQ(w->SWGrid->rows(), rows - 1);
+    EXPECT_EQ(rowText(1), "早餐|牛奶(全脂)|1035|250");
 }
 
 TEST_F(DietSurveyTest, TheFoodCellsButtonPicksIntoItsRow) {
