@@ -47,6 +47,9 @@ struct ListStyle {
     int pageSize = 0;
     // "methodName=M" or "action=P" + "More": the link's query before "&id=".
     std::function<QString(const QString& kind)> recordQuery;
+    // True when recordQuery gives the same text for a kind all along, so it
+    // is asked once per table instead of once per link.
+    bool queriesFixed = false;
     // The whole query of a link to page n.
     std::function<QString(int page)> pageQuery;
 
@@ -79,17 +82,21 @@ bool needsEscape(const QString& text) {
     return false;
 }
 
-void appendRecordLinks(QString& s, const ListStyle& style, const QString& id) {
-    // The method names are read for every link (from the window that is
-    // current at that moment).
+// A record link's query as it is written into the page.
+QString escapedRecordQuery(const ListStyle& style, const QString& kind) {
+    const QString query = style.recordQuery(kind);
+    return needsEscape(query) ? htmlEscapeQuery(query) : query;
+}
+
+// fixed: the escaped queries of "More", "Edit" and "Delete" when they are
+// fixed for the table, else null.
+void appendRecordLinks(QString& s, const ListStyle& style, const QString& id, const QString* fixed) {
+    // Otherwise the method names are read for every link (from the window
+    // that is current at that moment).
     const QString safeId = needsEscape(id) ? htmlEscapeQuery(id) : id;
-    auto link = [&](const QString& kind, const QString& elementId, const QString& end) {
+    auto link = [&](int k, const QString& kind, const QString& elementId, const QString& end) {
         s += u"<a href='javascript:noAction();' value='"_s;
-        const QString query = style.recordQuery(kind);
-        if (needsEscape(query))
-            s += htmlEscapeQuery(query);
-        else
-            s += query;
+        s += fixed ? fixed[k] : escapedRecordQuery(style, kind);
         s += u"&id="_s;
         s += safeId;
         s += u"' id='"_s;
@@ -100,11 +107,11 @@ void appendRecordLinks(QString& s, const ListStyle& style, const QString& id) {
         s += crlf;
     };
     if (style.showMore)
-        link(u"More"_s, u"moreID"_s, u"报表</a>&nbsp;"_s);
+        link(0, u"More"_s, u"moreID"_s, u"报表</a>&nbsp;"_s);
     if (style.showEdit)
-        link(u"Edit"_s, u"editID"_s, u"修改</a>&nbsp;"_s);
+        link(1, u"Edit"_s, u"editID"_s, u"修改</a>&nbsp;"_s);
     if (style.showDelete)
-        link(u"Delete"_s, u"deleteID"_s, u"删除</a>&nbsp"_s);
+        link(2, u"Delete"_s, u"deleteID"_s, u"删除</a>&nbsp"_s);
 }
 
 // Appends text escaped as htmlEscape does, without a copy when it holds
@@ -120,6 +127,16 @@ QString recordRows(const ListStyle& style, ListRows& rowCells) {
     QString s;
     s.reserve(rowCells.size() * 512);
     int linked = 0;
+    QString fixedQueries[3];
+    const bool fixed = style.queriesFixed && style.anyLink() && !rowCells.isEmpty();
+    if (fixed) {
+        if (style.showMore)
+            fixedQueries[0] = escapedRecordQuery(style, u"More"_s);
+        if (style.showEdit)
+            fixedQueries[1] = escapedRecordQuery(style, u"Edit"_s);
+        if (style.showDelete)
+            fixedQueries[2] = escapedRecordQuery(style, u"Delete"_s);
+    }
     // Long lists keep the window painted while they are built: the events
     // are taken before the first record and then a few times a second, not
     // once a row, which would cost more than building the row.
@@ -182,7 +199,7 @@ QString recordRows(const ListStyle& style, ListRows& rowCells) {
             const bool withLinks =
                 style.pageCount == 0 || (style.pageCount > 0 && linked < style.pageSize);
             if (withLinks)
-                appendRecordLinks(s, style, row.last().content);
+                appendRecordLinks(s, style, row.last().content, fixed ? fixedQueries : nullptr);
             s += QStringView(u"</td>\r\n");
         }
         s += QStringView(u"</tr>\r\n");
@@ -305,6 +322,7 @@ QString htmlListTableByAction(GroupHeaders& groupHeaders, const ColumnHeads& col
     style.nowPage = nowPage;
     style.pageSize = pageSize;
     style.recordQuery = [&](const QString& kind) { return u"action="_s + actionPrefix + kind; };
+    style.queriesFixed = true;
 
     // The pager's own key is "page": every "page" of the extra query becomes
     // "pageSearch", so the link's key stays the only one of that name.
