@@ -2,16 +2,20 @@
 
 #include "common/connect.h"
 #include "nutrition/core/frmSJ.h"
+#include "nutrition/core/frmSelUser.h"
 #include "nutrition/core/modMain.h"
 #include "platform/base/apperror.h"
 #include "platform/browser/browser.h"
 #include "platform/db/recordset.h"
+#include "platform/grid/grid.h"
 #include "platform/settings/appfolder.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "testsupport/browserwaiters.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 
 namespace nutrition::testing {
@@ -84,6 +88,21 @@ nutrition::frmSJ* NutraneTest::waitForMainWindow() {
     if (w)
         EXPECT_TRUE(browsertest::waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
     return w;
+}
+
+QString NutraneTest::pickChild(nutrition::frmSJ* w, testsupport::ScriptedResponder& r, const QString& typedName) {
+    QString comeFrom;
+    r.onDialog([&](QDialog* d) {
+        auto* picker = qobject_cast<nutrition::frmSelUser*>(d);
+        ASSERT_TRUE(picker);
+        comeFrom = picker->sComeFrom;
+        picker->txtName->setText(typedName);
+        picker->cmdSearch_Click();
+        picker->gridChild->setCurrentCell(1, 2);
+        picker->cmdOk_Click();
+    });
+    w->cmdSearchNo_Click();
+    return comeFrom;
 }
 
 }  // namespace nutrition::testing

@@ -2,6 +2,7 @@
 #include "nutrition/core/state.h"
 #include "platform/db/connection.h"
 #include "platform/db/value.h"
+#include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"
 
 #include <QString>
@@ -37,6 +38,10 @@ protected:
     bool runMain();
     // The main window once its first page (the help text) has loaded.
     nutrition::frmSJ* waitForMainWindow();
+    // Picks a child into the main window as the user does: "选择", the name
+    // typed into the picker, searched, the first row chosen. The picker is
+    // answered through r; returns the window name the picker was opened for.
+    QString pickChild(nutrition::frmSJ* w, testsupport::ScriptedResponder& r, const QString& typedName);
 };
 
 }  // namespace nutrition::testing

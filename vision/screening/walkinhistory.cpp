@@ -42,13 +42,14 @@ enum HistoryColumn {
 
 constexpr int kDefaultWidth = 80;
 
-struct HistoryColumnSpec {
+// A column of the history grid: its title, width and cell kind.
+struct HistoryColumnLayout {
     const char* header;
     int width;
     platform::Grid::CellKind kind;
 };
 
-const HistoryColumnSpec kColumns[historyColumns] = {
+const HistoryColumnLayout kColumns[historyColumns] = {
     {"", 10, platform::Grid::CellKind::Text},
     {"体检日期", 65, platform::Grid::CellKind::Date},
     {"学校", kDefaultWidth, platform::Grid::CellKind::Text},
@@ -141,10 +142,10 @@ void frmSJ::cmdSearch_Click() {
     gridH->setCols(historyColumns);
     gridH->setFixedBackColor(QColor(148, 190, 231));
     for (int c = 0; c < historyColumns; ++c) {
-        const HistoryColumnSpec& spec = kColumns[c];
-        gridH->setCellText(0, c, QString::fromUtf8(spec.header));
-        gridH->setColumnWidth(c, spec.width);
-        gridH->setColumnKind(c, spec.kind);
+        const HistoryColumnLayout& column = kColumns[c];
+        gridH->setCellText(0, c, QString::fromUtf8(column.header));
+        gridH->setColumnWidth(c, column.width);
+        gridH->setColumnKind(c, column.kind);
         gridH->setColumnLocked(c, c == colAge);
     }
     gridH->setColumnCombo(colSex, {QStringLiteral("男"), QStringLiteral("女")}, true);

@@ -39,16 +39,7 @@ TEST_F(EndToEnd, AStoredAssessmentOfAPickedChild) {
     frmSJ* w = waitForMainWindow();
     ASSERT_TRUE(w);
 
-    r.onDialog([&](QDialog* d) {
-        auto* picker = qobject_cast<frmSelUser*>(d);
-        ASSERT_TRUE(picker);
-        EXPECT_EQ(picker->sComeFrom, "frmSJ");
-        picker->txtName->setText("喆");
-        picker->cmdSearch_Click();
-        picker->gridChild->setCurrentCell(1, 2);
-        picker->cmdOk_Click();
-    });
-    w->cmdSearchNo_Click();
+    EXPECT_EQ(pickChild(w, r, "喆"), "frmSJ");
     ASSERT_EQ(w->txtName->text(), "刘喆");
     checktab::StoredReport report;
     report.kind = checktab::dietSurvey;

@@ -237,15 +237,7 @@ TEST_F(DietSurveyFromMain, ASurveyOfAPickedChild) {
     ASSERT_FALSE(runMain());
     frmSJ* w = waitForMainWindow();
     ASSERT_TRUE(w);
-    r.onDialog([&](QDialog* d) {
-        auto* picker = qobject_cast<frmSelUser*>(d);
-        ASSERT_TRUE(picker);
-        picker->txtName->setText("赵一鸣");
-        picker->cmdSearch_Click();
-        picker->gridChild->setCurrentCell(1, 2);
-        picker->cmdOk_Click();
-    });
-    w->cmdSearchNo_Click();
+    pickChild(w, r, "赵一鸣");
     ASSERT_EQ(w->txtName->text(), "赵一鸣");
     w->dtCheckDate->setDate(QDate(2010, 6, 15));
 

@@ -37,15 +37,7 @@ TEST_F(FromMain, AGuidanceReportOfAPickedChild) {
     ASSERT_FALSE(runMain());
     frmSJ* w = waitForMainWindow();
     ASSERT_TRUE(w);
-    r.onDialog([&](QDialog* d) {
-        auto* picker = qobject_cast<frmSelUser*>(d);
-        ASSERT_TRUE(picker);
-        picker->txtName->setText("喆");
-        picker->cmdSearch_Click();
-        picker->gridChild->setCurrentCell(1, 2);
-        picker->cmdOk_Click();
-    });
-    w->cmdSearchNo_Click();
+    pickChild(w, r, "喆");
     ASSERT_EQ(w->txtName->text(), "刘喆");
     w->tabStrip1->setCurrentIndex(1);
     w->dtCheckDate->setDate(QDate(2024, 3, 10));
