@@ -17,9 +17,11 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProxyStyle>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QValidator>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -57,6 +59,36 @@ QString formatted(const QString& text, int decimals) {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     return ok ? QString::number(v, 'f', decimals) : text;
+}
+
+// The text of a number column's editor. What a number needs (digits, the
+// point, the minus sign) is never refused, only held back when it does not
+// make a number of 0 or more: refusing a "." would turn 12.7 into 127.
+class NumberValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        for (QChar& ch : input) {
+            const char16_t u = ch.unicode();
+            if (u >= u'０' && u <= u'９')
+                ch = QChar(u'0' + (u - u'０'));
+            else if (u == u'．' || u == u'。')
+                ch = QLatin1Char('.');
+            else if (u == u'－')
+                ch = QLatin1Char('-');
+        }
+        static const QRegularExpression number(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
+        static const QRegularExpression numberChars(QStringLiteral("^[-0-9.]*$"));
+        if (input != QLatin1String(".") && number.match(input).hasMatch())
+            return Acceptable;
+        return numberChars.match(input).hasMatch() ? Intermediate : Invalid;
+    }
+};
+
+// A line editor whose validator holds its text back writes nothing.
+bool heldBack(const QWidget* ed) {
+    const auto* le = qobject_cast<const QLineEdit*>(ed);
+    return le && le->validator() && !le->hasAcceptableInput();
 }
 
 // Lets the owner fill the list just before it opens.
@@ -143,6 +175,8 @@ public:
         }
         case Grid::CellKind::Text: ed = QStyledItemDelegate::createEditor(parent, option, index); break;
         }
+        if (auto* le = qobject_cast<QLineEdit*>(ed); le && grid_->isColumnNumber(c))
+            le->setValidator(new NumberValidator(le));
         const int maxLength = grid_->columnMaxLength(c);
         if (auto* le = qobject_cast<QLineEdit*>(ed); le && maxLength > 0)
             le->setMaxLength(maxLength);
@@ -193,6 +227,8 @@ public:
                 return;
             text = de->date().toString(QString::fromLatin1(DateFormat));
         } else if (auto* le = qobject_cast<QLineEdit*>(ed)) {
+            if (heldBack(le))
+                return;
             text = le->text();
         } else {
             return;
@@ -217,6 +253,8 @@ protected:
         if (event->type() == QEvent::KeyPress && grid_->enterMovesRight() && object == editor_) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (heldBack(editor_))
+                    return true;
                 commitOpen();
                 grid_->moveRight();
                 return true;
@@ -562,6 +600,13 @@ void Grid::setColumnDecimals(int c, int decimals) {
 }
 
 int Grid::columnDecimals(int c) const { return validCol(c) ? columns_[size_t(c)].decimals : -1; }
+
+void Grid::setColumnNumber(int c, bool number) {
+    if (validCol(c))
+        columns_[size_t(c)].number = number;
+}
+
+bool Grid::isColumnNumber(int c) const { return validCol(c) && columns_[size_t(c)].number; }
 
 // ---- geometry
 

@@ -61,6 +61,15 @@ public:
     // decimals.
     void setColumnDecimals(int c, int decimals);
     int columnDecimals(int c) const;
+    // A number column's cell editor takes a decimal number of 0 or more:
+    // digits and a decimal point, full-width digits, "．" and "。" (as a
+    // Chinese input method types them) taken as their ASCII forms. Other keys
+    // and pastes are refused; a minus sign or a second point stays in sight
+    // but never reaches the cell: Enter leaves the editor open, and closing
+    // it keeps the cell's text. A number key is never dropped, so what
+    // reaches the cell means what was typed.
+    void setColumnNumber(int c, bool number = true);
+    bool isColumnNumber(int c) const;
 
     // Geometry. A width of 0 hides the column, and columnWidth then reads 0.
     void setColumnWidth(int c, int px);
@@ -213,6 +222,7 @@ private:
         bool listOnly = false;
         bool locked = false;
         int decimals = -1;
+        bool number = false;
         int maxLength = 0;
         int width = 0;
         bool hidden = false;

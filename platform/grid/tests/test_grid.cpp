@@ -1,11 +1,14 @@
 #include "platform/grid/grid.h"
+#include "testsupport/gridkeys.h"
 #include "testsupport/qtprint.h"
 #include "testsupport/responder.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QSignalSpy>
@@ -392,6 +395,70 @@ TEST_F(GridTest, DecimalsChangeTheShownTextOnly) {
     grid.commitEditor();
     EXPECT_EQ(grid.cellText(1, 2), "3.14159");
     EXPECT_EQ(changed.count(), 0);
+}
+
+// A number column never drops a key that carries a number's meaning: a "."
+// refused would make 12.7 into 127. Such a key that makes no number is held
+// in the editor and never reaches the cell.
+TEST_F(GridTest, NumberColumnsTakeADecimalNumberAndHoldBackWhatIsNone) {
+    grid.setColumnNumber(2);
+    EXPECT_TRUE(grid.isColumnNumber(2));
+    EXPECT_FALSE(grid.isColumnNumber(1));
+    struct Case {
+        const char* typed;
+        const char* cell;  // the cell's text after Enter; the old "5" when held back
+        bool heldBack;
+    };
+    const Case cases[] = {
+        {"12.7", "12.7", false},     {"１２．７", "12.7", false}, {"12。7", "12.7", false},
+        {".5", ".5", false},         {"1a2 b", "12", false},      {"12..7", "5", true},
+        {"-5", "5", true},           {"－３", "5", true},         {".", "5", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        grid.setCellText(1, 2, "5");
+        grid.setCurrentCell(1, 2);
+        QSignalSpy changed(&grid, &Grid::cellChanged);
+        testsupport::typeOnCell(grid, QString::fromUtf8(k.typed));
+        ASSERT_NE(grid.editor(), nullptr);
+        testsupport::pressEnter(grid);
+        EXPECT_EQ(grid.editor() != nullptr, k.heldBack);
+        // Leaving the cell closes a held editor and writes nothing.
+        grid.setCurrentCell(2, 2);
+        EXPECT_EQ(grid.editor(), nullptr);
+        EXPECT_EQ(grid.cellText(1, 2), k.cell);
+        EXPECT_EQ(changed.count(), k.heldBack ? 0 : 1);
+    }
+
+    // A paste is taken whole or not at all.
+    for (const auto& [pasted, cell] : {std::pair{"１２．７", "12.7"}, std::pair{"12.7g", "5"}, std::pair{"1.5", "1.5"}}) {
+        SCOPED_TRACE(pasted);
+        grid.setCellText(1, 2, "5");
+        ASSERT_TRUE(grid.editCell(1, 2));
+        auto* e = qobject_cast<QLineEdit*>(grid.editor());
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(pasted));
+        e->paste();
+        grid.commitEditor();
+        EXPECT_EQ(grid.cellText(1, 2), cell);
+    }
+
+    // Enter that moves right leaves a held editor in place too; other
+    // columns take any text.
+    grid.setEnterMovesRight(true);
+    grid.setCellText(1, 2, "5");
+    grid.setCurrentCell(1, 2);
+    testsupport::typeOnCell(grid, "1..2");
+    testsupport::pressEnter(grid);
+    EXPECT_EQ(std::make_pair(grid.currentRow(), grid.currentCol()), std::make_pair(1, 2));
+    EXPECT_NE(grid.editor(), nullptr);
+    QTest::keyClick(grid.editor(), Qt::Key_Escape);
+    EXPECT_EQ(grid.cellText(1, 2), "5");
+    grid.setCurrentCell(1, 1);
+    testsupport::typeOnCell(grid, "-a.");
+    testsupport::pressEnter(grid);
+    EXPECT_EQ(grid.cellText(1, 1), "-a.");
 }
 
 TEST_F(GridTest, CurrentCellClicksAndDoubleClicks) {
