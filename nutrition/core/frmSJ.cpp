@@ -330,6 +330,10 @@ void frmSJ::layOutSWGrid() {
                             QStringLiteral("午点"), QStringLiteral("晚餐")},
                            true);
     SWGrid->setColumnDecimals(3, 0);
+    // Grams are typed as a decimal number and kept whole (the survey's
+    // handler rounds them); twelve characters keep every amount exact.
+    SWGrid->setColumnNumber(3);
+    SWGrid->setColumnMaxLength(3, 12);
 }
 
 void frmSJ::loadKindergartens() {

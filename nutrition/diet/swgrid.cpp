@@ -1,15 +1,15 @@
 #include "nutrition/diet/swgrid.h"
 
+#include "common/values.h"
 #include "nutrition/core/frmSJ.h"
+#include "nutrition/core/modPub.h"
 #include "nutrition/core/state.h"
 #include "nutrition/diet/dietreport.h"
 #include "nutrition/diet/frmSelOnlyFood.h"
 #include "platform/grid/grid.h"
 
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -20,9 +20,6 @@ namespace {
 
 constexpr int foodCol = 2;
 constexpr int gramsCol = 3;
-// Whole grams; nine digits keep every amount far inside a double's exact
-// integers.
-constexpr int gramsDigits = 9;
 
 // Places the pick button over the right end of the current food cell, or
 // hides it when the current cell is none.
@@ -47,22 +44,23 @@ void placePickButton(frmSJ& w) {
     b->raise();
 }
 
-// The grams editor takes digits only: a minus sign would take nutrients off
-// the day and letters read as 0.
-void restrictGramsEditor(frmSJ& w, int c) {
-    if (c != gramsCol)
-        return;
-    if (auto* e = qobject_cast<QLineEdit*>(w.SWGrid->editor())) {
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
-        e->setMaxLength(gramsDigits);
-    }
+// The grams typed into a row are kept whole, rounded half away from zero
+// (12.7 g is 13 g, 1.5 g is 2 g), so the listing and the analysis read the
+// same amount.
+void keepWholeGrams(frmSJ& w, int r) {
+    const QString text = w.SWGrid->cellText(r, gramsCol);
+    if (!text.isEmpty())
+        w.SWGrid->setCellText(r, gramsCol, common::formatFixed(toDouble(text), 0));
 }
 
 void attach(frmSJ& w) {
     QObject::connect(w.cmdAddRow, &QPushButton::clicked, &w, [&w] { cmdAddRow_Click(w); });
     QObject::connect(w.cmdDelRow, &QPushButton::clicked, &w, [&w] { cmdDelRow_Click(w); });
     QObject::connect(w.cmdSPFX, &QPushButton::clicked, &w, [&w] { cmdSPFX_Click(w); });
-    QObject::connect(w.SWGrid, &platform::Grid::editBegin, &w, [&w](int, int c) { restrictGramsEditor(w, c); });
+    QObject::connect(w.SWGrid, &platform::Grid::cellChanged, &w, [&w](int r, int c) {
+        if (c == gramsCol)
+            keepWholeGrams(w, r);
+    });
 
     QTableWidget* t = w.SWGrid->table();
     auto* b = new QToolButton(t->viewport());

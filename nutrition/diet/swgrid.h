@@ -4,7 +4,7 @@ class QToolButton;
 
 // The meal-entry grid of the diet survey (the main window's SWGrid): rows
 // inserted and removed, the food of a row picked from the food library, the
-// grams typed as whole numbers.
+// grams typed as a decimal number and kept whole.
 namespace nutrition {
 
 class frmSJ;

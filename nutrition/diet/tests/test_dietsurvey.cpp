@@ -10,6 +10,7 @@
 #include "platform/browser/browser.h"
 #include "platform/grid/grid.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/gridkeys.h"
 #include "testsupport/responder.h"
 
 #include <QComboBox>
@@ -17,7 +18,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -159,13 +162,57 @@ TEST_F(DietSurveyTest, TheFoodCellsButtonPicksIntoItsRow) {
     EXPECT_FALSE(button->isVisible());
 }
 
-TEST_F(DietSurveyTest, TheGramsCellTakesDigitsOnly) {
-    typeInto(w->SWGrid, 1, 3, "-1a2b5");
-    EXPECT_EQ(w->SWGrid->cellText(1, 3), "125");
-    typeInto(w->SWGrid, 2, 3, "99999999999");
-    EXPECT_EQ(w->SWGrid->cellText(2, 3), "999999999");
-    typeInto(w->SWGrid, 3, 3, "1.5");
-    EXPECT_EQ(w->SWGrid->cellText(3, 3), "15");
+// Grams are typed as a decimal number and kept whole, rounded half away from
+// zero; nothing typed there multiplies the amount (a dropped "." once made
+// 12.7 g into 127 g).
+TEST_F(DietSurveyTest, TheGramsCellKeepsWholeGramsOfWhatWasTyped) {
+    struct Case {
+        const char* typed;
+        const char* grams;  // the cell after Enter and leaving it
+    };
+    const Case cases[] = {
+        {"12.7", "13"}, {"1.5", "2"},     {"2.5", "3"},      {"0.4", "0"},  {"250", "250"}, {"１２．７", "13"},
+        {"12。5", "13"}, {"12..7", ""},   {"abc", ""},       {"-5", ""},    {"1b0", "10"},
+    };
+    int r = 1;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        w->SWGrid->setCurrentCell(r, 3);
+        testsupport::typeOnCell(*w->SWGrid, QString::fromUtf8(k.typed));
+        testsupport::pressEnter(*w->SWGrid);
+        w->SWGrid->setCurrentCell(r, 1);
+        EXPECT_EQ(w->SWGrid->cellText(r, 3), k.grams);
+        ++r;
+    }
+    // Pasted into the editor, as typed.
+    ASSERT_TRUE(w->SWGrid->editCell(r, 3));
+    auto* e = qobject_cast<QLineEdit*>(w->SWGrid->editor());
+    ASSERT_TRUE(e);
+    QGuiApplication::clipboard()->setText("7.5");
+    e->paste();
+    w->SWGrid->commitEditor();
+    EXPECT_EQ(w->SWGrid->cellText(r, 3), "8");
+}
+
+// 12.7 typed key by key is the 13 g the report lists and the analysis adds:
+// its totals are those of 13 g.
+TEST_F(DietSurveyTest, ADecimalAmountReachesTheReportAsWholeGrams) {
+    ScriptedResponder r;
+    fill(1, "早餐", "牛奶(全脂)", "1035", "13");
+    w->cmdSPFX->click();
+    const QString totalsOf13 = localScalar("SELECT sTMP1 FROM checkTab");
+
+    fill(1, "早餐", "牛奶(全脂)", "1035", "");
+    w->SWGrid->setCurrentCell(1, 3);
+    testsupport::typeOnCell(*w->SWGrid, "12.7");
+    testsupport::pressEnter(*w->SWGrid);
+    w->cmdSPFX->click();
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("\n").toStdString();
+    ASSERT_EQ(localScalar("SELECT count(*) FROM checkTab"), "2");
+    const QString web = localScalar("SELECT sWeb FROM checkTab ORDER BY id DESC LIMIT 1");
+    EXPECT_TRUE(web.contains("牛奶(全脂)&nbsp;13g；")) << web.toStdString();
+    EXPECT_EQ(localScalar("SELECT sTMP1 FROM checkTab ORDER BY id DESC LIMIT 1"), totalsOf13);
+    EXPECT_EQ(w->panePage(), web);
 }
 
 // Meals play no part, every click stores a row, and the child id is not
