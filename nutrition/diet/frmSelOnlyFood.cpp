@@ -1,5 +1,6 @@
 #include "nutrition/diet/frmSelOnlyFood.h"
 
+#include "common/fieldlimits.h"
 #include "nutrition/core/errors.h"
 #include "nutrition/core/modPub.h"
 #include "nutrition/core/reportwindow.h"
@@ -45,9 +46,7 @@ const char* const fields[27] = {"iCY1", "iCY2", "iCY3", "iFS", "sFoodClassName",
                                 "fZn", "fX", "fI", "fWine", "fB1", "fB2", "fAcid", "fC", "fD", "fE", "sInfo"};
 const int widths[10] = {30, 40, 40, 40, 40, 40, 100, 50, 40, 34};
 
-// Grid columns a built-in food lets "更新" write: the flags, name, initials.
-bool builtInWritable(int col) { return (col >= 1 && col <= 4) || col == 6 || col == 7; }
-// Columns "更新" writes at all (类别 and 食部% are shown only).
+// Columns "更新" writes (类别 and 食部% are shown only).
 bool writable(int col) { return col != 5 && col != 9 && col >= 1 && col <= 27; }
 
 QLabel* blueLabel(const QString& text, QWidget* parent, bool bold = false) {
@@ -174,8 +173,10 @@ void frmSelOnlyFood::formLoad() {
     gridFood->setRows(1);
     for (int c = 1; c <= 4; ++c)
         gridFood->setColumnKind(c, platform::Grid::CellKind::Check);
-    for (int c = 10; c <= 26; ++c)
+    for (int c = 10; c <= 26; ++c) {
         gridFood->setColumnDecimals(c, 2);
+        gridFood->setColumnNumber(c);
+    }
     for (int c = 1; c <= 27; ++c)
         gridFood->setCellText(0, c, foodHZArr[c - 1]);
     for (int c = 0; c < 10; ++c)
@@ -364,7 +365,7 @@ bool frmSelOnlyFood::updateRow(int row) {
     QStringList sets;
     platform::Params values;
     for (int c : changed_[row]) {
-        if (!writable(c) || (id <= systemFoodMaxId && !builtInWritable(c)))
+        if (!writable(c))
             continue;
         const QString field = foodFieldArr[c - 1];
         const QString text = gridFood->cellText(row, c);
@@ -385,12 +386,26 @@ bool frmSelOnlyFood::updateRow(int row) {
     return true;
 }
 
+// The server would cut a longer text without a word: "更新" writes nothing
+// while a changed text does not fit its column.
+bool frmSelOnlyFood::changedTextsFit() const {
+    QList<common::ColumnValue> texts;
+    for (int r = 1; r < gridFood->rows() && r < changed_.size(); ++r)
+        for (int c : changed_[r])
+            if (writable(c) && foodFieldArr[c - 1].startsWith(u's'))
+                texts.append({QStringLiteral("第") + QString::number(r) + QStringLiteral("行的") + foodHZArr[c - 1],
+                              QStringLiteral("foodtab_new"), foodFieldArr[c - 1], gridFood->cellText(r, c)});
+    return common::checkLengths(texts);
+}
+
 void frmSelOnlyFood::cmdEdit_Click() {
     gridFood->commitEditor();
+    if (!changedTextsFit())
+        return;
     try {
-        // Only what the user changed since the list was made is written: an
-        // untouched row keeps its stored values (a NULL stays NULL), and a
-        // built-in food changes only in its name, initials and flags.
+        // Only what the user changed since the list was made is written, for
+        // built-in foods as for the others: an untouched row keeps its stored
+        // values (a NULL stays NULL).
         for (int r = 1; r < gridFood->rows() && r < changed_.size(); ++r) {
             if (changed_[r].isEmpty())
                 continue;

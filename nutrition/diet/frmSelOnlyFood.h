@@ -96,6 +96,7 @@ protected:
 private:
     void buildTree();
     void setFilter(const QString& countSql, const QString& listSql, const platform::Params& params);
+    bool changedTextsFit() const;
     bool updateRow(int row);
     bool loaded_ = false;
     bool listing_ = false;

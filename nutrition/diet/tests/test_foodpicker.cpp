@@ -4,6 +4,7 @@
 #include "nutrition/diet/mod_yy_sw.h"
 #include "nutrition/testing/nutranetest.h"
 #include "platform/grid/grid.h"
+#include "testsupport/gridkeys.h"
 #include "testsupport/responder.h"
 
 #include "platform/db/recordset.h"
@@ -245,49 +246,92 @@ TEST_F(FoodPickerTest, ManagementModeShowsTheFlagsAndPicksNothing) {
               "2,-,1,1");
 }
 
-TEST_F(FoodPickerTest, UpdateWritesOnlyWhatChangedAndABuiltInFoodsNutrientsNever) {
-    const int user = addUserFood("自制饼", "zzb", "1.444,NULL");
+// "更新" writes what the user changed in every listed row, a built-in
+// food's nutrients, area and remarks as much as its name; what was not
+// changed keeps its stored value, NULL included.
+TEST_F(FoodPickerTest, UpdateWritesTheChangedCellsOfBuiltInAndUserFoods) {
+    exec("UPDATE foodtab_new SET iCY1=1, iCY2=NULL WHERE id=1035");
+    const QString milkBefore = "1130,100,null";  // fCa, fPrec, fI: not changed below
+    ASSERT_EQ(scalar("SELECT concat_ws(',',fCa,fPrec,ifnull(fI,'null')) FROM foodtab_new WHERE id=1035"), milkBefore);
     frmSelOnlyFood& w = open(true);
-    const QString before1035 = scalar("SELECT concat_ws(',',fEnergy,fCa,fPrec,ifnull(fI,'null')) FROM foodtab_new WHERE id=1035");
     w.txtSearchFood->setText("牛奶");
     const int milk = rowOf(1035);
     ASSERT_GT(milk, 0);
-    w.gridFood->setCellText(milk, 6, "全脂牛奶");
-    emit w.gridFood->cellChanged(milk, 6);
-    w.gridFood->setCellText(milk, 10, "1");
-    emit w.gridFood->cellChanged(milk, 10);
+    // Energy typed key by key, as the user does; a decimal keeps its point.
+    w.gridFood->setCurrentCell(milk, 10);
+    testsupport::typeOnCell(*w.gridFood, "612.5");
+    testsupport::pressEnter(*w.gridFood);
+    ASSERT_EQ(w.gridFood->cellText(milk, 10), "612.5");
+    w.gridFood->setCellText(milk, 8, "北京");
+    emit w.gridFood->cellChanged(milk, 8);
+    w.gridFood->setCellText(milk, 27, "it's 全脂");
+    emit w.gridFood->cellChanged(milk, 27);
+    // Unticked, and ticked then unticked: both stored 0, never NULL.
+    ASSERT_TRUE(w.gridFood->toggleCheck(milk, 1));
+    ASSERT_TRUE(w.gridFood->toggleCheck(milk, 2));
+    ASSERT_TRUE(w.gridFood->toggleCheck(milk, 2));
     ScriptedResponder r;
     w.cmdEdit_Click();
-    EXPECT_EQ(scalar("SELECT sFoodName FROM foodtab_new WHERE id=1035"), "全脂牛奶");
-    EXPECT_EQ(scalar("SELECT concat_ws(',',fEnergy,fCa,fPrec,ifnull(fI,'null')) FROM foodtab_new WHERE id=1035"),
-              before1035);
+    EXPECT_EQ(r.texts(), QStringList{"更新成功！"});
+    const QString milkStored =
+        "SELECT concat_ws('|',fEnergy,sArea,sInfo,ifnull(iCY1,'null'),ifnull(iCY2,'null')) FROM foodtab_new WHERE id=1035";
+    EXPECT_EQ(scalar(milkStored), "612.5|北京|it's 全脂|0|0");
+    EXPECT_EQ(scalar("SELECT concat_ws(',',fCa,fPrec,ifnull(fI,'null')) FROM foodtab_new WHERE id=1035"), milkBefore);
+    // A new listing shows what was stored.
+    w.txtSearchFood->clear();
+    w.txtSearchFood->setText("牛奶");
+    const int again = rowOf(1035);
+    ASSERT_GT(again, 0);
+    EXPECT_EQ(w.gridFood->cellText(again, 10), "612.5");
+    EXPECT_EQ(w.gridFood->displayText(again, 10), "612.50");
+    EXPECT_EQ(w.gridFood->cellText(again, 8), "北京");
+    EXPECT_FALSE(w.gridFood->isCellChecked(again, 1));
 
     // A user food: the emptied cell is stored as 0, 1.444 and the NULL of
     // untouched cells stay.
+    const int user = addUserFood("自制饼", "zzb", "1.444,NULL");
     w.txtSearchFood->setText("zzb");
     ASSERT_EQ(listed(), QStringList{QString::number(user)});
     w.gridFood->setCellText(1, 11, "");
     emit w.gridFood->cellChanged(1, 11);
-    w.gridFood->setCellText(1, 27, "it's");
-    emit w.gridFood->cellChanged(1, 27);
     w.cmdEdit_Click();
-    EXPECT_EQ(scalar("SELECT concat_ws(',',fProtein,fCa,ifnull(fZn,'null'),sInfo) FROM foodtab_new WHERE id=?", {user}),
-              "0,1.444,null,it's");
-    EXPECT_EQ(r.texts(), QStringList({"更新成功！", "更新成功！"}));
+    EXPECT_EQ(scalar("SELECT concat_ws(',',fProtein,fCa,ifnull(fZn,'null')) FROM foodtab_new WHERE id=?", {user}),
+              "0,1.444,null");
+    EXPECT_EQ(r.texts().size(), 2);
+}
 
-    // A failed statement: the error window, no success message.
+// A change that cannot be stored whole is not reported stored.
+TEST_F(FoodPickerTest, AnUpdateThatFailsOrDoesNotFitSaysNoSuccess) {
+    const int user = addUserFood("自制饼", "zzb");
+    frmSelOnlyFood& w = open(true);
+    w.txtSearchFood->setText("zzb");
+    ASSERT_EQ(listed(), QStringList{QString::number(user)});
+    ScriptedResponder r;
     QStringList reports;
     r.onDialog([&](QDialog* d) {
         auto* e = qobject_cast<common::frmErr*>(d);
         ASSERT_TRUE(e);
         reports << e->reportText;
     });
-    exec("ALTER TABLE foodtab_new DROP COLUMN sInfo");
-    emit w.gridFood->cellChanged(1, 27);
+
+    // An area longer than its column: refused before anything is written.
+    w.gridFood->setCellText(1, 6, "新名字");
+    emit w.gridFood->cellChanged(1, 6);
+    w.gridFood->setCellText(1, 8, QString(51, u'区'));
+    emit w.gridFood->cellChanged(1, 8);
+    w.cmdEdit_Click();
+    EXPECT_EQ(r.texts(), QStringList{"“第1行的地区”最多50个字，请改短后再保存！"});
+    EXPECT_EQ(scalar("SELECT concat_ws('|',sFoodName,ifnull(sArea,'null')) FROM foodtab_new WHERE id=?", {user}),
+              "自制饼|null");
+
+    // A failed statement: the error window, no success message.
+    w.gridFood->setCellText(1, 8, "本地");
+    exec("ALTER TABLE foodtab_new DROP COLUMN sArea");
     w.cmdEdit_Click();
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].contains("cmdEdit_Click()"));
-    EXPECT_EQ(r.texts().size(), 2);
+    EXPECT_EQ(r.texts().size(), 1);
+    EXPECT_EQ(scalar("SELECT sFoodName FROM foodtab_new WHERE id=?", {user}), "自制饼");
 }
 
 TEST_F(FoodPickerTest, DeleteRefusesBuiltInAndReferencedFoodsAndAsks) {
