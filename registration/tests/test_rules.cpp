@@ -62,6 +62,18 @@ protected:
             marks << "?";
         exec(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(','), marks.join(',')), p);
     }
+    // The entry window's evaluation of a value typed for the fixture boy.
+    static clinic::ValueEvaluation evaluate(int id, const QString& value, const QString& card = kCard) {
+        clinic::EntryMeasures window;
+        clinic::ValueToEvaluate v;
+        v.iSmallId = id;
+        v.value = value;
+        v.dBirthday = kBirthday;
+        v.dCheckTime = kCheckDate;
+        v.iSex = 1;
+        v.sNo = card;
+        return clinic::checkupEntryRules().gridChange_sj(window, v);
+    }
     clinic::CheckupEntry entry(const QList<clinic::CheckupItemRow>& rows, const QDate& date = kCheckDate) {
         clinic::CheckupEntry e;
         e.cardNo = kCard;
@@ -182,15 +194,7 @@ TEST_F(PelricoRules, TheEntryWindowRatesHeadAndChestByPelricosIds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        clinic::EntryMeasures window;
-        clinic::ValueToEvaluate v;
-        v.iSmallId = c.id;
-        v.value = c.value;
-        v.dBirthday = kBirthday;
-        v.dCheckTime = kCheckDate;
-        v.iSex = 1;
-        v.sNo = kCard;
-        EXPECT_EQ(clinic::checkupEntryRules().gridChange_sj(window, v).text, QString(c.text));
+        EXPECT_EQ(evaluate(c.id, c.value).text, QString(c.text));
     }
 }
 
@@ -242,16 +246,8 @@ TEST_F(PelricoRules, HeightAndWeightChangeSinceTheLatestEarlierValue) {
             registration::installPelricoVariants();
         else
             clinic::installPelmoraVariants();
-        clinic::EntryMeasures window;
-        clinic::ValueToEvaluate v;
-        v.iSmallId = c.id;
-        v.value = c.value;
-        v.dBirthday = kBirthday;
-        v.dCheckTime = kCheckDate;
-        v.iSex = 1;
-        v.sNo = c.card;
         st().lastSql.clear();
-        const clinic::ValueEvaluation e = clinic::checkupEntryRules().gridChange_sj(window, v);
+        const clinic::ValueEvaluation e = evaluate(c.id, c.value, c.card);
         EXPECT_EQ(e.dbChange.has_value(), c.change.has_value());
         if (e.dbChange && c.change)
             EXPECT_DOUBLE_EQ(*e.dbChange, *c.change);
