@@ -177,7 +177,9 @@ QString save(SaveKind kind) {
                 if (!(keepStatus && same(c.column, "iStatus")))
                     columns << c;
             }
-            if (f.unique != 0 && (adding ? valueTaken(action.table, f, converted)
+            // Only unique 1 is looked up, and never a file field: its
+            // stored name is a new one.
+            if (f.unique == 1 && f.showtype != 13 && (adding ? valueTaken(action.table, f, converted)
                                          : valueTaken(action.table, f, converted, action.primarykey, key))) {
                 tell(firstParam(pairs, f.name) + QStringLiteral("已经存在！"));
                 return QString();

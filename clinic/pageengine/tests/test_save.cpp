@@ -142,6 +142,23 @@ TEST_F(Saves, ChecksComeFirstAndAFailureWritesNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM bg_ynjl"), 0);
 }
 
+TEST_F(Saves, OnlyAUniqueOfOneIsLookedUp) {
+    const struct {
+        const char* unique;
+        bool secondStored;
+    } cases[] = {{"1", false}, {"2", true}, {"0", true}, {"-1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unique);
+        exec("DELETE FROM jw_kc");
+        editable("names", "jw_kc", "id", fieldXml("sName", "课程名", 4, 1, QString("<unique>%1</unique>").arg(c.unique)));
+        ScriptedResponder r;
+        EXPECT_TRUE(add("names", "sName=同名").startsWith(added));
+        EXPECT_EQ(add("names", "sName=同名").startsWith(added), c.secondStored);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM jw_kc"), c.secondStored ? 2 : 1);
+        EXPECT_EQ(r.texts(), c.secondStored ? QStringList{} : QStringList{"同名已经存在！"});
+    }
+}
+
 // The server would store a longer text cut without a word.
 TEST_F(Saves, ATextLongerThanItsColumnIsRefusedAndNothingStored) {
     editable("names", "jw_kc", "id", fieldXml("sName", "课程名", 4, 1));
