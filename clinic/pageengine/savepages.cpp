@@ -142,7 +142,9 @@ QString save(SaveKind kind) {
     SchemaNames& names = engine().schema;
 
     QString page;
-    const bool systemRow = !adding && same(action.table, "xx_ls_zwzl") && key == QLatin1String("1");
+    // Read as a number, as the server compares it with the id: "01" and
+    // "1.0" name the system row as well.
+    const bool systemRow = !adding && same(action.table, "xx_ls_zwzl") && common::toInt(key) == 1;
     bool matched = true;
     if (systemRow) {
         page = QStringLiteral("<font color=#ff0000>此记录为系统自带，不得修改！</font>");

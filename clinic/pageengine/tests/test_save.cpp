@@ -196,10 +196,14 @@ TEST_F(Saves, TheSystemRowAndTheLockedTaskStatusStay) {
     exec("INSERT INTO xx_ls_zwzl VALUES (1, '系统'), (2, '自建')");
     exec("INSERT INTO bg_gzrw (id, sName, iStatus) VALUES (1, 'a', 5), (2, 'b', 2)");
     ScriptedResponder r;
-    const QString page = update("zw", "1", "sName=");
-    EXPECT_TRUE(page.startsWith("<font color=#ff0000>此记录为系统自带，不得修改！</font><html"));
-    EXPECT_TRUE(page.endsWith("<i>后</i>"));
-    EXPECT_EQ(scalar("SELECT sName FROM xx_ls_zwzl WHERE id=1"), "系统");
+    // the key read as a number: "01" and "1.0" would change row 1 too
+    for (const char* key : {"1", "01", "1.0"}) {
+        SCOPED_TRACE(key);
+        const QString page = update("zw", key, "sName=");
+        EXPECT_TRUE(page.startsWith("<font color=#ff0000>此记录为系统自带，不得修改！</font><html"));
+        EXPECT_TRUE(page.endsWith("<i>后</i>"));
+        EXPECT_EQ(scalar("SELECT sName FROM xx_ls_zwzl WHERE id=1"), "系统");
+    }
     EXPECT_TRUE(update("zw", "2", "sName=改").startsWith(changed));
     EXPECT_TRUE(update("bg_gzrw_my", "1", "sName=a2&iStatus=2").startsWith(changed));
     EXPECT_TRUE(update("bg_gzrw_my", "2", "sName=b2&iStatus=3").startsWith(changed));
