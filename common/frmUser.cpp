@@ -279,9 +279,12 @@ QList<ColumnValue> frmUser::columnValues(const QString& no, const QString& name)
 }
 
 void frmUser::Form_Load() {
+    // A combo selects its first entry when filled: a sex nobody chose reads
+    // empty and is stored as 0, not as "男".
     cmbSex->clear();
-    cmbSex->addItem(QStringLiteral("男"));
-    cmbSex->addItem(QStringLiteral("女"));
+    cmbSex->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    cmbSex->setCurrentIndex(-1);
+    cmbSex->setEditText(QString());
     try {
         fillValueListCombos(*this);
     } catch (const platform::AppError& e) {

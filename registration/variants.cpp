@@ -5,6 +5,7 @@
 #include "clinic/checkup/report.h"
 #include "clinic/core/modMain.h"
 #include "clinic/core/state.h"
+#include "common/values.h"
 #include "registration/frmAllTree.h"
 #include "registration/modMain.h"
 
@@ -18,6 +19,40 @@ QString pelricoReferenceTable(clinic::Measurement m, int whModel) {
     if (whModel == 6)
         return QStringLiteral("HWDegreeTab");
     return clinic::pelmoraReferenceTable(whModel == 3 ? clinic::Measurement::Weight : m, whModel);
+}
+
+namespace {
+
+// The child's latest earlier value of an item: stored before the check date,
+// neither empty nor "0"; null when there is none.
+QString earlierValue(const QString& sNo, int iSmallId, const QDate& checkDate) {
+    clinic::AppState& st = clinic::state();
+    st.lastSql = QStringLiteral(
+        "select sValue from checkbodysjtab where sNo=? and iSmallItemID=? and dCheckTime<? and sValue is not null "
+        "and sValue<>'' and sValue<>'0' order by dCheckTime desc limit 1");
+    st.dbRecordset2.close();
+    st.dbRecordset2.open(st.lastSql, st.dbConnection, {sNo, iSmallId, checkDate});
+    QString value;
+    if (!st.dbRecordset2.eof())
+        value = st.dbRecordset2.field(QStringLiteral("sValue")).toString();
+    st.dbRecordset2.close();
+    return value;
+}
+
+}  // namespace
+
+clinic::ValueEvaluation pelricoGridChange_sj(clinic::EntryMeasures& window, const clinic::ValueToEvaluate& v) {
+    clinic::ValueEvaluation out = clinic::pelmoraGridChange_sj(window, v);
+    if (v.iSmallId != 1 && v.iSmallId != 2)
+        return out;
+    const double now = clinic::typedNumber(v.value);
+    if (now <= 0)
+        return out;
+    const double before = clinic::typedNumber(earlierValue(v.sNo, v.iSmallId, v.dCheckTime));
+    // Rounded on the decimal value: 98.6 - 95.2 is 3.4, not 3.3999999999999915.
+    if (before > 0)
+        out.dbChange = common::toDouble(common::formatFixed(now - before, 2));
+    return out;
 }
 
 clinic::ToolbarLayout pelricoToolbar() {
@@ -52,6 +87,8 @@ void installPelricoVariants() {
     rules.chestItem = 148;
     rules.headRateItem = 153;
     rules.chestRateItem = 154;
+
+    clinic::checkupEntryRules().gridChange_sj = pelricoGridChange_sj;
 
     clinic::CheckupReportLayout& report = clinic::checkupReportLayout();
     report.firstBlockItem = 147;

@@ -28,10 +28,13 @@ struct ValueToEvaluate {
     QString sNo;        // the card number in the window
 };
 
-// The texts of the row's 评价 and 矫治情况 cells.
+// The texts of the row's 评价 and 矫治情况 cells, and the change of a
+// height or weight since the child's last earlier check-up: set only when
+// there is an earlier value to compare with.
 struct ValueEvaluation {
     QString text;
     QString cure;
+    std::optional<double> dbChange;
 };
 
 // Evaluates one value and may update the window's measures (height and

@@ -99,9 +99,6 @@ mdiFrmMain::mdiFrmMain(QWidget* parent) : QMainWindow(parent) {
     QAction* aboutAct = help->addAction(QStringLiteral("关于"));
     aboutAct->setObjectName(QStringLiteral("about"));
     connect(aboutAct, &QAction::triggered, this, [this] { about_Click(); });
-
-    // The page engine's definitions are read once, when the frame comes up.
-    loadPageConfig();
 }
 
 QAction* mdiFrmMain::toolbarButton(const QString& key) const {
@@ -190,11 +187,6 @@ QString mdiFrmMain::selectFile(const QString& sFileName, const QString& filterSt
     // The second filter is the preselected one.
     return platform::ui::fileName(mainWindowIfAny(), platform::ui::FileKind::AnyName, QString(),
                                   platform::ui::filterFromPairs(filterStr), sFileName, 1);
-}
-
-void mdiFrmMain::loadPageConfig() {
-    state().procedures.call(QStringLiteral("loadQueryConfig"));
-    state().procedures.call(QStringLiteral("loadDeleteConfig"));
 }
 
 void mdiFrmMain::closeEvent(QCloseEvent* e) {

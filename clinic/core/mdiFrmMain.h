@@ -52,7 +52,6 @@ public:
     // window when there is one.
     static QString selectFile(const QString& sFileName, const QString& filterStr);
     void ToolbarHealth_ButtonClick(const QString& key);
-    void loadPageConfig();
 
     // Lets the program close the window itself (tests, a fresh start).
     void allowClose() { allowClose_ = true; }

@@ -86,7 +86,8 @@ QString storedFilesFolder() { return platform::appFolder() + QStringLiteral("/ap
 
 QString storedFileName(const QString& chosenPath, const QDateTime& now,
                        const std::function<bool(const QString&)>& taken) {
-    const QString stamp = now.toString(QStringLiteral("yyyyMMddHHmmss"));
+    // The minute alone has no leading zero: 09:05:07 is "09" "5" "07".
+    const QString stamp = now.toString(QStringLiteral("yyyyMMddHHmss"));
     const QString ext = extensionOf(chosenPath);
     for (;;) {
         const QString name = stamp + QString::number(QRandomGenerator::global()->bounded(1, 101)) + ext;

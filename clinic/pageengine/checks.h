@@ -47,8 +47,9 @@ bool valueTaken(const QString& table, const fieldDef& field, const QList<ColumnV
                 const QString& keyColumn = QString(), const QString& keyValue = QString());
 
 // The name a chosen file is stored under: the date and time (every part
-// padded), a number from 1 to 100 and the file's own extension (letters and
-// digits only, else none); drawn again while `taken` says the name is in use.
+// padded but the minute), a number from 1 to 100 and the file's own
+// extension (letters and digits only, else none); drawn again while `taken`
+// says the name is in use.
 QString storedFileName(const QString& chosenPath, const QDateTime& now,
                        const std::function<bool(const QString&)>& taken);
 // The folder of stored files, where the report list's pictures load from.

@@ -208,15 +208,6 @@ void registerPageEngine() {
     };
     for (const auto& [name, f] : methods)
         st.pageEngine.add(QString::fromLatin1(name), f);
-    st.procedures.add(QStringLiteral("loadQueryConfig"), [] {
-        pageengine::loadQueryConfig();
-        return QString();
-    });
-    st.procedures.add(QStringLiteral("loadDeleteConfig"), [] {
-        pageengine::loadDeleteConfig();
-        return QString();
-    });
-
 }
 
 }  // namespace clinic

@@ -33,8 +33,9 @@ struct PageEngineState {
     int callDepth = 0;
 };
 
-// Registers the page methods (called by methodName and by hooks), the tree
-// methods and the definition loaders with the program.
+// Registers the page methods (called by methodName and by hooks) and the
+// tree methods with the program. Nothing loads the definitions they read:
+// no start-up step, window or tree node of the programs leads to the pages.
 void registerPageEngine();
 
 namespace pageengine {

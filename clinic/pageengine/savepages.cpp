@@ -142,7 +142,9 @@ QString save(SaveKind kind) {
     SchemaNames& names = engine().schema;
 
     QString page;
-    const bool systemRow = !adding && same(action.table, "xx_ls_zwzl") && key == QLatin1String("1");
+    // Read as a number, as the server compares it with the id: "01" and
+    // "1.0" name the system row as well.
+    const bool systemRow = !adding && same(action.table, "xx_ls_zwzl") && common::toInt(key) == 1;
     bool matched = true;
     if (systemRow) {
         page = QStringLiteral("<font color=#ff0000>此记录为系统自带，不得修改！</font>");
@@ -177,7 +179,9 @@ QString save(SaveKind kind) {
                 if (!(keepStatus && same(c.column, "iStatus")))
                     columns << c;
             }
-            if (f.unique != 0 && (adding ? valueTaken(action.table, f, converted)
+            // Only unique 1 is looked up, and never a file field: its
+            // stored name is a new one.
+            if (f.unique == 1 && f.showtype != 13 && (adding ? valueTaken(action.table, f, converted)
                                          : valueTaken(action.table, f, converted, action.primarykey, key))) {
                 tell(firstParam(pairs, f.name) + QStringLiteral("已经存在！"));
                 return QString();

@@ -9,6 +9,7 @@
 #include "clinic/core/pagewindows.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
+#include "clinic/pageengine/definitions.h"
 #include "clinic/testing/connectedtest.h"
 #include "clinic/testing/pagewindowtest.h"
 #include "common/frmErr.h"
@@ -410,6 +411,47 @@ TEST_F(Pelrico, EachProgramsStartInstallsItsOwnVariants) {
         EXPECT_EQ(clinic::checkupRules().headItem, c.headItem);
         clinic::frmSchool school;
         EXPECT_EQ(school.cmdSave->text(), QString(c.saveCaption));
+        clinic::destroyWindows();
+        clinic::resetState();
+    }
+}
+
+// The page engine is built into both programs, but no start-up step reads
+// its definitions and no window's tree leads to its pages: a definition file
+// that does not parse goes unnoticed.
+TEST_F(Pelrico, NeitherProgramLoadsThePageDefinitionsNorLeadsToTheirPages) {
+    struct Case {
+        const char* program;
+        void (*startFn)();
+    } cases[] = {{"pelmora", clinic::startPelmora}, {"pelrico", registration::startPelrico}};
+    exec("INSERT INTO xx_lsxx (sName, sPopedom) VALUES ('adm','')");
+    platform::settings::save("tolvan", "mcv", "nowlogon", "adm");
+    const QString data = platform::appFolder() + "/data/";
+    for (const char* f : {"broken.xml", "delete.xml"}) {
+        QFile file(data + f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("<allquerys><query name='x'");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        ScriptedResponder r;
+        c.startFn();
+        ASSERT_TRUE(window(1));
+        for (const char* key : {"jk_sjtj", "jk_sz", "yey"})
+            clinic::newFrmWeb(key, key, true, QString());
+        EXPECT_TRUE(r.messages.isEmpty()) << r.texts().join('|').toStdString();
+        EXPECT_TRUE(clinic::pageengine::queryDefs().isEmpty());
+        EXPECT_TRUE(clinic::pageengine::deleteRules().isEmpty());
+        int trees = 0;
+        for (int i = 1; i <= clinic::getWebWindowCount(); ++i) {
+            clinic::frmWEB* w = window(i);
+            if (!w || st().webFormSlots[i].inUse != 1)
+                continue;
+            ++trees;
+            for (const Node& n : nodes(w->webTree))
+                EXPECT_FALSE(n.key.contains("methodName", Qt::CaseInsensitive)) << n.key.toStdString();
+        }
+        EXPECT_EQ(trees, 3);
         clinic::destroyWindows();
         clinic::resetState();
     }

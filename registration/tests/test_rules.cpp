@@ -13,6 +13,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using checkuptest::kBirthday;
@@ -59,6 +61,18 @@ protected:
         for (int i = 0; i < cols.size(); ++i)
             marks << "?";
         exec(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(','), marks.join(',')), p);
+    }
+    // The entry window's evaluation of a value typed for the fixture boy.
+    static clinic::ValueEvaluation evaluate(int id, const QString& value, const QString& card = kCard) {
+        clinic::EntryMeasures window;
+        clinic::ValueToEvaluate v;
+        v.iSmallId = id;
+        v.value = value;
+        v.dBirthday = kBirthday;
+        v.dCheckTime = kCheckDate;
+        v.iSex = 1;
+        v.sNo = card;
+        return clinic::checkupEntryRules().gridChange_sj(window, v);
     }
     clinic::CheckupEntry entry(const QList<clinic::CheckupItemRow>& rows, const QDate& date = kCheckDate) {
         clinic::CheckupEntry e;
@@ -180,15 +194,65 @@ TEST_F(PelricoRules, TheEntryWindowRatesHeadAndChestByPelricosIds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        clinic::EntryMeasures window;
-        clinic::ValueToEvaluate v;
-        v.iSmallId = c.id;
-        v.value = c.value;
-        v.dBirthday = kBirthday;
-        v.dCheckTime = kCheckDate;
-        v.iSex = 1;
-        v.sNo = kCard;
-        EXPECT_EQ(clinic::checkupEntryRules().gridChange_sj(window, v).text, QString(c.text));
+        EXPECT_EQ(evaluate(c.id, c.value).text, QString(c.text));
+    }
+}
+
+// The change since the latest earlier value: rows of the check date or
+// later, and earlier rows that are empty, "0" or NULL do not count.
+TEST_F(PelricoRules, HeightAndWeightChangeSinceTheLatestEarlierValue) {
+    auto stored = [&](const char* card, int item, const QDate& date, const QVariant& value) {
+        exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCheck) VALUES (?,?,?,?,1)",
+             {date, QString(card), item, value});
+    };
+    stored("C1", 1, QDate(2021, 1, 10), "90");
+    stored("C1", 1, QDate(2021, 6, 1), "95");
+    stored("C1", 1, QDate(2021, 9, 1), "");
+    stored("C1", 1, QDate(2021, 10, 1), "0");
+    stored("C1", 1, QDate(2021, 11, 1), QVariant());
+    stored("C1", 1, kCheckDate, "97");  // the same day is no earlier check-up
+    stored("C1", 1, QDate(2023, 1, 1), "120");
+    stored("C1", 2, QDate(2021, 6, 1), "11.2");
+    stored("C1", 147, QDate(2021, 6, 1), "44");
+    stored("C2", 1, QDate(2021, 1, 10), "90");
+    stored("C2", 1, QDate(2021, 6, 1), "abc");
+    stored("C3", 2, QDate(2021, 6, 1), "-3");
+    struct Case {
+        bool pelrico;
+        const char* card;
+        int id;
+        const char* value;
+        std::optional<double> change;
+        bool looksUp;
+    } cases[] = {
+        {true, "C1", 1, "98.5", 3.5, true},
+        {true, "C1", 1, "98.567", 3.57, true},
+        {true, "C1", 1, "9 8.5", 3.5, true},
+        {true, "C1", 1, "94.8", -0.2, true},
+        {true, "C1", 2, "12.57", 1.37, true},
+        {true, "C1", 1, "0", std::nullopt, false},
+        {true, "C1", 1, "", std::nullopt, false},
+        {true, "C1", 1, "abc", std::nullopt, false},
+        {true, "C1", 147, "48", std::nullopt, false},
+        {true, "C2", 1, "98.5", std::nullopt, true},  // the latest earlier value is no number
+        {true, "C3", 2, "12", std::nullopt, true},    // nor a positive one
+        {true, "C4", 1, "98.5", std::nullopt, true},  // no earlier check-up
+        {false, "C1", 1, "98.5", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 %2 %3 '%4'").arg(c.pelrico ? "pelrico" : "pelmora", c.card).arg(c.id).arg(c.value)
+                         .toStdString());
+        if (c.pelrico)
+            registration::installPelricoVariants();
+        else
+            clinic::installPelmoraVariants();
+        st().lastSql.clear();
+        const clinic::ValueEvaluation e = evaluate(c.id, c.value, c.card);
+        EXPECT_EQ(e.dbChange.has_value(), c.change.has_value());
+        if (e.dbChange && c.change)
+            EXPECT_DOUBLE_EQ(*e.dbChange, *c.change);
+        EXPECT_EQ(st().lastSql.contains("from checkbodysjtab"), c.looksUp) << st().lastSql.toStdString();
+        EXPECT_FALSE(st().dbRecordset2.isOpen());
     }
 }
 

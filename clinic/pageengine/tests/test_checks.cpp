@@ -127,10 +127,24 @@ TEST_F(Checks, FileFieldsGetStoredNamesThatDoNotCollide) {
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(files[0].path, QString("/home/nurse/照片.dir/a.JPG"));
     EXPECT_EQ(v.first().value.toString(), files[0].storedName);
-    EXPECT_TRUE(QRegularExpression("^[0-9]{14}([1-9][0-9]?|100)\\.JPG$").match(files[0].storedName).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^[0-9]{13,14}([1-9][0-9]?|100)\\.JPG$").match(files[0].storedName).hasMatch())
         << files[0].storedName.toStdString();
 
-    // every part is padded, the extension comes from the file name only
+    // every part but the minute is padded: 09:05:07 is 09, 5 and 07
+    struct Stamp {
+        QTime time;
+        const char* start;
+    };
+    const Stamp stamps[] = {{QTime(9, 5, 7), "2009032009507"},
+                            {QTime(10, 9, 3), "2009032010903"},
+                            {QTime(0, 0, 0), "2009032000000"},
+                            {QTime(23, 45, 9), "20090320234509"}};
+    for (const Stamp& t : stamps) {
+        const QString name = storedFileName("D:\\photos\\a.JPG", QDateTime(QDate(2009, 3, 20), t.time), {});
+        EXPECT_TRUE(QRegularExpression(QString("^") + t.start + "([1-9][0-9]?|100)\\.JPG$").match(name).hasMatch())
+            << name.toStdString();
+    }
+    // the extension comes from the file name only
     const QDateTime at(QDate(2009, 3, 20), QTime(9, 5, 7));
     struct Case {
         const char* path;
@@ -140,7 +154,7 @@ TEST_F(Checks, FileFieldsGetStoredNamesThatDoNotCollide) {
                           {"/x/a.b c", ""},           {"/x/a.tar.gz", ".gz"}, {"/x/a.<b>", ""}};
     for (const Case& c : cases) {
         const QString name = storedFileName(c.path, at, {});
-        EXPECT_TRUE(name.startsWith("20090320090507")) << name.toStdString();
+        EXPECT_TRUE(name.startsWith("2009032009507")) << name.toStdString();
         EXPECT_TRUE(name.endsWith(c.ext)) << c.path;
         EXPECT_TRUE(QRegularExpression("^[0-9]+(\\.[A-Za-z0-9]+)?$").match(name).hasMatch()) << name.toStdString();
     }
@@ -149,9 +163,9 @@ TEST_F(Checks, FileFieldsGetStoredNamesThatDoNotCollide) {
     QSet<QString> taken;
     for (int i = 1; i <= 100; ++i)
         if (i != 42)
-            taken << QString("20090320090507%1.JPG").arg(i);
+            taken << QString("2009032009507%1.JPG").arg(i);
     EXPECT_EQ(storedFileName("a.JPG", at, [&](const QString& s) { return taken.contains(s); }),
-              QString("2009032009050742.JPG"));
+              QString("200903200950742.JPG"));
     // and the files folder counts as taken
     QDir().mkpath(storedFilesFolder());
     for (const QString& t : taken)
@@ -161,7 +175,7 @@ TEST_F(Checks, FileFieldsGetStoredNamesThatDoNotCollide) {
         ++tries;
         return QFileInfo::exists(storedFilesFolder() + "/" + s);
     });
-    EXPECT_EQ(name, QString("2009032009050742.JPG"));
+    EXPECT_EQ(name, QString("200903200950742.JPG"));
     EXPECT_GE(tries, 1);
 }
 

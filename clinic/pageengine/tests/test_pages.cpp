@@ -49,6 +49,12 @@ TEST_F(RecordPages, ReportListShowsTheFirstRowsWithFilesAsPicturesOrLinks) {
                              "<showRelationShowField>sName</showRelationShowField>") +
                     "</action><action do='search'><table>pe_file</table>" + fieldXml("sName", "名", 4, 1) +
                     "</action>");
+    // the same list without a relation, so that its own statement is the last one run
+    defineQuery("filenames", {},
+                "<nameHZ>文件名</nameHZ><pageCount>10</pageCount><action do='list'><type>1</type><table>pe_file</table>"
+                "<primarykey>id</primarykey><query>select * from pe_file order by id</query>"
+                "<querycount>select count(*) as iCount from pe_file</querycount>" +
+                    fieldXml("sName", "名", 4, 1) + fieldXml("sFile", "文件", 4, 13) + "</action>");
     loadQueryConfig();
     ScriptedResponder r;
     // no row gives no table, and says nothing
@@ -77,7 +83,9 @@ TEST_F(RecordPages, ReportListShowsTheFirstRowsWithFilesAsPicturesOrLinks) {
     EXPECT_TRUE(page.contains("<img src='files/x1.png' border=0 width=60 height=60>"));
     EXPECT_TRUE(page.contains("id=说明312>查看</a>"));
     // only the rows shown are fetched
-    EXPECT_TRUE(st().lastSql.isEmpty() || !st().lastSql.contains("limit 0"));
+    pairs("queryName=filenames&nowPage=3");
+    EXPECT_EQ(dataRows(frmMethod::listQueryHTML_report()), 10);
+    EXPECT_EQ(st().lastSql, "select * from pe_file order by id limit 10");
 
     // a search made for this query
     pairs("queryName=files&sName=n2");

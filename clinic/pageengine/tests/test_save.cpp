@@ -142,6 +142,23 @@ TEST_F(Saves, ChecksComeFirstAndAFailureWritesNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM bg_ynjl"), 0);
 }
 
+TEST_F(Saves, OnlyAUniqueOfOneIsLookedUp) {
+    const struct {
+        const char* unique;
+        bool secondStored;
+    } cases[] = {{"1", false}, {"2", true}, {"0", true}, {"-1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unique);
+        exec("DELETE FROM jw_kc");
+        editable("names", "jw_kc", "id", fieldXml("sName", "课程名", 4, 1, QString("<unique>%1</unique>").arg(c.unique)));
+        ScriptedResponder r;
+        EXPECT_TRUE(add("names", "sName=同名").startsWith(added));
+        EXPECT_EQ(add("names", "sName=同名").startsWith(added), c.secondStored);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM jw_kc"), c.secondStored ? 2 : 1);
+        EXPECT_EQ(r.texts(), c.secondStored ? QStringList{} : QStringList{"同名已经存在！"});
+    }
+}
+
 // The server would store a longer text cut without a word.
 TEST_F(Saves, ATextLongerThanItsColumnIsRefusedAndNothingStored) {
     editable("names", "jw_kc", "id", fieldXml("sName", "课程名", 4, 1));
@@ -179,10 +196,14 @@ TEST_F(Saves, TheSystemRowAndTheLockedTaskStatusStay) {
     exec("INSERT INTO xx_ls_zwzl VALUES (1, '系统'), (2, '自建')");
     exec("INSERT INTO bg_gzrw (id, sName, iStatus) VALUES (1, 'a', 5), (2, 'b', 2)");
     ScriptedResponder r;
-    const QString page = update("zw", "1", "sName=");
-    EXPECT_TRUE(page.startsWith("<font color=#ff0000>此记录为系统自带，不得修改！</font><html"));
-    EXPECT_TRUE(page.endsWith("<i>后</i>"));
-    EXPECT_EQ(scalar("SELECT sName FROM xx_ls_zwzl WHERE id=1"), "系统");
+    // the key read as a number: "01" and "1.0" would change row 1 too
+    for (const char* key : {"1", "01", "1.0"}) {
+        SCOPED_TRACE(key);
+        const QString page = update("zw", key, "sName=");
+        EXPECT_TRUE(page.startsWith("<font color=#ff0000>此记录为系统自带，不得修改！</font><html"));
+        EXPECT_TRUE(page.endsWith("<i>后</i>"));
+        EXPECT_EQ(scalar("SELECT sName FROM xx_ls_zwzl WHERE id=1"), "系统");
+    }
     EXPECT_TRUE(update("zw", "2", "sName=改").startsWith(changed));
     EXPECT_TRUE(update("bg_gzrw_my", "1", "sName=a2&iStatus=2").startsWith(changed));
     EXPECT_TRUE(update("bg_gzrw_my", "2", "sName=b2&iStatus=3").startsWith(changed));

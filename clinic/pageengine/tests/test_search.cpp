@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(Search, ThePartsExampleStoresBoundConditions) {
+TEST_F(Search, ANameAndBirthdayRangeSearchIsKeptWithItsValuesBound) {
     loadFixtures({"children.xml", "notes.xml"});
     pairs("methodName=q_listQueryHTML&queryName=children&sName=王&sNo=&iClass=&dBirthday=2008-1-1"
           "&dBirthday_virtual=2008-12-31");

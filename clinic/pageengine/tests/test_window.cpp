@@ -1,6 +1,7 @@
-// The engine as the user meets it in pelmora: the program started with
-// definitions in its data folder, a tree node that names a list, and the
-// page's pager, search form and links dispatched through the real browser.
+// The engine's pages in pelmora's page window: the program started, the
+// definitions of its data folder loaded and a tree node naming a list added
+// by the test (the programs do neither), and the page's pager, search form
+// and links dispatched through the real browser.
 #include "clinic/core/frmAllTree.h"
 #include "clinic/pageengine/engine.h"
 #include "clinic/pageengine/tests/enginetest.h"
@@ -31,6 +32,13 @@ protected:
                  {QString("C%1").arg(i, 3, 10, QChar('0')), i % 5 == 0 ? QString("王%1").arg(i) : QString("李%1").arg(i),
                   i % 3 + 1});
     }
+    // The program's start, then the engine's two loaders.
+    clinic::frmWEB* startAndLoad() {
+        clinic::frmWEB* w = start();
+        clinic::pageengine::loadQueryConfig();
+        clinic::pageengine::loadDeleteConfig();
+        return w;
+    }
     // Adds a tree node with this key and double-clicks it.
     void openNode(clinic::frmWEB* w, const QString& key) {
         clinic::addTreeNode(w->webTree, {}, key, key, 1);
@@ -45,7 +53,7 @@ protected:
 
 TEST_F(EngineWindow, ListPagerAndSearchThroughTheBrowser) {
     ScriptedResponder r;
-    clinic::frmWEB* w = start();
+    clinic::frmWEB* w = startAndLoad();
     ASSERT_TRUE(w);
     openNode(w, "methodName=listQueryHTML&queryName=children");
     ASSERT_TRUE(waitForTitle(w, "孩子列表"));
@@ -96,7 +104,7 @@ TEST_F(EngineWindow, ListPagerAndSearchThroughTheBrowser) {
 TEST_F(EngineWindow, AChildListOpensFromItsLink) {
     ScriptedResponder r;
     exec("INSERT INTO pe_note (iChild, sText) VALUES (1, '第一条'), (2, '别人的')");
-    clinic::frmWEB* w = start();
+    clinic::frmWEB* w = startAndLoad();
     ASSERT_TRUE(w);
     openNode(w, "methodName=listQueryHTML&queryName=children");
     ASSERT_TRUE(waitForTitle(w, "孩子列表"));
@@ -135,7 +143,7 @@ TEST_F(EngineWindow, RecordsAreChangedAddedShownAndDeletedThroughTheBrowser) {
                                 "relation_field='iChild'/></alldelete>");
     exec("INSERT INTO pe_note (iChild, sText) VALUES (2, '二的记录')");
     ScriptedResponder r;
-    clinic::frmWEB* w = start();
+    clinic::frmWEB* w = startAndLoad();
     ASSERT_TRUE(w);
     openNode(w, "methodName=listQueryHTML&queryName=kids");
     ASSERT_TRUE(waitForTitle(w, "孩子列表"));

@@ -73,6 +73,9 @@ TEST_F(Register, LoadFillsCombosFromListsAndDefaults) {
     ASSERT_EQ(w.cmbSex->count(), 2);
     EXPECT_EQ(w.cmbSex->itemText(0), "男");
     EXPECT_EQ(w.cmbSex->itemText(1), "女");
+    // filled, but nothing chosen yet
+    EXPECT_EQ(w.cmbSex->currentIndex(), -1);
+    EXPECT_EQ(w.cmbSex->currentText(), "");
     ASSERT_EQ(w.cmb(1)->count(), 2);
     EXPECT_EQ(w.cmb(1)->itemText(0), "A");  // by id
     EXPECT_EQ(w.cmb(1)->itemData(0).toInt(), 4);
@@ -129,16 +132,19 @@ TEST_F(Register, SaveStoresEveryControl) {
 }
 
 TEST_F(Register, SexCodeAndEmptyFields) {
-    struct Case { QString no, name, sex; QString message; int isex; };
+    // A sex of nullptr is left as the window opens.
+    struct Case { QString no, name; const char* sex; QString message; int isex; };
     const QString empty = "编(卡)号或姓名不得为空！";
     const QList<Case> cases{{"1", "a", "女", kSaved, 0},   {"2", "b", "", kSaved, 0},
                             {"3", "c", "男 ", kSaved, 0},  {"4", "d", "男", kSaved, 1},
+                            {"6", "f", nullptr, kSaved, 0},
                             {"   ", "e", "男", empty, -1}, {"5", " 　 ", "男", empty, -1}};
     for (const auto& c : cases) {
         testsupport::ScriptedResponder r;
         common::frmUser w(clinic::childFormVariant());
         fill(w, c.no, c.name, QDate(2009, 1, c.no.trimmed().isEmpty() ? 9 : 1 + c.no.trimmed().toInt()));
-        w.cmbSex->setEditText(c.sex);
+        if (c.sex)
+            w.cmbSex->setEditText(QString::fromUtf8(c.sex));
         w.cmdOK->click();
         EXPECT_EQ(r.texts(), QStringList{c.message}) << c.no.toStdString();
         if (c.isex >= 0)
@@ -146,7 +152,7 @@ TEST_F(Register, SexCodeAndEmptyFields) {
         else
             EXPECT_EQ(w.result(), 0);
     }
-    EXPECT_EQ(children(), 4);
+    EXPECT_EQ(children(), 5);
 }
 
 TEST_F(Register, DuplicatesAreRefusedWithTheRegisteredChild) {

@@ -39,7 +39,7 @@ protected:
     EnergyShares shares;
 };
 
-TEST_F(Needs, TheWorkedExampleOfAGirlOfFourYears) {
+TEST_F(Needs, AGirlOfFourYearsGetsHerNeedsTargetsAndEnergyShares) {
     commonFoods(5, 10, 6);
     ScriptedResponder r;
     const NeedsResult n = run({4, 2}, 0, 0);

@@ -391,6 +391,8 @@ TEST_F(WalkIn, ThePickerSearchesChoosesClearsAndRegistersAChildWithACameraPhoto)
         ASSERT_TRUE(f);
         EXPECT_FALSE(f->cmdSelect(1)->isVisibleTo(f));
         EXPECT_FALSE(f->cmdSKNo->isVisibleTo(f));
+        // nobody picks the sex: it stays empty and is stored as a girl's
+        EXPECT_EQ(f->cmbSex->currentText(), "");
         f->txtNo->setText("2009030001");
         f->txtName->setText("新 儿童");
         f->dtBirthday->setDate(QDate(2019, 5, 1));
@@ -414,6 +416,7 @@ TEST_F(WalkIn, ThePickerSearchesChoosesClearsAndRegistersAChildWithACameraPhoto)
     EXPECT_TRUE(r.texts()[1].startsWith("儿童“张小红”"));
     EXPECT_EQ(r.texts().mid(before), QStringList{"新增成功！"});
     EXPECT_EQ(listed, QStringList{"新儿童"});
+    EXPECT_EQ(scalar("SELECT iSex FROM childsjtab WHERE sNo='N1'"), "0");
     const QString pic = scalar("SELECT sPic FROM childsjtab WHERE sNo='N1'");
     EXPECT_TRUE(pic.endsWith(".bmp")) << pic.toStdString();
     EXPECT_EQ(QImage(common::photoFolder() + pic).size(), QSize(40, 30));
