@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QObject;
+
 namespace platform {
 class Grid;
 }
@@ -13,7 +15,15 @@ namespace testsupport {
 // method sends it.
 void typeOnCell(platform::Grid& grid, const QString& text);
 
-// Enter on the open editor (or on the cell), and the commit it queues.
+// Enter on the open editor (or on the cell), and what it leaves to the
+// event loop.
 void pressEnter(platform::Grid& grid);
+
+// Keys typed faster than a busy program reads them: the presses and releases
+// of every character of text, then Enter, all posted to receiver (a grid's
+// table, or the window that hands each key to the focus of the moment)
+// first and then handled in one go, as a loaded machine hands over what
+// piled up.
+void typeBurstWithEnter(QObject* receiver, const QString& text);
 
 }  // namespace testsupport

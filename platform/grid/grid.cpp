@@ -124,6 +124,21 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
+        // Keys that reach the table while a cell editor is open belong to
+        // that editor: the view would only give it the focus and drop them,
+        // so "+2.50" typed ahead of the focus would reach the cell as "+".
+        // What the editor ignores comes back here through its parents.
+        if (state() == EditingState && !forwarding_) {
+            if (QWidget* ed = grid_->editor()) {
+                forwarding_ = true;
+                QCoreApplication::sendEvent(ed->focusProxy() ? ed->focusProxy() : ed, event);
+                forwarding_ = false;
+                // Where it goes from here (this table, its parents) it has
+                // gone from the editor already.
+                event->accept();
+                return;
+            }
+        }
         if (grid_->enterMovesRight() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
             state() != EditingState) {
             grid_->moveRight();
@@ -142,6 +157,7 @@ protected:
 
 private:
     Grid* grid_;
+    bool forwarding_ = false;
 };
 
 class GridDelegate : public QStyledItemDelegate {
@@ -250,13 +266,18 @@ public:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && grid_->enterMovesRight() && object == editor_) {
+        if (event->type() == QEvent::KeyPress && object == editor_) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 if (heldBack(editor_))
                     return true;
+                // Written into the cell now. The view leaves the commit to a
+                // later event, and on a busy machine the events already
+                // queued behind Enter would meet the cell's old text and
+                // grade beside the new text.
                 commitOpen();
-                grid_->moveRight();
+                if (grid_->enterMovesRight())
+                    grid_->moveRight();
                 return true;
             }
         }

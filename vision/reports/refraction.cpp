@@ -3,6 +3,7 @@
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
+#include "vision/core/pages.h"
 #include "vision/core/state.h"
 #include "vision/reports/pagesupport_p.h"
 #include "vision/reports/summaries.h"
@@ -104,7 +105,7 @@ QString td(int n) { return td(QString::number(n)); }
 
 QString page(const Tally& t, const checkSession& session) {
     const VisionState& st = state();
-    QString h = common::htmlHead(QStringLiteral("幼儿园屈光筛查统计表"), false, QString(), 90, QStringLiteral("#ffffff"),
+    QString h = vision::htmlHead(QStringLiteral("幼儿园屈光筛查统计表"), 0, QString(), 90, QStringLiteral("#ffffff"),
                                  false, false);
     h += QStringLiteral("<p align='center'><b><font face='黑体' size='5'>幼儿园屈光筛查统计表</font></b></p>");
     h += QStringLiteral("<table border='0' width='100%' id='table2'><tr>    <td colspan=10>幼儿园名称：") +

@@ -6,6 +6,7 @@
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
 #include "vision/core/classcache.h"
+#include "vision/core/pages.h"
 #include "vision/core/state.h"
 #include "vision/reports/pagesupport_p.h"
 #include "vision/reports/visionreport.h"
@@ -106,7 +107,7 @@ QString summaryHeader(bool withClass) {
 }
 
 QString pageStart(const QString& title) {
-    return common::htmlHead(title, false, QString(), 90, QStringLiteral("#ffffff"), false, false) +
+    return vision::htmlHead(title, 0, QString(), 90, QStringLiteral("#ffffff"), false, false) +
            QStringLiteral("<p align='center'><b><font face='黑体' size='5'>") + QStringLiteral("儿童视力筛查汇总记录表") +
            QStringLiteral("</font></b></p>");
 }

@@ -28,17 +28,23 @@ QString input(const char* name, const QString& value, const char* type = "text")
                              QLatin1String(type) == QLatin1String("hidden") ? 16 : 50, false, QString());
 }
 
-// Inserts the parameter row, or updates it when the file holds one.
+// Inserts the parameter row, or updates it when the file holds one. The
+// statements run with the key bound; lastSql, which the error window shows,
+// has the key written in its place so that a failure names the row.
 void storeParam(const QString& key, const QString& value) {
     VisionState& st = state();
-    st.lastSql = QStringLiteral("select * from   appParamTab  where sParam=?");
+    const QString shownKey = QLatin1Char('\'') + key + QLatin1Char('\'');
+    const QString select = QStringLiteral("select * from   appParamTab  where sParam=");
+    st.lastSql = select + shownKey;
     st.dbRecordset.close();
-    st.dbRecordset.open(st.lastSql, st.localConnection, {key});
+    st.dbRecordset.open(select + QLatin1Char('?'), st.localConnection, {key});
     const bool found = !st.dbRecordset.eof();
     st.dbRecordset.close();
-    st.lastSql = found ? QStringLiteral("update appParamTab set sParamValue=? where sParam=?")
-                       : QStringLiteral("insert into appParamTab (sParamValue,sParam) values (?,?)");
-    st.localConnection.execute(st.lastSql, {value, key});
+    const QString store = found ? QStringLiteral("update appParamTab set sParamValue=? where sParam=")
+                                : QStringLiteral("insert into appParamTab (sParamValue,sParam) values (?,");
+    const QString end = found ? QString() : QStringLiteral(")");
+    st.lastSql = store + shownKey + end;
+    st.localConnection.execute(store + QLatin1Char('?') + end, {value, key});
 }
 
 QString shortTitle() {

@@ -52,8 +52,11 @@ common::HtmlOptions nationOptions() {
 }
 
 // The options with the stored value added as an extra, selected option when
-// none of them holds it: a save of the unchanged page then keeps it.
+// none of them holds it: a save of the unchanged page then keeps it. An
+// empty value has nothing to keep: the first option shows and is stored.
 common::HtmlOptions keeping(common::HtmlOptions options, const QString& stored, const QString& text) {
+    if (stored.isEmpty())
+        return options;
     for (const common::HtmlOption& o : options)
         if (o.value.compare(stored, Qt::CaseInsensitive) == 0)
             return options;
@@ -413,6 +416,8 @@ QString editStudent(int id) {
         const QString dLeaveDate = day("dLeaveDate");
         const int classId = common::toInt(rs.field(QStringLiteral("iC_id")));
         const int iStatus = common::toInt(rs.field(QStringLiteral("iStatus")));
+        // No status stored is no status to keep: the page shows "否".
+        const bool statusStored = !rs.field(QStringLiteral("iStatus")).isNull();
         st.dbRecordset.close();
         const int kind = classKind(classId);
 
@@ -449,10 +454,11 @@ QString editStudent(int id) {
                                                   dateLink("dInsertDate", "selectDatedInsertDate") + kInsertNote});
         appendFamilyFields(f, c, "身份证");
         const QString status = QString::number(iStatus);
+        const common::HtmlOptions statuses{{QStringLiteral("1"), QStringLiteral("否")},
+                                           {QStringLiteral("4"), QStringLiteral("是")}};
         f.append({QStringLiteral("转校或未上完就离开学校"),
                   common::htmlSelect(QStringLiteral("iStatus"),
-                                     keeping({{QStringLiteral("1"), QStringLiteral("否")}, {QStringLiteral("4"), QStringLiteral("是")}},
-                                             status, studentStatusText(iStatus)),
+                                     statusStored ? keeping(statuses, status, studentStatusText(iStatus)) : statuses,
                                      status, QString())});
         f.append({QStringLiteral("转校或未上完就离开学校时的日期"),
                   input("dLeaveDate", "dLeaveDateId", dLeaveDate, 16, 16) + dateLink("dLeaveDate", "selectLeavedDate")});

@@ -12,6 +12,7 @@
 #include "common/frmErr.h"
 #include "platform/grid/grid.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/gridkeys.h"
 #include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"
 
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include <memory>
@@ -202,6 +204,37 @@ TEST_F(CheckupEntryWindow, NewCheckupRatesEachValueAsItIsTypedAndShowsTheVerdict
     type(w.gridWG, rowRightEye, 2, "5.0");
     EXPECT_EQ(rowCells(w.gridWG, rowRightEye), QStringList({"5.0", "", ""}));
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+}
+
+// Values typed faster than a busy machine reads them, each ended with Enter
+// and handled in one go: every rating is the rating of the whole value, also
+// where a part of it ("1" of "12", "4" of "4.8") would rate otherwise.
+TEST_F(CheckupEntryWindow, AValueTypedAheadIsRatedWhole) {
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    pick(r, w, kBoy);  // 1 year 2 months
+    struct Case {
+        Grid* grid;
+        int row;
+        const char *value, *rating;
+    } cases[] = {
+        {w.gridSZFY, rowWeight, "12", "上"},  {w.gridSZFY, rowWeight, "8", "下"},
+        {w.gridSZFY, rowWeight, "10", "中+"}, {w.gridSZFY, rowHeight, "76", "中+"},
+        {w.gridSZFY, rowHeight, "7.6", "下"}, {w.gridWG, rowLeftEye, "4.6", "近视"},
+        {w.gridWG, rowLeftEye, "4.7", ""},    {w.gridWG, rowLeftEye, "4.5", "近视"},
+        {w.gridWG, rowLeftEye, "4.8", ""},    {w.gridWG, rowCaries, "4", "重度"},
+        {w.gridWG, rowCaries, "3.5", "轻度"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        c.grid->setCurrentCell(c.row, 2);
+        testsupport::typeBurstWithEnter(c.grid->table(), c.value);
+        EXPECT_EQ(c.grid->cellText(c.row, 2), c.value);
+        EXPECT_EQ(c.grid->cellText(c.row, 3), c.rating);
+        EXPECT_EQ(c.grid->editor(), nullptr);
+    }
+    EXPECT_EQ(w.measures().fWeight, 10);
+    EXPECT_EQ(w.measures().fHeight, 7.6);
 }
 
 TEST_F(CheckupEntryWindow, VerdictComesFromTheHeightAloneAndStaysWhenBothAreCleared) {

@@ -663,6 +663,45 @@ TEST_F(GridTest, LeavingACellCommitsItsEditorFirstAndEnterMovesRight) {
     EXPECT_EQ(grid.currentRow(), 1);
 }
 
+// Keys piled up on a busy machine arrive in one go, at the table (where the
+// focus was when they were typed) or at the window (which hands each to the
+// focus of the moment). Either way the whole text reaches the cell before
+// anything after Enter runs, and the change is told with that text.
+TEST_F(GridTest, KeysTypedAheadReachTheCellWholeAndEnterCommitsThemAtOnce) {
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    QStringList changes;
+    QObject::connect(&grid, &Grid::cellChanged, &grid,
+                     [&](int r, int c) { changes << QString("%1,%2 %3").arg(r).arg(c).arg(grid.cellText(r, c)); });
+    for (const bool enterMovesRight : {false, true}) {
+        for (const bool toWindow : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "moves right " << enterMovesRight << ", to window " << toWindow);
+            grid.setEnterMovesRight(enterMovesRight);
+            grid.setCellText(2, 1, "+3.00");
+            changes.clear();
+            grid.setCurrentCell(2, 1);
+            grid.table()->setFocus();
+            QObject* receiver = toWindow ? static_cast<QObject*>(grid.windowHandle()) : grid.table();
+            testsupport::typeBurstWithEnter(receiver, "+2.50");
+            EXPECT_EQ(grid.cellText(2, 1), "+2.50");
+            EXPECT_EQ(changes, QStringList{"2,1 +2.50"});
+            EXPECT_EQ(grid.editor(), nullptr);
+            EXPECT_EQ(grid.currentCol(), enterMovesRight ? 2 : 1);
+        }
+    }
+
+    // A key the editor does not take goes on to the table: Down leaves the
+    // cell, which keeps what was typed.
+    grid.setCurrentCell(1, 1);
+    QTest::keyClicks(grid.table(), "4.");
+    ASSERT_NE(grid.editor(), nullptr);
+    QTest::keyClicks(grid.table(), "8");
+    QTest::keyClick(grid.table(), Qt::Key_Down);
+    EXPECT_EQ(grid.cellText(1, 1), "4.8");
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(grid.editor(), nullptr);
+}
+
 TEST_F(GridTest, FocusLostCountsTheEditorAndItsListAsPartOfTheGrid) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);

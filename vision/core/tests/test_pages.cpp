@@ -1,96 +1,38 @@
 #include "common/html.h"
 #include "vision/core/pages.h"
+#include "vision/testing/pagehead.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QString lines(std::initializer_list<const char*> ls, bool lastEnds = true) {
-    QString s;
-    int n = 0;
-    for (const char* l : ls) {
-        s += QString::fromUtf8(l);
-        if (++n < int(ls.size()) || lastEnds)
-            s += "\r\n";
-    }
-    return s;
-}
-
-const QString bodyRuleStart = lines({
-    "<STYLE type=text/css>body {",
-    "font-size: 11pt;宋体",
-    "font-family: Tahoma,;",
-    "scrollbar-base-color: &HFFC0C0;",
-    "scrollbar-arrow-color: &HFFC0C0;",
-});
-
-QString styleSheet(const char* width, const char* colour) {
-    return bodyRuleStart + "background-color: " + QString::fromUtf8(colour) +
-           lines({";", "}", "table,td {", "    font-size: 11pt;", "    font-family: Tahoma,宋体;", "}",
-                  "table.tbody {", "    background-color: #000000;"}) +
-           "    width: " + QString::fromUtf8(width) + "%;\r\n" +
-           lines({"    border: 0px;", "}", "td.thead {", "    background-color: #CADBFF;", "    padding: 2px;", "}",
-                  "td.middle {", "    background-color: #FFFBEE;", "}", "A {", "    color: #0000FF;",
-                  "text-decoration: none;", "}", "A:hover {", "    color: #3F8805;", "    text-decoration: none;", "}",
-                  "A.c1 {", "    color: green;", "    text-decoration: none;", "}", "A.c1:hover {",
-                  "    color: red;", "    text-decoration: none;", "}", "</STYLE>"});
-}
-
-const QString script = lines({
-    "<script language=\"JavaScript\">",
-    "<!-- ",
-    "function clickAction(selDiv){",
-    "    sDiv= eval(selDiv);",
-    "    if (sDiv.style.display == \"none\") {",
-    "        sDiv.style.display = \"block\";",
-    "    }else{",
-    "        sDiv.style.display = \"none\";",
-    "    }",
-    "}",
-    "function noAction(){",
-    "}",
-    "function resetKJNum(s){ ",
-    "    return (''+s).replace(/,/g,''); ",
-    "} ",
-    "function CNumber(var1){",
-    "var1=resetKJNum(var1);",
-    "if (isNaN(var1)){",
-    "    return 0;",
-    "}else{",
-    "    return Number(var1);",
-    "}",
-    "}",
-    "//-->",
-    "</script>",
-});
+using vision::testing::crlfLines;
+using vision::testing::headScript;
+using vision::testing::headStyleSheet;
 
 TEST(VisionPages, HeadWithoutHeaderBarOrFlags) {
-    const QString expected = lines({"<html>", "<head>",
-                                    "<meta http-equiv=\"Content-Type\"content=\"text/html; charset=gb2312\">"}) +
-                             styleSheet("90", "#F7F7F7") + lines({"<title>提示</title>", "</head>",
-                                                                   "<body  topmargin='30px' leftmargin='30px' rightmargin='30px'>"}) +
-                             script;
-    EXPECT_EQ(vision::htmlHead("提示", 0, "", 90, "#F7F7F7", false, false), expected);
+    EXPECT_EQ(vision::htmlHead("提示", 0, "", 90, "#F7F7F7", false, false),
+              vision::testing::plainPageHead("提示", "90", "#F7F7F7"));
 }
 
 TEST(VisionPages, HeadWithHeaderBarScriptAndVml) {
     const QString expected =
-        lines({"<html  xmlns:v='urn:schemas-microsoft-com:vml'>", "<STYLE>", "v\\:* { Behavior: url(#default#VML) }",
-               "</STYLE>", "<head>", "<meta http-equiv=\"Content-Type\"content=\"text/html; charset=gb2312\">",
-               "<SCRIPT language=JavaScript src='dyn-table.js'></SCRIPT>"}) +
-        styleSheet("100", "#ffffff") +
-        lines({"<title>A &amp; B</title>", "</head>", "<body  topmargin='30px' leftmargin='30px' rightmargin='30px'>",
-               "<table class='tbody' bgcolor='#ffffff' width='100%' cellspacing='0' align='center' cellPadding='0' "
-               "height='25'>",
-               "<tr><td class='right' height=''  bgcolor='#ffffff'>小一班 &lt;b&gt;", "</td></tr>"}) +
-        "</table>" + script;
+        crlfLines({"<html  xmlns:v='urn:schemas-microsoft-com:vml'>", "<STYLE>", "v\\:* { Behavior: url(#default#VML) }",
+                   "</STYLE>", "<head>", "<meta http-equiv=\"Content-Type\"content=\"text/html; charset=gb2312\">",
+                   "<SCRIPT language=JavaScript src='dyn-table.js'></SCRIPT>"}) +
+        headStyleSheet("100", "#ffffff") +
+        crlfLines({"<title>A &amp; B</title>", "</head>", "<body  topmargin='30px' leftmargin='30px' rightmargin='30px'>",
+                   "<table class='tbody' bgcolor='#ffffff' width='100%' cellspacing='0' align='center' "
+                   "cellPadding='0' height='25'>",
+                   "<tr><td class='right' height=''  bgcolor='#ffffff'>小一班 &lt;b&gt;", "</td></tr>"}) +
+        "</table>" + headScript();
     EXPECT_EQ(vision::htmlHead("A & B", 7, "小一班 <b>", 100, "#ffffff", true, true), expected);
     // Only the script flag: its reference right after the content type.
     const QString dyn = vision::htmlHead("t", 0, "", 90, "#fff", true, false);
-    EXPECT_TRUE(dyn.startsWith(lines({"<html>", "<head>",
-                                      "<meta http-equiv=\"Content-Type\"content=\"text/html; charset=gb2312\">",
-                                      "<SCRIPT language=JavaScript src='dyn-table.js'></SCRIPT>",
-                                      "<STYLE type=text/css>body {"})));
+    EXPECT_TRUE(dyn.startsWith(crlfLines({"<html>", "<head>",
+                                          "<meta http-equiv=\"Content-Type\"content=\"text/html; charset=gb2312\">",
+                                          "<SCRIPT language=JavaScript src='dyn-table.js'></SCRIPT>",
+                                          "<STYLE type=text/css>body {"})));
 }
 
 common::ListCell cell(const char* text, const char* lock = "") {
@@ -108,15 +50,15 @@ TEST(VisionPages, ChildListOfSevenColumnsWithItsLinks) {
     rows << common::ListRow{cell("01"), cell("张喆"), cell("男"), cell("2021-02-01"), cell("在校"), cell(""),
                             cell(""), cell("7")};
     rows << common::ListRow{cell(""), cell(""), cell(""), cell(""), cell(""), cell(""), cell(""), cell("8")};
-    QString expected = lines({"<table  width='96%' borderColorDark='#4694A2'  borderColorLight='#4694A2' border='1'  "
+    QString expected = crlfLines({"<table  width='96%' borderColorDark='#4694A2'  borderColorLight='#4694A2' border='1'  "
                               "cellpadding='0' style='border-collapse: collapse'>",
                               "<tr>"});
     for (const QString& h : heads)
         expected += "<td bgcolor='#F7F7F7'><b>" + h + "</B></td>\r\n";
-    expected += lines({"<td  bgcolor='#F7F7F7'><b>操作</b></td>", "</tr>", kRowStart});
+    expected += crlfLines({"<td  bgcolor='#F7F7F7'><b>操作</b></td>", "</tr>", kRowStart});
     for (const char* t : {"01", "张喆", "男", "2021-02-01", "在校", "&nbsp;", "&nbsp;"})
         expected += "<td height='100%' rowspan='1' colspan='1'>" + QString::fromUtf8(t) + "</td>\r\n";
-    expected += lines({"<td height='100%'>",
+    expected += crlfLines({"<td height='100%'>",
                        "<a href='javascript:noAction();' value='action=studentEdit&id=7' id='editID7'>修改</a>&nbsp;",
                        "<a href='javascript:noAction();' value='action=studentDelete&id=7' id='deleteID7'>删除</a>&nbsp",
                        "</td>", "</tr>", "</table>"});
@@ -161,7 +103,7 @@ TEST(VisionPages, GroupHeadersLockedRowsWidthAndPager) {
     const QString paged = vision::htmlListTableByAction({}, {"班级"}, rows, "class", false, false, false, -1, 3, 2, 20,
                                                         1, "pageX=1", "q");
     EXPECT_TRUE(paged.endsWith(
-        lines({"</table>", "总共3页，当前第2页&nbsp;",
+        crlfLines({"</table>", "总共3页，当前第2页&nbsp;",
                "|<a href='javascript:noAction();' value='action=classTurnPage&page=1&typeIndex=1&pageSearchX=1&queryName=q' id='firstPage'>首页</a>|&nbsp",
                "|<a href='javascript:noAction();' value='action=classTurnPage&page=1&typeIndex=1&pageSearchX=1&queryName=q' id='page1'>上一页</a>|&nbsp",
                "|<a href='javascript:noAction();' value='action=classTurnPage&page=3&typeIndex=1&pageSearchX=1&queryName=q' id='page3'>下一页</a>|&nbsp",

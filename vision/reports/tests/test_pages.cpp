@@ -4,6 +4,7 @@
 #include "vision/core/classcache.h"
 #include "vision/reports/summaries.h"
 #include "vision/screening/checksessions.h"
+#include "vision/testing/pagehead.h"
 #include "vision/testing/visiontest.h"
 
 #include <QFile>
@@ -23,9 +24,9 @@ QString golden(const QString& name) {
     return text;
 }
 
-QString head(const QString& title) {
-    return common::htmlHead(title, false, QString(), 90, "#ffffff", false, false);
-}
+// vistrel's head, as every vistrel page starts: 30px body margins, header
+// cells #CADBFF.
+QString head(const char* title) { return vision::testing::plainPageHead(title, "90", "#ffffff"); }
 
 // The session of 2024-05-10: three real classes (one leaving that day), a
 // virtual one, one not yet created and one already gone; children on the

@@ -127,6 +127,7 @@ TEST_F(Children, EditPagePresetsKeepWhatNoOptionHolds) {
     const int odd = addChild(a, "02", "乙", 3, "回族");
     const int gone = addChild(9999, "03", "丙");
     const int virt = addChild(v, "04", "丁");
+    const int blank = addChild(a, "05", "戊", 1, "");
     localExec("update studentTab set dInsertDate='1970-01-01' where id=?", {plain});
     localExec("update studentTab set dInsertDate='2009-03-01' where id=?", {odd});
     ScriptedResponder r;
@@ -136,9 +137,10 @@ TEST_F(Children, EditPagePresetsKeepWhatNoOptionHolds) {
         int id;
         const char *sex, *status, *mz, *klass, *joined;
     } cases[] = {
-        {plain, "女", "", "", "", ""},
+        {plain, "女", "否", "汉族", "", ""},  // NULL sex, status and 民族
         {odd, "男", "事假", "回族", "", "2009-3-1"},
-        {gone, "男", "否", "", "已删除班级", ""},
+        {gone, "男", "否", "汉族", "已删除班级", ""},
+        {blank, "男", "否", "汉族", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -162,6 +164,13 @@ TEST_F(Children, EditPagePresetsKeepWhatNoOptionHolds) {
     show(w, vision::editStudent(gone));
     submitAndLoad(w, "updateStudentOKID");
     EXPECT_TRUE(row(gone).contains("|9999|"));
+    // What the page shows for nothing stored is what the save stores.
+    for (const int id : {plain, blank}) {
+        show(w, vision::editStudent(id));
+        submitAndLoad(w, "updateStudentOKID");
+    }
+    EXPECT_EQ(row(plain), "01|甲|2005-03-04|0|" + QString::number(a) + "|1|N|汉族");
+    EXPECT_EQ(row(blank), "05|戊|2005-03-04|1|" + QString::number(a) + "|1|N|汉族");
 
     // A move to B: the message, both cached lists reloaded.
     show(w, vision::editStudent(odd));
@@ -171,7 +180,7 @@ TEST_F(Children, EditPagePresetsKeepWhatNoOptionHolds) {
     base = r.texts().size();
     submitAndLoad(w, "updateStudentOKID");
     EXPECT_EQ(r.texts().value(base), QString("修改儿童信息成功,并且转入另一个班!"));
-    EXPECT_EQ(st().classCache(vision::findClassIndex(a)).childCount, 1);
+    EXPECT_EQ(st().classCache(vision::findClassIndex(a)).childCount, 2);
     EXPECT_EQ(st().classCache(vision::findClassIndex(b)).childCount, 1);
 
     // Into the virtual class: the message, B's list reloaded, no cached list

@@ -1,5 +1,6 @@
 #include "rostertest.h"
 
+#include "common/frmErr.h"
 #include "platform/settings/appfolder.h"
 #include "vision/core/localtables.h"
 
@@ -66,23 +67,46 @@ TEST_F(School, StoresNameProvinceAndCityAndClosesItsWindow) {
     EXPECT_EQ(st().cityName, QString("东城"));
 }
 
-TEST_F(School, AFailingStoreKeepsTheRowsAndTheWindow) {
+// The error window names the row whose store failed; nothing is stored and
+// the window stays.
+TEST_F(School, AFailingStoreNamesItsRowAndKeepsTheRowsAndTheWindow) {
     localExec("insert into appParamTab (sParam,sParamValue) values ('sSheng','旧省')");
-    localExec("create trigger refuse before insert on appParamTab when new.sParam='sShi' "
-              "begin select raise(abort,'refused'); end");
+    struct Case {
+        const char *trigger, *statement;
+    } cases[] = {
+        {"create trigger refuse before insert on appParamTab when new.sParam='sShi' "
+         "begin select raise(abort,'refused'); end",
+         "[相关sql]insert into appParamTab (sParamValue,sParam) values (?,'sShi')"},
+        {"create trigger refuse before update on appParamTab when new.sParam='sSheng' "
+         "begin select raise(abort,'refused'); end",
+         "[相关sql]update appParamTab set sParamValue=? where sParam='sSheng'"},
+    };
     ScriptedResponder r;
     vision::frmMain* m = start();
     ASSERT_TRUE(m);
     vision::frmWEB* w = openByMenu(m, "menuSchool", "school");
     ASSERT_TRUE(w);
-    type(w->WebEdit, "sSchoolName", "新名");
-    type(w->WebEdit, "sSheng", "新省");
-    submit(w, "editSchoolOKID");
-    EXPECT_FALSE(r.texts().contains("更新成功！"));
-    EXPECT_EQ(localScalar("select sParamValue from appParamTab where sParam='sSheng'"), QString("旧省"));
-    EXPECT_EQ(localScalar("select count(*) from appParamTab where sParam='schoolName'"), QString("0"));
-    EXPECT_EQ(window("school"), w);
-    EXPECT_EQ(st().schoolName, QString("幼儿园"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        localExec("drop trigger if exists refuse");
+        localExec(c.trigger);
+        QString report;
+        r.onDialog([&report](QDialog* d) {
+            if (auto* e = qobject_cast<common::frmErr*>(d))
+                report = e->reportText;
+            d->reject();
+        });
+        type(w->WebEdit, "sSchoolName", "新名");
+        type(w->WebEdit, "sSheng", "新省");
+        submit(w, "editSchoolOKID");
+        EXPECT_TRUE(report.startsWith("在mod_xx 的 updateSchool_T()中发生如下错误：")) << report.toStdString();
+        EXPECT_TRUE(report.endsWith(QString(c.statement) + "\r\n")) << report.toStdString();
+        EXPECT_FALSE(r.texts().contains("更新成功！"));
+        EXPECT_EQ(localScalar("select sParamValue from appParamTab where sParam='sSheng'"), QString("旧省"));
+        EXPECT_EQ(localScalar("select count(*) from appParamTab where sParam='schoolName'"), QString("0"));
+        EXPECT_EQ(window("school"), w);
+        EXPECT_EQ(st().schoolName, QString("幼儿园"));
+    }
 }
 
 }  // namespace

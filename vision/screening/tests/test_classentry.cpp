@@ -3,6 +3,7 @@
 #include "platform/grid/grid.h"
 #include "platform/office/desktopopen.h"
 #include "platform/settings/appfolder.h"
+#include "testsupport/gridkeys.h"
 #include "testsupport/responder.h"
 #include "vision/core/frmWEB_C.h"
 
@@ -277,6 +278,38 @@ TEST_F(ClassEntry, LeavingTheGridSavesAndAButtonPressedFromItSavesFirst) {
     EXPECT_EQ(g->saveInfo->text(), QString("保存王 小明体检数据成功！"));
     EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=10 AND iSmallItemID=12"), QString("5.0"));
     EXPECT_TRUE(r.texts().isEmpty());
+}
+
+// Values typed faster than a busy machine reads them, each ended with Enter
+// and handled in one go: every grade is the grade of the whole value.
+TEST_F(ClassEntry, AValueTypedAheadIsGradedWhole) {
+    localExec("INSERT INTO studentTab (id, sStudentID, sName, dBirthday, iSex, iC_id, iStatus) VALUES "
+              "(17, '08', '两岁', '2021-06-01', 1, 1, 1)");  // 2 years 11 months on the day
+    vision::loadClasses();
+    ScriptedResponder r;
+    auto g = openDirect();
+    struct Case {
+        const char* child;
+        int row;
+        const char *value, *grade;
+    } cases[] = {
+        {"两岁(未测)", 3, "+2.50", "远视可疑"}, {"两岁(未测)", 3, "+3.00", "远视可疑"},
+        {"两岁(未测)", 3, "+3.50", "远视异常"}, {"两岁(未测)", 3, "-0.75", "近视异常"},
+        {"两岁(未测)", 5, "-1.50", "可疑"},     {"王小明", 1, "4.8", "视力异常"},  // 5 years 2 months
+        {"王小明", 1, "4.9", "视力低常"},       {"王小明", 1, "5.0", "视力正常"},
+        {"王小明", 6, "-1.00", "可疑"},         {"王小明", 6, "-0.75", "正常"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const int entry = entryOf(*g, c.child);
+        ASSERT_GE(entry, 0) << c.child;
+        g->lstStudent->setCurrentRow(entry);
+        g->FGrid->setCurrentCell(c.row, 2);
+        testsupport::typeBurstWithEnter(g->FGrid->table(), c.value);
+        EXPECT_EQ(g->FGrid->cellText(c.row, 2), c.value);
+        EXPECT_EQ(g->FGrid->cellText(c.row, 3), c.grade);
+        EXPECT_EQ(g->FGrid->editor(), nullptr);
+    }
 }
 
 TEST_F(ClassEntry, HiddenItemsKeepTheirResultsAndAFailedSaveKeepsTheStoredRows) {

@@ -7,6 +7,7 @@
 #include "platform/office/desktopopen.h"
 #include "platform/office/workbookreader.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/gridkeys.h"
 #include "vision/core/frmMain.h"
 #include "vision/core/localtables.h"
 #include "vision/core/modMain.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -222,6 +224,42 @@ TEST_F(WalkIn, ValuesAreGradedAsTypedByAgeAndNotRegradedLater) {
     // Sphere and cylinder by their own rules.
     type(w.FGrid, 3, 2, "-1.00");
     EXPECT_FALSE(w.FGrid->cellText(3, 3).isEmpty());
+}
+
+// Values typed faster than a busy machine reads them, each ended with Enter
+// and handled in one go: every grade is the grade of the whole value, also
+// where a part of it ("+", "+3") would grade otherwise.
+TEST_F(WalkIn, AValueTypedAheadIsGradedWhole) {
+    frmSJ& w = start();
+    w.dtCheckDate->setDate(QDate(2024, 5, 10));
+    struct Case {
+        QDate born;
+        int row;
+        const char *value, *grade;
+    } cases[] = {
+        {QDate(2021, 6, 1), 3, "+2.50", "远视可疑"},  // 2 years 11 months
+        {QDate(2021, 6, 1), 3, "+3.00", "远视可疑"},
+        {QDate(2021, 6, 1), 3, "+3.50", "远视异常"},
+        {QDate(2021, 6, 1), 3, "+2.25", "正常"},
+        {QDate(2021, 6, 1), 3, "-0.50", "近视可疑"},
+        {QDate(2021, 6, 1), 3, "-0.75", "近视异常"},
+        {QDate(2021, 6, 1), 5, "-1.50", "可疑"},
+        {QDate(2021, 6, 1), 5, "-2.00", "异常"},
+        {QDate(2020, 5, 10), 5, "-1.25", "可疑"},  // 4 years 0 months
+        {QDate(2020, 5, 10), 1, "4.7", "视力异常"},
+        {QDate(2020, 5, 10), 1, "4.8", "视力低常"},
+        {QDate(2020, 5, 10), 1, "4.9", "视力正常"},
+        {QDate(2020, 5, 10), 2, "4.75", "视力低常"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        w.dtBirthday->setDate(c.born);
+        w.FGrid->setCurrentCell(c.row, 2);
+        testsupport::typeBurstWithEnter(w.FGrid->table(), c.value);
+        EXPECT_EQ(w.FGrid->cellText(c.row, 2), c.value);
+        EXPECT_EQ(w.FGrid->cellText(c.row, 3), c.grade);
+        EXPECT_EQ(w.FGrid->editor(), nullptr);
+    }
 }
 
 TEST_F(WalkIn, ASavedScreeningIsNormalisedStoredTwiceListedAndReported) {
