@@ -188,7 +188,7 @@ private:
     bool format(QByteArrayView rec, qsizetype at);
     bool dimension(QByteArrayView rec, qsizetype at, QString* error);
     bool cell(quint16 type, QByteArrayView rec, qsizetype next);
-    void firstSheetCell(quint16 type, QByteArrayView rec, qsizetype next);
+    bool firstSheetCell(quint16 type, QByteArrayView rec, qsizetype next);
     bool sharedStrings(const QList<QByteArrayView>& recs, QString* error) const;
     bool sheetsFit(QString* error);
     QList<QByteArrayView> withContinues(QByteArrayView first, qsizetype next) const;
@@ -343,6 +343,11 @@ bool StreamCheck::dimension(QByteArrayView rec, qsizetype at, QString* error) {
 }
 
 bool StreamCheck::cell(quint16 type, QByteArrayView rec, qsizetype next) {
+    if (type == kFormula && rec.size() < 20)
+        return false;
+    // FreeXL keeps no cell of the first sheet before its dimensions.
+    if (active_ == 0 && !sheets_[0].dimensioned)
+        return false;
     if (type != kFormula && type != kString) {
         const qsizetype least = type == kNumber ? 14 : type == kRk || type == kLabelSst ? 10 : type == kMulRk ? 6 : 8;
         if (rec.size() < least || (type == kLabel && !stringInRecord(rec, 6)))
@@ -351,27 +356,24 @@ bool StreamCheck::cell(quint16 type, QByteArrayView rec, qsizetype next) {
             return false;  // a cell of no sheet
         Sheet& sheet = sheets_[active_];
         if (!sheet.dimensioned) {
-            // FreeXL keeps no cell of the first sheet before its dimensions.
-            if (active_ == 0)
-                return false;
             sheet.rows = std::max<quint32>(sheet.rows, u16(rec, 0));
             sheet.cols = std::max<quint32>(sheet.cols, u16(rec, 2));
         }
     }
-    if (active_ == 0 && sheets_[0].dimensioned)
-        firstSheetCell(type, rec, next);
-    return true;
+    return active_ != 0 || firstSheetCell(type, rec, next);
 }
 
-void StreamCheck::firstSheetCell(quint16 type, QByteArrayView rec, qsizetype next) {
+bool StreamCheck::firstSheetCell(quint16 type, QByteArrayView rec, qsizetype next) {
     if (type == kString) {
         if (pendingText_) {
             const auto text = continuedString(withContinues(rec, next));
-            if (text && !text->isEmpty())
+            if (!text)
+                return false;
+            if (!text->isEmpty())
                 texts.insert(*pendingText_, *text);
         }
         pendingText_.reset();
-        return;
+        return true;
     }
     pendingText_.reset();
     const quint32 row = u16(rec, 0), col = u16(rec, 2);
@@ -396,9 +398,7 @@ void StreamCheck::firstSheetCell(quint16 type, QByteArrayView rec, qsizetype nex
         texts.insert(key, rec[7] ? errorText(quint8(rec[6])) : boolText(rec[6]));
         break;
     case kFormula:
-        if (rec.size() < 20) {
-            break;
-        } else if (u16(rec, 12) != 0xFFFF) {
+        if (u16(rec, 12) != 0xFFFF) {
             texts.insert(key, cellNumberText(f64(rec, 6), kindOf(u16(rec, 4)), date1904));
         } else if (rec[6] == 0) {
             pendingText_ = key;  // the text follows in a STRING record
@@ -411,6 +411,7 @@ void StreamCheck::firstSheetCell(quint16 type, QByteArrayView rec, qsizetype nex
     default:
         break;
     }
+    return true;
 }
 
 QList<QByteArrayView> StreamCheck::withContinues(QByteArrayView first, qsizetype next) const {
