@@ -3,6 +3,7 @@
 #include "platform/office/docxtemplate.h"
 #include "platform/office/officelimits.h"
 #include "platform/office/tests/officetestfiles.h"
+#include "platform/office/tests/sheetread.h"
 #include "platform/office/tests/xlstestfiles.h"
 #include "platform/office/workbookreader.h"
 #include "testsupport/qtprint.h"
@@ -32,20 +33,13 @@ Entries workbookWith(const QByteArray& rows, const QByteArray& strings = QByteAr
     return e;
 }
 
-struct Read {
-    bool ok = false;
-    QList<QStringList> rows;
-    QString error;
-};
+using officetest::Read;
 
 Read readWorkbook(const Entries& entries) {
     QTemporaryDir dir;
     const QString path = dir.filePath("w.xlsx");
     EXPECT_TRUE(officetest::writeZip(path, entries));
-    Read r;
-    r.ok = readFirstSheet(path, r.rows, &r.error);
-    EXPECT_EQ(r.ok, r.error.isEmpty()) << r.error.toStdString();
-    return r;
+    return officetest::readPath(path);
 }
 
 qint64 cellsOf(const QList<QStringList>& rows) {
@@ -188,22 +182,6 @@ TEST(OfficeLimits, AnUnreadableStringTableOrStyleSheetRefusesTheWorkbook) {
     EXPECT_EQ(r.error, "part xl/styles.xml is no readable XML");
 }
 
-namespace {
-
-Read readXls(const QByteArray& bytes) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("w.xls");
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
-    f.close();
-    Read r;
-    r.ok = readFirstSheet(path, r.rows, &r.error);
-    EXPECT_EQ(r.ok, r.error.isEmpty()) << r.error.toStdString();
-    return r;
-}
-
-}  // namespace
-
 // An .xls is read whole: a larger file is refused before it is read.
 TEST(XlsLimits, FileSize) {
     QTemporaryDir dir;
@@ -228,33 +206,33 @@ TEST(XlsLimits, FileSize) {
 TEST(XlsLimits, CellsOfAllSheets) {
     const int rows = int(maxSheetCells / 256);  // 7812 rows of 256: 1999872 cells
     const QByteArray first = dimension(rows, 256) + xlstest::number(quint16(rows - 1), 255, 0, 7);
-    const Read under = readXls(xlstest::file(xlstest::stream({}, {{first}, {dimension(1, 128)}})));
+    const Read under = officetest::readBytes(xlstest::file(xlstest::stream({}, {{first}, {dimension(1, 128)}})));
     ASSERT_TRUE(under.ok) << under.error.toStdString();
     EXPECT_EQ(under.rows.size(), rows);
     EXPECT_EQ(under.rows.last().size(), 256);
     EXPECT_EQ(under.rows.last().last(), "7");
 
-    const Read over = readXls(xlstest::file(xlstest::stream({}, {{first}, {dimension(1, 129)}})));
+    const Read over = officetest::readBytes(xlstest::file(xlstest::stream({}, {{first}, {dimension(1, 129)}})));
     EXPECT_FALSE(over.ok);
     EXPECT_EQ(over.error, "the sheets hold more than 2000000 cells");
     // A sheet of a few bytes that claims the whole grid.
-    EXPECT_EQ(readXls(xlstest::file(xlstest::stream({}, {{dimension(65536, 256)}}))).error,
+    EXPECT_EQ(officetest::readBytes(xlstest::file(xlstest::stream({}, {{dimension(65536, 256)}}))).error,
               "the sheets hold more than 2000000 cells");
-    EXPECT_EQ(readXls(xlstest::file(xlstest::stream({}, {{dimension(65537, 1)}}))).error,
+    EXPECT_EQ(officetest::readBytes(xlstest::file(xlstest::stream({}, {{dimension(65537, 1)}}))).error,
               "the sheet has more than 65536 rows");
-    EXPECT_EQ(readXls(xlstest::file(xlstest::stream({}, {{dimension(1, 257)}}))).error,
+    EXPECT_EQ(officetest::readBytes(xlstest::file(xlstest::stream({}, {{dimension(1, 257)}}))).error,
               "the sheet has more than 256 columns");
 }
 
 TEST(XlsLimits, Sheets) {
     QList<xlstest::Sheet> sheets(maxWorkbookSheets, xlstest::Sheet{dimension(0, 0)});
     sheets[0].records = dimension(1, 1) + xlstest::number(0, 0, 0, 1);
-    const Read under = readXls(xlstest::file(xlstest::stream({}, sheets)));
+    const Read under = officetest::readBytes(xlstest::file(xlstest::stream({}, sheets)));
     ASSERT_TRUE(under.ok) << under.error.toStdString();
     EXPECT_EQ(under.rows, (QList<QStringList>{{"1"}}));
 
     sheets.append(xlstest::Sheet{dimension(0, 0)});
-    const Read over = readXls(xlstest::file(xlstest::stream({}, sheets)));
+    const Read over = officetest::readBytes(xlstest::file(xlstest::stream({}, sheets)));
     EXPECT_FALSE(over.ok);
     EXPECT_EQ(over.error, "the workbook has more than 1000 sheets");
 }
@@ -263,17 +241,17 @@ TEST(XlsLimits, SharedStrings) {
     QStringList strings(int(maxSharedStrings) - 1, "x");
     strings.append("最后");
     const QByteArray sheet = dimension(1, 1) + xlstest::labelSst(0, 0, quint32(maxSharedStrings - 1));
-    const Read under = readXls(xlstest::file(xlstest::stream(xlstest::sharedStrings(strings), {{sheet}})));
+    const Read under = officetest::readBytes(xlstest::file(xlstest::stream(xlstest::sharedStrings(strings), {{sheet}})));
     ASSERT_TRUE(under.ok) << under.error.toStdString();
     EXPECT_EQ(under.rows, (QList<QStringList>{{"最后"}}));
 
     strings.append("y");
-    const Read over = readXls(xlstest::file(xlstest::stream(xlstest::sharedStrings(strings), {{sheet}})));
+    const Read over = officetest::readBytes(xlstest::file(xlstest::stream(xlstest::sharedStrings(strings), {{sheet}})));
     EXPECT_FALSE(over.ok);
     EXPECT_EQ(over.error, "the shared-string table holds more than 1000000 strings");
 
     // A table that claims more strings than it holds.
-    const Read claims = readXls(xlstest::file(xlstest::stream(xlstest::sharedStrings({"a"}, maxSharedStrings), {{sheet}})));
+    const Read claims = officetest::readBytes(xlstest::file(xlstest::stream(xlstest::sharedStrings({"a"}, maxSharedStrings), {{sheet}})));
     EXPECT_FALSE(claims.ok);
     EXPECT_EQ(claims.error, "the shared-string table claims 1000000 strings and holds 1");
 }
@@ -295,11 +273,11 @@ TEST(XlsLimits, StringSizes) {
         return out;
     };
     const QString fits(4000, u'乙'), tooLong(8000, u'丙');
-    const Read under = readXls(xlstest::file(xlstest::stream(tableOf(fits), {{sheet}})));
+    const Read under = officetest::readBytes(xlstest::file(xlstest::stream(tableOf(fits), {{sheet}})));
     ASSERT_TRUE(under.ok) << under.error.toStdString();
     EXPECT_EQ(under.rows, (QList<QStringList>{{QString(4000, u'甲'), fits}}));
 
-    const Read over = readXls(xlstest::file(xlstest::stream(tableOf(tooLong), {{sheet}})));
+    const Read over = officetest::readBytes(xlstest::file(xlstest::stream(tableOf(tooLong), {{sheet}})));
     EXPECT_FALSE(over.ok);
     EXPECT_EQ(over.error, "the shared-string table is damaged");
 }
@@ -308,20 +286,20 @@ TEST(XlsLimits, StringSizes) {
 TEST(XlsLimits, StreamsClaimOnlyWhatTheFileHolds) {
     const QByteArray stream = xlstest::stream({}, {{dimension(1, 1) + xlstest::number(0, 0, 0, 1)}});
     const QByteArray good = xlstest::file(stream + QByteArray(5000 - stream.size(), '\0'));
-    ASSERT_TRUE(readXls(good).ok);
+    ASSERT_TRUE(officetest::readBytes(good).ok);
     // The Workbook entry's size, in the directory sector that ends the file.
     const qsizetype sizeAt = good.size() - 512 + 128 + 120;
     ASSERT_EQ(qFromLittleEndian<quint32>(good.constData() + sizeAt), 5000u);
     QByteArray longer = good;
     qToLittleEndian<quint32>(5000 + 512, longer.data() + sizeAt);
-    EXPECT_EQ(readXls(longer).error, "a stream claims 5512 bytes, more than its sectors hold");
+    EXPECT_EQ(officetest::readBytes(longer).error, "a stream claims 5512 bytes, more than its sectors hold");
     QByteArray huge = good;
     qToLittleEndian<quint32>(0x7FFFFFFF, huge.data() + sizeAt);
-    EXPECT_EQ(readXls(huge).error, "a stream claims 2147483647 bytes, more than the file holds");
+    EXPECT_EQ(officetest::readBytes(huge).error, "a stream claims 2147483647 bytes, more than the file holds");
     // A sector table that counts more sectors than the file has.
     QByteArray table = good;
     qToLittleEndian<quint32>(100000, table.data() + 44);
-    EXPECT_EQ(readXls(table).error, "the compound file's sector table is damaged");
+    EXPECT_EQ(officetest::readBytes(table).error, "the compound file's sector table is damaged");
 }
 
 TEST(XlsLimits, CellFormats) {
@@ -329,10 +307,10 @@ TEST(XlsLimits, CellFormats) {
     for (int i = 0; i < 8192; ++i)
         formats += xlstest::cellFormat(0);
     const QByteArray sheet = dimension(1, 1) + xlstest::number(0, 0, 8191, 2);
-    const Read under = readXls(xlstest::file(xlstest::stream(formats, {{sheet}})));
+    const Read under = officetest::readBytes(xlstest::file(xlstest::stream(formats, {{sheet}})));
     ASSERT_TRUE(under.ok) << under.error.toStdString();
     EXPECT_EQ(under.rows, (QList<QStringList>{{"2"}}));
-    const Read over = readXls(xlstest::file(xlstest::stream(formats + xlstest::cellFormat(0), {{sheet}})));
+    const Read over = officetest::readBytes(xlstest::file(xlstest::stream(formats + xlstest::cellFormat(0), {{sheet}})));
     EXPECT_FALSE(over.ok);
     EXPECT_EQ(over.error, "the workbook has more than 8192 cell formats");
 }

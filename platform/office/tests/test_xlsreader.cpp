@@ -1,6 +1,7 @@
 // The Excel 97-2003 reader against workbooks a spreadsheet program saved
 // from the .xlsx files beside them (files/), and against streams built here.
 #include "platform/office/compoundfile_p.h"
+#include "platform/office/tests/sheetread.h"
 #include "platform/office/tests/xlstestfiles.h"
 #include "platform/office/workbookreader.h"
 #include "testsupport/qtprint.h"
@@ -14,6 +15,9 @@
 
 using namespace platform::office;
 using namespace xlstest;
+using officetest::Read;
+using officetest::readBytes;
+using officetest::readPath;
 
 namespace {
 
@@ -22,30 +26,6 @@ QString fixture(const QString& name) { return testsupport::sourceRoot() + "/plat
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-struct Read {
-    bool ok = false;
-    QList<QStringList> rows;
-    QString error;
-};
-
-Read readPath(const QString& path) {
-    Read r;
-    r.rows = {{"left over"}};
-    r.ok = readFirstSheet(path, r.rows, &r.error);
-    EXPECT_EQ(r.ok, r.error.isEmpty()) << r.error.toStdString();
-    if (!r.ok)
-        EXPECT_TRUE(r.rows.isEmpty());
-    return r;
-}
-
-Read readBytes(const QByteArray& bytes, const QString& name = "book.xls") {
-    QTemporaryDir dir;
-    QFile f(dir.filePath(name));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
-    f.close();
-    return readPath(dir.filePath(name));
 }
 
 QString day(const QDate& base, qint64 days) { return base.addDays(days).toString(Qt::ISODate); }
@@ -143,6 +123,8 @@ TEST(XlsReader, RefusesWhatItCannotReadWhole) {
         {"a cell before the dimensions", file(stream({}, {{number(0, 0, 0, 1) + sheet}})), "damaged at byte"},
         {"a label past its record",
          file(stream({}, {{sheet + record(0x0204, u16(0) + u16(1) + u16(0) + u16(40) + '\x01' + utf16("甲"))}})),
+         "damaged at byte"},
+        {"a formula record shorter than its fields", file(stream({}, {{sheet + record(0x0006, u16(0))}})),
          "damaged at byte"},
         {"a record longer than the format allows", file(stream({}, {{sheet + record(0x00FF, QByteArray(8225, 'x'))}})),
          "damaged at byte"},
