@@ -80,9 +80,10 @@ QString frmWEB::dispatchTree(const QString& item1, const QString& item2, const Q
             if (eq(item3, "add"))
                 return call("addStudent", {toInt(item2)});
             if (eq(item3, "daoru")) {
-                // The import reads .xlsx workbooks only. It runs also after a
+                // The import reads both workbook formats. It runs also after a
                 // cancelled dialog, with no path.
-                const QString path = selectFile(QString(), QStringLiteral("Excel文件(*.xlsx)|*.xlsx"));
+                const QString path =
+                    selectFile(QString(), QStringLiteral("Excel文件(*.xls *.xlsx)|*.xls;*.xlsx"));
                 return call("importStudentsFromExcel", {path, findClassIndex(toInt(item2))});
             }
             if (eq(item3, "daochu")) {

@@ -16,7 +16,6 @@
 #include "vision/roster/roster_p.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -131,15 +130,12 @@ bool holdsData(const QStringList& row) {
 
 // Why the file cannot be read, for the user; "" when rows holds its first sheet.
 QString readSheet(const QString& path, QList<QStringList>& rows) {
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly) && f.read(8) == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
-        return QStringLiteral("文件“") + QFileInfo(path).fileName() +
-               QStringLiteral("”是旧的Excel 97-2003格式（.xls），不能导入。请在Excel中将它另存为“Excel工作簿(*.xlsx)”后再导入！");
     QString why;
     if (platform::office::readFirstSheet(path, rows, &why))
         return QString();
     return QStringLiteral("无法读取文件“") + QFileInfo(path).fileName() +
-           QStringLiteral("”：它不是完整的Excel工作簿(*.xlsx)，没有导入任何儿童。\r\n（") + why + QStringLiteral("）");
+           QStringLiteral("”：它不是完整的Excel工作簿（.xls或.xlsx），没有导入任何儿童。\r\n（") + why +
+           QStringLiteral("）");
 }
 
 // Stores the sheet's rows into the class in one transaction of the local

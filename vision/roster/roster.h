@@ -51,9 +51,10 @@ inline const QStringList childWorkbookTitles = {
     QStringLiteral("户籍地址"), QStringLiteral("派出所"),   QStringLiteral("出生地"),   QStringLiteral("父亲"),
     QStringLiteral("父亲电话"), QStringLiteral("父亲单位"), QStringLiteral("母亲"),     QStringLiteral("母亲电话"),
     QStringLiteral("母亲单位")};
-// Reads the first sheet of the .xlsx workbook at path into the class at
-// classIndex of the cache, in one unit: a row finds the class's child of its
-// name and updates the columns the sheet has titles for, or adds a child.
+// Reads the first sheet of the workbook (.xls or .xlsx) at path into the
+// class at classIndex of the cache, in one unit: a row finds the class's
+// child of its name and updates the columns the sheet has titles for, or adds
+// a child.
 // "导入成功！" with the rows it left out or could not read fully named; ""
 // after a cancelled dialog, a message, or a report.
 QString importStudentsFromExcel(const QString& path, int classIndex);

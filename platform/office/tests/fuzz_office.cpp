@@ -1,13 +1,17 @@
 // Fuzz targets of the workbook reader and the .docx template: any bytes as
 // the file. The mutation unpacks a zip input, changes the bytes, names or
 // number of its parts and packs it again, so that the XML inside is reached
-// (changed bytes of a packed part would only fail its checksum).
+// (changed bytes of a packed part would only fail its checksum). The .xls
+// mutation takes the workbook stream out of its compound file and changes
+// its records, so that they are reached past the container's tables.
+#include "platform/office/compoundfile_p.h"
 #include "platform/office/docxtemplate.h"
 #include "platform/office/officelimits.h"
 #include "platform/office/workbookreader.h"
 #include "testsupport/fuzzing.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <zip.h>
 
@@ -118,8 +122,8 @@ const QList<QByteArray> officeWords = {
     "Target=\"/xl/worksheets/sheet1.xml\"", "TargetMode=\"External\"",
 };
 
-void workbook(const QByteArray& input) {
-    const QString path = writeInput(input, "in.xlsx");
+// What every sheet read must be, whatever the file.
+void requireSheet(const QString& path) {
     QList<QStringList> rows{{"left over"}};
     QString error;
     const bool ok = platform::office::readFirstSheet(path, rows, &error);
@@ -139,6 +143,8 @@ void workbook(const QByteArray& input) {
     FUZZ_REQUIRE(rows.isEmpty() || !rows.last().isEmpty());
     FUZZ_REQUIRE(platform::office::sheetCell(rows, int(rows.size()), 0).isEmpty());
 }
+
+void workbook(const QByteArray& input) { requireSheet(writeInput(input, "in.xlsx")); }
 
 VANTO_FUZZ_TARGET(workbook,
                   {.name = "workbook", .run = workbook, .mutate = mutatePackage, .dictionary = officeWords});
@@ -178,6 +184,89 @@ void docx(const QByteArray& input) {
 
 VANTO_FUZZ_TARGET(docx, {.name = "docx", .run = docx, .mutate = mutatePackage, .dictionary = officeWords});
 
+quint16 u16(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+
+// Each sheet named again at the place its substream now starts, so that a
+// record put in or left out still leaves the first sheet found.
+void placeSheets(QList<QByteArray>& records) {
+    QList<qsizetype> starts;
+    qsizetype at = 0;
+    bool afterEnd = false;
+    for (const QByteArray& r : std::as_const(records)) {
+        if (afterEnd && u16(r, 0) == 0x0809)
+            starts.append(at);
+        afterEnd = u16(r, 0) == 0x000A;
+        at += r.size();
+    }
+    for (QByteArray& r : records)
+        if (u16(r, 0) == 0x0085 && r.size() >= 8 && !starts.isEmpty())
+            qToLittleEndian(quint32(starts.takeFirst()), r.data() + 4);
+}
+
+QByteArray mutateWorkbookStream(const QByteArray& input, fuzz::Random& random, const fuzz::ByteMutator& bytes) {
+    auto stream = platform::office::detail::readWorkbookStream(input, nullptr);
+    if (!stream && !random.oneIn(4)) {
+        // A mutant whose container broke: its stream from the workbook's BOF
+        // on, so that the mutants do not all end as broken containers.
+        const qsizetype bof = input.indexOf(QByteArray("\x09\x08\x10\x00\x00\x06\x05\x00", 8));
+        if (bof >= 0)
+            stream = input.mid(bof);
+    }
+    if (!stream || random.oneIn(10))
+        return bytes(input);  // the container's own tables
+    QList<QByteArray> records;
+    for (qsizetype at = 0; at + 4 <= stream->size();) {
+        const qsizetype size = 4 + u16(*stream, at + 2);
+        if (at + size > stream->size() || (u16(*stream, at) == 0 && size == 4))
+            break;
+        records.append(stream->mid(at, size));
+        at += size;
+    }
+    if (records.isEmpty())
+        return platform::office::detail::writeWorkbookFile(bytes(*stream));
+    const qsizetype i = qsizetype(random.below(std::uint64_t(records.size())));
+    switch (random.below(6)) {
+    case 0:
+        records.removeAt(i);
+        break;
+    case 1:  // a record once more, somewhere else
+        records.insert(qsizetype(random.below(std::uint64_t(records.size()) + 1)), records[i]);
+        break;
+    case 2: {  // a length that does not fit its record
+        static const quint16 lengths[] = {0, 1, 8223, 8224, 8225, 0xFFFF};
+        const quint16 len = random.oneIn(2) ? lengths[random.below(std::size(lengths))]
+                                            : quint16(u16(records[i], 2) + random.below(5) - 2);
+        qToLittleEndian(len, records[i].data() + 2);
+        break;
+    }
+    case 3:
+        records.swapItemsAt(i, qsizetype(random.below(std::uint64_t(records.size()))));
+        break;
+    default: {  // the record's data, its length kept right
+        QByteArray data = bytes(records[i].mid(4)).left(8224);
+        records[i] = records[i].left(2) + QByteArray(2, '\0') + data;
+        qToLittleEndian(quint16(data.size()), records[i].data() + 2);
+        break;
+    }
+    }
+    if (!random.oneIn(4))
+        placeSheets(records);
+    return platform::office::detail::writeWorkbookFile(records.join());
+}
+
+const QList<QByteArray> xlsWords = {
+    QByteArray("\x2F\x00", 2), QByteArray("\x3C\x00", 2), QByteArray("\xFC\x00", 2), QByteArray("\x09\x08", 2),
+    QByteArray("\x0A\x00\x00\x00", 4), QByteArray("\x00\x02\x0E\x00", 4), QByteArray("\xBD\x00", 2),
+    QByteArray("\x06\x00", 2), QByteArray("\x07\x02", 2), QByteArray("\xFF\xFF", 2), QByteArray("\x00\x06", 2),
+    QByteArray("\x1E\x04", 2), QByteArray("\xE0\x00", 2), QByteArray("\x22\x00\x02\x00\x01\x00", 6),
+    QByteArray("\xFF\xFF\xFF\x7F", 4), QByteArray("\x00\x00\x01\x00", 4), QByteArray("\x0E\x00", 2),
+    QByteArray("\x01\x00\x01", 3), QByteArray("\xFE\xFF\xFF\xFF", 4), QByteArray("\xFD\xFF\xFF\xFF", 4),
+};
+
+void xls(const QByteArray& input) { requireSheet(writeInput(input, "in.xls")); }
+
+VANTO_FUZZ_TARGET(xls, {.name = "xls", .run = xls, .mutate = mutateWorkbookStream, .dictionary = xlsWords});
+
 }  // namespace
 
 #ifndef VANTO_LIBFUZZER
@@ -192,6 +281,10 @@ QString corpus(const char* name) { return testsupport::sourceRoot() + "/platform
 TEST(Fuzz, WorkbookReader) {
     EXPECT_GE(fuzz::runLoop(*fuzz::findTarget("workbook"), corpus("workbook"), {.seed = 26, .iterations = 1500}),
               1500);
+}
+
+TEST(Fuzz, XlsReader) {
+    EXPECT_GE(fuzz::runLoop(*fuzz::findTarget("xls"), corpus("xls"), {.seed = 26, .iterations = 1500}), 1500);
 }
 
 TEST(Fuzz, DocxTemplate) {

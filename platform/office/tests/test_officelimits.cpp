@@ -3,6 +3,8 @@
 #include "platform/office/docxtemplate.h"
 #include "platform/office/officelimits.h"
 #include "platform/office/tests/officetestfiles.h"
+#include "platform/office/tests/sheetread.h"
+#include "platform/office/tests/xlstestfiles.h"
 #include "platform/office/workbookreader.h"
 #include "testsupport/qtprint.h"
 
@@ -13,6 +15,7 @@
 
 using namespace platform::office;
 using officetest::Entries;
+using xlstest::dimension;
 
 namespace {
 
@@ -30,20 +33,13 @@ Entries workbookWith(const QByteArray& rows, const QByteArray& strings = QByteAr
     return e;
 }
 
-struct Read {
-    bool ok = false;
-    QList<QStringList> rows;
-    QString error;
-};
+using officetest::Read;
 
 Read readWorkbook(const Entries& entries) {
     QTemporaryDir dir;
     const QString path = dir.filePath("w.xlsx");
     EXPECT_TRUE(officetest::writeZip(path, entries));
-    Read r;
-    r.ok = readFirstSheet(path, r.rows, &r.error);
-    EXPECT_EQ(r.ok, r.error.isEmpty()) << r.error.toStdString();
-    return r;
+    return officetest::readPath(path);
 }
 
 qint64 cellsOf(const QList<QStringList>& rows) {
@@ -184,4 +180,137 @@ TEST(OfficeLimits, AnUnreadableStringTableOrStyleSheetRefusesTheWorkbook) {
     r = readWorkbook(styles);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "part xl/styles.xml is no readable XML");
+}
+
+// An .xls is read whole: a larger file is refused before it is read.
+TEST(XlsLimits, FileSize) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.xls");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    ASSERT_TRUE(f.resize(maxBinaryWorkbookSize + 1));
+    f.close();
+    QList<QStringList> rows;
+    QString error;
+    EXPECT_FALSE(readFirstSheet(path, rows, &error));
+    EXPECT_EQ(error, path + " has more than 67108864 bytes");
+
+    ASSERT_TRUE(QFile(path).resize(maxBinaryWorkbookSize));
+    EXPECT_FALSE(readFirstSheet(path, rows, &error));
+    EXPECT_EQ(error, "the compound file's header is damaged");  // read, and then judged
+}
+
+// FreeXL reads every sheet, each as large as its dimensions say, however few
+// cells it holds: the cells of all sheets count.
+TEST(XlsLimits, CellsOfAllSheets) {
+    const int rows = int(maxSheetCells / 256);  // 7812 rows of 256: 1999872 cells
+    const QByteArray first = dimension(rows, 256) + xlstest::number(quint16(rows - 1), 255, 0, 7);
+    const Read under = officetest::readBytes(xlstest::file(xlstest::stream({}, {{first}, {dimension(1, 128)}})));
+    ASSERT_TRUE(under.ok) << under.error.toStdString();
+    EXPECT_EQ(under.rows.size(), rows);
+    EXPECT_EQ(under.rows.last().size(), 256);
+    EXPECT_EQ(under.rows.last().last(), "7");
+
+    const Read over = officetest::readBytes(xlstest::file(xlstest::stream({}, {{first}, {dimension(1, 129)}})));
+    EXPECT_FALSE(over.ok);
+    EXPECT_EQ(over.error, "the sheets hold more than 2000000 cells");
+    // A sheet of a few bytes that claims the whole grid.
+    EXPECT_EQ(officetest::readBytes(xlstest::file(xlstest::stream({}, {{dimension(65536, 256)}}))).error,
+              "the sheets hold more than 2000000 cells");
+    EXPECT_EQ(officetest::readBytes(xlstest::file(xlstest::stream({}, {{dimension(65537, 1)}}))).error,
+              "the sheet has more than 65536 rows");
+    EXPECT_EQ(officetest::readBytes(xlstest::file(xlstest::stream({}, {{dimension(1, 257)}}))).error,
+              "the sheet has more than 256 columns");
+}
+
+TEST(XlsLimits, Sheets) {
+    QList<xlstest::Sheet> sheets(maxWorkbookSheets, xlstest::Sheet{dimension(0, 0)});
+    sheets[0].records = dimension(1, 1) + xlstest::number(0, 0, 0, 1);
+    const Read under = officetest::readBytes(xlstest::file(xlstest::stream({}, sheets)));
+    ASSERT_TRUE(under.ok) << under.error.toStdString();
+    EXPECT_EQ(under.rows, (QList<QStringList>{{"1"}}));
+
+    sheets.append(xlstest::Sheet{dimension(0, 0)});
+    const Read over = officetest::readBytes(xlstest::file(xlstest::stream({}, sheets)));
+    EXPECT_FALSE(over.ok);
+    EXPECT_EQ(over.error, "the workbook has more than 1000 sheets");
+}
+
+TEST(XlsLimits, SharedStrings) {
+    QStringList strings(int(maxSharedStrings) - 1, "x");
+    strings.append("最后");
+    const QByteArray sheet = dimension(1, 1) + xlstest::labelSst(0, 0, quint32(maxSharedStrings - 1));
+    const Read under = officetest::readBytes(xlstest::file(xlstest::stream(xlstest::sharedStrings(strings), {{sheet}})));
+    ASSERT_TRUE(under.ok) << under.error.toStdString();
+    EXPECT_EQ(under.rows, (QList<QStringList>{{"最后"}}));
+
+    strings.append("y");
+    const Read over = officetest::readBytes(xlstest::file(xlstest::stream(xlstest::sharedStrings(strings), {{sheet}})));
+    EXPECT_FALSE(over.ok);
+    EXPECT_EQ(over.error, "the shared-string table holds more than 1000000 strings");
+
+    // A table that claims more strings than it holds.
+    const Read claims = officetest::readBytes(xlstest::file(xlstest::stream(xlstest::sharedStrings({"a"}, maxSharedStrings), {{sheet}})));
+    EXPECT_FALSE(claims.ok);
+    EXPECT_EQ(claims.error, "the shared-string table claims 1000000 strings and holds 1");
+}
+
+// A string's characters may go on into the next record of the table, but no
+// further: FreeXL reads no more of them.
+TEST(XlsLimits, StringSizes) {
+    const QByteArray sheet = dimension(1, 2) + xlstest::labelSst(0, 0, 0) + xlstest::labelSst(0, 1, 1);
+    const auto tableOf = [](const QString& longOne) {
+        // The first string fills most of the SST record, the long one begins
+        // in it and goes on into CONTINUE records of at most 8224 bytes.
+        QByteArray data = xlstest::u32(2) + xlstest::u32(2) + xlstest::string(QString(4000, u'甲'));
+        const QByteArray s = xlstest::string(longOne);
+        const qsizetype head = 8224 - data.size() - 3;  // whole characters of the long one in the SST record
+        data += s.left(3 + head - head % 2);
+        QByteArray out = xlstest::record(0x00FC, data);
+        for (qsizetype at = 3 + head - head % 2; at < s.size(); at += 8222)
+            out += xlstest::record(0x003C, '\x01' + s.mid(at, 8222));
+        return out;
+    };
+    const QString fits(4000, u'乙'), tooLong(8000, u'丙');
+    const Read under = officetest::readBytes(xlstest::file(xlstest::stream(tableOf(fits), {{sheet}})));
+    ASSERT_TRUE(under.ok) << under.error.toStdString();
+    EXPECT_EQ(under.rows, (QList<QStringList>{{QString(4000, u'甲'), fits}}));
+
+    const Read over = officetest::readBytes(xlstest::file(xlstest::stream(tableOf(tooLong), {{sheet}})));
+    EXPECT_FALSE(over.ok);
+    EXPECT_EQ(over.error, "the shared-string table is damaged");
+}
+
+// The compound file's entries claim sizes and sectors the file must hold.
+TEST(XlsLimits, StreamsClaimOnlyWhatTheFileHolds) {
+    const QByteArray stream = xlstest::stream({}, {{dimension(1, 1) + xlstest::number(0, 0, 0, 1)}});
+    const QByteArray good = xlstest::file(stream + QByteArray(5000 - stream.size(), '\0'));
+    ASSERT_TRUE(officetest::readBytes(good).ok);
+    // The Workbook entry's size, in the directory sector that ends the file.
+    const qsizetype sizeAt = good.size() - 512 + 128 + 120;
+    ASSERT_EQ(qFromLittleEndian<quint32>(good.constData() + sizeAt), 5000u);
+    QByteArray longer = good;
+    qToLittleEndian<quint32>(5000 + 512, longer.data() + sizeAt);
+    EXPECT_EQ(officetest::readBytes(longer).error, "a stream claims 5512 bytes, more than its sectors hold");
+    QByteArray huge = good;
+    qToLittleEndian<quint32>(0x7FFFFFFF, huge.data() + sizeAt);
+    EXPECT_EQ(officetest::readBytes(huge).error, "a stream claims 2147483647 bytes, more than the file holds");
+    // A sector table that counts more sectors than the file has.
+    QByteArray table = good;
+    qToLittleEndian<quint32>(100000, table.data() + 44);
+    EXPECT_EQ(officetest::readBytes(table).error, "the compound file's sector table is damaged");
+}
+
+TEST(XlsLimits, CellFormats) {
+    QByteArray formats;
+    for (int i = 0; i < 8192; ++i)
+        formats += xlstest::cellFormat(0);
+    const QByteArray sheet = dimension(1, 1) + xlstest::number(0, 0, 8191, 2);
+    const Read under = officetest::readBytes(xlstest::file(xlstest::stream(formats, {{sheet}})));
+    ASSERT_TRUE(under.ok) << under.error.toStdString();
+    EXPECT_EQ(under.rows, (QList<QStringList>{{"2"}}));
+    const Read over = officetest::readBytes(xlstest::file(xlstest::stream(formats + xlstest::cellFormat(0), {{sheet}})));
+    EXPECT_FALSE(over.ok);
+    EXPECT_EQ(over.error, "the workbook has more than 8192 cell formats");
 }

@@ -4,9 +4,11 @@
 #include "platform/office/workbookreader.h"
 #include "platform/office/workbookwriter.h"
 #include "rostertest.h"
+#include "testsupport/testdatabase.h"
 #include "vision/core/classcache.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -101,6 +103,15 @@ protected:
                            {classId});
     }
     QString count(int classId) { return localScalar("select count(*) from studentTab where iC_id=?", {classId}); }
+    // A child list saved as .xlsx by our writer and as .xls by a spreadsheet
+    // program from it (the files of the workbook reader's tests).
+    static QString fixture(const QString& name) {
+        return testsupport::sourceRoot() + "/platform/office/tests/files/" + name;
+    }
+    static QByteArray fixtureBytes(const QString& name) {
+        QFile f(fixture(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
 private:
     QTemporaryDir files_;
@@ -147,7 +158,7 @@ TEST_F(Workbooks, TitlesAreFoundByNameAndCellsTakenAsTheColumnsSay) {
     });
     importByTree(r, w, a, path);
     ASSERT_TRUE(waitForPage(w, "导入成功！"));
-    EXPECT_EQ(r.fileRequests.last().filter, platform::ui::filterFromPairs("Excel文件(*.xlsx)|*.xlsx"));
+    EXPECT_EQ(r.fileRequests.last().filter, "Excel文件 (*.xls *.xlsx)");
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join(" / ").toStdString();
     EXPECT_EQ(child("甲"), "7|1|2005-03-04|" + QString::number(a) + "|1|N||右|回族");
     EXPECT_EQ(child("乙"), "08|1|2006-12-31|" + QString::number(a) + "|1|N|||");
@@ -211,6 +222,44 @@ TEST_F(Workbooks, RowsAreSkippedMatchedAndNamedInTheResult) {
     // The child list shows the name as it was typed.
     show(w, vision::listStudentHTML(a));
     EXPECT_TRUE(bodyText(w).contains(QString(odd).remove(' ')));
+}
+
+// One child list saved both ways, each imported into a class of its own by
+// the user: the same children, every column alike.
+TEST_F(Workbooks, AChildListSavedEitherWayImportsTheSameChildren) {
+    const int a = addClass("A", 1);
+    const int b = addClass("B", 2);
+    ScriptedResponder r;
+    vision::frmWEB* w = openStudents();
+    ASSERT_TRUE(w);
+    const QString nameless = "以下各行没有填写姓名，没有导入：第4行";
+    importByTree(r, w, a, fixture("children.xlsx"));
+    ASSERT_TRUE(waitForPage(w, "导入成功！"));
+    EXPECT_TRUE(bodyText(w).contains(nameless)) << bodyText(w).toStdString();
+    show(w, vision::listStudentHTML(a));
+    importByTree(r, w, b, fixture("children.xls"));
+    ASSERT_TRUE(waitForPage(w, "导入成功！"));
+    EXPECT_TRUE(bodyText(w).contains(nameless)) << bodyText(w).toStdString();
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join(" / ").toStdString();
+    EXPECT_EQ(r.fileRequests.last().filter, "Excel文件 (*.xls *.xlsx)");
+
+    EXPECT_EQ(count(a), QString("3"));
+    EXPECT_EQ(allColumns(b), allColumns(a));
+    // A date cell, a whole number without ".0", a 15-digit card number kept
+    // whole, a birthday written with points and one with a time of day.
+    EXPECT_EQ(localScalar("select sStudentID||'|'||iSex||'|'||dBirthday||'|'||sHomeTel||'|'||sCardNo||'|'||sFatherPhone "
+                          "from studentTab where iC_id=? and sName='张喆'",
+                          {b}),
+              QString("20240101|1|2019-03-04|59187654321|350100190304001|13912345678"));
+    EXPECT_EQ(localScalar("select sStudentID||'|'||iSex||'|'||dBirthday||'|'||sHomeAddr||'|'||sCardNo||'|'||sFatherPhone "
+                          "from studentTab where iC_id=? and sName='李玥'",
+                          {b}),
+              QString("007|0|2018-12-31|路'2 \"号\"|35010020181231002X|1.5"));
+    EXPECT_EQ(localScalar("select sStudentID||'|'||iSex||'|'||dBirthday||'|'||sHomeAddr from studentTab "
+                          "where iC_id=? and sName='王堃'",
+                          {b}),
+              QString("-0.25|1|2019-06-01|两行\n地址"));
+    EXPECT_EQ(st().classCache(vision::findClassIndex(b)).childCount, 3);
 }
 
 TEST_F(Workbooks, AnUpdateWritesOnlyTheColumnsTheSheetHas) {
@@ -284,18 +333,27 @@ TEST_F(Workbooks, UnreadableFilesAndARefusedStatementStoreNothing) {
         QString path;
         const char* says;
     } cases[] = {
-        {"a text file named .xlsx", file("text.xlsx", "姓名,性别,出生日期\r\n甲,男,2005-1-1\r\n"), "不是完整的Excel工作簿"},
-        {"a truncated workbook", file("cut.xlsx", whole.left(whole.size() / 2)), "不是完整的Excel工作簿"},
-        {"an old .xls", file("old.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0')),
-         "Excel 97-2003"},
-        {"a workbook without sheets", noSheets, "不是完整的Excel工作簿"},
+        {"a text file named .xlsx", file("text.xlsx", "姓名,性别,出生日期\r\n甲,男,2005-1-1\r\n"), "not a zip file"},
+        {"a truncated workbook", file("cut.xlsx", whole.left(whole.size() / 2)), "not a zip file"},
+        {"a workbook without sheets", noSheets, "no readable first worksheet"},
+        {"a text file named .xls", file("text.xls", "姓名,性别,出生日期\r\n甲,男,2005-1-1\r\n"), "not a zip file"},
+        {"a truncated .xls", file("cut.xls", fixtureBytes("children.xls").left(3584)), "damaged"},
+        {"an .xls with a password", file("locked.xls", fixtureBytes("children-password.xls")),
+         "protected with a password"},
+        {"an .xls signature and nothing more",
+         file("old.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0')), "damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int before = r.texts().size();
         EXPECT_EQ(vision::importStudentsFromExcel(c.path, index), QString());
         ASSERT_EQ(r.texts().size(), before + 1);
-        EXPECT_TRUE(r.texts().last().contains(QString::fromUtf8(c.says))) << r.texts().last().toStdString();
+        // The file named, nothing imported, and why.
+        const QString told = r.texts().last();
+        EXPECT_TRUE(told.startsWith("无法读取文件“" + QFileInfo(c.path).fileName() +
+                                    "”：它不是完整的Excel工作簿（.xls或.xlsx），没有导入任何儿童。"))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.says))) << told.toStdString();
         EXPECT_TRUE(waitWindowLeft());
     }
     EXPECT_EQ(localScalar("select count(*)||'|'||max(dBirthday)||'|'||max(iSex) from studentTab"), QString("1|2005-03-04|1"));

@@ -1,0 +1,150 @@
+// The Excel 97-2003 reader against workbooks a spreadsheet program saved
+// from the .xlsx files beside them (files/), and against streams built here.
+#include "platform/office/compoundfile_p.h"
+#include "platform/office/tests/sheetread.h"
+#include "platform/office/tests/xlstestfiles.h"
+#include "platform/office/workbookreader.h"
+#include "testsupport/qtprint.h"
+#include "testsupport/testdatabase.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform::office;
+using namespace xlstest;
+using officetest::Read;
+using officetest::readBytes;
+using officetest::readPath;
+
+namespace {
+
+QString fixture(const QString& name) { return testsupport::sourceRoot() + "/platform/office/tests/files/" + name; }
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString day(const QDate& base, qint64 days) { return base.addDays(days).toString(Qt::ISODate); }
+
+}  // namespace
+
+TEST(XlsReader, GivesTheCellsOfTheXlsxItWasSavedFrom) {
+    for (const char* name : {"children", "kinds1900", "kinds1904", "many"}) {
+        SCOPED_TRACE(name);
+        const Read xlsx = readPath(fixture(QString(name) + ".xlsx"));
+        const Read xls = readPath(fixture(QString(name) + ".xls"));
+        ASSERT_TRUE(xlsx.ok && xls.ok);
+        EXPECT_GE(xls.rows.size(), 3);
+        EXPECT_EQ(xls.rows, xlsx.rows);
+    }
+    // What the two have in common is what the import needs: dates, whole
+    // numbers without ".0", a 15-digit card number, Chinese text.
+    const Read children = readPath(fixture("children.xls"));
+    ASSERT_EQ(children.rows.size(), 5);
+    EXPECT_EQ(children.rows[1].mid(0, 7), (QStringList{"20240101", "张喆", "1", "2019-03-04", "沐城滨江路1号",
+                                                       "59187654321", "350100190304001"}));
+    EXPECT_EQ(children.rows[2].mid(1, 4), (QStringList{"李玥", "女", "2018.12.31", "路'2 \"号\""}));
+    EXPECT_EQ(children.rows[3].mid(0, 4), (QStringList{"", "", "男", "2020-01-01"}));
+    EXPECT_EQ(children.rows[4].mid(0, 5), (QStringList{"-0.25", "王堃", "男孩", "2019-06-01 08:30:00", "两行\n地址"}));
+    const Read kinds1904 = readPath(fixture("kinds1904.xls"));
+    const Read kinds1900 = readPath(fixture("kinds1900.xls"));
+    ASSERT_GE(kinds1904.rows.size(), 3);
+    ASSERT_GE(kinds1900.rows.size(), 3);
+    EXPECT_EQ(kinds1904.rows[1], (QStringList{"1904-01-01", "2018-03-06", "2018-03-06", "12:00:00", "2018-03-06 18:00:00"}));
+    EXPECT_EQ(kinds1900.rows[1][1], "2014-03-05");
+    // Booleans, and formulas by their stored results.
+    EXPECT_EQ(kinds1900.rows[2], (QStringList{"TRUE", "FALSE", "3", "甲丙", "2014-03-06", "#DIV/0!", "TRUE"}));
+    EXPECT_EQ(readPath(fixture("many.xls")).rows.value(150), (QStringList{"儿童150", "0", "2020-03-26", "2024150"}));
+}
+
+TEST(XlsReader, TheFormatIsToldByTheContentNotTheName) {
+    const QList<QStringList> expected = readPath(fixture("children.xlsx")).rows;
+    const Read xlsNamedXlsx = readBytes(bytesOf(fixture("children.xls")), "名单.xlsx");
+    const Read xlsxNamedXls = readBytes(bytesOf(fixture("children.xlsx")), "名单.xls");
+    EXPECT_TRUE(xlsNamedXlsx.ok && xlsxNamedXls.ok);
+    EXPECT_EQ(xlsNamedXlsx.rows, expected);
+    EXPECT_EQ(xlsxNamedXls.rows, expected);
+}
+
+// The cells' own number formats decide, as in an .xlsx: FreeXL alone would
+// take "0 \"md\"" for a date, and count a forged serial number day by day.
+TEST(XlsReader, NumberFormatsGiveDatesAsTheXlsxReaderDoes) {
+    const QByteArray formats = format(164, "yyyy\\-mm\\-dd") + format(165, "0 \"md\"") + format(166, "[h]:mm") +
+                               cellFormat(0) + cellFormat(14) + cellFormat(164) + cellFormat(165) + cellFormat(166) +
+                               cellFormat(22);
+    QList<qint32> forged(250, 536870911);
+    const QByteArray cells = dimension(3, 256) + number(0, 0, 1, 43000) + number(0, 1, 2, 43000.5) +
+                             number(0, 2, 3, 43000) + number(0, 3, 4, 1.25) + number(0, 4, 5, 43000.75) +
+                             number(0, 5, 0, 43000) + mulRk(1, 0, 1, {2958465, 2958466, -5, 60}) +
+                             mulRk(2, 0, 1, forged);
+    for (const bool date1904 : {false, true}) {
+        SCOPED_TRACE(date1904);
+        const Read r = readBytes(file(stream(formats + (date1904 ? dateMode1904() : QByteArray()), {{cells}})));
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.rows.size(), 3);
+        const QDate base = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+        EXPECT_EQ(r.rows[0], (QStringList{day(base, 43000), day(base, 43000), "43000", "06:00:00",
+                                          day(base, 43000) + " 18:00:00", "43000"}));
+        if (!date1904)
+            EXPECT_EQ(r.rows[1], (QStringList{"9999-12-31", "2958466", "-5", "1900-02-29"}));
+        EXPECT_EQ(r.rows[2], QStringList(250, "536870911"));
+    }
+}
+
+TEST(XlsReader, RefusesWhatItCannotReadWhole) {
+    const QByteArray children = bytesOf(fixture("children.xls"));
+    const QByteArray sheet = dimension(2, 2) + number(0, 0, 0, 1) + number(1, 1, 0, 2);
+    const QByteArray good = stream({}, {{sheet}});
+    ASSERT_TRUE(readBytes(file(good)).ok);
+    QByteArray biff5 = good;
+    biff5[5] = 0x05;
+    QByteArray otherName = file(good);
+    otherName.replace(utf16("Workbook"), utf16("Workbool"));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* says;
+    } cases[] = {
+        {"half of a saved workbook", children.left(children.size() / 2), "damaged"},
+        {"its header alone", children.left(300), "the file is no compound file"},
+        {"a password", bytesOf(fixture("children-password.xls")), "the workbook is protected with a password"},
+        {"a text file", "姓名,性别,出生日期\r\n甲,男,2005-1-1\r\n", "not a zip file"},
+        {"a signature and nothing", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'),
+         "the compound file's header is damaged"},
+        {"no Workbook stream", otherName, "the file holds no Workbook stream"},
+        {"an Excel 95 workbook", file(biff5), "the file is no Excel 97-2003 workbook"},
+        {"a chart as first sheet", file(stream({}, {{QByteArray(), 2}, {sheet}})), "no readable first worksheet"},
+        {"the first sheet cut", file(good.left(good.size() - 8)), "no readable first worksheet"},
+        {"an embedded chart", file(stream({}, {{sheet + bof(0x0020) + eof() + number(1, 0, 0, 3)}})), "embedded"},
+        {"a cell before the dimensions", file(stream({}, {{number(0, 0, 0, 1) + sheet}})), "damaged at byte"},
+        {"a label past its record",
+         file(stream({}, {{sheet + record(0x0204, u16(0) + u16(1) + u16(0) + u16(40) + '\x01' + utf16("甲"))}})),
+         "damaged at byte"},
+        {"a formula record shorter than its fields", file(stream({}, {{sheet + record(0x0006, u16(0))}})),
+         "damaged at byte"},
+        {"a record longer than the format allows", file(stream({}, {{sheet + record(0x00FF, QByteArray(8225, 'x'))}})),
+         "damaged at byte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Read r = readBytes(c.bytes);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.says))) << r.error.toStdString();
+    }
+}
+
+TEST(XlsReader, CompoundFileKeepsTheStreamWhole) {
+    for (const qsizetype size : {qsizetype(1), qsizetype(4095), qsizetype(4096), qsizetype(70001), qsizetype(8) << 20}) {
+        QByteArray s(size, '\0');
+        for (qsizetype i = 0; i < size; ++i)
+            s[i] = char(i * 7 + i / 512);
+        QString error;
+        const auto back = detail::readWorkbookStream(file(s), &error);
+        ASSERT_TRUE(back) << size << " " << error.toStdString();
+        EXPECT_EQ(*back, s + QByteArray(std::max<qsizetype>(0, 4096 - size), '\0')) << size;
+    }
+}
