@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTextLayout>
 #include <QValidator>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -1118,96 +1119,189 @@ void Grid::print() {
         paintPages(printer(), printTitle_);
 }
 
-int Grid::paintPages(QPrinter& printer, const QString& title) const {
-    QPainter p;
-    if (!p.begin(&printer))
-        return 0;
-    // Grid pixels are screen pixels; the page is laid out in them.
-    const QRect pageRect = printer.pageLayout().paintRectPixels(printer.resolution());
-    double scale = printer.resolution() / 96.0;
-    std::vector<int> visibleCols;
-    int tableWidth = 0;
-    for (int c = 0; c < cols(); ++c) {
-        if (columnWidth(c) > 0) {
-            visibleCols.push_back(c);
-            tableWidth += columnWidth(c);
-        }
-    }
-    if (tableWidth * scale > pageRect.width() && tableWidth > 0)
-        scale = pageRect.width() / double(tableWidth);
-    p.scale(scale, scale);
-    const double pageW = pageRect.width() / scale;
-    const double pageH = pageRect.height() / scale;
+namespace {
 
-    QFont base = p.font();
-    base.setPixelSize(12);
-    QFont bold = base;
-    bold.setBold(true);
-    QFont titleFont = bold;
-    titleFont.setPixelSize(18);
+// The fonts of a printed list, in page pixels (1/96 inch). Without hinting a
+// text's width grows in step with the scale the page is painted at, so what
+// was measured to fit still fits on paper.
+QFont printFont(QFont font, int pixelSize, bool bold) {
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+// A printed cell's text sits this far in from each side of its lines, and a
+// column wider than this many pixels on paper wraps its longer texts (unless
+// it is wider on screen).
+constexpr double kPrintPadding = 3;
+constexpr double kPrintWrapWidth = 200;
+
+QStringList breakIntoLines(const QString& text, const QFont& font, const QPaintDevice* device, double width,
+                           const QFontMetricsF& metrics) {
+    QStringList lines;
+    for (QString paragraph : text.split(u'\n')) {
+        paragraph.remove(u'\r');
+        if (metrics.horizontalAdvance(paragraph) <= width) {
+            lines << paragraph;
+            continue;
+        }
+        QTextLayout layout(paragraph, font, device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+}  // namespace
+
+Grid::PrintLayout Grid::printLayout(const QPrinter& printer, const QString& title) const {
+    PrintLayout out;
+    out.title = title;
+    const QPaintDevice* device = &printer;
+    out.font = printFont(table_->font(), 12, false);
+    out.headerFont = printFont(table_->font(), 12, true);
+    out.titleFont = out.headerFont;
+    out.titleFont.setPixelSize(18);
     if (printTitleFont_) {
-        titleFont = *printTitleFont_;
-        // The page is laid out in screen pixels (96 per inch): a size in
-        // points becomes the same size on paper.
-        if (titleFont.pointSizeF() > 0)
-            titleFont.setPixelSize(qRound(titleFont.pointSizeF() * 96.0 / 72.0));
+        out.titleFont = *printTitleFont_;
+        // A size in points becomes the same size on paper.
+        if (out.titleFont.pointSizeF() > 0)
+            out.titleFont.setPixelSize(qRound(out.titleFont.pointSizeF() * 96.0 / 72.0));
     }
-    const double titleH = title.isEmpty() ? 0 : std::max(32.0, QFontMetricsF(titleFont).height() + 8);
+    const QFontMetricsF plain(out.font, device), bold(out.headerFont, device);
 
-    auto drawRow = [&](int r, double y) {
-        const double h = std::max(table_->rowHeight(r), 18);
-        double x = 0;
-        for (size_t i = 0; i < visibleCols.size();) {
-            const int c = visibleCols[i];
-            // A merged cell is drawn once, over the visible columns it covers.
+    // Each shown column as wide as its widest text on one line, up to the
+    // wrap width (or its width on screen when that is more); a column
+    // without any text keeps its width on screen.
+    std::vector<int> shown;
+    for (int c = 0; c < cols(); ++c)
+        if (columnWidth(c) > 0)
+            shown.push_back(c);
+    std::vector<double> widths;
+    for (int c : shown) {
+        double widest = 0;
+        for (int r = 0; r < rows(); ++r) {
+            if (table_->isRowHidden(r) || table_->columnSpan(r, c) != 1)
+                continue;
+            const QFontMetricsF& m = r == 0 ? bold : plain;
+            for (const QString& paragraph : displayText(r, c).split(u'\n'))
+                widest = std::max(widest, m.horizontalAdvance(paragraph));
+        }
+        const double screen = columnWidth(c);
+        const double need = std::ceil(widest + 2 * kPrintPadding + 1);
+        widths.push_back(widest <= 0 ? screen : std::min(need, std::max(kPrintWrapWidth, screen)));
+    }
+    const double tableWidth = std::accumulate(widths.begin(), widths.end(), 0.0);
+
+    const QRect paper = printer.pageLayout().paintRectPixels(printer.resolution());
+    out.scale = printer.resolution() / 96.0;
+    if (tableWidth > 0 && tableWidth * out.scale > paper.width())
+        out.scale = paper.width() / tableWidth;
+    out.pageSize = QSizeF(paper.width() / out.scale, paper.height() / out.scale);
+    const double titleHeight =
+        title.isEmpty() ? 0 : std::max(32.0, QFontMetricsF(out.titleFont, device).height() + 8);
+    const double lineHeight = std::max(plain.height(), bold.height());
+
+    auto layRow = [&](int r, double y, PrintedPage& page) {
+        const QFontMetricsF& m = r == 0 ? bold : plain;
+        std::vector<PrintedCell> cells;
+        double x = 0, height = std::max(table_->rowHeight(r), 18);
+        for (size_t i = 0; i < shown.size();) {
+            const int c = shown[i];
+            // A merged cell is laid out once, over the shown columns it covers.
             const int last = c + std::max(table_->columnSpan(r, c), 1);
-            double cellW = 0;
-            for (; i < visibleCols.size() && visibleCols[i] < last; ++i)
-                cellW += columnWidth(visibleCols[i]);
-            const QRectF rect(x, y, cellW, h);
-            if (r == 0 || c == 0)
-                p.fillRect(rect, fixedBack_);
-            const QColor back = cellBackColor(r, c);
-            if (back.isValid())
-                p.fillRect(rect, back);
-            p.setPen(Qt::black);
-            p.drawRect(rect);
-            const QColor fore = cellForeColor(r, c);
-            p.setPen(fore.isValid() ? fore : QColor(Qt::black));
-            p.setFont(r == 0 ? bold : base);
-            p.drawText(rect.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                       displayText(r, c));
-            x += cellW;
+            double w = 0;
+            for (; i < shown.size() && shown[i] < last; ++i)
+                w += widths[i];
+            PrintedCell cell{r, c, QRectF(x, y, w, 0), {}};
+            const QString text = displayText(r, c);
+            if (!text.isEmpty())
+                cell.lines = breakIntoLines(text, r == 0 ? out.headerFont : out.font, device,
+                                            std::max(1.0, w - 2 * kPrintPadding), m);
+            height = std::max(height, cell.lines.size() * lineHeight + 4);
+            cells.push_back(std::move(cell));
+            x += w;
         }
-        return h;
+        for (PrintedCell& cell : cells) {
+            cell.rect.setHeight(height);
+            page.cells.push_back(std::move(cell));
+        }
+        return height;
     };
 
-    int pages = 0;
     auto startPage = [&]() {
-        if (pages > 0)
-            printer.newPage();
-        ++pages;
-        double y = 0;
-        if (titleH > 0) {
-            p.setFont(titleFont);
-            p.setPen(Qt::black);
-            p.drawText(QRectF(0, 0, pageW, titleH), Qt::AlignCenter, title);
-            y = titleH;
-        }
-        return y + drawRow(0, y);
+        out.pages.emplace_back();
+        out.pages.back().titleHeight = titleHeight;
+        return titleHeight + layRow(0, titleHeight, out.pages.back());
     };
-
     double y = startPage();
+    int rowsOnPage = 0;
     for (int r = 1; r < rows(); ++r) {
         if (table_->isRowHidden(r))
             continue;
-        const double h = std::max(table_->rowHeight(r), 18);
-        if (y + h > pageH)
+        PrintedPage row;
+        const double h = layRow(r, 0, row);
+        if (y + h > out.pageSize.height() && rowsOnPage > 0) {
             y = startPage();
-        y += drawRow(r, y);
+            rowsOnPage = 0;
+        }
+        ++rowsOnPage;
+        for (PrintedCell& cell : row.cells) {
+            cell.rect.translate(0, y);
+            out.pages.back().cells.push_back(std::move(cell));
+        }
+        y += h;
+    }
+    return out;
+}
+
+int Grid::paintPages(QPrinter& printer, const QString& title) const {
+    const PrintLayout layout = printLayout(printer, title);
+    QPainter p;
+    if (!p.begin(&printer))
+        return 0;
+    p.scale(layout.scale, layout.scale);
+    const double lineHeight =
+        std::max(QFontMetricsF(layout.font, &printer).height(), QFontMetricsF(layout.headerFont, &printer).height());
+    for (size_t n = 0; n < layout.pages.size(); ++n) {
+        if (n > 0)
+            printer.newPage();
+        const PrintedPage& page = layout.pages[n];
+        if (page.titleHeight > 0) {
+            p.setFont(layout.titleFont);
+            p.setPen(Qt::black);
+            p.drawText(QRectF(0, 0, layout.pageSize.width(), page.titleHeight), Qt::AlignCenter, layout.title);
+        }
+        for (const PrintedCell& cell : page.cells) {
+            if (cell.row == 0 || cell.col == 0)
+                p.fillRect(cell.rect, fixedBack_);
+            const QColor back = cellBackColor(cell.row, cell.col);
+            if (back.isValid())
+                p.fillRect(cell.rect, back);
+            p.setPen(Qt::black);
+            p.drawRect(cell.rect);
+            const QColor fore = cellForeColor(cell.row, cell.col);
+            p.setPen(fore.isValid() ? fore : QColor(Qt::black));
+            p.setFont(cell.row == 0 ? layout.headerFont : layout.font);
+            // The lines were broken to fit: nothing of them may be clipped.
+            double y = cell.rect.top() + (cell.rect.height() - cell.lines.size() * lineHeight) / 2;
+            for (const QString& line : cell.lines) {
+                p.drawText(QRectF(cell.rect.left() + kPrintPadding, y, cell.rect.width() - 2 * kPrintPadding, lineHeight),
+                           Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine | Qt::TextDontClip, line);
+                y += lineHeight;
+            }
+        }
     }
     p.end();
-    return pages;
+    return int(layout.pages.size());
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 #include <QFont>
 #include <optional>
 #include <QColor>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -193,6 +195,30 @@ public:
     void print();
     // Paints the pages on printer and returns how many were painted.
     int paintPages(QPrinter& printer, const QString& title) const;
+
+    // What paintPages puts on paper. Every shown column is as wide as its
+    // widest text on one line, up to a width past which its texts wrap, so
+    // no text is cut; the table is then scaled down to the paper's width
+    // when it is wider. Places are in page pixels (1/96 inch) before that
+    // scale; the title and the header row start every page.
+    struct PrintedCell {
+        int row;
+        int col;
+        QRectF rect;
+        QStringList lines;  // the cell's text as broken into printed lines
+    };
+    struct PrintedPage {
+        double titleHeight = 0;
+        std::vector<PrintedCell> cells;
+    };
+    struct PrintLayout {
+        QString title;
+        QFont titleFont, headerFont, font;
+        double scale = 1;
+        QSizeF pageSize;  // the printable area, in page pixels
+        std::vector<PrintedPage> pages;
+    };
+    PrintLayout printLayout(const QPrinter& printer, const QString& title) const;
 
     QTableWidget* table() const;
 

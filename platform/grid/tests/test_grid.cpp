@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPrinter>
@@ -525,6 +526,54 @@ TEST_F(GridTest, PaintPagesRepeatsOnNewPagesForLongGrids) {
     EXPECT_EQ(pagesFor(3), 1);
     EXPECT_GT(pagesFor(300), 1);
     EXPECT_GT(QFileInfo(dir.filePath("grid300.pdf")).size(), 0);
+}
+
+// What is printed is every text whole: a column narrower on screen than its
+// texts is widened on paper, a long text wraps inside its column, a hidden
+// column is left out.
+TEST_F(GridTest, PrintedColumnsFitTheirTextsOrWrapThem) {
+    const QString advice = QString("请到专科医院进一步检查视力并定期随访。").repeated(3);
+    grid.setCols(6);
+    grid.setRows(3);
+    const QStringList header = {"", "体检日期", "体检年龄", "建议", "隐藏", ""};
+    const QStringList row = {"", "2026-12-15", "2岁11个月", advice, "不印", ""};
+    for (int c = 0; c < 6; ++c) {
+        grid.setCellText(0, c, header[c]);
+        grid.setCellText(1, c, row[c]);
+    }
+    grid.setCellText(2, 1, "2026-01-01\n第二行");
+    for (auto [c, w] : {std::pair{0, 10}, {1, 30}, {2, 20}, {3, 60}, {4, 0}, {5, 44}})
+        grid.setColumnWidth(c, w);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QTemporaryDir dir;
+    printer.setOutputFileName(dir.filePath("list.pdf"));
+    const Grid::PrintLayout layout = grid.printLayout(printer, "体检记录");
+    ASSERT_EQ(layout.pages.size(), 1u);
+    auto cell = [&](int r, int c) -> const Grid::PrintedCell* {
+        for (const auto& x : layout.pages[0].cells)
+            if (x.row == r && x.col == c)
+                return &x;
+        return nullptr;
+    };
+    ASSERT_TRUE(cell(1, 1) && cell(1, 2) && cell(1, 3) && cell(1, 5));
+    EXPECT_EQ(cell(1, 1)->lines, QStringList{"2026-12-15"});
+    EXPECT_EQ(cell(1, 2)->lines, QStringList{"2岁11个月"});
+    EXPECT_EQ(cell(0, 1)->lines, QStringList{"体检日期"});
+    EXPECT_EQ(cell(2, 1)->lines, (QStringList{"2026-01-01", "第二行"}));
+    EXPECT_GT(cell(1, 3)->lines.size(), 1);
+    EXPECT_EQ(cell(1, 3)->lines.join(""), advice);
+    EXPECT_FALSE(cell(1, 4));
+    // A column without any text keeps its width; a row as high as its lines.
+    EXPECT_EQ(cell(1, 5)->rect.width(), 44);
+    EXPECT_GE(cell(1, 3)->rect.height(), cell(1, 3)->lines.size() * QFontMetricsF(layout.font, &printer).height());
+    // Every printed line fits inside its cell, in the fonts it is printed in.
+    for (const auto& x : layout.pages[0].cells) {
+        const QFontMetricsF m(x.row == 0 ? layout.headerFont : layout.font, &printer);
+        for (const QString& line : x.lines)
+            EXPECT_LE(m.horizontalAdvance(line) + 6, x.rect.width()) << line.toStdString();
+    }
+    EXPECT_EQ(grid.paintPages(printer, "体检记录"), 1);
 }
 
 }  // namespace

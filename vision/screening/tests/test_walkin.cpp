@@ -23,7 +23,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QPageLayout>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -664,6 +667,38 @@ TEST_F(WalkIn, TheReportOfARowThePrintPreviewAndTheExport) {
     EXPECT_EQ(rows[1].value(4), "甲");
     EXPECT_EQ(rows[1].value(8), "4.9");
     EXPECT_EQ(rows[1].value(0), ymd(QDate::currentDate()));
+}
+
+// The list on paper, as the print preview lays it out on its printer: the
+// dates and the age whole, each on one line.
+TEST_F(WalkIn, ThePrintedHistoryHoldsItsDatesAndAgesWhole) {
+    addWalkIn("1", "王小明", QDate(2026, 12, 15), {"4.9", "5.0"}, "阳光幼儿园", "大一班", 1, QDate(2024, 1, 10));
+    frmSJ& w = start();
+    w.dStartDate->setDate(QDate(2026, 12, 1));
+    w.dEndDate->setDate(QDate(2026, 12, 31));
+    w.cmdSearch->click();
+    ASSERT_EQ(w.gridH->rows(), 2);
+    ScriptedResponder r;
+    QMap<int, QStringList> printed;
+    QPageLayout::Orientation orientation = QPageLayout::Landscape;
+    r.onDialog([&](QDialog* d) {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(d);
+        ASSERT_TRUE(preview);
+        orientation = preview->printer()->pageLayout().orientation();
+        const Grid::PrintLayout layout = w.gridH->printLayout(*preview->printer(), d->windowTitle());
+        EXPECT_EQ(layout.title, "体检记录");
+        ASSERT_EQ(layout.pages.size(), 1u);
+        for (const Grid::PrintedCell& cell : layout.pages[0].cells)
+            if (cell.row == 1)
+                printed[cell.col] = cell.lines;
+    });
+    w.cmdKCPrint->click();
+    EXPECT_EQ(orientation, QPageLayout::Portrait);
+    EXPECT_EQ(printed.value(1), QStringList{"2026-12-15"});
+    EXPECT_EQ(printed.value(7), QStringList{"2024-01-10"});
+    EXPECT_EQ(printed.value(8), QStringList{"2岁11个月"});
+    EXPECT_EQ(printed.value(5), QStringList{"王小明"});
+    EXPECT_EQ(printed.value(4), QStringList{"1"});
 }
 
 TEST_F(WalkIn, TheNotationPageOpensInTheReportWindowWithoutItsExport) {
