@@ -1,8 +1,8 @@
 #include "common/exportgrid.h"
 
+#include "common/openfile.h"
 #include "common/values.h"
 #include "platform/db/recordset.h"
-#include "platform/office/desktopopen.h"
 #include "platform/office/workbookwriter.h"
 #include "platform/settings/appfolder.h"
 #include "platform/ui/ui.h"
@@ -72,10 +72,7 @@ QString saveAndOpen(const platform::office::WorkbookWriter& book, const QString&
         QFile::remove(path);
         return QString();
     }
-    // The workbook is written. When no program of the desktop can show it,
-    // the user learns where it lies.
-    if (!platform::office::openWithDefaultApp(path))
-        platform::ui::message(QStringLiteral("没有找到可以打开表格的程序，导出的表格保存在：") + path);
+    openWrittenFile(path, QStringLiteral("表格"), QStringLiteral("导出的表格"));
     return path;
 }
 

@@ -1,10 +1,10 @@
 #include "common/frmWEB_C.h"
 
 #include "common/clsForward.h"
+#include "common/openfile.h"
 #include "common/pages.h"
 #include "common/twips.h"
 #include "platform/browser/browser.h"
-#include "platform/office/desktopopen.h"
 #include "platform/settings/appfolder.h"
 #include "platform/ui/ui.h"
 
@@ -124,7 +124,7 @@ void frmWEB_C::cmdExcel_Click() {
         platform::ui::message(QStringLiteral("无法写入文件：") + path);
         return;
     }
-    platform::office::openWithDefaultApp(path);
+    openWrittenFile(path, QStringLiteral("表格"), QStringLiteral("导出的表格"));
 }
 
 void frmWEB_C::labInfo_Click() {

@@ -9,9 +9,9 @@
 #include "platform/base/apperror.h"
 #include "platform/browser/browser.h"
 #include "common/pages.h"
+#include "common/openfile.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid.h"
-#include "platform/office/desktopopen.h"
 #include "platform/settings/appfolder.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
@@ -532,7 +532,10 @@ void frmSJ::exportPane(const QString& extension) {
         return;
     }
     lastExport_ = copy;
-    platform::office::openWithDefaultApp(copy);
+    if (extension == QLatin1String(".xls"))
+        common::openWrittenFile(copy, QStringLiteral("表格"), QStringLiteral("导出的表格"));
+    else
+        common::openWrittenFile(copy, QStringLiteral("文档"), QStringLiteral("导出的文档"));
 }
 
 void frmSJ::cmdExcel_Click() { exportPane(QStringLiteral(".xls")); }

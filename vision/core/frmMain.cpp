@@ -1,11 +1,11 @@
 #include "vision/core/frmMain.h"
 
 #include "common/clsForward.h"
+#include "common/openfile.h"
 #include "common/pages.h"
 #include "common/twips.h"
 #include "platform/base/apperror.h"
 #include "platform/browser/browser.h"
-#include "platform/office/desktopopen.h"
 #include "platform/settings/appfolder.h"
 #include "platform/ui/ui.h"
 #include "vision/core/pagewindows.h"
@@ -116,9 +116,10 @@ void frmMain::openChildMenu(const QString& sKey, const QString& sKey1, const QSt
         } else if (eq(sKey, "sl_sj")) {
             callProcedure(QStringLiteral("frmSJ"), {true});
         } else if (eq(sKey, "more")) {
-            platform::office::openWithDefaultApp(platform::appFolder() + QStringLiteral("/appWeb/soft.htm"));
+            common::openWrittenFile(platform::appFolder() + QStringLiteral("/appWeb/soft.htm"), QStringLiteral("网页"),
+                                    QStringLiteral("软件介绍页"));
         } else if (eq(sKey, "sl_djb")) {
-            platform::office::openWithDefaultApp(platform::appFolder() + QStringLiteral("/appWeb/baobiao.htm"));
+            openBlankRegisterForm();
         } else if (eq(sKey, "help")) {
             platform::ui::message(QStringLiteral(
                 "“妇幼保健院所”可使用散居儿童体检，“幼儿园”可使用集童体检--首先加入班级、儿童，然后在全园视力筛查时才会自动出现班级儿童。"));
@@ -149,6 +150,11 @@ frmDBSet::frmDBSet(QWidget* parent) : QDialog(parent) {
     labDBPath->setText(QStringLiteral("当前数据库路径：") + state().localDbPath +
                        QStringLiteral("。如果想备份数据库，直接将此数据库文件备份即可。"));
     centre(this);
+}
+
+void openBlankRegisterForm() {
+    common::openWrittenFile(platform::appFolder() + QStringLiteral("/appWeb/baobiao.htm"), QStringLiteral("网页"),
+                            QStringLiteral("空白登记表"));
 }
 
 frmMain& showStartWindow() {

@@ -58,6 +58,10 @@ public:
     QLabel* labDBPath;
 };
 
+// The blank screening register form of the install folder (appWeb/baobiao.htm)
+// opened with the desktop's program for pages, or where it lies said.
+void openBlankRegisterForm();
+
 // Shows the start window (made the first time).
 frmMain& showStartWindow();
 frmMain* startWindowIfAny();

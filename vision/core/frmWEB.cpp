@@ -2,13 +2,13 @@
 
 #include "common/clsForward.h"
 #include "common/errors.h"
+#include "common/openfile.h"
 #include "common/pages.h"
 #include "common/splitter.h"
 #include "common/twips.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/browser/browser.h"
-#include "platform/office/desktopopen.h"
 #include "platform/settings/appfolder.h"
 #include "platform/ui/ui.h"
 #include "vision/core/pages.h"
@@ -278,7 +278,7 @@ void frmWEB::exportToExcel() {
         platform::ui::message(QStringLiteral("无法写入文件：") + path);
         return;
     }
-    platform::office::openWithDefaultApp(path);
+    common::openWrittenFile(path, QStringLiteral("表格"), QStringLiteral("导出的表格"));
 }
 
 QString frmWEB::selectFile(const QString& sFileName, const QString& filterStr) {

@@ -262,6 +262,13 @@ void registerReports() {
     p.add(QStringLiteral("studentOneReport_sl"), [](const QVariantList& a) {
         return studentOneReport_sl(intArg(a, 0), intArg(a, 1), intArg(a, 2));
     });
+    p.add(QStringLiteral("writeStudentReport_sl"), [](const QVariantList& a) {
+        return writeStudentReport_sl(intArg(a, 0), intArg(a, 1), intArg(a, 2));
+    });
+    p.add(QStringLiteral("openVisionReports"), [](const QVariantList& a) {
+        openVisionReports(a.value(0).toStringList());
+        return QString();
+    });
     // The verdict comes back as the text: the walk-in windows call the
     // report by name, and a by-reference argument has no place in a list.
     p.add(QStringLiteral("studentOneReport_sl_sj"), [](const QVariantList& a) {

@@ -1,10 +1,10 @@
 #include "vision/reports/visionreport.h"
 
 #include "common/errors.h"
+#include "common/openfile.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
-#include "platform/office/desktopopen.h"
 #include "platform/office/docxtemplate.h"
 #include "platform/settings/appfolder.h"
 #include "vision/core/classcache.h"
@@ -30,7 +30,6 @@ constexpr long errTypeMismatch = 13;
 constexpr long errPermissionDenied = 70;
 constexpr long errPathNotFound = 76;
 constexpr long errInvalidUseOfNull = 94;
-constexpr long errCannotOpen = 31036;
 
 // Findings of a part of the report, ordered by severity.
 constexpr int notMeasured = -1;
@@ -229,7 +228,7 @@ visionReport buildVisionReport(const visionReportValues& v, bool verdictOnly) {
     return r;
 }
 
-void writeVisionReport(const QString& copyName, const reportTexts& texts) {
+QString writeVisionReport(const QString& copyName, const reportTexts& texts) {
     const QString web = platform::appFolder() + QStringLiteral("/appWeb");
     const QString templatePath = web + QStringLiteral("/baobiao1.docx");
     if (!QFileInfo(templatePath).isFile())
@@ -249,11 +248,21 @@ void writeVisionReport(const QString& copyName, const reportTexts& texts) {
     const QString copy = temp.filePath(copyName);
     if (!doc.saveAs(copy))
         throw AppError(errPermissionDenied, kSource, QStringLiteral("拒绝的权限：") + copy);
-    if (!platform::office::openWithDefaultApp(copy))
-        throw AppError(errCannotOpen, kSource, QStringLiteral("无法打开报告：") + copy);
+    return copy;
+}
+
+void openVisionReports(const QStringList& copies) {
+    common::openWrittenFiles(copies, QStringLiteral("文档"), QStringLiteral("报告"));
 }
 
 QString studentOneReport_sl(int sessionIndex, int studentId, int showFlag) {
+    const QString copy = writeStudentReport_sl(sessionIndex, studentId, showFlag);
+    if (!copy.isEmpty())
+        openVisionReports({copy});
+    return QString();
+}
+
+QString writeStudentReport_sl(int sessionIndex, int studentId, int showFlag) {
     VisionState& st = state();
     try {
         const checkSession session = st.checkSessions(sessionIndex);
@@ -272,7 +281,7 @@ QString studentOneReport_sl(int sessionIndex, int studentId, int showFlag) {
         const visionReport report = buildVisionReport(v);
         const QString copyName =
             (showFlag == -1 ? QString::number(child.id) : QString()) + QStringLiteral("baobiao1.docx");
-        writeVisionReport(copyName, report.texts);
+        return writeVisionReport(copyName, report.texts);
     } catch (const AppError& e) {
         common::reportError(e, QStringLiteral("studentOneReport_sl()"), kModule);
     }
@@ -313,7 +322,7 @@ QString studentOneReport_sl_sj(int sjId, int showFlag, int& result) {
         const visionReport report = buildVisionReport(v, showFlag != -1);
         result = report.verdict;
         if (showFlag == -1)
-            writeVisionReport(QStringLiteral("baobiao1.docx"), report.texts);
+            openVisionReports({writeVisionReport(QStringLiteral("baobiao1.docx"), report.texts)});
     } catch (const AppError& e) {
         common::reportError(e, QStringLiteral("studentOneReport_sl_sj()"), kModule);
     }

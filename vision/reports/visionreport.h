@@ -10,7 +10,8 @@
 // The one-page vision report of a child: a copy of the install folder's
 // template appWeb/baobiao1.docx with its placeholders replaced by the
 // child's data, the measured values and tick-box lines, saved in appWeb/temp/
-// and opened in the desktop's word processor. Built from a child's results
+// and opened in the desktop's word processor (where the desktop has none,
+// the user is told where the copy lies). Built from a child's results
 // of a screening session or from a walk-in screening (a row of sj).
 namespace vision {
 
@@ -68,6 +69,9 @@ visionReport buildVisionReport(const visionReportValues& v, bool verdictOnly = f
 // missing, a copy still open in the word processor, ...) go to the error
 // window. Always returns "".
 QString studentOneReport_sl(int sessionIndex, int studentId, int showFlag);
+// The same report written and not opened (the class print opens all its
+// copies at the end): the copy's path, or "" after a failure (reported).
+QString writeStudentReport_sl(int sessionIndex, int studentId, int showFlag);
 
 // The report of the walk-in screening sjId into the shared copy (showFlag -1),
 // or its verdict alone (any other showFlag: nothing written or opened). The
@@ -76,10 +80,14 @@ QString studentOneReport_sl(int sessionIndex, int studentId, int showFlag);
 // of the routine's own. Always returns "".
 QString studentOneReport_sl_sj(int sjId, int showFlag, int& result);
 
-// The copy of the template filled with the texts and opened, under
-// appWeb/temp/copyName (the folder made when missing). Throws AppError when
-// the template is missing or no document, the copy is still open in a word
-// processor (its lock file lies beside it), cannot be written or opened.
-void writeVisionReport(const QString& copyName, const reportTexts& texts);
+// The copy of the template filled with the texts, under appWeb/temp/copyName
+// (the folder made when missing); returns its path. Throws AppError when the
+// template is missing or no document, the copy is still open in a word
+// processor (its lock file lies beside it) or cannot be written.
+QString writeVisionReport(const QString& copyName, const reportTexts& texts);
+
+// Opens written report copies with the desktop's word processor; when it has
+// none, one message says where they lie.
+void openVisionReports(const QStringList& copies);
 
 }  // namespace vision

@@ -5,8 +5,6 @@
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
-#include "platform/office/desktopopen.h"
-#include "platform/settings/appfolder.h"
 #include "platform/ui/ui.h"
 #include "vision/core/frmMain.h"
 #include "vision/core/frmWEB_C.h"
@@ -440,11 +438,7 @@ void frmSJ::cmdSetup_Click() {
     showReport(page, false, this);
 }
 
-void frmSJ::cmdBaoBiao_Click() {
-    // The same blank form as the start window's entry; nothing is said when
-    // the desktop cannot open it.
-    platform::office::openWithDefaultApp(platform::appFolder() + QStringLiteral("/appWeb/baobiao.htm"));
-}
+void frmSJ::cmdBaoBiao_Click() { openBlankRegisterForm(); }
 
 void frmSJ::cmdMainMenu_Click() { showStartWindow(); }
 

@@ -314,8 +314,16 @@ QString printClassReports(int sessionIndex, int classIndex) {
         st.dbRecordset.moveNext();
     }
     st.dbRecordset.close();
-    for (const int child : ids)
-        callProcedure(QStringLiteral("studentOneReport_sl"), {sessionIndex, child, -1});
+    // Every child's own copy first, then all opened: a desktop without a
+    // word processor is told so once for the class, not once per child.
+    QStringList copies;
+    for (const int child : ids) {
+        QString copy;
+        callProcedure(QStringLiteral("writeStudentReport_sl"), {sessionIndex, child, -1}, &copy);
+        if (!copy.isEmpty())
+            copies << copy;
+    }
+    callProcedure(QStringLiteral("openVisionReports"), {copies});
     return QString();
 }
 

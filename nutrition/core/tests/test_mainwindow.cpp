@@ -54,7 +54,7 @@ protected:
         opened.clear();
         previousHook = platform::office::setOpenHook([this](const QString& p) {
             opened << p;
-            return true;
+            return desktopOpens;
         });
     }
     void TearDown() override {
@@ -128,6 +128,8 @@ protected:
     }
 
     QStringList opened;
+    // False: the desktop has no program for a workbook or a document.
+    bool desktopOpens = true;
     platform::office::OpenHook previousHook;
 };
 
@@ -647,6 +649,22 @@ TEST_F(MainWindow, ExportsWriteThePageOnScreen) {
     EXPECT_EQ(r.texts(), QStringList{"导出失败！"});
     EXPECT_EQ(opened.size(), 3);
     EXPECT_EQ(w->lastExport(), "");
+}
+
+// No program on the desktop for either export: each file is written and one
+// message says where; the export is not an error.
+TEST_F(MainWindow, WithNoProgramForThemTheExportsSayWhereTheyLie) {
+    frmSJ* w = open();
+    desktopOpens = false;
+    ScriptedResponder r;
+    w->cmdExcel_Click();
+    w->cmdWord_Click();
+    EXPECT_EQ(r.texts(), (QStringList{"没有找到可以打开表格的程序，导出的表格保存在：" + exportCopy(".xls"),
+                                      "没有找到可以打开文档的程序，导出的文档保存在：" + exportCopy(".doc")}));
+    EXPECT_TRUE(r.dialogTitles.isEmpty());
+    EXPECT_EQ(readAnsi(exportCopy(".xls")), helpText() + "\r\n");
+    EXPECT_EQ(readAnsi(exportCopy(".doc")), helpText() + "\r\n");
+    EXPECT_EQ(w->lastExport(), exportCopy(".doc"));
 }
 
 TEST_F(MainWindow, PreviewAndHelp) {

@@ -328,14 +328,16 @@ TEST_F(VisionReportFile, FailuresGoToTheErrorWindow) {
         QFile::remove(lock.fileName());
     }
     {
-        // The desktop cannot open the copy.
+        // The desktop has no program for the copy: it is written, and where
+        // it lies is said; that is no error.
         openAnswer = false;
         testsupport::ScriptedResponder r;
-        QString report;
-        captureError(r, report);
         int result = -7;
         vision::studentOneReport_sl_sj(id, -1, result);
-        EXPECT_TRUE(report.contains("无法打开报告")) << report.toStdString();
+        EXPECT_EQ(result, 2);
+        EXPECT_TRUE(r.dialogTitles.isEmpty());
+        EXPECT_EQ(r.texts(), QStringList{"没有找到可以打开文档的程序，报告保存在：" + temp() + "/baobiao1.docx"});
+        EXPECT_TRUE(QFileInfo(temp() + "/baobiao1.docx").isFile());
         openAnswer = true;
     }
     {

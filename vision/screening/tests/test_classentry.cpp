@@ -51,7 +51,7 @@ protected:
         vision::loadCheckSessions();
         previousHook_ = platform::office::setOpenHook([this](const QString& path) {
             opened << path;
-            return true;
+            return desktopOpens;
         });
     }
     void TearDown() override {
@@ -123,6 +123,8 @@ protected:
     }
 
     QStringList opened;
+    // False: the desktop has no word processor.
+    bool desktopOpens = true;
 
 private:
     platform::office::OpenHook previousHook_;
@@ -408,6 +410,27 @@ TEST_F(ClassEntry, ThePrints) {
     EXPECT_EQ(st().pageHtml, vision::editClassCheckBodyHTML_sl(vision::findSessionIndex(7), vision::findClassIndex(1)));
     EXPECT_FALSE(title.isEmpty());
     EXPECT_TRUE(previewed);
+}
+
+// With no word processor the class print writes the three children's
+// copies and says once where they lie; the child's report says it for its
+// copy. Neither is an error.
+TEST_F(ClassEntry, WithNoWordProcessorThePrintsSayWhereTheReportsLie) {
+    addResult(7, 11, 12, "4.8");
+    desktopOpens = false;
+    ScriptedResponder r;
+    auto g = openDirect();
+    const QString temp = platform::appFolder() + "/appWeb/temp";
+    g->cmdPrint_c->click();
+    EXPECT_EQ(r.texts(), QStringList{"没有找到可以打开文档的程序，报告保存在：" + temp + "（共3个文件）"});
+    for (const char* copy : {"/10baobiao1.docx", "/11baobiao1.docx", "/16baobiao1.docx"})
+        EXPECT_TRUE(QFileInfo(temp + copy).isFile()) << copy;
+    EXPECT_EQ(opened.size(), 3);
+
+    g->lstStudent->setCurrentRow(entryOf(*g, "Sage"));
+    g->cmdPrint_s->click();
+    EXPECT_EQ(r.texts().mid(1), QStringList{"没有找到可以打开文档的程序，报告保存在：" + temp + "/baobiao1.docx"});
+    EXPECT_TRUE(r.dialogTitles.isEmpty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/grid/grid.h"
 #include "platform/office/desktopopen.h"
 #include "platform/office/workbookreader.h"
+#include "platform/settings/appfolder.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/gridkeys.h"
 #include "vision/core/frmMain.h"
@@ -63,7 +64,7 @@ protected:
         st().localConnection.close();
         previousHook_ = platform::office::setOpenHook([this](const QString& path) {
             opened << path;
-            return true;
+            return desktopOpens;
         });
     }
     void TearDown() override {
@@ -139,6 +140,8 @@ protected:
     }
 
     QStringList opened;
+    // False: the desktop has no program for any file.
+    bool desktopOpens = true;
 
 private:
     platform::office::OpenHook previousHook_;
@@ -699,6 +702,36 @@ TEST_F(WalkIn, ThePrintedHistoryHoldsItsDatesAndAgesWhole) {
     EXPECT_EQ(printed.value(8), QStringList{"2岁11个月"});
     EXPECT_EQ(printed.value(5), QStringList{"王小明"});
     EXPECT_EQ(printed.value(4), QStringList{"1"});
+}
+
+// A desktop without a word processor or a browser: each report and the blank
+// form are written all the same, and one message says where; no error window.
+TEST_F(WalkIn, WithNoProgramForItsFilesEachIsWrittenAndWhereItLiesSaid) {
+    addWalkIn("1", "甲", QDate::currentDate(), {"4.9"});
+    frmSJ& w = start();
+    desktopOpens = false;
+    const QString report = platform::appFolder() + "/appWeb/temp/baobiao1.docx";
+    const QString noWordProcessor = "没有找到可以打开文档的程序，报告保存在：" + report;
+    ScriptedResponder r;
+
+    w.txtName->setText("乙");
+    w.cmbSex->setEditText("女");
+    w.dtBirthday->setDate(QDate::currentDate().addYears(-5));
+    type(w.FGrid, 1, 2, "5.0");
+    w.cmdOK->click();
+    EXPECT_EQ(r.texts(), QStringList{noWordProcessor});
+    EXPECT_EQ(sjColumn("sName"), (QStringList{"甲", "乙"}));
+
+    w.gridH->setCurrentCell(rowOf(w.gridH, "甲"), 5);
+    w.cmdView->click();
+    EXPECT_EQ(r.texts().mid(1), QStringList{noWordProcessor});
+
+    w.cmdBaoBiao->click();
+    EXPECT_EQ(r.texts().mid(2), QStringList{"没有找到可以打开网页的程序，空白登记表保存在：" + platform::appFolder() +
+                                            "/appWeb/baobiao.htm"});
+    EXPECT_TRUE(r.dialogTitles.isEmpty());
+    EXPECT_EQ(opened, (QStringList{report, report, platform::appFolder() + "/appWeb/baobiao.htm"}));
+    EXPECT_TRUE(QFileInfo(report).isFile());
 }
 
 TEST_F(WalkIn, TheNotationPageOpensInTheReportWindowWithoutItsExport) {

@@ -1,0 +1,53 @@
+#include "common/openfile.h"
+
+#include "platform/office/desktopopen.h"
+#include "platform/ui/ui.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace common {
+
+namespace {
+
+void sayWhere(const QString& program, const QString& file, const QString& where) {
+    platform::ui::message(QStringLiteral("没有找到可以打开") + program + QStringLiteral("的程序，") + file +
+                          QStringLiteral("保存在：") + where);
+}
+
+}  // namespace
+
+bool openWrittenFile(const QString& path, const QString& program, const QString& file) {
+    if (platform::office::openWithDefaultApp(path))
+        return true;
+    sayWhere(program, file, QDir::toNativeSeparators(path));
+    return false;
+}
+
+void openWrittenFiles(const QStringList& paths, const QString& program, const QString& file) {
+    QStringList unopened;
+    for (const QString& path : paths)
+        if (!platform::office::openWithDefaultApp(path))
+            unopened << path;
+    if (unopened.isEmpty())
+        return;
+    if (unopened.size() == 1) {
+        sayWhere(program, file, QDir::toNativeSeparators(unopened[0]));
+        return;
+    }
+    const QString folder = QFileInfo(unopened[0]).absolutePath();
+    bool oneFolder = true;
+    for (const QString& path : unopened)
+        oneFolder = oneFolder && QFileInfo(path).absolutePath() == folder;
+    QStringList where;
+    if (oneFolder) {
+        where << QDir::toNativeSeparators(folder) + QStringLiteral("（共") + QString::number(unopened.size()) +
+                     QStringLiteral("个文件）");
+    } else {
+        for (const QString& path : unopened)
+            where << QDir::toNativeSeparators(path);
+    }
+    sayWhere(program, file, where.join(u'\n'));
+}
+
+}  // namespace common
