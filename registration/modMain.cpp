@@ -1,6 +1,7 @@
 #include "registration/modMain.h"
 
 #include "clinic/app/program.h"
+#include "clinic/core/mdiFrmMain.h"
 #include "clinic/core/modMain.h"
 #include "clinic/core/pagewindows.h"
 #include "clinic/core/state.h"
@@ -8,6 +9,7 @@
 #include "common/errors.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
+#include "platform/ui/ui.h"
 #include "registration/frmAllTree.h"
 #include "registration/variants.h"
 
@@ -48,6 +50,7 @@ void getYingYangModel() {
 
 void Main() {
     clinic::AppState& st = clinic::state();
+    platform::ui::setProgramTitle(clinic::productName());
     try {
         st.currentUser = QStringLiteral("adm");
         common::connectDatabase(QStringLiteral("vanto"));

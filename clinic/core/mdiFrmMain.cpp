@@ -49,10 +49,13 @@ ToolbarLayout& toolbarLayout() {
     return layout;
 }
 
+QString productName() {
+    return platform::programSetting(QStringLiteral("organisation/productName"), QStringLiteral("儿童保健管理系统"));
+}
+
 mdiFrmMain::mdiFrmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("mdiFrmMain"));
-    setWindowTitle(platform::programSetting(QStringLiteral("organisation/productName"),
-                                            QStringLiteral("儿童保健管理系统")));
+    setWindowTitle(productName());
     area_ = new QMdiArea(this);
     area_->setBackground(QColor(211, 228, 180));
     area_->setViewMode(QMdiArea::SubWindowView);

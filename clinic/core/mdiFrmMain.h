@@ -31,6 +31,10 @@ ToolbarLayout& toolbarLayout();
 // The tool tip of 导出打印, the same in every program.
 QString exportPrintToolTip();
 
+// The product name, a program setting: the main window's caption and the
+// program's title.
+QString productName();
+
 // The frame of the program: the page windows open inside it, under its
 // toolbar. It refuses to close; the program ends through 退出.
 class mdiFrmMain : public QMainWindow {

@@ -1,5 +1,6 @@
 #include "clinic/core/modMain.h"
 
+#include "clinic/core/mdiFrmMain.h"
 #include "clinic/core/state.h"
 #include "common/connect.h"
 #include "common/errors.h"
@@ -103,6 +104,7 @@ void mainSub() {
 
 void Main() {
     AppState& st = state();
+    platform::ui::setProgramTitle(productName());
     try {
         st.currentUser = platform::settings::get(QStringLiteral("tolvan"), QStringLiteral("mcv"),
                                                  QStringLiteral("nowlogon"));

@@ -109,10 +109,14 @@ QString storedReportPage(const QString& web) {
            web + htmlTail();
 }
 
+QString programCaption() {
+    return platform::programSetting(QStringLiteral("nutrane/caption"), QStringLiteral("儿童膳食营养指导"));
+}
+
 frmSJ::frmSJ(QWidget* parent) : QWidget(parent), nutrientRefTable(nutrition::nutrientRefTable) {
     setObjectName(QStringLiteral("frmSJ"));
     // The product name is the installation's to choose.
-    setWindowTitle(platform::programSetting(QStringLiteral("nutrane/caption"), QStringLiteral("儿童膳食营养指导")));
+    setWindowTitle(programCaption());
     resize(px(15600), px(10500));
     tabStrip1 = new QTabBar(this);
     tabStrip1->setObjectName(QStringLiteral("tabStrip1"));

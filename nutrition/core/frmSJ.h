@@ -23,6 +23,10 @@ class Grid;
 
 namespace nutrition {
 
+// The program's caption, a program setting: the main window's and the title
+// of its message boxes.
+QString programCaption();
+
 // The main window of nutrane: one child at a time in the child block, the
 // diet survey or the guidance frames beside it (chosen by the two tabs), and
 // the report pane WebEdit showing every report the program makes. Closing it

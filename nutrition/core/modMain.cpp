@@ -125,6 +125,7 @@ void upgradeTables2() {
 
 void Main() {
     AppState& st = state();
+    platform::ui::setProgramTitle(programCaption());
     try {
         st.currentUser = platform::settings::get(app, QStringLiteral("mcv"), QStringLiteral("nowlogon"));
         if (st.currentUser.isEmpty()) {

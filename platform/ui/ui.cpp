@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QFont>
 #include <QInputDialog>
 #include <QLayout>
@@ -30,9 +32,48 @@ struct ModalScope {
     ~ModalScope() { --g_modalDepth; }
 };
 
+// A box without a title of its own carries the program's title (its main
+// window's caption), as the programs set it at start, not the file's name.
 QString defaultTitle() {
-    return QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+    return QCoreApplication::instance() ? QGuiApplication::applicationDisplayName() : QString();
 }
+
+// Words Qt's own Chinese catalogue lacks: the file list names a folder's
+// type with them. Installed under the catalogue, it answers only what the
+// catalogue leaves untranslated.
+class MissingQtWords : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return QString();
+        if (qstrcmp(source, "Folder") == 0)
+            return QStringLiteral("文件夹");
+        if (qstrcmp(source, "Drive") == 0)
+            return QStringLiteral("驱动器");
+        return QString();
+    }
+};
+
+// The file list of the dialogs writes sizes and dates in the desktop's
+// language (the system locale), whatever the program's; these columns are
+// written again in the program's Chinese.
+class ChineseFileList : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != 1 && index.column() != 3))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == 3)
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        if (files->isDir(source))
+            return QIdentityProxyModel::data(index, role);
+        return QLocale().formattedDataSize(files->size(source));
+    }
+};
 }  // namespace
 
 QFont formFont() {
@@ -60,6 +101,7 @@ void prepareApplication() {
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     QLocale::setDefault(chinese);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    QCoreApplication::installTranslator(new MissingQtWords(QCoreApplication::instance()));
     for (const char* catalogue : {"qtbase", "qtmultimedia", "qtwebengine"}) {
         auto* t = new QTranslator(QCoreApplication::instance());
         if (t->load(chinese, QString::fromLatin1(catalogue), QStringLiteral("_"), folder))
@@ -69,6 +111,8 @@ void prepareApplication() {
     }
     QApplication::setFont(formFont());
 }
+
+void setProgramTitle(const QString& title) { QGuiApplication::setApplicationDisplayName(title); }
 
 void setResponder(Responder* r) { g_responder = r; }
 Responder* responder() { return g_responder; }
@@ -133,19 +177,27 @@ QString fileName(QWidget* parent, FileKind kind, const QString& caption, const Q
     ModalScope scope;
     if (g_responder)
         return g_responder->fileName({kind, caption, filter, initial});
-    QString sel = selectedOf(filter, selectedFilter);
+    // Qt's own dialog, never the desktop's: it speaks the program's Chinese
+    // whatever the desktop's language.
+    QFileDialog dialog(parent, caption, initial, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new ChineseFileList(&dialog));
     switch (kind) {
     case FileKind::Existing:
-        return QFileDialog::getOpenFileName(parent, caption, initial, filter, &sel);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
     case FileKind::Save:
-        return QFileDialog::getSaveFileName(parent, caption, initial, filter, &sel);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        break;
     case FileKind::AnyName:
+        // An open dialog that takes a typed name of a file that is not there yet.
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
         break;
     }
-    // An open dialog that takes a typed name of a file that is not there yet.
-    QFileDialog dialog(parent, caption, initial, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    const QString sel = selectedOf(filter, selectedFilter);
     if (!sel.isEmpty())
         dialog.selectNameFilter(sel);
     if (dialog.exec() != QDialog::Accepted)

@@ -60,6 +60,9 @@ struct ProgramEnded : std::exception {
 // Chinese whatever the desktop's language, and the forms get the 9-point CJK
 // font their sizes were made for.
 void prepareApplication();
+// The program's title, its main window's caption: a message box or input box
+// without a title of its own carries it (and Qt's own dialogs do).
+void setProgramTitle(const QString& title);
 // The font prepareApplication gives every window.
 QFont formFont();
 // Fixes a laid-out window at its designed size, made larger where its

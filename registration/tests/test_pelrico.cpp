@@ -217,6 +217,8 @@ TEST_F(Pelrico, ConnectionFailuresStillOpenTheWindowAndLoadNothing) {
         clinic::frmWEB* w = start();
         ASSERT_TRUE(w);
         EXPECT_EQ(r.texts(), c.messages);
+        for (const platform::ui::Message& m : r.messages)
+            EXPECT_EQ(m.title, "儿童保健管理系统");  // the program's title, not its file's name
         EXPECT_TRUE(r.dialogTitles.isEmpty());  // no error window
         EXPECT_FALSE(st().dbConnection.isOpen());
         EXPECT_EQ(w->windowTitle(), QString("儿童建档管理"));

@@ -46,7 +46,7 @@ frmMain::frmMain(QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(twipsToPx(9585), twipsToPx(6195));
-    setWindowTitle(setting(QStringLiteral("vistrel/title"), QStringLiteral("幼儿园儿童视力筛查系统")));
+    setWindowTitle(programTitle());
 
     labAppName = new QLabel(this);
     labAppName->setObjectName(QStringLiteral("labAppName"));
@@ -151,6 +151,8 @@ frmDBSet::frmDBSet(QWidget* parent) : QDialog(parent) {
                        QStringLiteral("。如果想备份数据库，直接将此数据库文件备份即可。"));
     centre(this);
 }
+
+QString programTitle() { return setting(QStringLiteral("vistrel/title"), QStringLiteral("幼儿园儿童视力筛查系统")); }
 
 void openBlankRegisterForm() {
     common::openWrittenFile(platform::appFolder() + QStringLiteral("/appWeb/baobiao.htm"), QStringLiteral("网页"),

@@ -58,6 +58,10 @@ public:
     QLabel* labDBPath;
 };
 
+// The program's title, a program setting: the start window's caption and
+// the title of its message boxes.
+QString programTitle();
+
 // The blank screening register form of the install folder (appWeb/baobiao.htm)
 // opened with the desktop's program for pages, or where it lies said.
 void openBlankRegisterForm();

@@ -106,6 +106,7 @@ void afterConnectInit() {
 
 void Main() {
     VisionState& st = state();
+    platform::ui::setProgramTitle(programTitle());
     st.currentUser =
         platform::settings::get(QStringLiteral("tolvan"), QStringLiteral("mcv"), QStringLiteral("nowlogon"));
     if (st.currentUser.isEmpty())

@@ -53,6 +53,8 @@ TEST_F(Startup, EmptyHandOffEndsTheProgram) {
     ScriptedResponder r;
     EXPECT_TRUE(runMain(r));
     EXPECT_EQ(r.texts(), QStringList{"未正常登录！"});
+    // Under the program's title, the main window's caption.
+    EXPECT_EQ(r.messages.value(0).title, "儿童保健管理系统");
     EXPECT_FALSE(clinic::state().dbConnection.isOpen());
 }
 

@@ -50,6 +50,8 @@ TEST_F(Startup, AnEmptyHandOffEndsBeforeAnyConnection) {
         ScriptedResponder r;
         EXPECT_TRUE(runMain());
         EXPECT_EQ(r.texts(), QStringList{"未正常登录！"});
+        // Under the program's title, the main window's caption.
+        EXPECT_EQ(r.messages.value(0).title, "儿童膳食营养指导");
         EXPECT_FALSE(st().dbConnection.isOpen());
         EXPECT_FALSE(st().localConnection.isOpen());
         EXPECT_FALSE(st().mainWindow);

@@ -126,6 +126,8 @@ TEST_F(VisionStartup, RefusalsEndTheProgramWithTheirMessage) {
         ScriptedResponder r;
         EXPECT_EQ(runMain(r), c.message != nullptr);
         EXPECT_EQ(r.texts(), c.message ? QStringList{c.message} : QStringList{});
+        for (const platform::ui::Message& m : r.messages)
+            EXPECT_EQ(m.title, "幼儿园儿童视力筛查系统");  // the program's title, not its file's name
         if (!*c.user)
             EXPECT_FALSE(st().dbConnection.isOpen());  // before any connection
         if (!c.message)
