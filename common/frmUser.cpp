@@ -264,6 +264,9 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
 
     platform::ui::fixDesignedSize(this, 717, 422);
     Form_Load();
+    // A child is entered from the card number on; the family lists, made
+    // before it, would otherwise take the first key.
+    txtNo->setFocus();
 }
 
 QList<ColumnValue> frmUser::columnValues(const QString& no, const QString& name) const {

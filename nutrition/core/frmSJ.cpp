@@ -29,6 +29,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QToolButton>
 #include <QWebEnginePage>
@@ -496,8 +497,26 @@ void frmSJ::cmdPrintReview_Click() {
         platform::ui::message(QStringLiteral("无法打印预览！"));
 }
 
+namespace {
+// A print margin is a whole or decimal number of pixels, or empty (the
+// page's own margin). Anything else would go into the page as it stands.
+bool isMarginText(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    return text.isEmpty() || number.match(text).hasMatch();
+}
+}  // namespace
+
 void frmSJ::cmdSetup_Click() {
     AppState& st = state();
+    for (const auto& [box, name] : {std::pair{txtLeft, "左边距"}, {txtRight, "右边距"}, {txtTop, "上边距"}}) {
+        if (isMarginText(box->text()))
+            continue;
+        platform::ui::message(QString::fromUtf8(name) + QStringLiteral("“") + box->text() +
+                              QStringLiteral("”不是数字，请输入像素数，如 30。边距没有保存。"));
+        box->setFocus();
+        box->selectAll();
+        return;
+    }
     const QString section = QStringLiteral("repair");
     platform::settings::save(app, section, QStringLiteral("leftpad"), txtLeft->text());
     platform::settings::save(app, section, QStringLiteral("rightpad"), txtRight->text());

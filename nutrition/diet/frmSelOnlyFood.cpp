@@ -509,6 +509,10 @@ void openFoodLibrary(QWidget* parent) {
     w->bShowCY = true;
     st.foodLibraryWindow = w;
     w->show();
+    // Without a window manager a new window does not take the keyboard by
+    // itself: typing would go on landing in the main window.
+    w->raise();
+    w->activateWindow();
 }
 
 void pickFood(QWidget* parent, std::function<void(const QString& name, int id)> onPick) {

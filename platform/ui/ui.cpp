@@ -32,6 +32,24 @@ struct ModalScope {
     ~ModalScope() { --g_modalDepth; }
 };
 
+// When a modal window closes, the window it was opened over takes the
+// keyboard again. A window manager does that; without one nothing does, and
+// typing would go nowhere until the user clicks a window.
+class ReturnFocus {
+public:
+    explicit ReturnFocus(QWidget* opener = nullptr)
+        : window_(QApplication::activeWindow() ? QApplication::activeWindow() : opener ? opener->window() : nullptr) {}
+    ~ReturnFocus() {
+        if (window_ && window_->isVisible() && QApplication::activeWindow() != window_)
+            window_->activateWindow();
+    }
+    ReturnFocus(const ReturnFocus&) = delete;
+    ReturnFocus& operator=(const ReturnFocus&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+};
+
 // A box without a title of its own carries the program's title (its main
 // window's caption), as the programs set it at start, not the file's name.
 QString defaultTitle() {
@@ -141,6 +159,7 @@ Answer message(const QString& text, Buttons buttons, const QString& title, Icon 
     const QString t = title.isEmpty() ? defaultTitle() : title;
     if (g_responder)
         return g_responder->message({text, t, buttons, icon});
+    ReturnFocus back;
     QMessageBox box(boxIcon(icon), t, text);
     switch (buttons) {
     case Buttons::Ok:
@@ -162,6 +181,7 @@ QString inputBox(const QString& prompt, const QString& title, const QString& val
     const QString t = title.isEmpty() ? defaultTitle() : title;
     if (g_responder)
         return g_responder->input(prompt, t, value);
+    ReturnFocus back;
     bool ok = false;
     QString r = QInputDialog::getText(nullptr, t, prompt, QLineEdit::Normal, value, &ok);
     return ok ? r : QString();
@@ -177,6 +197,7 @@ QString fileName(QWidget* parent, FileKind kind, const QString& caption, const Q
     ModalScope scope;
     if (g_responder)
         return g_responder->fileName({kind, caption, filter, initial});
+    ReturnFocus back(parent);
     // Qt's own dialog, never the desktop's: it speaks the program's Chinese
     // whatever the desktop's language.
     QFileDialog dialog(parent, caption, initial, filter);
@@ -232,6 +253,7 @@ QString filterFromPairs(const QString& pairs) {
 
 int execDialog(QDialog& dialog) {
     ModalScope scope;
+    ReturnFocus back(dialog.parentWidget());
     if (g_responder) {
         QPointer<QDialog> d(&dialog);
         Responder* r = g_responder;

@@ -166,6 +166,9 @@ frmMain& showStartWindow() {
     }
     g_start->show();
     g_start->raise();
+    // Without a window manager a window shown does not take the keyboard by
+    // itself.
+    g_start->activateWindow();
     return *g_start;
 }
 

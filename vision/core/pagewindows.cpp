@@ -22,6 +22,10 @@ void openIn(int s, const QString& caption, bool showTree) {
     w->loadWindow();
     w->setTreeVisible(showTree);
     w->showMaximized();
+    // Without a window manager a new window does not take the keyboard by
+    // itself: typing would go on landing in the start window.
+    w->raise();
+    w->activateWindow();
     w->setPosition();
 }
 

@@ -621,6 +621,46 @@ TEST_F(MainWindow, SetupReShowsAStoredReportWithTheNewMargins) {
     EXPECT_EQ(bodyText(w).trimmed(), "指导");
 }
 
+// A margin that is not a number of pixels is refused with its reason: none
+// of the three is stored and no report is built; an empty box stays allowed.
+TEST_F(MainWindow, SetupRefusesAMarginThatIsNoNumber) {
+    frmSJ* w = open();
+    int built = 0;
+    st().guidanceReport = [&](frmSJ&) {
+        ++built;
+        return QString("<p>指导</p>");
+    };
+    struct Case {
+        const char* left;
+        const char* top;
+        const char* said;  // nullptr: stored
+    } cases[] = {
+        {"12", "5饼", "上边距“5饼”不是数字，请输入像素数，如 30。边距没有保存。"},
+        {"-5", "7", "左边距“-5”不是数字，请输入像素数，如 30。边距没有保存。"},
+        {"12", "1.2.3", "上边距“1.2.3”不是数字，请输入像素数，如 30。边距没有保存。"},
+        {"１２", "7", "左边距“１２”不是数字，请输入像素数，如 30。边距没有保存。"},
+        {"12.5", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        w->txtLeft->setText(c.left);
+        w->txtRight->setText("5");
+        w->txtTop->setText(c.top);
+        ScriptedResponder r;
+        if (c.said)
+            w->cmdSetup_Click();
+        else
+            andWait(w, [&] { w->cmdSetup_Click(); });
+        EXPECT_EQ(r.texts(), c.said ? QStringList{c.said} : QStringList{});
+        EXPECT_EQ(platform::settings::get("tolvan", "repair", "toppad", "未存"), c.said ? "未存" : c.top);
+        EXPECT_EQ(platform::settings::get("tolvan", "repair", "leftpad", "未存"), c.said ? "未存" : c.left);
+        EXPECT_EQ(st().topPad, c.said ? "30" : c.top);
+        EXPECT_EQ(built, c.said ? 0 : 1);
+        if (c.said)
+            EXPECT_EQ(w->focusWidget(), QString(c.said).startsWith("上") ? w->txtTop : w->txtLeft);
+    }
+}
+
 TEST_F(MainWindow, ExportsWriteThePageOnScreen) {
     frmSJ* w = open();
     w->cmdExcel_Click();

@@ -9,8 +9,11 @@
 #include "testsupport/browserwaiters.h"
 #include "testsupport/responder.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace nutrition;
@@ -78,6 +81,34 @@ TEST_F(FromNutraneMain, CommonFoodsAndANewFoodThroughTheRealBrowser) {
     // The list of the current search was reloaded and shows the new food.
     ASSERT_EQ(w->gridFood->rows(), 2);
     EXPECT_EQ(w->gridFood->cellTag(1, 0), "1963");
+    w->close();
+}
+
+// "常用食物管理" gives the keyboard to the food library's search box: what
+// is typed next searches there and never lands in the main window. Coming
+// back to the library puts the focus there again.
+TEST_F(FromNutraneMain, TheFoodLibraryTakesTheKeyboardInItsSearchBox) {
+    ASSERT_FALSE(runMain());
+    frmSJ* main = waitForMainWindow();
+    ASSERT_TRUE(main);
+    main->activateWindow();
+    main->txtName->setFocus();
+    ASSERT_TRUE(browsertest::waitUntil([&] { return QApplication::focusWidget() == main->txtName; }));
+    main->cmdCYFood->click();
+    auto* w = qobject_cast<frmSelOnlyFood*>(st().foodLibraryWindow.data());
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(browsertest::waitUntil([&] { return QApplication::focusWidget() == w->txtSearchFood; }));
+    EXPECT_EQ(QApplication::activeWindow(), w);
+    QTest::keyClicks(QApplication::focusWidget(), "bg");
+    EXPECT_EQ(w->txtSearchFood->text(), "bg");
+    EXPECT_TRUE(main->txtName->text().isEmpty());
+
+    w->cmbOrder->setFocus();
+    main->activateWindow();
+    ASSERT_TRUE(browsertest::waitUntil([&] { return QApplication::activeWindow() == main; }));
+    w->activateWindow();
+    ASSERT_TRUE(browsertest::waitUntil([&] { return QApplication::activeWindow() == w; }));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtSearchFood);
     w->close();
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -106,6 +107,29 @@ TEST(FileDialog, ReadsInChineseWhateverTheDesktopsLanguage) {
     EXPECT_EQ(fileRow[1], chinese.formattedDataSize(2048));
     EXPECT_EQ(fileRow[3], chinese.toString(stamp, QLocale::ShortFormat));
     EXPECT_TRUE(fileRow[3].startsWith("2026/12/15")) << fileRow[3].toStdString();
+}
+
+// A modal window that closes gives the keyboard back to the window it was
+// opened over, at the control that had it: nothing else does that without a
+// window manager.
+TEST(ModalWindow, GivesTheKeyboardBackWhenItCloses) {
+    QWidget main;
+    auto* edit = new QLineEdit(&main);
+    new QLineEdit(&main);
+    main.show();
+    main.activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }));
+    for (int i = 0; i < 2; ++i) {
+        QDialog dialog(&main);
+        new QLineEdit(&dialog);
+        QTimer::singleShot(50, &dialog, &QDialog::reject);
+        platform::ui::execDialog(dialog);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; })) << i;
+        EXPECT_EQ(QApplication::focusWidget(), edit) << i;
+        whileModal([] { platform::ui::message("已保存"); }, [](QWidget*) {});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; })) << i;
+    }
 }
 
 }  // namespace

@@ -433,6 +433,7 @@ TEST_F(WalkIn, ThePickerSearchesChoosesClearsAndRegistersAChildWithACameraPhoto)
     r.onDialog([&](QDialog* d) {
         auto* f = dynamic_cast<common::frmUser*>(d);
         ASSERT_TRUE(f);
+        EXPECT_EQ(f->focusWidget(), f->txtNo);  // the first key goes to the card number
         EXPECT_FALSE(f->cmdSelect(1)->isVisibleTo(f));
         EXPECT_FALSE(f->cmdSKNo->isVisibleTo(f));
         // nobody picks the sex: it stays empty and is stored as a girl's
