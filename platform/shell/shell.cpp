@@ -48,6 +48,23 @@ int run(const QString& program, const QStringList& arguments, int timeoutMs,
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+std::optional<QByteArray> runForOutput(const QString& program, const QStringList& arguments, int timeoutMs) {
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(program, arguments);
+    if (!p.waitForStarted())
+        return std::nullopt;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return std::nullopt;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return std::nullopt;
+    return p.readAllStandardOutput();
+}
+
 }  // namespace platform::shell
 
 // ---- running processes ----

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 // Starting outside programs, always with an argument list, never a shell string,
 // and finding and ending running processes.
 namespace platform::shell {
@@ -18,6 +20,12 @@ bool start(const QString& program, const QStringList& arguments = {}, Show show 
 // -1 when it could not be started or did not end in time.
 int run(const QString& program, const QStringList& arguments = {}, int timeoutMs = 60000,
         const QString& workingFolder = QString());
+
+// Runs the program to its end and returns what it wrote to its standard
+// output; nothing when it could not be started, did not end in timeoutMs or
+// ended with another exit code than 0.
+std::optional<QByteArray> runForOutput(const QString& program, const QStringList& arguments = {},
+                                       int timeoutMs = 10000);
 
 // The ids of the running processes whose executable name (the base name of
 // /proc/<pid>/exe, or the kernel's command name when that cannot be read)

@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -407,4 +409,50 @@ TEST(DesktopOpen, HookAndEnvironmentKeepTestsFromOpening) {
     EXPECT_TRUE(openWithDefaultApp(file));
     EXPECT_FALSE(openWithDefaultApp(dir.filePath("missing.xlsx")));
     qputenv("VANTO_NO_DESKTOP_OPEN", old);
+}
+
+// A desktop whose opener exists but that has no program for the type: the
+// opener would start and say yes, so the desktop's own answer is asked first.
+TEST(DesktopOpen, ADesktopWithoutAProgramForTheTypeOpensNothing) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("book.xlsx");
+    writeFile(file, "x");
+    const QString bin = dir.filePath("bin");
+    QDir().mkpath(bin);
+    const QString opened = dir.filePath("opened.txt");
+    const QString answer = dir.filePath("answer.txt");
+    auto script = [&](const QString& name, const QByteArray& body) {
+        QFile f(bin + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QString asked = dir.filePath("asked.txt");
+    script("xdg-mime", "echo \"$@\" >> '" + asked.toUtf8() + "'; cat '" + answer.toUtf8() + "'\n");
+    script("xdg-open", "echo \"$1\" >> '" + opened.toUtf8() + "'\n");
+
+    const QByteArray oldPath = qgetenv("PATH");
+    const QByteArray oldNoOpen = qgetenv("VANTO_NO_DESKTOP_OPEN");
+    qputenv("PATH", bin.toUtf8() + ":" + oldPath);
+    qunsetenv("VANTO_NO_DESKTOP_OPEN");
+
+    writeFile(answer, "");
+    EXPECT_FALSE(openWithDefaultApp(file));
+    EXPECT_FALSE(QFile::exists(opened));
+
+    writeFile(answer, "calc.desktop\n");
+    EXPECT_TRUE(openWithDefaultApp(file));
+    QFile record(opened);
+    for (int i = 0; i < 100 && !record.exists(); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(record.readAll()).trimmed(), QFileInfo(file).absoluteFilePath());
+    QFile queries(asked);
+    ASSERT_TRUE(queries.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(queries.readAll()).split('\n', Qt::SkipEmptyParts),
+              QStringList(2, "query default application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"));
+
+    qputenv("PATH", oldPath);
+    qputenv("VANTO_NO_DESKTOP_OPEN", oldNoOpen);
 }
