@@ -58,14 +58,14 @@ QString checkupWelcomePage() {
 
 void addTreeNode(QTreeWidget* tree, const QString& parentKey, const QString& key, const QString& text, int image) {
     if (findNode(tree, key))
-        throw AppError(35602, QStringLiteral("TreeView"), QStringLiteral("Key is not unique in collection"));
+        throw AppError(35602, QStringLiteral("TreeView"), QStringLiteral("集合中的关键字不唯一"));
     QTreeWidgetItem* item;
     if (parentKey.isEmpty()) {
         item = new QTreeWidgetItem(tree);
     } else {
         QTreeWidgetItem* parent = findNode(tree, parentKey);
         if (!parent)
-            throw AppError(35601, QStringLiteral("TreeView"), QStringLiteral("Element not found"));
+            throw AppError(35601, QStringLiteral("TreeView"), QStringLiteral("元素未找到"));
         item = new QTreeWidgetItem(parent);
     }
     item->setText(0, text);

@@ -155,7 +155,7 @@ public:
     static double requireNumber(const std::optional<double>& v) {
         if (!v)
             throw platform::AppError(errInvalidUseOfNull, QStringLiteral("modSJET"),
-                                     QStringLiteral("Invalid use of Null"));
+                                     QStringLiteral("无效使用 Null"));
         return *v;
     }
     static double requireNumber(const platform::Value& v) { return requireNumber(numberOrNull(v)); }

@@ -70,7 +70,7 @@ QString buildDetail() {
         st.dbRecordset.open(st.lastSql, st.dbConnection, {key});
         if (st.dbRecordset.eof())
             throw AppError(3021, QStringLiteral("frmMethod"),
-                           QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除，所需的操作要求一个当前的记录。"));
+                           QStringLiteral("没有当前记录：已读到记录集的末尾，或者当前记录已被删除。"));
         // The record's texts first: the relation look-ups below use the
         // second recordset, and the record is released before them.
         QStringList texts;

@@ -59,7 +59,7 @@ const SchemaNames::Table& SchemaNames::findTable(const QString& name) {
     }
     if (it == tables_.constEnd() || name.isEmpty())
         throw AppError(platform::errDatabase, QStringLiteral("frmMethod"),
-                       QStringLiteral("Table '") + name + QStringLiteral("' doesn't exist"));
+                       QStringLiteral("数据库中没有表“%1”").arg(name));
     return it.value();
 }
 
@@ -73,8 +73,7 @@ const SchemaNames::Column& SchemaNames::findColumn(const QString& table, const Q
     }
     if (it == t->columns.constEnd() || column.isEmpty())
         throw AppError(platform::errDatabase, QStringLiteral("frmMethod"),
-                       QStringLiteral("Unknown column '") + column + QStringLiteral("' in '") + table +
-                           QStringLiteral("'"));
+                       QStringLiteral("表“%1”中没有列“%2”").arg(table, column));
     return it.value();
 }
 

@@ -28,7 +28,21 @@ void setError(QString* error, const QString& text) {
 
 QString archiveText(struct archive* a) {
     const char* s = archive_error_string(a);
-    return s ? QString::fromUtf8(s) : QStringLiteral("unknown archive error");
+    return s ? QString::fromUtf8(s) : QStringLiteral("压缩文件出现未知错误");
+}
+
+// The library's own description of a failure, after what was being done.
+QString packingFailed(const QString& name, const QString& why) {
+    return QStringLiteral("打包“%1”时出错：%2").arg(name, why);
+}
+QString readingFailed(const QString& archivePath, const QString& why) {
+    return QStringLiteral("无法读取压缩文件“%1”：%2").arg(archivePath, why);
+}
+QString unpackingFailed(const QString& name, const QString& why) {
+    return QStringLiteral("解压“%1”时出错：%2").arg(name, why);
+}
+QString writingFailed(const QString& path, const QString& why) {
+    return QStringLiteral("无法写入文件“%1”：%2").arg(path, why);
 }
 
 struct ReadDeleter {
@@ -60,7 +74,7 @@ bool writeEntry(struct archive* a, const QString& fullPath, const QString& name,
     const QByteArray native = QFile::encodeName(fullPath);
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0) {
-        setError(error, QStringLiteral("cannot read %1").arg(fullPath));
+        setError(error, QStringLiteral("无法读取：") + fullPath);
         return false;
     }
     Entry entry(archive_entry_new());
@@ -73,7 +87,7 @@ bool writeEntry(struct archive* a, const QString& fullPath, const QString& name,
         QByteArray target(4096, '\0');
         const ssize_t n = ::readlink(native.constData(), target.data(), size_t(target.size()));
         if (n < 0) {
-            setError(error, QStringLiteral("cannot read the link %1").arg(fullPath));
+            setError(error, QStringLiteral("无法读取链接：") + fullPath);
             return false;
         }
         target.truncate(int(n));
@@ -87,13 +101,13 @@ bool writeEntry(struct archive* a, const QString& fullPath, const QString& name,
     }
 
     if (archive_write_header(a, entry.get()) < ARCHIVE_WARN) {
-        setError(error, QStringLiteral("%1: %2").arg(name, archiveText(a)));
+        setError(error, packingFailed(name, archiveText(a)));
         return false;
     }
     if (S_ISREG(st.st_mode)) {
         QFile in(fullPath);
         if (!in.open(QIODevice::ReadOnly)) {
-            setError(error, QStringLiteral("cannot open %1").arg(fullPath));
+            setError(error, QStringLiteral("无法打开文件：") + fullPath);
             return false;
         }
         QByteArray buffer(1 << 16, Qt::Uninitialized);
@@ -101,25 +115,25 @@ bool writeEntry(struct archive* a, const QString& fullPath, const QString& name,
         for (;;) {
             const qint64 n = in.read(buffer.data(), buffer.size());
             if (n < 0) {
-                setError(error, QStringLiteral("cannot read %1").arg(fullPath));
+                setError(error, QStringLiteral("无法读取文件：") + fullPath);
                 return false;
             }
             if (n == 0)
                 break;
             if (archive_write_data(a, buffer.constData(), size_t(n)) != la_ssize_t(n)) {
-                setError(error, QStringLiteral("%1: %2").arg(name, archiveText(a)));
+                setError(error, packingFailed(name, archiveText(a)));
                 return false;
             }
             total += n;
         }
         if (total != st.st_size) {
             // The header already promised st_size bytes.
-            setError(error, QStringLiteral("%1 changed while it was packed").arg(fullPath));
+            setError(error, QStringLiteral("文件在打包过程中被改动：") + fullPath);
             return false;
         }
     }
     if (archive_write_finish_entry(a) < ARCHIVE_WARN) {
-        setError(error, QStringLiteral("%1: %2").arg(name, archiveText(a)));
+        setError(error, packingFailed(name, archiveText(a)));
         return false;
     }
     return true;
@@ -134,11 +148,11 @@ QString cleanRelative(const QString& raw, QString* reason) {
     QString s = raw;
     s.replace('\\', '/');
     if (s.isEmpty()) {
-        *reason = QStringLiteral("empty name");
+        *reason = QStringLiteral("名称为空");
         return {};
     }
     if (s.startsWith('/') || (s.size() >= 2 && s[1] == ':' && s[0].isLetter())) {
-        *reason = QStringLiteral("absolute path");
+        *reason = QStringLiteral("名称是绝对路径");
         return {};
     }
     QStringList parts;
@@ -146,13 +160,13 @@ QString cleanRelative(const QString& raw, QString* reason) {
         if (p == QLatin1String("."))
             continue;
         if (p == QLatin1String("..")) {
-            *reason = QStringLiteral("\"..\" in the path");
+            *reason = QStringLiteral("名称中含有“..”");
             return {};
         }
         parts << p;
     }
     if (parts.isEmpty()) {
-        *reason = QStringLiteral("empty name");
+        *reason = QStringLiteral("名称为空");
         return {};
     }
     return parts.join('/');
@@ -195,29 +209,29 @@ bool prepareEntry(archive_entry* e, QString* why) {
     QString reason;
     const QString name = cleanRelative(raw, &reason);
     if (name.isEmpty()) {
-        *why = QStringLiteral("refused entry \"%1\": %2").arg(raw, reason);
+        *why = QStringLiteral("拒绝解压“%1”：%2").arg(raw, reason);
         return false;
     }
     const auto type = archive_entry_filetype(e);
     if (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK) {
-        *why = QStringLiteral("refused entry \"%1\": not a file, folder or link").arg(raw);
+        *why = QStringLiteral("拒绝解压“%1”：它不是文件、文件夹或链接").arg(raw);
         return false;
     }
     if (const char* hl = archive_entry_hardlink_utf8(e)) {
         const QString target = cleanRelative(QString::fromUtf8(hl), &reason);
         if (target.isEmpty()) {
-            *why = QStringLiteral("refused link \"%1\": %2").arg(raw, reason);
+            *why = QStringLiteral("拒绝解压链接“%1”：链接目标的%2").arg(raw, reason);
             return false;
         }
         archive_entry_set_hardlink_utf8(e, target.toUtf8().constData());
     } else if (archive_entry_hardlink(e)) {
-        *why = QStringLiteral("refused link \"%1\": unreadable target").arg(raw);
+        *why = QStringLiteral("拒绝解压链接“%1”：无法读取链接目标").arg(raw);
         return false;
     }
     if (type == AE_IFLNK) {
         const char* sl = archive_entry_symlink_utf8(e);
         if (!sl || !linkStaysInside(name, QString::fromUtf8(sl))) {
-            *why = QStringLiteral("refused link \"%1\": it points outside the folder").arg(raw);
+            *why = QStringLiteral("拒绝解压链接“%1”：它指向文件夹之外").arg(raw);
             return false;
         }
     }
@@ -242,7 +256,7 @@ Reader openReader(const QString& archivePath, QString* error) {
         format(a.get());
     if (archive_read_open_filename(a.get(), QFile::encodeName(archivePath).constData(), 1 << 16)
         != ARCHIVE_OK) {
-        setError(error, QStringLiteral("%1: %2").arg(archivePath, archiveText(a.get())));
+        setError(error, readingFailed(archivePath, archiveText(a.get())));
         return nullptr;
     }
     return a;
@@ -258,7 +272,7 @@ bool walk(struct archive* a, const QString& archivePath, QString* error, F each)
         if (r == ARCHIVE_EOF)
             break;
         if (r < ARCHIVE_WARN) {
-            setError(error, QStringLiteral("%1: %2").arg(archivePath, archiveText(a)));
+            setError(error, readingFailed(archivePath, archiveText(a)));
             return false;
         }
         if (!each(e))
@@ -266,7 +280,7 @@ bool walk(struct archive* a, const QString& archivePath, QString* error, F each)
     }
     // An empty file reads as an archive of no entries; it is no archive.
     if (archive_format(a) == ARCHIVE_FORMAT_EMPTY) {
-        setError(error, QStringLiteral("%1: not an archive").arg(archivePath));
+        setError(error, QStringLiteral("不是压缩文件：") + archivePath);
         return false;
     }
     return true;
@@ -299,7 +313,7 @@ bool packFolder(const QString& folder, const QString& archivePath, QString* erro
                 const QString& rootName) {
     const QFileInfo folderInfo(folder);
     if (!folderInfo.isDir()) {
-        setError(error, QStringLiteral("%1 is not a folder").arg(folder));
+        setError(error, QStringLiteral("不是文件夹：") + folder);
         return false;
     }
     QString prefix;
@@ -307,7 +321,7 @@ bool packFolder(const QString& folder, const QString& archivePath, QString* erro
         QString reason;
         if (rootName.contains('/') || rootName.contains('\\')
             || cleanRelative(rootName, &reason) != rootName) {
-            setError(error, QStringLiteral("\"%1\" is not a folder name").arg(rootName));
+            setError(error, QStringLiteral("“%1”不是有效的文件夹名").arg(rootName));
             return false;
         }
         prefix = rootName + '/';
@@ -315,7 +329,7 @@ bool packFolder(const QString& folder, const QString& archivePath, QString* erro
     const QString base = QDir::cleanPath(folderInfo.absoluteFilePath());
     const QString target = QDir::cleanPath(QFileInfo(archivePath).absoluteFilePath());
     if (isInside(target, base)) {
-        setError(error, QStringLiteral("the archive cannot be written inside the folder it packs"));
+        setError(error, QStringLiteral("压缩文件不能保存在要打包的文件夹之内"));
         return false;
     }
 
@@ -328,7 +342,7 @@ bool packFolder(const QString& folder, const QString& archivePath, QString* erro
 
     QSaveFile out(archivePath);
     if (!out.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("cannot write %1: %2").arg(archivePath, out.errorString()));
+        setError(error, writingFailed(archivePath, out.errorString()));
         return false;
     }
     Writer a(archive_write_new());
@@ -336,7 +350,7 @@ bool packFolder(const QString& folder, const QString& archivePath, QString* erro
     archive_write_set_options(a.get(), "zip:hdrcharset=UTF-8");
     archive_write_set_bytes_in_last_block(a.get(), 1);  // no padding after the zip
     if (archive_write_open(a.get(), &out, nullptr, writeToSaveFile, nullptr) != ARCHIVE_OK) {
-        setError(error, archiveText(a.get()));
+        setError(error, writingFailed(archivePath, archiveText(a.get())));
         out.cancelWriting();
         return false;
     }
@@ -349,7 +363,7 @@ bool packFolder(const QString& folder, const QString& archivePath, QString* erro
         ok = writeEntry(a.get(), base + '/' + name, prefix + name, error);
     }
     if (archive_write_close(a.get()) != ARCHIVE_OK && ok) {
-        setError(error, archiveText(a.get()));
+        setError(error, writingFailed(archivePath, archiveText(a.get())));
         ok = false;
     }
     if (!ok) {
@@ -357,7 +371,7 @@ bool packFolder(const QString& folder, const QString& archivePath, QString* erro
         return false;
     }
     if (!out.commit()) {
-        setError(error, QStringLiteral("cannot write %1: %2").arg(archivePath, out.errorString()));
+        setError(error, writingFailed(archivePath, out.errorString()));
         return false;
     }
     return true;
@@ -376,10 +390,10 @@ QStringList listEntries(const QString& archivePath, QString* error, bool* ok) {
 }
 
 bool unpackInto(const QString& archivePath, const QString& destFolder, QString* error, const UnpackLimits& limits) {
-    const QString tooMany = QStringLiteral("refused archive: more than %1 entries").arg(limits.maxEntries);
-    const QString tooLarge = QStringLiteral("refused archive: it unpacks to more than %1 bytes").arg(limits.maxTotalSize);
+    const QString tooMany = QStringLiteral("拒绝解压：压缩文件超过%1个条目").arg(limits.maxEntries);
+    const QString tooLarge = QStringLiteral("拒绝解压：压缩文件解压后超过%1字节").arg(limits.maxTotalSize);
     auto entryTooLarge = [&](const QString& name) {
-        return QStringLiteral("refused entry \"%1\": it unpacks to more than %2 bytes").arg(name).arg(limits.maxEntrySize);
+        return QStringLiteral("拒绝解压“%1”：它解压后超过%2字节").arg(name, QString::number(limits.maxEntrySize));
     };
     // An entry's name and kind, and the number of entries so far.
     auto admit = [&](archive_entry* e, qint64& entries) {
@@ -421,7 +435,7 @@ bool unpackInto(const QString& archivePath, const QString& destFolder, QString* 
     }
 
     if (!QDir().mkpath(destFolder)) {
-        setError(error, QStringLiteral("cannot create %1").arg(destFolder));
+        setError(error, QStringLiteral("无法创建文件夹：") + destFolder);
         return false;
     }
     Reader a = openReader(archivePath, error);
@@ -435,7 +449,7 @@ bool unpackInto(const QString& archivePath, const QString& destFolder, QString* 
     QMutexLocker lock(&unpackMutex);
     WorkingFolder cwd;
     if (!cwd.enter(destFolder)) {
-        setError(error, QStringLiteral("cannot enter %1").arg(destFolder));
+        setError(error, QStringLiteral("无法进入文件夹：") + destFolder);
         return false;
     }
     qint64 entries = 0;
@@ -446,7 +460,7 @@ bool unpackInto(const QString& archivePath, const QString& destFolder, QString* 
             return false;
         const QString name = entryName(e);
         if (archive_write_header(disk.get(), e) < ARCHIVE_WARN) {
-            setError(error, QStringLiteral("%1: %2").arg(name, archiveText(disk.get())));
+            setError(error, unpackingFailed(name, archiveText(disk.get())));
             return false;
         }
         {
@@ -458,38 +472,36 @@ bool unpackInto(const QString& archivePath, const QString& destFolder, QString* 
                 if (r == ARCHIVE_EOF)
                     break;
                 if (r < ARCHIVE_WARN) {
-                    setError(error, QStringLiteral("%1: %2").arg(name, archiveText(a.get())));
+                    setError(error, unpackingFailed(name, archiveText(a.get())));
                     return false;
                 }
                 // What the data really unpacks to, whatever the header said
                 // (a sparse file counts with its holes).
                 if (offset < 0 || offset > limits.maxEntrySize || qint64(size) > limits.maxEntrySize - offset) {
-                    setError(error, QStringLiteral("stopped at entry \"%1\": it unpacks to more than %2 bytes")
-                                        .arg(name)
-                                        .arg(limits.maxEntrySize));
+                    setError(error, QStringLiteral("解压到“%1”时停止：它解压后超过%2字节")
+                                        .arg(name, QString::number(limits.maxEntrySize)));
                     return false;
                 }
                 total += qint64(size);
                 if (total > limits.maxTotalSize) {
-                    setError(error, QStringLiteral("stopped at entry \"%1\": the archive unpacks to more than %2 bytes")
-                                        .arg(name)
-                                        .arg(limits.maxTotalSize));
+                    setError(error, QStringLiteral("解压到“%1”时停止：压缩文件解压后超过%2字节")
+                                        .arg(name, QString::number(limits.maxTotalSize)));
                     return false;
                 }
                 if (archive_write_data_block(disk.get(), buffer, size, offset) < ARCHIVE_WARN) {
-                    setError(error, QStringLiteral("%1: %2").arg(name, archiveText(disk.get())));
+                    setError(error, unpackingFailed(name, archiveText(disk.get())));
                     return false;
                 }
             }
         }
         if (archive_write_finish_entry(disk.get()) < ARCHIVE_WARN) {
-            setError(error, QStringLiteral("%1: %2").arg(name, archiveText(disk.get())));
+            setError(error, unpackingFailed(name, archiveText(disk.get())));
             return false;
         }
         return true;
     });
     if (archive_write_close(disk.get()) < ARCHIVE_WARN && ok) {
-        setError(error, archiveText(disk.get()));
+        setError(error, unpackingFailed(destFolder, archiveText(disk.get())));
         return false;
     }
     return ok;

@@ -27,7 +27,7 @@ void Connection::open(const QString& connectionString) {
         Diagnostic d = diagnose(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         if (d.message.isEmpty())
-            d.message = QStringLiteral("connection failed");
+            d.message = QStringLiteral("无法连接数据库");
         throw AppError(d.nativeError ? d.nativeError : errDatabase, QStringLiteral("Connection.Open"),
                        d.message, d.sqlState);
     }
@@ -64,7 +64,7 @@ void* Connection::statementHandle(const char* source) {
         reopen(source);
     }
     if (!dbc_)
-        throw AppError(3709, QString::fromLatin1(source), QStringLiteral("The connection is closed."));
+        throw AppError(3709, QString::fromLatin1(source), QStringLiteral("数据库连接已关闭。"));
     return dbc_;
 }
 
@@ -105,10 +105,10 @@ void Connection::beginTransaction() {
         reopen("Connection.BeginTrans");
     if (!dbc_)
         throw AppError(3709, QStringLiteral("Connection.BeginTrans"),
-                       QStringLiteral("The connection is closed."));
+                       QStringLiteral("数据库连接已关闭。"));
     if (inTransaction_)
         throw AppError(3246, QStringLiteral("Connection.BeginTrans"),
-                       QStringLiteral("A transaction is already open on this connection."));
+                       QStringLiteral("此连接上已有未结束的事务。"));
     SQLHDBC dbc = static_cast<SQLHDBC>(dbc_);
     check(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
           SQL_HANDLE_DBC, dbc, "Connection.BeginTrans");
@@ -119,7 +119,7 @@ void Connection::commit() {
     SQLHDBC dbc = static_cast<SQLHDBC>(dbc_);
     if (!dbc || !inTransaction_)
         throw AppError(3246, QStringLiteral("Connection.CommitTrans"),
-                       QStringLiteral("No transaction is open on this connection."));
+                       QStringLiteral("此连接上没有未结束的事务。"));
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT);
     if (!SQL_SUCCEEDED(rc)) {
         // A commit that failed leaves the transaction open: undo it, so that
@@ -127,7 +127,7 @@ void Connection::commit() {
         Diagnostic d = diagnose(SQL_HANDLE_DBC, dbc);
         rollback();
         throw AppError(d.nativeError ? d.nativeError : errDatabase, QStringLiteral("Connection.CommitTrans"),
-                       d.message.isEmpty() ? QStringLiteral("commit failed") : d.message, d.sqlState);
+                       d.message.isEmpty() ? QStringLiteral("提交事务失败") : d.message, d.sqlState);
     }
     SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     inTransaction_ = false;

@@ -34,7 +34,7 @@ void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const char* s
         return;
     Diagnostic d = handle ? diagnose(handleType, handle) : Diagnostic{};
     if (d.message.isEmpty())
-        d.message = QStringLiteral("ODBC call failed (%1)").arg(rc);
+        d.message = QStringLiteral("数据库驱动调用失败（返回码%1）").arg(rc);
     long number = d.nativeError ? d.nativeError : errDatabase;
     throw AppError(number, QString::fromLatin1(source), d.message, d.sqlState);
 }

@@ -63,6 +63,10 @@ bool isAscii(const char* s) {
     return true;
 }
 
+// Worded as the programs' own checks word these faults too.
+QString noCurrentRecord() { return QStringLiteral("没有当前记录：已读到记录集的末尾，或者当前记录已被删除。"); }
+QString noSuchField() { return QStringLiteral("在对应所需名称或序数的集合中，未找到项目。"); }
+
 }  // namespace
 
 // Reads a statement's result into a recordset's arrays.
@@ -179,7 +183,7 @@ struct RecordsetReader {
                         continue;
                     if (ind < 0 || ind >= widths[c])
                         throw AppError(errDatabase, QStringLiteral("Recordset.Fields"),
-                                       QStringLiteral("A value is longer than its column (%1).")
+                                       QStringLiteral("字段%1的值超出了列的长度。")
                                            .arg(rs.names_.value(c)));
                     total += ind;
                 }
@@ -226,7 +230,7 @@ bool blockReadable(SQLHDBC dbc) {
 void Recordset::open(const QString& sql, Connection& connection, const Params& params) {
     if (open_)
         throw AppError(3705, QStringLiteral("Recordset.Open"),
-                       QStringLiteral("Operation is not allowed when the object is open."));
+                       QStringLiteral("对象打开时，不允许操作。"));
     Statement st(connection, "Recordset.Open");
     st.run(sql, params, "Recordset.Open");
     SQLHSTMT h = st.handle();
@@ -284,7 +288,7 @@ void Recordset::close() noexcept {
 void Recordset::requireOpen(const char* source) const {
     if (!open_)
         throw AppError(3704, QString::fromLatin1(source),
-                       QStringLiteral("Operation is not allowed when the object is closed."));
+                       QStringLiteral("对象关闭时，不允许操作。"));
 }
 
 bool Recordset::eof() const {
@@ -296,7 +300,7 @@ void Recordset::moveNext() {
     requireOpen("Recordset.MoveNext");
     if (pos_ >= rows_)
         throw AppError(3021, QStringLiteral("Recordset.MoveNext"),
-                       QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+                       noCurrentRecord());
     ++pos_;
 }
 
@@ -330,7 +334,7 @@ bool Recordset::hasField(const QString& name) const { return indexOf(QStringView
 
 void Recordset::unknownField(const QString& name) {
     throw AppError(3265, QStringLiteral("Recordset.Fields"),
-                   QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal. (%1)").arg(name));
+                   noSuchField() + QStringLiteral("（%1）").arg(name));
 }
 
 Value Recordset::field(const QString& name) const {
@@ -359,14 +363,14 @@ Value Recordset::field(int index) const {
     requireOpen("Recordset.Fields");
     if (index < 0 || index >= fieldCount())
         throw AppError(3265, QStringLiteral("Recordset.Fields"),
-                       QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+                       noSuchField() + QStringLiteral("（%1）").arg(index));
     return fieldAt(index, "Recordset.Fields");
 }
 
 Value Recordset::fieldAt(int index, const char* source) const {
     if (pos_ >= rows_)
         throw AppError(3021, QString::fromLatin1(source),
-                       QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+                       noCurrentRecord());
     const Cell& cell = cells_[pos_ * names_.size() + static_cast<size_t>(index)];
     if (cell.size < 0)
         return Value();

@@ -135,24 +135,24 @@ bool FtpSession::connect(const QString& host, int port, const QString& user, con
     lastCode_ = CURLE_OK;
     if (port < 1 || port > 65535) {
         lastCode_ = CURLE_URL_MALFORMAT;
-        lastError_ = QStringLiteral("Port out of range");
+        lastError_ = QStringLiteral("端口号%1超出范围").arg(port);
         return false;
     }
     const QByteArray h = hostForUrl(host);
     if (h.isEmpty()) {
         lastCode_ = CURLE_URL_MALFORMAT;
-        lastError_ = QStringLiteral("Invalid host name");
+        lastError_ = QStringLiteral("主机名无效");
         return false;
     }
     if (breaksCommand(user) || breaksCommand(password)) {
         lastCode_ = CURLE_LOGIN_DENIED;
-        lastError_ = QStringLiteral("Invalid user name or password");
+        lastError_ = QStringLiteral("用户名或密码中含有无效字符");
         return false;
     }
     curl_ = curl_easy_init();
     if (!curl_) {
         lastCode_ = CURLE_FAILED_INIT;
-        lastError_ = QStringLiteral("Cannot start the FTP library");
+        lastError_ = QStringLiteral("无法启动FTP组件");
         return false;
     }
     base_ = "ftp://" + h + ":" + QByteArray::number(port) + "/";
@@ -217,7 +217,7 @@ void FtpSession::applyCommonOptions() {
 bool FtpSession::perform(Request& r) {
     if (!curl_) {
         lastCode_ = CURLE_FAILED_INIT;
-        lastError_ = QStringLiteral("Not connected");
+        lastError_ = QStringLiteral("未连接到FTP服务器");
         return false;
     }
     applyCommonOptions();
@@ -311,7 +311,7 @@ QString FtpSession::absolute(const QString& path) {
     const QString abs = resolve(cwd_, path);
     if (abs.isEmpty()) {
         lastCode_ = CURLE_URL_MALFORMAT;
-        lastError_ = QStringLiteral("Invalid remote path");
+        lastError_ = QStringLiteral("服务器上的路径无效");
     }
     return abs;
 }
@@ -336,13 +336,13 @@ bool FtpSession::getFile(const QString& remotePath, const QString& localPath, bo
         return false;
     if (!curl_) {
         lastCode_ = CURLE_FAILED_INIT;
-        lastError_ = QStringLiteral("Not connected");
+        lastError_ = QStringLiteral("未连接到FTP服务器");
         return false;
     }
     QSaveFile out(localPath);
     if (!out.open(QIODevice::WriteOnly)) {
         lastCode_ = CURLE_WRITE_ERROR;
-        lastError_ = out.errorString();
+        lastError_ = QStringLiteral("无法写入本地文件“%1”：%2").arg(localPath, out.errorString());
         return false;
     }
     Request r;
@@ -355,7 +355,7 @@ bool FtpSession::getFile(const QString& remotePath, const QString& localPath, bo
     }
     if (!out.commit()) {
         lastCode_ = CURLE_WRITE_ERROR;
-        lastError_ = out.errorString();
+        lastError_ = QStringLiteral("无法写入本地文件“%1”：%2").arg(localPath, out.errorString());
         return false;
     }
     return true;
@@ -368,7 +368,7 @@ bool FtpSession::putFile(const QString& localPath, const QString& remotePath, bo
     QFile in(localPath);
     if (!in.open(QIODevice::ReadOnly)) {
         lastCode_ = CURLE_READ_ERROR;
-        lastError_ = in.errorString();
+        lastError_ = QStringLiteral("无法读取本地文件“%1”：%2").arg(localPath, in.errorString());
         return false;
     }
     Request r;
@@ -388,7 +388,7 @@ bool FtpSession::listWith(const QString& absDir, bool mlsd, QList<FtpEntry>& ent
     r.bufferLimit = maxListing_;
     if (!perform(r)) {
         if (r.bufferOverflowed)
-            lastError_ = QStringLiteral("The directory listing is longer than %1 bytes").arg(maxListing_);
+            lastError_ = QStringLiteral("目录列表超过%1字节").arg(maxListing_);
         return false;
     }
     entries = parseListing(text, mlsd);

@@ -35,12 +35,12 @@ public:
 
     bool open(QString* error) {
         if (f_.size() < kHeaderSize || !isCompoundFile(f_))
-            return fail(error, QStringLiteral("the file is no compound file"));
+            return fail(error, QStringLiteral("文件不是复合文档格式"));
         const char* h = f_.constData();
         const quint16 shift = u16(h + 30);
         if (u16(h + 28) != 0xFFFE || (shift != 9 && shift != 12) || u16(h + 32) != 6 ||
             u32(h + 56) != kMiniStreamCutoff)
-            return fail(error, QStringLiteral("the compound file's header is damaged"));
+            return fail(error, QStringLiteral("复合文档的文件头已损坏"));
         ss_ = qsizetype(1) << shift;
         version4_ = shift == 12;
         // A sector past the header; the last one may be cut short.
@@ -52,7 +52,7 @@ public:
     // for a small stream, the mini stream.
     std::optional<QByteArray> stream(quint32 start, qint64 size, QString* error) {
         if (size > f_.size()) {
-            fail(error, QStringLiteral("a stream claims %1 bytes, more than the file holds").arg(size));
+            fail(error, QStringLiteral("数据流标明有%1字节，超过了文件的大小").arg(size));
             return std::nullopt;
         }
         if (size >= kMiniStreamCutoff)
@@ -74,7 +74,7 @@ public:
         for (quint32 visited = 0; s != kEndOfChain; ++visited) {
             const auto sector = sectorAt(s);
             if (!sector || visited > sectors_)
-                return fail(error, QStringLiteral("the compound file's directory is damaged"));
+                return fail(error, QStringLiteral("复合文档的目录已损坏"));
             for (qsizetype at = 0; at + kEntrySize <= ss_; at += kEntrySize, ++index) {
                 const char* e = *sector + at;
                 const quint16 nameBytes = u16(e + 64);
@@ -83,7 +83,7 @@ public:
                                                    : qint64(u32(e + 120));
                 if (index == 0) {
                     if (type != 5)
-                        return fail(error, QStringLiteral("the compound file's directory is damaged"));
+                        return fail(error, QStringLiteral("复合文档的目录已损坏"));
                     rootStart_ = u32(e + 116);
                     rootSize_ = entrySize;
                 }
@@ -100,7 +100,7 @@ public:
             }
             s = s < quint32(fat_.size()) ? fat_[s] : kFreeSector;
         }
-        return fail(error, QStringLiteral("the file holds no %1 stream").arg(name));
+        return fail(error, QStringLiteral("文件中没有%1数据流").arg(name));
     }
 
 private:
@@ -115,7 +115,7 @@ private:
     // as many as the header counts. Entries past the file's sectors are left
     // out: no chain may lead there.
     bool readFat(quint32 fatSectors, quint32 difatStart, quint32 difatSectors, QString* error) {
-        const QString damaged = QStringLiteral("the compound file's sector table is damaged");
+        const QString damaged = QStringLiteral("复合文档的扇区表已损坏");
         if (fatSectors > sectors_ || difatSectors > sectors_)
             return fail(error, damaged);
         QList<quint32> fatList;
@@ -152,7 +152,7 @@ private:
             return false;
         const quint32 miniSectors = u32(h + 64);
         if (miniSectors > sectors_)
-            return fail(error, QStringLiteral("the compound file's mini sector table is damaged"));
+            return fail(error, QStringLiteral("复合文档的小扇区表已损坏"));
         const auto table = chain(fat_, u32(h + 60), qint64(miniSectors) * ss_, ss_, error,
                                  [this](quint32 s) { return sectorAt(s); });
         if (!table)
@@ -176,7 +176,7 @@ private:
         while (out.size() < size) {
             const auto at = sectorAt(s);
             if (!at) {
-                fail(error, QStringLiteral("a stream claims %1 bytes, more than its sectors hold").arg(size));
+                fail(error, QStringLiteral("数据流标明有%1字节，超过了其扇区中的数据").arg(size));
                 return std::nullopt;
             }
             out.append(*at, qsizetype(std::min<qint64>(unit, size - out.size())));

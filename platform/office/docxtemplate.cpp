@@ -2,6 +2,7 @@
 
 #include "platform/office/officelimits.h"
 #include "platform/office/package_p.h"
+#include "platform/office/reasons_p.h"
 #include "platform/office/xmlutil_p.h"
 #include "platform/office/ziparchive_p.h"
 
@@ -292,10 +293,10 @@ bool DocxTemplate::open(const QString& path, QString* error) {
     };
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1 cannot be read").arg(path));
+        return fail(unreadableFile(path));
     const qint64 size = f.size();
     if (size > maxDocumentFileSize)
-        return fail(QStringLiteral("%1 has more than %2 bytes").arg(path).arg(maxDocumentFileSize));
+        return fail(fileTooLarge(path, maxDocumentFileSize));
     // As many bytes as were judged: a file that grows meanwhile reads as cut.
     d->package = f.read(size);
     const ZipReader zip(d->package);
@@ -307,7 +308,7 @@ bool DocxTemplate::open(const QString& path, QString* error) {
         return fail(zip.error());
     if (!parse(d->doc, *bytes, pugi::parse_declaration | pugi::parse_ws_pcdata) ||
         !isElement(d->doc.document_element(), "document"))
-        return fail(QStringLiteral("part %1 is no readable document").arg(d->documentPart));
+        return fail(QStringLiteral("文件中的%1不是可读的文档").arg(d->documentPart));
     d->names = namesOf(d->doc.document_element());
     d->open = true;
     return true;

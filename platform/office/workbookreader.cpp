@@ -4,6 +4,7 @@
 #include "platform/office/compoundfile_p.h"
 #include "platform/office/officelimits.h"
 #include "platform/office/package_p.h"
+#include "platform/office/reasons_p.h"
 #include "platform/office/xlsreader_p.h"
 #include "platform/office/xmlutil_p.h"
 #include "platform/office/ziparchive_p.h"
@@ -32,6 +33,8 @@ bool fail(QString* error, const QString& text) {
     return false;
 }
 
+QString notReadableXml(const QString& part) { return QStringLiteral("文件中的%1不是可读的XML").arg(part); }
+
 // A part that is there must be read whole: a shared-string table or styles
 // left out would give wrong texts, not an error. A missing one reads as empty.
 bool readOptionalPart(const ZipReader& zip, const QString& part, pugi::xml_document& doc, bool& present,
@@ -43,7 +46,7 @@ bool readOptionalPart(const ZipReader& zip, const QString& part, pugi::xml_docum
     if (!bytes)
         return fail(error, zip.error());
     if (!parse(doc, *bytes))
-        return fail(error, QStringLiteral("part %1 is no readable XML").arg(part));
+        return fail(error, notReadableXml(part));
     return true;
 }
 
@@ -131,7 +134,7 @@ bool readSharedStrings(const ZipReader& zip, const QString& part, QStringList& s
         if (!isElement(si, "si"))
             continue;
         if (strings.size() >= maxSharedStrings)
-            return fail(error, QStringLiteral("the shared-string table holds more than %1 strings").arg(maxSharedStrings));
+            return fail(error, tooManySharedStrings(maxSharedStrings));
         strings.append(stringItemText(si));
     }
     return true;
@@ -146,7 +149,7 @@ struct Workbook {
 
 std::optional<Workbook> readWorkbook(const ZipReader& zip, QString* error) {
     const QString workbookPart = mainPart(zip, QStringLiteral("xl/workbook.xml"));
-    const QString noSheet = QStringLiteral("the file has no readable first worksheet");
+    const QString noSheet = noReadableFirstSheet();
     const auto bytes = zip.read(workbookPart);
     pugi::xml_document doc;
     if (!bytes || !parse(doc, *bytes)) {
@@ -212,15 +215,15 @@ bool readSheet(const ZipReader& zip, const Workbook& wb, QList<QStringList>& row
         return fail(error, zip.error());
     pugi::xml_document doc;
     if (!parse(doc, *bytes))
-        return fail(error, QStringLiteral("part %1 is no readable XML").arg(wb.firstSheet));
+        return fail(error, notReadableXml(wb.firstSheet));
     const pugi::xml_node root = doc.document_element();
     if (!isElement(root, "worksheet"))
-        return fail(error, QStringLiteral("part %1 is no worksheet").arg(wb.firstSheet));
+        return fail(error, QStringLiteral("文件中的%1不是工作表").arg(wb.firstSheet));
     QStringList shared;
     Styles styles;
     if (!readSharedStrings(zip, wb.sharedStrings, shared, error) || !readStyles(zip, wb.styles, styles, error))
         return false;
-    const QString tooManyRows = QStringLiteral("the sheet has more than %1 rows").arg(maxRows);
+    const QString rowsBeyond = tooManyRows(maxRows);
     qint64 cellsHeld = 0;
     int rowIndex = -1;
     for (pugi::xml_node row = firstChild(firstChild(root, "sheetData"), "row"); row; row = row.next_sibling()) {
@@ -231,7 +234,7 @@ bool readSheet(const ZipReader& zip, const Workbook& wb, QList<QStringList>& row
         const int r = attributeText(row, "r").toInt(&ok);
         rowIndex = ok && r >= 1 && r <= maxRows ? r - 1 : rowIndex + 1;
         if (rowIndex >= maxRows)
-            return fail(error, tooManyRows);
+            return fail(error, rowsBeyond);
         int colIndex = -1;
         for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
             if (!isElement(c, "c"))
@@ -244,7 +247,7 @@ bool readSheet(const ZipReader& zip, const Workbook& wb, QList<QStringList>& row
                 cr = rowIndex;
             }
             if (colIndex >= maxCols)
-                return fail(error, QStringLiteral("the sheet has more than %1 columns").arg(maxCols));
+                return fail(error, tooManyColumns(maxCols));
             const QString text = cellText(c, shared, styles, wb.date1904);
             if (text.isEmpty())
                 continue;
@@ -255,7 +258,7 @@ bool readSheet(const ZipReader& zip, const Workbook& wb, QList<QStringList>& row
                 // The empty cells before it in its row are held too.
                 cellsHeld += colIndex + 1 - cells.size();
                 if (cellsHeld > maxSheetCells)
-                    return fail(error, QStringLiteral("the sheet holds more than %1 cells").arg(maxSheetCells));
+                    return fail(error, QStringLiteral("工作表超过%1个单元格").arg(maxSheetCells));
                 cells.resize(colIndex + 1);
             }
             cells[colIndex] = text;
@@ -292,18 +295,18 @@ bool parseCellReference(const QString& ref, int& row, int& col) {
 bool readFirstSheet(const QString& path, QList<QStringList>& rows, QString* error) {
     rows.clear();
     if (!QFileInfo(path).isFile())
-        return fail(error, QStringLiteral("%1 is no file").arg(path));
+        return fail(error, QStringLiteral("找不到文件：") + path);
     // The format is told by the content: a workbook saved under the other
     // format's extension reads too.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("%1 cannot be read").arg(path));
+        return fail(error, unreadableFile(path));
     if (isCompoundFile(file.peek(8))) {
         if (file.size() > maxBinaryWorkbookSize)
-            return fail(error, QStringLiteral("%1 has more than %2 bytes").arg(path).arg(maxBinaryWorkbookSize));
+            return fail(error, fileTooLarge(path, maxBinaryWorkbookSize));
         const QByteArray bytes = file.readAll();
         if (bytes.size() != file.size())
-            return fail(error, QStringLiteral("%1 cannot be read").arg(path));
+            return fail(error, unreadableFile(path));
         return readXlsFirstSheet(bytes, rows, error);
     }
     file.close();

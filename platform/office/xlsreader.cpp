@@ -3,6 +3,7 @@
 #include "platform/office/cellformat_p.h"
 #include "platform/office/compoundfile_p.h"
 #include "platform/office/officelimits.h"
+#include "platform/office/reasons_p.h"
 
 #include <QHash>
 #include <QtEndian>
@@ -64,6 +65,9 @@ bool fail(QString* error, const QString& text) {
         *error = text;
     return false;
 }
+
+// The cells of all sheets count together.
+QString tooManyCells() { return QStringLiteral("各工作表共超过%1个单元格").arg(maxSheetCells); }
 
 quint32 cellKey(quint32 row, quint32 col) { return row << 16 | col; }
 
@@ -195,7 +199,7 @@ private:
     DateKind kindOf(quint16 xf) const;
     void put16(qsizetype at, quint16 value) { qToLittleEndian(value, s_.data() + at); }
     QString damaged(qsizetype at) const {
-        return QStringLiteral("the workbook stream is damaged at byte %1").arg(at);
+        return QStringLiteral("工作簿数据在第%1字节处已损坏").arg(at);
     }
 
     QByteArray& s_;
@@ -211,7 +215,7 @@ private:
 
 bool StreamCheck::run(QString* error) {
     s_.detach();
-    const QString notBiff8 = QStringLiteral("the file is no Excel 97-2003 workbook");
+    const QString notBiff8 = QStringLiteral("文件不是Excel 97-2003工作簿");
     enum { FirstBof, InSubstream, NextBof } state = FirstBof;
     qsizetype pos = 0;
     while (pos + 4 <= s_.size()) {
@@ -248,7 +252,7 @@ bool StreamCheck::run(QString* error) {
     if (state == FirstBof)
         return fail(error, notBiff8);
     if (sheets_.isEmpty() || sheets_[0].type != 0 || !firstSheetRead_)
-        return fail(error, QStringLiteral("the file has no readable first worksheet"));
+        return fail(error, noReadableFirstSheet());
     return sheetsFit(error);
 }
 
@@ -256,9 +260,9 @@ bool StreamCheck::record(quint16 type, QByteArrayView rec, qsizetype at, qsizety
     switch (type) {
     case kBof:
         // FreeXL loses its place after the end of a substream inside another.
-        return fail(error, QStringLiteral("the sheet holds an embedded object at byte %1, which cannot be read").arg(at));
+        return fail(error, QStringLiteral("工作表在第%1字节处含有无法读取的嵌入对象").arg(at));
     case kFilePass:
-        return fail(error, QStringLiteral("the workbook is protected with a password"));
+        return fail(error, passwordProtected());
     case kCodePage:
     case kDateMode:
         if (rec.size() < 2)
@@ -270,7 +274,7 @@ bool StreamCheck::record(quint16 type, QByteArrayView rec, qsizetype at, qsizety
         if (!boundSheet(rec))
             return fail(error, damaged(at));
         if (sheets_.size() > maxWorkbookSheets)
-            return fail(error, QStringLiteral("the workbook has more than %1 sheets").arg(maxWorkbookSheets));
+            return fail(error, QStringLiteral("工作簿超过%1个工作表").arg(maxWorkbookSheets));
         return true;
     case kSst:
         if (sharedStringsSeen_)
@@ -284,7 +288,7 @@ bool StreamCheck::record(quint16 type, QByteArrayView rec, qsizetype at, qsizety
             return fail(error, damaged(at));
         cellFormats_.append(u16(rec, 2));
         if (cellFormats_.size() > kMaxCellFormats)
-            return fail(error, QStringLiteral("the workbook has more than %1 cell formats").arg(kMaxCellFormats));
+            return fail(error, QStringLiteral("工作簿超过%1种单元格格式").arg(kMaxCellFormats));
         put16(at + 4 + 2, 0);
         return true;
     case kDimension:
@@ -326,9 +330,9 @@ bool StreamCheck::dimension(QByteArrayView rec, qsizetype at, QString* error) {
         return fail(error, damaged(at));
     const quint32 rows = u32(rec, 4), cols = u16(rec, 10);
     if (rows > kMaxRows)
-        return fail(error, QStringLiteral("the sheet has more than %1 rows").arg(kMaxRows));
+        return fail(error, tooManyRows(kMaxRows));
     if (cols > kMaxColumns)
-        return fail(error, QStringLiteral("the sheet has more than %1 columns").arg(kMaxColumns));
+        return fail(error, tooManyColumns(kMaxColumns));
     Sheet& sheet = sheets_[active_];
     // FreeXL would put the first sheet's cells anew and drop those before.
     if (active_ == 0 && sheet.dimensioned)
@@ -338,7 +342,7 @@ bool StreamCheck::dimension(QByteArrayView rec, qsizetype at, QString* error) {
     sheet.dimensioned = true;
     cells_ += qint64(rows) * cols;
     if (cells_ > maxSheetCells)
-        return fail(error, QStringLiteral("the sheets hold more than %1 cells").arg(maxSheetCells));
+        return fail(error, tooManyCells());
     return true;
 }
 
@@ -430,14 +434,14 @@ QList<QByteArrayView> StreamCheck::withContinues(QByteArrayView first, qsizetype
 // its record, its characters going on into at most the next record, and the
 // runs and phonetic data of a string split so inside that record.
 bool StreamCheck::sharedStrings(const QList<QByteArrayView>& recs, QString* error) const {
-    const QString damagedTable = QStringLiteral("the shared-string table is damaged");
+    const QString damagedTable = QStringLiteral("共享字符串表已损坏");
     if (recs.first().size() < 8)
         return fail(error, damagedTable);
     const quint32 count = u32(recs.first(), 4);
     if (count > maxSharedStrings)
-        return fail(error, QStringLiteral("the shared-string table holds more than %1 strings").arg(maxSharedStrings));
+        return fail(error, tooManySharedStrings(maxSharedStrings));
     const auto claims = [&](quint32 held) {
-        return fail(error, QStringLiteral("the shared-string table claims %1 strings and holds %2").arg(count).arg(held));
+        return fail(error, QStringLiteral("共享字符串表应有%1个字符串，实际只有%2个").arg(count).arg(held));
     };
     int r = 0;
     qint64 pos = 8;
@@ -485,11 +489,11 @@ bool StreamCheck::sheetsFit(QString* error) {
         if (active_ < 0)
             continue;
         if (active_ == 0)
-            return fail(error, QStringLiteral("sheet %1 of the workbook has no dimensions").arg(i + 1));
+            return fail(error, QStringLiteral("工作簿的第%1个工作表没有标明大小").arg(i + 1));
         cells_ += qint64(sheets_[active_].rows) * sheets_[active_].cols;
     }
     if (cells_ > maxSheetCells)
-        return fail(error, QStringLiteral("the sheets hold more than %1 cells").arg(maxSheetCells));
+        return fail(error, tooManyCells());
     return true;
 }
 
@@ -543,24 +547,24 @@ bool readXlsFirstSheet(const QByteArray& file, QList<QStringList>& rows, QString
     // and follows sector chains without an end.
     FileDescriptor memory{memfd_create("workbook", MFD_CLOEXEC)};
     if (memory.fd < 0 || !writeAll(memory.fd, writeWorkbookFile(*stream)))
-        return fail(error, QStringLiteral("the workbook cannot be held in memory"));
+        return fail(error, QStringLiteral("无法在内存中存放工作簿"));
     const QByteArray name = "/proc/self/fd/" + QByteArray::number(memory.fd);
     Workbook book;
     const int opened = freexl_open(name.constData(), &book.handle);
     // It may report a failure as success and give no workbook.
     if (opened != FREEXL_OK || !book.handle)
-        return fail(error, QStringLiteral("the workbook cannot be read (error %1)").arg(opened));
+        return fail(error, QStringLiteral("无法读取工作簿（错误号%1）").arg(opened));
     unsigned int protection = 0;
     if (freexl_get_info(book.handle, FREEXL_BIFF_PASSWORD, &protection) != FREEXL_OK ||
         protection != FREEXL_BIFF_PLAIN)
-        return fail(error, QStringLiteral("the workbook is protected with a password"));
+        return fail(error, passwordProtected());
     unsigned int rowCount = 0;
     unsigned short colCount = 0;
     if (freexl_select_active_worksheet(book.handle, 0) != FREEXL_OK ||
         freexl_worksheet_dimensions(book.handle, &rowCount, &colCount) != FREEXL_OK)
-        return fail(error, QStringLiteral("the file has no readable first worksheet"));
+        return fail(error, noReadableFirstSheet());
     if (qint64(rowCount) * colCount > maxSheetCells)
-        return fail(error, QStringLiteral("the sheets hold more than %1 cells").arg(maxSheetCells));
+        return fail(error, tooManyCells());
 
     for (unsigned int r = 0; r < rowCount; ++r) {
         QStringList cells;
@@ -570,7 +574,7 @@ bool readXlsFirstSheet(const QByteArray& file, QList<QStringList>& rows, QString
             FreeXL_CellValue value;
             if (freexl_get_cell_value(book.handle, r, c, &value) != FREEXL_OK) {
                 rows.clear();
-                return fail(error, QStringLiteral("cell %1 of row %2 cannot be read").arg(c + 1).arg(r + 1));
+                return fail(error, QStringLiteral("无法读取第%1行第%2列的单元格").arg(r + 1).arg(c + 1));
             }
             switch (value.type) {
             case FREEXL_CELL_INT:

@@ -8,6 +8,32 @@
 
 namespace platform::office::detail {
 
+namespace {
+
+// What the user is told when the zip does not open: the faults a wrong or
+// cut file gives in our words, anything else as the library words it.
+QString openFailure(int error) {
+    switch (error) {
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("文件不是zip格式");
+    case ZIP_ER_INCONS:
+        return QStringLiteral("zip文件已损坏");
+    case ZIP_ER_NOENT:
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+        return QStringLiteral("无法读取文件");
+    default:
+        break;
+    }
+    zip_error_t e;
+    zip_error_init_with_code(&e, error);
+    const QString text = QStringLiteral("无法打开zip文件（%1）").arg(QString::fromUtf8(zip_error_strerror(&e)));
+    zip_error_fini(&e);
+    return text;
+}
+
+}  // namespace
+
 ZipReader::ZipReader(const QString& path) {
     int error = 0;
     zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
@@ -29,15 +55,12 @@ ZipReader::ZipReader(const QByteArray& bytes) {
 
 void ZipReader::opened(int error) {
     if (!zip_) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, error);
-        error_ = QStringLiteral("not a zip file (%1)").arg(QString::fromUtf8(zip_error_strerror(&e)));
-        zip_error_fini(&e);
+        error_ = openFailure(error);
         return;
     }
     const zip_int64_t n = zip_get_num_entries(zip_, 0);
     if (n > maxPackageParts) {
-        error_ = QStringLiteral("the file holds %1 parts, more than %2").arg(n).arg(maxPackageParts);
+        error_ = QStringLiteral("文件含有%1个部件，超过上限%2个").arg(n).arg(maxPackageParts);
         zip_discard(zip_);
         zip_ = nullptr;
     }
@@ -57,22 +80,23 @@ std::optional<QByteArray> ZipReader::read(const QString& name) const {
         return std::nullopt;
     const zip_int64_t index = zip_name_locate(zip_, name.toUtf8().constData(), 0);
     if (index < 0) {
-        error_ = QStringLiteral("no part %1").arg(name);
+        error_ = QStringLiteral("文件中没有%1").arg(name);
         return std::nullopt;
     }
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-        error_ = QStringLiteral("part %1 cannot be read").arg(name);
+        error_ = QStringLiteral("无法读取文件中的%1").arg(name);
         return std::nullopt;
     }
     if (st.size > zip_uint64_t(maxPartSize)) {
-        error_ = QStringLiteral("part %1 unpacks to %2 bytes, more than %3").arg(name).arg(st.size).arg(maxPartSize);
+        error_ = QStringLiteral("文件中的%1解压后有%2字节，超过上限%3字节")
+                     .arg(name, QString::number(st.size), QString::number(maxPartSize));
         return std::nullopt;
     }
     zip_file_t* f = zip_fopen_index(zip_, zip_uint64_t(index), 0);
     if (!f) {
-        error_ = QStringLiteral("part %1 cannot be read").arg(name);
+        error_ = QStringLiteral("无法读取文件中的%1").arg(name);
         return std::nullopt;
     }
     QByteArray data(qsizetype(st.size), Qt::Uninitialized);
@@ -85,7 +109,7 @@ std::optional<QByteArray> ZipReader::read(const QString& name) const {
     }
     zip_fclose(f);
     if (total != zip_int64_t(st.size)) {
-        error_ = QStringLiteral("part %1 is damaged").arg(name);
+        error_ = QStringLiteral("文件中的%1已损坏").arg(name);
         return std::nullopt;
     }
     return data;

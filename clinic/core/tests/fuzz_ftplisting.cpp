@@ -101,7 +101,7 @@ TEST(FtpSessionLimits, AListingLongerThanTheBoundFails) {
     EXPECT_EQ(entries.size(), 40);
     ftp.setMaxListingBytes(high - 1);
     EXPECT_FALSE(ftp.list("/", entries));
-    EXPECT_EQ(ftp.lastError(), QString("The directory listing is longer than %1 bytes").arg(high - 1));
+    EXPECT_EQ(ftp.lastError(), QString("目录列表超过%1字节").arg(high - 1));
     EXPECT_TRUE(ftp.checkAlive());  // the session goes on
 }
 

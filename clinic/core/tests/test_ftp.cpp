@@ -2,12 +2,15 @@
 #include "platform/base/apperror.h"
 #include "clinic/core/clsFTP.h"
 #include "platform/ftp/ftpsession.h"
+#include "testsupport/plainreason.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using clinic::clsFTP;
 using platform::FtpEntry;
@@ -333,6 +336,38 @@ TEST(FtpSlash, AddRemSlash) {
         EXPECT_EQ(ftp.AddRemSlash(p, c.add), 1);
         EXPECT_EQ(p, c.out) << c.in.toStdString();
     }
+}
+
+// What the session refuses before it reaches a server is told in Chinese.
+TEST(FtpSessionReasons, RefusalsOfOurOwnAreChinese) {
+    QTemporaryDir local;
+    const QString missing = local.filePath("无此文件.txt");
+    QList<FtpEntry> entries;
+    struct Case {
+        const char* what;
+        std::function<bool(FtpSession&)> call;
+        QString reason;
+    } const cases[] = {
+        {"port 0", [](FtpSession& s) { return s.connect(host, 0, user, password); }, "端口号0超出范围"},
+        {"no host", [](FtpSession& s) { return s.connect(" ", 21, user, password); }, "主机名无效"},
+        {"a line break in the user",
+         [](FtpSession& s) { return s.connect(host, 21, "a\r\nDELE b", password); }, "用户名或密码中含有无效字符"},
+        {"not connected", [&](FtpSession& s) { return s.getFile("a.txt", local.filePath("a.txt"), false); },
+         "未连接到FTP服务器"},
+        {"listing not connected", [&](FtpSession& s) { return s.list("/", entries); }, "未连接到FTP服务器"},
+        {"a command in the path", [&](FtpSession& s) { return s.rename("a\r\nDELE b", "c"); }, "服务器上的路径无效"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FtpSession session;
+        EXPECT_FALSE(c.call(session));
+        EXPECT_EQ(session.lastError(), c.reason);
+        EXPECT_TRUE(testsupport::isPlainChinese(session.lastError(), {"FTP"}));
+    }
+    // The local file named; why it cannot be read is the system's own text.
+    FtpSession session;
+    EXPECT_FALSE(session.putFile(missing, "a.txt", false));
+    EXPECT_TRUE(session.lastError().startsWith("无法读取本地文件“" + missing + "”：")) << session.lastError().toStdString();
 }
 
 TEST(FtpSessionParse, ListLines) {

@@ -301,7 +301,7 @@ TEST_F(ListPage, NamesFromTheDefinitionsMustBeTheDatabasesOwn) {
         catchReports(r);
         EXPECT_TRUE(frmMethod::listQueryHTML().isEmpty());
         ASSERT_EQ(reports.size(), 1);
-        EXPECT_TRUE(reports[0].contains("doesn't exist"));
+        EXPECT_TRUE(reports[0].contains(QString("数据库中没有表“%1”").arg(t))) << reports[0].toStdString();
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM pe_class"), 3);
 }

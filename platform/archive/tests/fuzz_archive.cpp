@@ -178,7 +178,7 @@ void unpack(const QByteArray& input) {
             total += fi.size();
         }
     }
-    if (error.startsWith(QLatin1String("refused")))
+    if (error.startsWith(QStringLiteral("拒绝解压")))
         FUZZ_REQUIRE(entries == 0);
     FUZZ_REQUIRE(total <= fuzzLimits.maxTotalSize);
     FUZZ_REQUIRE(nonFolders <= fuzzLimits.maxEntries);  // folders are also made for the paths of files

@@ -1,4 +1,5 @@
 #include "platform/archive/archive.h"
+#include "testsupport/plainreason.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -168,16 +169,18 @@ TEST(Archive, HostileEntriesRefuseTheWholeArchive) {
     struct Case {
         const char* what;
         std::vector<Stored> entries;
+        QString reason;
     };
     const std::vector<Case> cases = {
-        {"dot-dot", {{"good.txt", "g"}, {"../evil", "evil"}}},
-        {"dot-dot deeper", {{"good.txt", "g"}, {"a/../../evil", "evil"}}},
-        {"backslash dot-dot", {{"good.txt", "g"}, {"..\\evil", "evil"}}},
-        {"absolute", {{"good.txt", "g"}, {absTarget, "abs"}}},
+        {"dot-dot", {{"good.txt", "g"}, {"../evil", "evil"}}, "拒绝解压“../evil”：名称中含有“..”"},
+        {"dot-dot deeper", {{"good.txt", "g"}, {"a/../../evil", "evil"}}, "拒绝解压“a/../../evil”：名称中含有“..”"},
+        {"backslash dot-dot", {{"good.txt", "g"}, {"..\\evil", "evil"}}, "拒绝解压“..\\evil”：名称中含有“..”"},
+        {"absolute", {{"good.txt", "g"}, {absTarget, "abs"}}, "拒绝解压“" + absTarget + "”：名称是绝对路径"},
         {"link out, then through it",
-         {{"good.txt", "g"}, {"lnk", {}, AE_IFLNK, "../outside"}, {"lnk/evil", "evil"}}},
-        {"absolute link", {{"good.txt", "g"}, {"lnk", {}, AE_IFLNK, outside}}},
-        {"fifo", {{"good.txt", "g"}, {"pipe", {}, AE_IFIFO}}},
+         {{"good.txt", "g"}, {"lnk", {}, AE_IFLNK, "../outside"}, {"lnk/evil", "evil"}},
+         "拒绝解压链接“lnk”：它指向文件夹之外"},
+        {"absolute link", {{"good.txt", "g"}, {"lnk", {}, AE_IFLNK, outside}}, "拒绝解压链接“lnk”：它指向文件夹之外"},
+        {"fifo", {{"good.txt", "g"}, {"pipe", {}, AE_IFIFO}}, "拒绝解压“pipe”：它不是文件、文件夹或链接"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,7 +190,11 @@ TEST(Archive, HostileEntriesRefuseTheWholeArchive) {
         const QString dest = work.filePath("dest/inner");
         QString error;
         EXPECT_FALSE(unpackInto(zip, dest, &error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(error, c.reason);
+        QStringList names;
+        for (const Stored& e : c.entries)
+            names << e.name << e.link;
+        EXPECT_TRUE(testsupport::isPlainChinese(error, names));
         // Nothing at all is written: not the good entry, not the bad one.
         EXPECT_FALSE(QFile::exists(dest + "/good.txt"));
         EXPECT_FALSE(QFile::exists(work.filePath("dest/evil")));
@@ -208,12 +215,12 @@ TEST(Archive, LimitsOfEntriesSizesAndTotal) {
     const QByteArray full(100, 'f');
     const std::vector<Case> cases = {
         {"entries just under", {{"a", "1"}, {"b", "2"}, {"c", "3"}}, {}},
-        {"entries over", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}, "refused archive: more than 3 entries"},
+        {"entries over", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}, "拒绝解压：压缩文件超过3个条目"},
         {"entry just under", {{"a.bin", full}}, {}},
-        {"entry over", {{"a.bin", full + "x"}}, "refused entry \"a.bin\": it unpacks to more than 100 bytes"},
+        {"entry over", {{"a.bin", full + "x"}}, "拒绝解压“a.bin”：它解压后超过100字节"},
         {"total just under", {{"a", full}, {"b", full}, {"c", QByteArray(50, 'c')}}, {}},
         {"total over", {{"a", full}, {"b", full}, {"c", QByteArray(51, 'c')}},
-         "refused archive: it unpacks to more than 250 bytes"},
+         "拒绝解压：压缩文件解压后超过250字节"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,7 +240,7 @@ TEST(Archive, LimitsOfEntriesSizesAndTotal) {
     QString error;
     EXPECT_FALSE(unpackInto(QString(VANTO_ARCHIVE_CORPUS "/lying-size.zip"), tmp.filePath("dest"), &error,
                             {10, 500, 1000}));
-    EXPECT_EQ(error, "stopped at entry \"a.bin\": it unpacks to more than 500 bytes");
+    EXPECT_EQ(error, "解压到“a.bin”时停止：它解压后超过500字节");
     EXPECT_LE(QFileInfo(tmp.filePath("dest/a.bin")).size(), 500);
 }
 
@@ -301,6 +308,13 @@ TEST(Archive, GarbageEmptyAndMissingFilesFailCleanly) {
         if (path != truncated)  // a cut zip may still list by its local headers
             EXPECT_FALSE(ok);
     }
+    // The file named in our words; what is wrong with its bytes as the
+    // library describes it.
+    QString error;
+    EXPECT_FALSE(unpackInto(empty, tmp.filePath("dest"), &error));
+    EXPECT_EQ(error, "不是压缩文件：" + empty);
+    EXPECT_FALSE(unpackInto(garbage, tmp.filePath("dest"), &error));
+    EXPECT_TRUE(error.startsWith("无法读取压缩文件“" + garbage + "”：")) << error.toStdString();
     EXPECT_FALSE(QFile::exists(tmp.filePath("dest")));
 }
 
@@ -308,17 +322,28 @@ TEST(Archive, PackFailuresLeaveTheOldArchive) {
     QTemporaryDir tmp;
     const QString zip = tmp.filePath("old.zip");
     writeFile(zip, "previous backup");
-    QString error;
-    EXPECT_FALSE(packFolder(tmp.filePath("no-such-folder"), zip, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const QString missing = tmp.filePath("no-such-folder");
     const QString src = tmp.filePath("src");
     writeFile(src + "/a", "a");
-    EXPECT_FALSE(packFolder(src, src + "/inside.zip", &error));
-    EXPECT_FALSE(packFolder(src, zip, &error, "../up"));
+    const struct {
+        QString folder, archive, rootName, reason;
+    } cases[] = {
+        {missing, zip, {}, "不是文件夹：" + missing},
+        {src, src + "/inside.zip", {}, "压缩文件不能保存在要打包的文件夹之内"},
+        {src, zip, "../up", "“../up”不是有效的文件夹名"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        QString error;
+        EXPECT_FALSE(packFolder(c.folder, c.archive, &error, c.rootName));
+        EXPECT_EQ(error, c.reason);
+        EXPECT_TRUE(testsupport::isPlainChinese(error, {c.folder, c.rootName}));
+    }
     EXPECT_EQ(readFile(zip), "previous backup");
     EXPECT_EQ(tree(tmp.path()), QStringList({"old.zip", "src", "src/a"}));
 
     const QString cwd = QDir::currentPath();
+    QString error;
     ASSERT_TRUE(packFolder(src, zip, &error));
     ASSERT_TRUE(unpackInto(zip, tmp.filePath("dest")));
     EXPECT_EQ(QDir::currentPath(), cwd);  // unpacking goes back to where it was

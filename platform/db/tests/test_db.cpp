@@ -1,7 +1,10 @@
 #include "platform/base/apperror.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "testsupport/plainreason.h"
 #include "testsupport/testdatabase.h"
+
+#include <functional>
 
 #include <QSettings>
 
@@ -70,6 +73,44 @@ TEST_F(DbLayer, CountMoveFirstAndUnknownField) {
     }
     rs.close();
     EXPECT_THROW(rs.eof(), AppError);
+}
+
+// A call the layer refuses itself: its number and its words in the error
+// window, naming the field it concerns.
+TEST_F(DbLayer, RefusedCallsAreToldInChinese) {
+    c.execute("INSERT INTO people (sName) VALUES ('a')");
+    Recordset rs;
+    Connection closed;
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        long number;
+        QString description;
+    } const cases[] = {
+        {"opened twice", [&] { rs.open("SELECT sName FROM people", c); }, 3705, "对象打开时，不允许操作。"},
+        {"unknown name", [&] { rs.field("nothere"); }, 3265, "在对应所需名称或序数的集合中，未找到项目。（nothere）"},
+        {"index past the fields", [&] { rs.field(1); }, 3265, "在对应所需名称或序数的集合中，未找到项目。（1）"},
+        {"past the last row", [&] { rs.moveNext(), rs.moveNext(); }, 3021,
+         "没有当前记录：已读到记录集的末尾，或者当前记录已被删除。"},
+        {"closed recordset", [&] { rs.close(), rs.eof(); }, 3704, "对象关闭时，不允许操作。"},
+        {"closed connection", [&] { closed.execute("SELECT 1"); }, 3709, "数据库连接已关闭。"},
+        {"commit without a transaction", [&] { c.commit(); }, 3246, "此连接上没有未结束的事务。"},
+        {"a second transaction", [&] { c.beginTransaction(), c.beginTransaction(); }, 3246,
+         "此连接上已有未结束的事务。"},
+    };
+    rs.open("SELECT sName FROM people", c);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        try {
+            k.call();
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), k.number);
+            EXPECT_EQ(e.description(), k.description);
+            EXPECT_TRUE(testsupport::isPlainChinese(e.description(), {"nothere"}));
+        }
+    }
+    c.rollback();
 }
 
 TEST_F(DbLayer, FailedStatementKeepsNativeNumberAndState) {

@@ -3,6 +3,7 @@
 #include "platform/office/workbookreader.h"
 #include "platform/office/workbookwriter.h"
 #include "platform/office/tests/officetestfiles.h"
+#include "testsupport/plainreason.h"
 #include "testsupport/qtprint.h"
 
 #include <QDir>
@@ -248,13 +249,28 @@ TEST(WorkbookReader, FailsCleanlyOnWhatIsNoWorkbook) {
          {"xl/_rels/workbook.xml.rels",
           R"(<Relationships><Relationship Id="rId1" Type="x/chartsheet" Target="chartsheets/sheet1.xml"/></Relationships>)"},
          {"xl/chartsheets/sheet1.xml", "<chartsheet/>"}}));
-    for (const char* name : {"missing.xlsx", "garbage.xlsx", "text.xlsx", "empty.zip", "broken.xlsx", "chart.xlsx"}) {
+    const QString sheetPart = "xl/worksheets/sheet1.xml";
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {dir.filePath("missing.xlsx"), "找不到文件：" + dir.filePath("missing.xlsx")},
+        {dir.filePath("garbage.xlsx"), "文件不是zip格式"},
+        {dir.filePath("text.xlsx"), "文件不是zip格式"},
+        {dir.filePath("empty.zip"), "文件中没有可读的第一个工作表"},
+        {dir.filePath("broken.xlsx"), "文件中的" + sheetPart + "不是可读的XML"},
+        {dir.filePath("chart.xlsx"), "文件中没有可读的第一个工作表"},
+        {dir.path(), "找不到文件：" + dir.path()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         QList<QStringList> rows{{"left", "over"}};
-        EXPECT_FALSE(readFirstSheet(dir.filePath(name), rows)) << name;
-        EXPECT_TRUE(rows.isEmpty()) << name;
+        QString error;
+        EXPECT_FALSE(readFirstSheet(c.path, rows, &error));
+        EXPECT_TRUE(rows.isEmpty());
+        EXPECT_EQ(error, c.reason);
+        EXPECT_TRUE(testsupport::isPlainChinese(error, {c.path, sheetPart, "zip", "XML"}));
     }
-    QList<QStringList> rows;
-    EXPECT_FALSE(readFirstSheet(dir.path(), rows));
 }
 
 namespace {
@@ -371,9 +387,22 @@ TEST(DocxTemplate, FailsOnMissingOrGarbageFiles) {
     writeFile(dir.filePath("garbage.docx"), "not a document");
     ASSERT_TRUE(officetest::writeZip(dir.filePath("nodoc.docx"), {{"word/styles.xml", stylesXml}}));
     makeDocx(dir, "badxml.docx", "<w:document><w:body><w:p>");
-    for (const char* name : {"missing.docx", "garbage.docx", "nodoc.docx", "badxml.docx"}) {
+    const struct {
+        const char* name;
+        QString reason;
+    } cases[] = {
+        {"missing.docx", "无法读取文件：" + dir.filePath("missing.docx")},
+        {"garbage.docx", "文件不是zip格式"},
+        {"nodoc.docx", "文件中没有word/document.xml"},
+        {"badxml.docx", "文件中的word/document.xml不是可读的文档"},
+    };
+    for (const auto& [name, reason] : cases) {
+        SCOPED_TRACE(name);
         DocxTemplate doc;
-        EXPECT_FALSE(doc.open(dir.filePath(name))) << name;
+        QString error;
+        EXPECT_FALSE(doc.open(dir.filePath(name), &error));
+        EXPECT_EQ(error, reason);
+        EXPECT_TRUE(testsupport::isPlainChinese(error, {dir.filePath(name), "word/document.xml", "zip"}));
         EXPECT_FALSE(doc.isOpen());
         EXPECT_EQ(doc.replace("a", "b"), 0);
         EXPECT_FALSE(doc.saveAs(dir.filePath("out.docx")));

@@ -61,7 +61,7 @@ TEST(OfficeLimits, SharedStrings) {
     const Read over = readWorkbook(workbookWith(cell, table + "<si/>"));
     EXPECT_FALSE(over.ok);
     EXPECT_TRUE(over.rows.isEmpty());
-    EXPECT_EQ(over.error, "the shared-string table holds more than 1000000 strings");
+    EXPECT_EQ(over.error, "共享字符串表超过1000000个字符串");
 }
 
 TEST(OfficeLimits, Rows) {
@@ -73,7 +73,7 @@ TEST(OfficeLimits, Rows) {
 
     const Read over = readWorkbook(workbookWith(last + "<row><c><v>8</v></c></row>"));
     EXPECT_FALSE(over.ok);
-    EXPECT_EQ(over.error, "the sheet has more than 1048576 rows");
+    EXPECT_EQ(over.error, "工作表超过1048576行");
 }
 
 // A cell in the last column makes its row hold 16384 cells: a sheet of a
@@ -93,7 +93,7 @@ TEST(OfficeLimits, Cells) {
 
     const Read over = readWorkbook(workbookWith(rows(fit + 1)));
     EXPECT_FALSE(over.ok);
-    EXPECT_EQ(over.error, "the sheet holds more than 2000000 cells");
+    EXPECT_EQ(over.error, "工作表超过2000000个单元格");
 }
 
 TEST(OfficeLimits, PartSizeOnceUnpacked) {
@@ -108,7 +108,7 @@ TEST(OfficeLimits, PartSizeOnceUnpacked) {
     entries[2].second += ' ';
     const Read over = readWorkbook(entries);
     EXPECT_FALSE(over.ok);
-    EXPECT_EQ(over.error, "part xl/worksheets/sheet1.xml unpacks to 67108865 bytes, more than 67108864");
+    EXPECT_EQ(over.error, "文件中的xl/worksheets/sheet1.xml解压后有67108865字节，超过上限67108864字节");
 
     // The template reads its parts the same way.
     QTemporaryDir dir;
@@ -117,7 +117,7 @@ TEST(OfficeLimits, PartSizeOnceUnpacked) {
     DocxTemplate doc;
     QString error;
     EXPECT_FALSE(doc.open(dir.filePath("big.docx"), &error));
-    EXPECT_EQ(error, "part word/document.xml unpacks to 67108877 bytes, more than 67108864");
+    EXPECT_EQ(error, "文件中的word/document.xml解压后有67108877字节，超过上限67108864字节");
 }
 
 TEST(OfficeLimits, PartsOfAPackage) {
@@ -131,7 +131,7 @@ TEST(OfficeLimits, PartsOfAPackage) {
     entries.append({QString("xl/media/one-more.bin"), QByteArray("x")});
     const Read over = readWorkbook(entries);
     EXPECT_FALSE(over.ok);
-    EXPECT_EQ(over.error, "the file holds 10001 parts, more than 10000");
+    EXPECT_EQ(over.error, "文件含有10001个部件，超过上限10000个");
 
     QTemporaryDir dir;
     entries.prepend({"word/document.xml", "<w:document/>"});
@@ -139,7 +139,7 @@ TEST(OfficeLimits, PartsOfAPackage) {
     DocxTemplate doc;
     QString error;
     EXPECT_FALSE(doc.open(dir.filePath("many.docx"), &error));
-    EXPECT_EQ(error, "the file holds 10002 parts, more than 10000");
+    EXPECT_EQ(error, "文件含有10002个部件，超过上限10000个");
 }
 
 // The template is read whole: a larger file is refused before it is read.
@@ -154,11 +154,11 @@ TEST(OfficeLimits, TemplateFileSize) {
     DocxTemplate doc;
     QString error;
     EXPECT_FALSE(doc.open(path, &error));
-    EXPECT_EQ(error, path + " has more than 268435456 bytes");
+    EXPECT_EQ(error, "文件超过268435456字节：" + path);
 
     ASSERT_TRUE(QFile(path).resize(maxDocumentFileSize));
     EXPECT_FALSE(doc.open(path, &error));
-    EXPECT_TRUE(error.startsWith("not a zip file")) << error.toStdString();  // read, and then judged
+    EXPECT_EQ(error, "文件不是zip格式");  // read, and then judged
 }
 
 // A part that is there must be read: left out, its texts would be wrong
@@ -173,13 +173,13 @@ TEST(OfficeLimits, AnUnreadableStringTableOrStyleSheetRefusesTheWorkbook) {
     broken.last().second = "<sst><si><t>a</t>";
     r = readWorkbook(broken);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "part xl/sharedStrings.xml is no readable XML");
+    EXPECT_EQ(r.error, "文件中的xl/sharedStrings.xml不是可读的XML");
 
     Entries styles = workbookWith("<row><c s=\"1\"><v>45000</v></c></row>");
     styles.append({QString("xl/styles.xml"), QByteArray("<styleSheet><cellXfs><xf numFmtId=\"14\"/>")});
     r = readWorkbook(styles);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "part xl/styles.xml is no readable XML");
+    EXPECT_EQ(r.error, "文件中的xl/styles.xml不是可读的XML");
 }
 
 // An .xls is read whole: a larger file is refused before it is read.
@@ -194,11 +194,11 @@ TEST(XlsLimits, FileSize) {
     QList<QStringList> rows;
     QString error;
     EXPECT_FALSE(readFirstSheet(path, rows, &error));
-    EXPECT_EQ(error, path + " has more than 67108864 bytes");
+    EXPECT_EQ(error, "文件超过67108864字节：" + path);
 
     ASSERT_TRUE(QFile(path).resize(maxBinaryWorkbookSize));
     EXPECT_FALSE(readFirstSheet(path, rows, &error));
-    EXPECT_EQ(error, "the compound file's header is damaged");  // read, and then judged
+    EXPECT_EQ(error, "复合文档的文件头已损坏");  // read, and then judged
 }
 
 // FreeXL reads every sheet, each as large as its dimensions say, however few
@@ -214,14 +214,14 @@ TEST(XlsLimits, CellsOfAllSheets) {
 
     const Read over = officetest::readBytes(xlstest::file(xlstest::stream({}, {{first}, {dimension(1, 129)}})));
     EXPECT_FALSE(over.ok);
-    EXPECT_EQ(over.error, "the sheets hold more than 2000000 cells");
+    EXPECT_EQ(over.error, "各工作表共超过2000000个单元格");
     // A sheet of a few bytes that claims the whole grid.
     EXPECT_EQ(officetest::readBytes(xlstest::file(xlstest::stream({}, {{dimension(65536, 256)}}))).error,
-              "the sheets hold more than 2000000 cells");
+              "各工作表共超过2000000个单元格");
     EXPECT_EQ(officetest::readBytes(xlstest::file(xlstest::stream({}, {{dimension(65537, 1)}}))).error,
-              "the sheet has more than 65536 rows");
+              "工作表超过65536行");
     EXPECT_EQ(officetest::readBytes(xlstest::file(xlstest::stream({}, {{dimension(1, 257)}}))).error,
-              "the sheet has more than 256 columns");
+              "工作表超过256列");
 }
 
 TEST(XlsLimits, Sheets) {
@@ -234,7 +234,7 @@ TEST(XlsLimits, Sheets) {
     sheets.append(xlstest::Sheet{dimension(0, 0)});
     const Read over = officetest::readBytes(xlstest::file(xlstest::stream({}, sheets)));
     EXPECT_FALSE(over.ok);
-    EXPECT_EQ(over.error, "the workbook has more than 1000 sheets");
+    EXPECT_EQ(over.error, "工作簿超过1000个工作表");
 }
 
 TEST(XlsLimits, SharedStrings) {
@@ -248,12 +248,12 @@ TEST(XlsLimits, SharedStrings) {
     strings.append("y");
     const Read over = officetest::readBytes(xlstest::file(xlstest::stream(xlstest::sharedStrings(strings), {{sheet}})));
     EXPECT_FALSE(over.ok);
-    EXPECT_EQ(over.error, "the shared-string table holds more than 1000000 strings");
+    EXPECT_EQ(over.error, "共享字符串表超过1000000个字符串");
 
     // A table that claims more strings than it holds.
     const Read claims = officetest::readBytes(xlstest::file(xlstest::stream(xlstest::sharedStrings({"a"}, maxSharedStrings), {{sheet}})));
     EXPECT_FALSE(claims.ok);
-    EXPECT_EQ(claims.error, "the shared-string table claims 1000000 strings and holds 1");
+    EXPECT_EQ(claims.error, "共享字符串表应有1000000个字符串，实际只有1个");
 }
 
 // A string's characters may go on into the next record of the table, but no
@@ -279,7 +279,7 @@ TEST(XlsLimits, StringSizes) {
 
     const Read over = officetest::readBytes(xlstest::file(xlstest::stream(tableOf(tooLong), {{sheet}})));
     EXPECT_FALSE(over.ok);
-    EXPECT_EQ(over.error, "the shared-string table is damaged");
+    EXPECT_EQ(over.error, "共享字符串表已损坏");
 }
 
 // The compound file's entries claim sizes and sectors the file must hold.
@@ -292,14 +292,14 @@ TEST(XlsLimits, StreamsClaimOnlyWhatTheFileHolds) {
     ASSERT_EQ(qFromLittleEndian<quint32>(good.constData() + sizeAt), 5000u);
     QByteArray longer = good;
     qToLittleEndian<quint32>(5000 + 512, longer.data() + sizeAt);
-    EXPECT_EQ(officetest::readBytes(longer).error, "a stream claims 5512 bytes, more than its sectors hold");
+    EXPECT_EQ(officetest::readBytes(longer).error, "数据流标明有5512字节，超过了其扇区中的数据");
     QByteArray huge = good;
     qToLittleEndian<quint32>(0x7FFFFFFF, huge.data() + sizeAt);
-    EXPECT_EQ(officetest::readBytes(huge).error, "a stream claims 2147483647 bytes, more than the file holds");
+    EXPECT_EQ(officetest::readBytes(huge).error, "数据流标明有2147483647字节，超过了文件的大小");
     // A sector table that counts more sectors than the file has.
     QByteArray table = good;
     qToLittleEndian<quint32>(100000, table.data() + 44);
-    EXPECT_EQ(officetest::readBytes(table).error, "the compound file's sector table is damaged");
+    EXPECT_EQ(officetest::readBytes(table).error, "复合文档的扇区表已损坏");
 }
 
 TEST(XlsLimits, CellFormats) {
@@ -312,5 +312,5 @@ TEST(XlsLimits, CellFormats) {
     EXPECT_EQ(under.rows, (QList<QStringList>{{"2"}}));
     const Read over = officetest::readBytes(xlstest::file(xlstest::stream(formats + xlstest::cellFormat(0), {{sheet}})));
     EXPECT_FALSE(over.ok);
-    EXPECT_EQ(over.error, "the workbook has more than 8192 cell formats");
+    EXPECT_EQ(over.error, "工作簿超过8192种单元格格式");
 }

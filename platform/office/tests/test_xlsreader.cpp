@@ -4,6 +4,7 @@
 #include "platform/office/tests/sheetread.h"
 #include "platform/office/tests/xlstestfiles.h"
 #include "platform/office/workbookreader.h"
+#include "testsupport/plainreason.h"
 #include "testsupport/qtprint.h"
 #include "testsupport/testdatabase.h"
 
@@ -109,31 +110,32 @@ TEST(XlsReader, RefusesWhatItCannotReadWhole) {
         QByteArray bytes;
         const char* says;
     } cases[] = {
-        {"half of a saved workbook", children.left(children.size() / 2), "damaged"},
-        {"its header alone", children.left(300), "the file is no compound file"},
-        {"a password", bytesOf(fixture("children-password.xls")), "the workbook is protected with a password"},
-        {"a text file", "姓名,性别,出生日期\r\n甲,男,2005-1-1\r\n", "not a zip file"},
+        {"half of a saved workbook", children.left(children.size() / 2), "损坏"},
+        {"its header alone", children.left(300), "文件不是复合文档格式"},
+        {"a password", bytesOf(fixture("children-password.xls")), "工作簿设有密码保护"},
+        {"a text file", "姓名,性别,出生日期\r\n甲,男,2005-1-1\r\n", "文件不是zip格式"},
         {"a signature and nothing", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'),
-         "the compound file's header is damaged"},
-        {"no Workbook stream", otherName, "the file holds no Workbook stream"},
-        {"an Excel 95 workbook", file(biff5), "the file is no Excel 97-2003 workbook"},
-        {"a chart as first sheet", file(stream({}, {{QByteArray(), 2}, {sheet}})), "no readable first worksheet"},
-        {"the first sheet cut", file(good.left(good.size() - 8)), "no readable first worksheet"},
-        {"an embedded chart", file(stream({}, {{sheet + bof(0x0020) + eof() + number(1, 0, 0, 3)}})), "embedded"},
-        {"a cell before the dimensions", file(stream({}, {{number(0, 0, 0, 1) + sheet}})), "damaged at byte"},
+         "复合文档的文件头已损坏"},
+        {"no Workbook stream", otherName, "文件中没有Workbook数据流"},
+        {"an Excel 95 workbook", file(biff5), "文件不是Excel 97-2003工作簿"},
+        {"a chart as first sheet", file(stream({}, {{QByteArray(), 2}, {sheet}})), "文件中没有可读的第一个工作表"},
+        {"the first sheet cut", file(good.left(good.size() - 8)), "文件中没有可读的第一个工作表"},
+        {"an embedded chart", file(stream({}, {{sheet + bof(0x0020) + eof() + number(1, 0, 0, 3)}})), "无法读取的嵌入对象"},
+        {"a cell before the dimensions", file(stream({}, {{number(0, 0, 0, 1) + sheet}})), "字节处已损坏"},
         {"a label past its record",
          file(stream({}, {{sheet + record(0x0204, u16(0) + u16(1) + u16(0) + u16(40) + '\x01' + utf16("甲"))}})),
-         "damaged at byte"},
+         "字节处已损坏"},
         {"a formula record shorter than its fields", file(stream({}, {{sheet + record(0x0006, u16(0))}})),
-         "damaged at byte"},
+         "字节处已损坏"},
         {"a record longer than the format allows", file(stream({}, {{sheet + record(0x00FF, QByteArray(8225, 'x'))}})),
-         "damaged at byte"},
+         "字节处已损坏"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Read r = readBytes(c.bytes);
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.says))) << r.error.toStdString();
+        EXPECT_TRUE(testsupport::isPlainChinese(r.error, {"Workbook", "Excel", "zip"}));
     }
 }
 

@@ -142,7 +142,7 @@ TEST_F(VisionStartup, ConnectionFailuresEndWithTheirMessages) {
     ScriptedResponder r;
     EXPECT_TRUE(runMain(r));
     EXPECT_EQ(r.texts(), (QStringList{"没有权限访问指定数据库，请确认是否导入了指定数据库！",
-                                      "连接数据库错误！The connection is closed."}));
+                                      "连接数据库错误！数据库连接已关闭。"}));
     EXPECT_EQ(r.endCount, 1);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/office/workbookreader.h"
 #include "platform/office/workbookwriter.h"
 #include "rostertest.h"
+#include "testsupport/plainreason.h"
 #include "testsupport/testdatabase.h"
 #include "vision/core/classcache.h"
 
@@ -333,15 +334,15 @@ TEST_F(Workbooks, UnreadableFilesAndARefusedStatementStoreNothing) {
         QString path;
         const char* says;
     } cases[] = {
-        {"a text file named .xlsx", file("text.xlsx", "姓名,性别,出生日期\r\n甲,男,2005-1-1\r\n"), "not a zip file"},
-        {"a truncated workbook", file("cut.xlsx", whole.left(whole.size() / 2)), "not a zip file"},
-        {"a workbook without sheets", noSheets, "no readable first worksheet"},
-        {"a text file named .xls", file("text.xls", "姓名,性别,出生日期\r\n甲,男,2005-1-1\r\n"), "not a zip file"},
-        {"a truncated .xls", file("cut.xls", fixtureBytes("children.xls").left(3584)), "damaged"},
+        {"a text file named .xlsx", file("text.xlsx", "姓名,性别,出生日期\r\n甲,男,2005-1-1\r\n"), "（文件不是zip格式）"},
+        {"a truncated workbook", file("cut.xlsx", whole.left(whole.size() / 2)), "（文件不是zip格式）"},
+        {"a workbook without sheets", noSheets, "（文件中没有可读的第一个工作表）"},
+        {"a text file named .xls", file("text.xls", "姓名,性别,出生日期\r\n甲,男,2005-1-1\r\n"), "（文件不是zip格式）"},
+        {"a truncated .xls", file("cut.xls", fixtureBytes("children.xls").left(3584)), "损坏"},
         {"an .xls with a password", file("locked.xls", fixtureBytes("children-password.xls")),
-         "protected with a password"},
+         "（工作簿设有密码保护）"},
         {"an .xls signature and nothing more",
-         file("old.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0')), "damaged"},
+         file("old.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0')), "损坏"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,6 +355,7 @@ TEST_F(Workbooks, UnreadableFilesAndARefusedStatementStoreNothing) {
                                     "”：它不是完整的Excel工作簿（.xls或.xlsx），没有导入任何儿童。"))
             << told.toStdString();
         EXPECT_TRUE(told.contains(QString::fromUtf8(c.says))) << told.toStdString();
+        EXPECT_TRUE(testsupport::isPlainChinese(told, {QFileInfo(c.path).fileName(), "Excel", ".xlsx", ".xls", "zip"}));
         EXPECT_TRUE(waitWindowLeft());
     }
     EXPECT_EQ(localScalar("select count(*)||'|'||max(dBirthday)||'|'||max(iSex) from studentTab"), QString("1|2005-03-04|1"));
