@@ -91,8 +91,8 @@ void mainSub1() {
             platform::ui::endProgram();
         }
         st.dbRecordset.close();
-        // Only a user with the right changes the tables, and before the
-        // catalogue is read from them.
+        // The tables are brought up to date for a user with the right only,
+        // and before the catalogue is read from them.
         upgradeDatabase();
         st.procedures.call(QStringLiteral("getHealthItem"));
     } catch (const AppError& e) {
