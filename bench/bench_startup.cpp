@@ -1,9 +1,9 @@
 // Time from process start to the first page's document complete: pelmora
-// (hand-off, connection, rights, catalogue, main window, first page window)
-// and nutrane (hand-off, connection, parameters, rights, local file, main
-// window with its help page, table upgrades) against a bare Qt WebEngine
-// program loading one page. Target: each within 1.5 times. Needs a database
-// server (scripts/bench starts one).
+// (hand-off, connection, rights, table upgrade, catalogue, main window, first
+// page window) and nutrane (hand-off, connection, parameters, rights, local
+// file, main window with its help page; its column upgrades come after the
+// page) against a bare Qt WebEngine program loading one page. Target: each
+// within 1.5 times. Needs a database server (scripts/bench starts one).
 #include "bench/benchdb.h"
 #include "bench/ratios.h"
 #include "platform/db/connection.h"

@@ -1,8 +1,6 @@
 #include "common/connect.h"
 
 #include "common/dbstate.h"
-#include "common/errors.h"
-#include "common/schema.h"
 #include "platform/base/apperror.h"
 #include "platform/db/connection.h"
 #include "platform/settings/appfolder.h"
@@ -77,15 +75,6 @@ void connectDatabase(const QString& dbName) {
             platform::ui::message(QStringLiteral("没有权限访问指定数据库，请确认是否导入了指定数据库！"));
         closeDatabase();
         return;
-    }
-    // A database made by an earlier version (the clinic's own, a
-    // kindergarten's, a restored one) gets the current tables and types
-    // before anything reads it. Should that fail, the program goes on with
-    // the tables as they are.
-    try {
-        upgradeVantoTables(db.dbConnection);
-    } catch (const AppError& e) {
-        reportError(e, QStringLiteral("connectDatabase()"), QStringLiteral("modConnect"));
     }
 }
 

@@ -19,7 +19,8 @@ QString connectionString(const QString& dbName);
 // success currentDbName and serverDbName name it. A missing driver shows the
 // installer offer, starts the installer and ends the program; a refused log-on
 // shows its message; after any failure the connection is closed, so that the
-// caller's next statement fails.
+// caller's next statement fails. It changes no table: which program brings
+// the tables up to date, and when, is that program's start-up's to say.
 void connectDatabase(const QString& dbName);
 
 // Closes dbState().dbConnection; never fails, also when it is not open.

@@ -54,11 +54,14 @@ void Main() {
     try {
         st.currentUser = QStringLiteral("adm");
         common::connectDatabase(QStringLiteral("vanto"));
-        // The stored settings and the catalogue, as after an import: without
-        // them the settings pages would pre-select nothing (and a save there
-        // overwrite the stored choice), the catalogue window would list no
-        // item and every rating would use the fallback table.
+        // The user adm is accepted without a look-up, so the tables are
+        // brought up to date at once. Then the stored settings and the
+        // catalogue, as after an import: without them the settings pages
+        // would pre-select nothing (and a save there overwrite the stored
+        // choice), the catalogue window would list no item and every rating
+        // would use the fallback table.
         if (st.dbConnection.isOpen()) {
+            clinic::upgradeDatabase();
             getAppParam();
             getYingYangModel();
             st.procedures.call(QStringLiteral("getHealthItem"));

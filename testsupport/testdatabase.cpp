@@ -56,6 +56,31 @@ void runSqlScript(platform::Connection& c, const QString& path) {
         c.execute(stmt);
 }
 
+void makeOlderLayout(platform::Connection& c) {
+    c.execute(QStringLiteral("DROP TABLE jk_month_tj"));
+    c.execute(QStringLiteral("ALTER TABLE foodtab_new DROP COLUMN iCY1, DROP COLUMN iUpdate"));
+    c.execute(QStringLiteral("ALTER TABLE childsjtab MODIFY sName TEXT NULL"));
+}
+
+QStringList databaseLayout(platform::Connection& c) {
+    QStringList lines;
+    for (const char* sql : {
+             "SELECT LOWER(TABLE_NAME) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()",
+             "SELECT CONCAT_WS(' ', LOWER(CONCAT(TABLE_NAME, '.', COLUMN_NAME)), COLUMN_TYPE, IS_NULLABLE, "
+             "IFNULL(COLUMN_DEFAULT, '-')) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()",
+             "SELECT CONCAT_WS(' ', LOWER(TABLE_NAME), INDEX_NAME, GROUP_CONCAT(CONCAT(COLUMN_NAME, "
+             "IFNULL(CONCAT('(', SUB_PART, ')'), '')) ORDER BY SEQ_IN_INDEX)) FROM information_schema.STATISTICS "
+             "WHERE TABLE_SCHEMA = DATABASE() GROUP BY TABLE_NAME, INDEX_NAME",
+         }) {
+        platform::Recordset rs;
+        rs.open(QString::fromLatin1(sql), c);
+        for (; !rs.eof(); rs.moveNext())
+            lines << rs.field(0).toString();
+    }
+    lines.sort();
+    return lines;
+}
+
 static QString sharedIni() {
     return qEnvironmentVariable("VANTO_TESTDB_APP") + QStringLiteral("/config/program.ini");
 }

@@ -29,6 +29,15 @@ private:
 // Runs the statements of an SQL file (statements end with ";" at a line's end).
 void runSqlScript(platform::Connection& c, const QString& path);
 
+// Turns the database that c is on into one an older release made: the table
+// jk_month_tj missing, foodtab_new without its later columns iCY1 and
+// iUpdate, and childsjtab's sName a TEXT where the schema has VARCHAR(50).
+void makeOlderLayout(platform::Connection& c);
+// What a program can change of the layout of the database that c is on,
+// sorted: a line per table, one per column ("table.column type null
+// default") and one per key ("table key parts").
+QStringList databaseLayout(platform::Connection& c);
+
 // A fresh database on the tests' private server (scripts/testdb), made from
 // db/vanto/schema.sql with the built-in food library of
 // db/vanto/reference/food.sql, and an install folder whose program.ini points the

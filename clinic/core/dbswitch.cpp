@@ -128,6 +128,8 @@ QString enterYeyData(const QString& yeyCode, const QString& yeyName) {
     wait.setText(QStringLiteral("启动和链接幼儿园数据..."));
     common::closeDatabase();
     common::connectDatabase(yeyCode);
+    if (st.dbConnection.isOpen())
+        upgradeDatabase();
     if (!exists) {
         st.lastSql = QStringLiteral("update appParamTab set sParamValue=? where sParamName='sSchoolName'");
         st.dbConnection.execute(st.lastSql, {yeyName});
@@ -186,8 +188,10 @@ void importDatabase() {
     const bool ok = withServerStopped(wait, QStringLiteral("导入中..."), [&](const QString& folder) {
         return platform::archive::unpackInto(file, folder);
     });
-    if (state().dbConnection.isOpen())
+    if (state().dbConnection.isOpen()) {
+        upgradeDatabase();
         mainSub();
+    }
     wait.setText(QStringLiteral("导入结束！"));
     platform::ui::message(ok ? QStringLiteral("导入成功！") : QStringLiteral("导入失败"));
     wait.close();

@@ -5,6 +5,7 @@
 #include "common/connect.h"
 #include "common/errors.h"
 #include "common/rights.h"
+#include "common/schema.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/settings/appfolder.h"
@@ -62,6 +63,14 @@ void getAppParam() {
     }
 }
 
+void upgradeDatabase() {
+    try {
+        common::upgradeVantoTables(state().dbConnection);
+    } catch (const AppError& e) {
+        common::reportError(e, QStringLiteral("upgradeDatabase()"), kModule);
+    }
+}
+
 void mainSub1() {
     AppState& st = state();
     try {
@@ -83,6 +92,9 @@ void mainSub1() {
             platform::ui::endProgram();
         }
         st.dbRecordset.close();
+        // The tables are brought up to date for a user with the right only,
+        // and before the catalogue is read from them.
+        upgradeDatabase();
         st.procedures.call(QStringLiteral("getHealthItem"));
     } catch (const AppError& e) {
         common::reportError(e.description() + st.lastSql, e.source(), QStringLiteral("mainSub1()"), kModule);

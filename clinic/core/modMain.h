@@ -14,6 +14,13 @@ void mainSub1();
 void mainSub();
 void getAppParam();
 
+// Brings the connected database (the clinic's own, a kindergarten's, a
+// restored one) to the current tables, column types and keys. Run once the
+// program has accepted its user, and again after a kindergarten switch and a
+// restore; a failure goes to the error window and the program goes on with
+// the tables as they are.
+void upgradeDatabase();
+
 // The parameter loader of the running program, which mainSub runs after an
 // import: pelmora's getAppParam unless the program installs its own.
 using AppParamLoader = void (*)();

@@ -354,6 +354,10 @@ void frmSJ::loadKindergartens() {
 
 void frmSJ::Form_Load() {
     AppState& st = state();
+    // The help page first: the engine loads it while the rest of the window
+    // is filled.
+    st.pageHtml = helpText();
+    showPage(WebEdit);
     st.mealShares = {30, 45, 25};
     loadLocalParameters();
     cmbSex->clear();
@@ -378,8 +382,6 @@ void frmSJ::Form_Load() {
         comYS[i]->setEditText(platform::settings::get(app, mcv, QStringLiteral("ys_") + QString::number(i)));
     for (int i = 0; i < 3; ++i)
         txtPrecBreak[i]->setText(common::numberText(st.mealShares[i]));
-    st.pageHtml = helpText();
-    showPage(WebEdit);
     txtLeft->setText(st.leftPad);
     txtRight->setText(st.rightPad);
     txtTop->setText(st.topPad);

@@ -6,9 +6,13 @@
 #include "nutrition/core/frmSJ.h"
 #include "nutrition/core/state.h"
 #include "platform/base/apperror.h"
+#include "platform/browser/browser.h"
 #include "platform/settings/appfolder.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
+
+#include <QApplication>
+#include <QEvent>
 
 namespace nutrition {
 
@@ -79,6 +83,53 @@ void runIgnoringFailure(platform::Connection& connection, const char* sql) {
     }
 }
 
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The column upgrades of the start-up, held back until the main window's
+// first page is on screen: their statements would otherwise keep the page
+// from loading. A key or a click that comes first finds them done, so no
+// action of the user ever meets a table without its columns.
+class PendingUpgrades : public QObject {
+public:
+    explicit PendingUpgrades(frmSJ& w) : QObject(&w) {
+        qApp->installEventFilter(this);
+        // Queued: the page is painted before the statements run.
+        connect(w.WebEdit, &platform::Browser::documentComplete, this, &PendingUpgrades::run, Qt::QueuedConnection);
+    }
+
+    void run() {
+        AppState& st = state();
+        if (st.columnsUpgraded)
+            return;
+        st.columnsUpgraded = true;
+        qApp->removeEventFilter(this);
+        upgradeFoodTab();
+        upgradeCheckTab();
+        upgradeTables2();
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (isUserInput(e->type()))
+            run();
+        return false;
+    }
+};
+
 [[noreturn]] void startupFailed(const QString& description) {
     AppState& st = state();
     st.closeRecordsets();
@@ -137,9 +188,7 @@ void Main() {
         checkUser();
         common::openLocalDatabase(st.localConnection, common::localDatabasePath(localDbFile));
         initPageSetup();
-        upgradeFoodTab();
-        upgradeCheckTab();
-        upgradeTables2();
+        new PendingUpgrades(*st.mainWindow);
     } catch (const AppError& e) {
         startupFailed(e.description());
     }

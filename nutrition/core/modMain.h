@@ -8,10 +8,12 @@ inline const QString localDbFile = QStringLiteral("Tessel20040729.wdx");
 
 // The start-up of nutrane: the launcher's hand-off, the connection to vanto,
 // the organisation texts and the feeding guide, the user's right "sj_yy",
-// the local file, the print margins and the main window, then the table
-// upgrades. A refusal shows its message and ends the program; any other
-// failure shows "连接数据库错误！" with the description, closes the local
-// file and ends the program with no window left.
+// the local file, the print margins and the main window. The table upgrades
+// follow once the main window's first page has loaded, or at the user's
+// first key or click if that comes sooner. A refusal shows its message and
+// ends the program; any other failure shows "连接数据库错误！" with the
+// description, closes the local file and ends the program with no window
+// left. Nothing in vanto is changed before the main window is shown.
 void Main();
 
 // Reads the print margins (settings section "repair", default "30") and shows

@@ -84,6 +84,9 @@ struct AppState : common::DbState {
     // The main window, made by the start-up; owned here so that a reset or a
     // failed start-up leaves no window behind.
     QPointer<frmSJ> mainWindow;
+    // Whether the start-up's column upgrades have run: they wait for the
+    // main window's first page, or for the user's first key or click.
+    bool columnsUpgraded = false;
 
     // Page actions of the report window, registered by name (ignoring case)
     // by the modules that own them: "addFood", "updateFood", "updateAge0".

@@ -86,7 +86,8 @@ nutrition::frmSJ* NutraneTest::waitForMainWindow() {
     nutrition::frmSJ* w = st().mainWindow;
     EXPECT_TRUE(w);
     if (w)
-        EXPECT_TRUE(browsertest::waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
+        EXPECT_TRUE(browsertest::waitUntil(
+            [&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle() && st().columnsUpgraded; }));
     return w;
 }
 

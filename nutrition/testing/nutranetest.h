@@ -36,7 +36,8 @@ protected:
 
     // Runs Main; true when it ended the program (the responder counts it).
     bool runMain();
-    // The main window once its first page (the help text) has loaded.
+    // The main window once its first page (the help text) has loaded and
+    // the column upgrades that wait for it have run.
     nutrition::frmSJ* waitForMainWindow();
     // Picks a child into the main window as the user does: "选择", the name
     // typed into the picker, searched, the first row chosen. The picker is

@@ -233,6 +233,32 @@ TEST_F(Pelrico, ConnectionFailuresStillOpenTheWindowAndLoadNothing) {
     }
 }
 
+// pelrico takes adm without a look-up: its start brings vanto of an older
+// release up to date, unless the server refuses the log-on.
+TEST_F(Pelrico, ItsStartUpgradesADatabaseOfAnOlderRelease) {
+    const QStringList current = testsupport::databaseLayout(admin());
+    testsupport::makeOlderLayout(admin());
+    exec("INSERT INTO childsjtab (sNo, sName) VALUES ('2009030001', '张喆')");
+    const QStringList older = testsupport::databaseLayout(admin());
+    const QString password = QSettings(platform::programSettingsPath(), QSettings::IniFormat)
+                                 .value("database/userPassword")
+                                 .toString();
+    setIni("database/userPassword", "wrong");
+    {
+        ScriptedResponder r;
+        ASSERT_TRUE(start());
+        EXPECT_EQ(testsupport::databaseLayout(admin()), older);
+    }
+    clinic::destroyWindows();
+    clinic::resetState();
+    setIni("database/userPassword", password);
+    ScriptedResponder r;
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(r.dialogTitles.isEmpty());
+    EXPECT_EQ(testsupport::databaseLayout(admin()), current);
+    EXPECT_EQ(scalar("SELECT sName FROM childsjtab WHERE sNo = '2009030001'"), "张喆");
+}
+
 TEST_F(Pelrico, ToolbarEntriesByRealClicks) {
     storeSettingsAndCatalogue();
     exec("INSERT INTO schooltab (sName, sCode) VALUES ('一园','ya')");

@@ -8,7 +8,6 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "vision/core/classcache.h"
-#include "vision/core/frmMain.h"
 #include "vision/core/localtables.h"
 #include "vision/core/state.h"
 
@@ -18,7 +17,8 @@ using platform::AppError;
 
 namespace {
 
-// VB's InStr(text, part) > 1: the part found after the first character.
+// True when part occurs in text, ignoring case, at its second character or
+// later; an occurrence at the very start alone does not count.
 bool containsAfterFirst(const QString& text, const QString& part) {
     return text.indexOf(part, 1, Qt::CaseInsensitive) > 0;
 }
@@ -98,10 +98,8 @@ void afterConnectInit() {
     loadClasses();
     callProcedure(QStringLiteral("loadHealthItems"));
     // The first window is the single-child screening window; the program
-    // lives on in its events. Until its module is there, the start window
-    // of the kindergarten workflow stands in for it.
-    if (!callProcedure(QStringLiteral("frmSJ"), {false}))
-        showStartWindow();
+    // lives on in its events.
+    callProcedure(QStringLiteral("frmSJ"), {false});
 }
 
 void Main() {

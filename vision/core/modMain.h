@@ -15,8 +15,8 @@ void Main();
 
 // The second half of the start-up, once both connections are open: sj
 // brought up to date, the local parameters, the class cache, the check-item
-// catalogue and the first window (the registered frmSJ, else the start
-// window). Has no handling of its own.
+// catalogue and the first window, the screening window frmSJ. Has no
+// handling of its own.
 void afterConnectInit();
 
 }  // namespace vision

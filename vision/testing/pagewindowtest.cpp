@@ -38,8 +38,8 @@ void PageWindowTest::TearDown() {
 
 vision::frmMain* PageWindowTest::start() {
     vision::Main();
-    vision::frmMain* m = vision::startWindowIfAny();
-    EXPECT_TRUE(m);
+    // As the screening window's "全园筛查" opens it.
+    vision::frmMain* m = &vision::showStartWindow();
     if (m)
         EXPECT_TRUE(browsertest::waitUntil([&] { return waitLoaded(m->WebEdit) && !m->boundIds().isEmpty(); }));
     return m;

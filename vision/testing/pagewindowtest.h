@@ -24,7 +24,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Main, until the start window's menu page has loaded and been bound.
+    // Main, then the start window, until its menu page has loaded and been
+    // bound.
     vision::frmMain* start();
     // The open page window of a key, or nullptr.
     vision::frmWEB* window(const QString& key);

@@ -50,8 +50,15 @@ protected:
     clinic::frmWEB* window = nullptr;
 };
 
+// The backup is of an older release's layout: the restore brings it up to
+// date.
 TEST_F(OwnServer, BackupAndRestoreStopThePackAndRestartTheServer) {
     auto& st = clinic::state();
+    platform::Connection admin;
+    admin.open(adminConnectionString());
+    const QStringList current = testsupport::databaseLayout(admin);
+    testsupport::makeOlderLayout(admin);
+    admin.close();
     st.dbConnection.execute("insert into appParamTab values (?, ?), (?, ?)",
                             {QString("sHistolName"), QString("沐城医院喆"), QString("iWeightHeight"), QString("3")});
     const QStringList before = params();
@@ -80,6 +87,8 @@ TEST_F(OwnServer, BackupAndRestoreStopThePackAndRestartTheServer) {
     EXPECT_EQ(params(), before);
     EXPECT_EQ(st.whModel, 3);  // parameters read again from the restored data
     EXPECT_EQ(st.hospitalName, QString("沐城医院喆"));
+    admin.open(adminConnectionString());
+    EXPECT_EQ(testsupport::databaseLayout(admin), current);
 }
 
 TEST_F(OwnServer, CancelAndNoChangeNothing) {
@@ -138,14 +147,18 @@ TEST_F(OwnServer, KindergartenSwitchUnpacksTheTemplateOnceAndConnects) {
     ASSERT_TRUE(snow.open(QIODevice::ReadOnly));
     EXPECT_EQ(snow.readAll(), QByteArray("Yey01\r\n"));
 
-    // the second choice reuses the database: its name is not written again
+    // the second choice reuses the database: its name is not written again,
+    // and the layout of an older release there is brought up to date
     st.dbConnection.execute("update appParamTab set sParamValue='kept' where sParamName='sSchoolName'");
+    const QStringList current = testsupport::databaseLayout(st.dbConnection);
+    testsupport::makeOlderLayout(st.dbConnection);
     common::connectDatabase("vanto");
     clinic::enterYeyData("YEY01", "另一个名字");
     EXPECT_EQ(st.currentDbName, QString("YEY01"));
     rs.open("select sParamValue from appParamTab where sParamName='sSchoolName'", st.dbConnection);
     EXPECT_EQ(rs.field(0).toString(), QString("kept"));
     rs.close();
+    EXPECT_EQ(testsupport::databaseLayout(st.dbConnection), current);
 
     // on the kindergarten's database the pages refuse changes
     int stores = 0;

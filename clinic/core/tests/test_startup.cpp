@@ -129,18 +129,47 @@ TEST_F(Startup, StartUpLoadsTheCatalogue) {
     EXPECT_EQ(clinic::state().healthItems[0].smallItems[0].sName, QString("身高"));
 }
 
-TEST_F(Startup, ConnectingBringsADatabaseOfTheEarlierLayoutUpToDate) {
-    exec("ALTER TABLE childsjtab MODIFY sName TEXT NULL, MODIFY sNo VARCHAR(1000) NULL");
+// A database of an older release is brought up to date by a start-up that
+// accepted its user and the user's right, and by no other; no value is lost.
+TEST_F(Startup, OnlyAnAcceptedUserUpgradesADatabaseOfAnOlderRelease) {
+    const QStringList current = testsupport::databaseLayout(admin());
+    testsupport::makeOlderLayout(admin());
     exec("INSERT INTO childsjtab (sNo, sName) VALUES ('2009030001', '张喆')");
-    exec("DROP TABLE jk_month_tj");
+    exec("INSERT INTO xx_lsxx (sName, sPopedom) VALUES ('zero','0000')");
+    const QStringList older = testsupport::databaseLayout(admin());
+    ASSERT_NE(older, current);
+    for (const char* refused : {"", "nobody", "zero"}) {
+        SCOPED_TRACE(refused);
+        clinic::resetState();
+        logon(refused);
+        ScriptedResponder r;
+        EXPECT_TRUE(runMain(r));
+        EXPECT_EQ(testsupport::databaseLayout(admin()), older);
+    }
+    clinic::resetState();
     logon("nurse");
     ScriptedResponder r;
     EXPECT_FALSE(runMain(r));
-    EXPECT_EQ(scalar("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-                     "AND TABLE_NAME = 'childsjtab' AND COLUMN_NAME = 'sName'"),
-              "varchar(50)");
+    EXPECT_TRUE(r.dialogTitles.isEmpty()) << r.dialogTitles.join("|").toStdString();
+    EXPECT_EQ(testsupport::databaseLayout(admin()), current);
     EXPECT_EQ(scalar("SELECT sName FROM childsjtab WHERE sNo = '2009030001'"), "张喆");
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM jk_month_tj"), "0");
+}
+
+TEST_F(Startup, AFailedUpgradeGoesToTheErrorWindowAndTheStartGoesOn) {
+    // A view where the table should be: the server refuses to alter it.
+    exec("DROP TABLE schooltab");
+    exec("CREATE VIEW schooltab AS SELECT 1 AS id");
+    exec("INSERT INTO checkBodyBigItemTab (id, sName, iTeacher) VALUES (1,'体格',0)");
+    exec("INSERT INTO checkBodySmallItemTab (id, iBigID, sName, iGradeType, iGradeNum, iOrder) VALUES (1,1,'身高',0,0,1)");
+    logon("nurse");
+    ScriptedResponder r;
+    QString report;
+    r.onDialog([&](QDialog* d) { report = errorText(d); });
+    EXPECT_FALSE(runMain(r));
+    EXPECT_TRUE(report.startsWith("在modMain 的 upgradeDatabase()中发生如下错误：")) << report.toStdString();
+    EXPECT_TRUE(report.contains("BASE TABLE")) << report.toStdString();
+    // The catalogue is still read.
+    EXPECT_TRUE(clinic::state().hasHealthItems);
 }
 
 TEST_F(Startup, ServerNotReachableShowsTwoErrorWindowsThenEnds) {

@@ -10,7 +10,10 @@
 #include "platform/settings/settings.h"
 #include "testsupport/responder.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSettings>
 
 using testsupport::ScriptedResponder;
@@ -180,6 +183,8 @@ TEST_F(Startup, TheMainWindowShowsTheHelpText) {
 }
 
 TEST_F(Startup, AMissingLocalFileIsAStartUpErrorAndCreatesNothing) {
+    testsupport::makeOlderLayout(admin());
+    const QStringList older = testsupport::databaseLayout(admin());
     const QString foods = scalar("SELECT COUNT(*) FROM foodtab_new");
     ASSERT_TRUE(QFile::remove(localFile()));
     ScriptedResponder r;
@@ -190,9 +195,66 @@ TEST_F(Startup, AMissingLocalFileIsAStartUpErrorAndCreatesNothing) {
     EXPECT_FALSE(QFile::exists(localFile()));
     EXPECT_FALSE(st().localConnection.isOpen());
     EXPECT_FALSE(st().mainWindow);
-    // vanto keeps what it held.
+    // vanto of an older release keeps its layout and what it held.
+    EXPECT_EQ(testsupport::databaseLayout(admin()), older);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM foodtab_new"), foods);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM appParamTab"), "0");
+}
+
+// Of vanto nutrane changes only foodtab_new, by the columns it lacks, and only
+// once the main window is shown; a refused user changes nothing at all.
+TEST_F(Startup, OnlyAnAcceptedStartAddsTheMissingColumnsAfterTheMainWindowIsShown) {
+    testsupport::makeOlderLayout(admin());
+    exec("INSERT INTO xx_lsxx (sName, sPopedom) VALUES ('d0','777770777777777')");
+    const QStringList older = testsupport::databaseLayout(admin());
+    const QStringList shipped = localColumns("checkTab");
+    for (const char* refused : {"nobody", "d0"}) {
+        SCOPED_TRACE(refused);
+        nutrition::resetState();
+        logon(refused);
+        ScriptedResponder r;
+        EXPECT_TRUE(runMain());
+        EXPECT_EQ(testsupport::databaseLayout(admin()), older);
+        EXPECT_EQ(localColumns("checkTab"), shipped);
+    }
+    nutrition::resetState();
+    logon("adm");
+    ScriptedResponder r;
+    EXPECT_FALSE(runMain());
+    ASSERT_TRUE(st().mainWindow);
+    EXPECT_TRUE(st().mainWindow->isVisible());
+    // Held back until the window's first page is on screen.
+    EXPECT_EQ(testsupport::databaseLayout(admin()), older);
+    EXPECT_EQ(localColumns("checkTab"), shipped);
+    ASSERT_TRUE(waitForMainWindow());
+    const QStringList after = testsupport::databaseLayout(admin());
+    QStringList added, removed;
+    for (const QString& line : after)
+        if (!older.contains(line))
+            added << line;
+    for (const QString& line : older)
+        if (!after.contains(line))
+            removed << line;
+    EXPECT_TRUE(removed.isEmpty()) << removed.join("\n").toStdString();
+    ASSERT_EQ(added.size(), 2) << added.join("\n").toStdString();
+    EXPECT_TRUE(added[0].startsWith("foodtab_new.icy1 int(11) ")) << added[0].toStdString();
+    EXPECT_TRUE(added[1].startsWith("foodtab_new.iupdate int(11) ")) << added[1].toStdString();
+    EXPECT_EQ(localColumns("checkTab"), (shipped + QStringList{"iSex", "iType", "sTMP1"}));
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+}
+
+// A key pressed before the first page has loaded finds the columns there.
+TEST_F(Startup, TheUsersFirstKeyRunsTheUpgradesThatWaitForThePage) {
+    exec("ALTER TABLE foodtab_new DROP COLUMN iCY1");
+    ScriptedResponder r;
+    EXPECT_FALSE(runMain());
+    ASSERT_TRUE(st().mainWindow);
+    ASSERT_FALSE(st().columnsUpgraded);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    QApplication::sendEvent(st().mainWindow->txtName, &key);
+    EXPECT_TRUE(st().columnsUpgraded);
+    EXPECT_TRUE(foodColumns().contains("iCY1"));
+    EXPECT_TRUE(localColumns("checkTab").contains("sTMP1"));
 }
 
 TEST_F(Startup, AnUnreachableServerIsAStartUpError) {
@@ -229,15 +291,15 @@ TEST_F(Startup, AnOldLocalFileIsUpgradedAndASecondStartIsQuiet) {
         nutrition::resetState();
         ScriptedResponder r;
         EXPECT_FALSE(runMain());
+        ASSERT_TRUE(waitForMainWindow());
         EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
         EXPECT_EQ(localColumns("checkTab"), (shipped + QStringList{"iSex", "iType", "sTMP1"}));
         EXPECT_TRUE(foodColumns().contains("iUpdate"));
     }
 }
 
-// The connection brings vanto to its declared layout before the start-up's
-// own statements run; these still add what a table of an older release
-// lacks, each on its own, and fail quietly where the column is there.
+// The start-up's statements add what a table of an older release lacks,
+// each on its own, and fail quietly where the column is there.
 TEST_F(Startup, TheFoodTableUpgradesAddTheirColumnsOneByOne) {
     ASSERT_NO_FATAL_FAILURE(connect());
     oldFoodTable();

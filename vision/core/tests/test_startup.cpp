@@ -135,6 +135,22 @@ TEST_F(VisionStartup, RefusalsEndTheProgramWithTheirMessage) {
     }
 }
 
+// vistrel changes nothing in vanto, whether its start refuses the user or
+// passes.
+TEST_F(VisionStartup, LeavesADatabaseOfAnOlderReleaseAsItFindsIt) {
+    testsupport::makeOlderLayout(admin());
+    exec("INSERT INTO xx_lsxx (sName, sPopedom) VALUES ('zero','11110')");
+    const QStringList older = testsupport::databaseLayout(admin());
+    for (const char* user : {"nobody", "zero", "adm"}) {
+        SCOPED_TRACE(user);
+        vision::resetState();
+        logon(user);
+        ScriptedResponder r;
+        EXPECT_EQ(runMain(r), QString(user) != "adm") << r.texts().join("|").toStdString();
+        EXPECT_EQ(testsupport::databaseLayout(admin()), older);
+    }
+}
+
 TEST_F(VisionStartup, ConnectionFailuresEndWithTheirMessages) {
     // A refused log-on: its message, then the next query fails into the
     // start-up's own message.
