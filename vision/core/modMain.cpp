@@ -8,6 +8,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "vision/core/classcache.h"
+#include "vision/core/frmMain.h"
 #include "vision/core/localtables.h"
 #include "vision/core/state.h"
 
