@@ -128,7 +128,8 @@ QStyleOptionGroupBox groupBoxOption(const QGroupBox* g) {
 QRect groupBoxTitle(const QGroupBox* g) {
     const QStyleOptionGroupBox o = groupBoxOption(g);
     const QRect box = g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
-    return alignedIn(g, Qt::AlignCenter, QFontMetrics(g->font()).size(0, g->title()), box);
+    const QFontMetricsF fm(g->font());
+    return alignedIn(g, Qt::AlignCenter, QSize(qCeil(fm.horizontalAdvance(g->title())), qFloor(fm.height())), box);
 }
 
 // Where a label draws its text, in its own coordinates: for plain text the
@@ -244,7 +245,7 @@ QString hiddenBy(const QWidget* w, const QList<QRect>& rects, const QWidget* top
             for (QRect& r : h)
                 r = inTop(p, r, top);
             if (meets(h, at))
-                return QStringLiteral(" (under %1 %2)").arg(nameOf(s)).arg(QString("%1,%2 %3x%4 vs %5,%6 %7x%8").arg(h.value(0).x()).arg(h.value(0).y()).arg(h.value(0).width()).arg(h.value(0).height()).arg(at.value(0).x()).arg(at.value(0).y()).arg(at.value(0).width()).arg(at.value(0).height()));
+                return QStringLiteral(" (under %1 %2)").arg(nameOf(s)).arg(QString("%1,%2 %3x%4 / %9,%10 %11x%12 vs %5,%6 %7x%8").arg(h.value(0).x()).arg(h.value(0).y()).arg(h.value(0).width()).arg(h.value(0).height()).arg(at.value(0).x()).arg(at.value(0).y()).arg(at.value(0).width()).arg(at.value(0).height()).arg(h.value(1).x()).arg(h.value(1).y()).arg(h.value(1).width()).arg(h.value(1).height()));
         }
     }
     return {};
