@@ -245,7 +245,7 @@ QString hiddenBy(const QWidget* w, const QList<QRect>& rects, const QWidget* top
             for (QRect& r : h)
                 r = inTop(p, r, top);
             if (meets(h, at))
-                return QStringLiteral(" (under %1 %2)").arg(nameOf(s)).arg(QString("%1,%2 %3x%4 / %9,%10 %11x%12 vs %5,%6 %7x%8").arg(h.value(0).x()).arg(h.value(0).y()).arg(h.value(0).width()).arg(h.value(0).height()).arg(at.value(0).x()).arg(at.value(0).y()).arg(at.value(0).width()).arg(at.value(0).height()).arg(h.value(1).x()).arg(h.value(1).y()).arg(h.value(1).width()).arg(h.value(1).height()));
+                return QStringLiteral(" (under %1)").arg(nameOf(s));
         }
     }
     return {};
