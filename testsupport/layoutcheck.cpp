@@ -56,8 +56,7 @@ QRect inTop(const QWidget* w, const QRect& r, const QWidget* top) {
     return w == top ? r : QRect(w->mapTo(top, r.topLeft()), r.size());
 }
 
-// Where a label's text is drawn, in its own coordinates; need is the size
-// the text takes.
+// Where a text of the size need is drawn in box at the alignment.
 QRect alignedIn(const QWidget* w, Qt::Alignment a, const QSize& need, const QRect& box) {
     return QStyle::alignedRect(w->layoutDirection(), QStyle::visualAlignment(w->layoutDirection(), a), need, box);
 }
@@ -96,11 +95,11 @@ std::pair<QSize, QRect> labelNeed(const QLabel* l) {
     const QRect box = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
     if (l->wordWrap())
         return {QSize(box.width(), l->heightForWidth(l->width()) - (l->height() - box.height())), box};
-    // The lines as high as the glyphs of their characters' fonts need, a
-    // fallback font's for characters the label's font lacks.
+    // The lines as high as the glyphs of their characters' fonts need (a
+    // fallback font's for characters the label's font lacks), a line's
+    // spacing rounded up left out: a line that spills a fraction of a pixel
+    // over its box shows whole.
     const auto layout = laidOut(l->text(), l->font(), std::nullopt);
-    // The lines' glyphs, a line's spacing rounded up left out: a line that
-    // spills a fraction of a pixel over its box shows whole.
     qreal width = 0, height = 0;
     for (int n = 0; n < layout->lineCount(); ++n) {
         const QTextLine line = layout->lineAt(n);

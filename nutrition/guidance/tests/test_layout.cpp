@@ -15,6 +15,7 @@
 #include "platform/browser/browser.h"
 #include "platform/grid/grid.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/gridkeys.h"
 #include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
 
@@ -51,12 +52,10 @@ void expectLibraryWhole(QWidget* w, const QString& name) {
     expectWhole(w, name);
 }
 
-// Types into a grid cell's editor and leaves the cell, as a user does.
+// Types a value into a grid cell and leaves it, as a user does.
 void typeInto(platform::Grid* grid, int r, int c, const QString& text) {
-    ASSERT_TRUE(grid->editCell(r, c)) << r << "," << c;
-    auto* e = qobject_cast<QLineEdit*>(grid->editor());
-    ASSERT_TRUE(e);
-    e->setText(text);
+    grid->setCurrentCell(r, c);
+    testsupport::typeOnCell(*grid, text);
     grid->commitEditor();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/grid/grid.h"
 #include "platform/office/desktopopen.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/gridkeys.h"
 #include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
 #include "vision/core/classcache.h"
@@ -42,14 +43,10 @@ namespace {
 using testsupport::expectTextsWhole;
 using testsupport::ScriptedResponder;
 
-// Types a value into a grid cell's editor and leaves the cell, as a user does.
+// Types a value into a grid cell and leaves it, as a user does.
 void typeInto(platform::Grid* grid, int r, int c, const QString& text) {
-    ASSERT_TRUE(grid->editCell(r, c)) << r << "," << c;
-    auto* e = qobject_cast<QLineEdit*>(grid->editor());
-    if (auto* cb = qobject_cast<QComboBox*>(grid->editor()))
-        e = cb->lineEdit();
-    ASSERT_TRUE(e);
-    e->setText(text);
+    grid->setCurrentCell(r, c);
+    testsupport::typeOnCell(*grid, text);
     grid->commitEditor();
 }
 
