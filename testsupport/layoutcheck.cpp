@@ -507,6 +507,8 @@ void screenshot(QWidget* w, const QString& name) {
 }
 
 void expectTextsWhole(QWidget* w, const QString& name) {
+    if (w->isMaximized())
+        w->showNormal();
     w->show();
     QApplication::processEvents();
     screenshot(w, name);

@@ -22,8 +22,9 @@ QStringList cutTexts(QWidget* top);
 // name.png to look at.
 void screenshot(QWidget* w, const QString& name);
 
-// Shows the window, lets it lay itself out, pictures it and expects every
-// text whole.
+// Shows the window as it opens on a desktop without a window manager (at
+// its own size, not maximised), lets it lay itself out, pictures it and
+// expects every text whole.
 void expectTextsWhole(QWidget* w, const QString& name);
 
 }  // namespace testsupport

@@ -34,22 +34,15 @@
 namespace {
 
 using nutrition::frmSJ;
+using testsupport::expectTextsWhole;
 using testsupport::ScriptedResponder;
-
-// The window as it opens on a desktop without a window manager: at its own
-// size, not maximised.
-void expectWhole(QWidget* w, const QString& name) {
-    if (w->isMaximized())
-        w->showNormal();
-    testsupport::expectTextsWhole(w, name);
-}
 
 // The food library takes the screen's size: it is looked at as it opens on
 // the smallest desktop the windows are laid out for, 1024 x 768 (the
 // offscreen screen is smaller).
 void expectLibraryWhole(QWidget* w, const QString& name) {
     w->resize(1024 - 40, 768 - 4);
-    expectWhole(w, name);
+    expectTextsWhole(w, name);
 }
 
 // Types a value into a grid cell and leaves it, as a user does.
@@ -113,7 +106,7 @@ protected:
             auto* h = qobject_cast<nutrition::frmH*>(d);
             ASSERT_TRUE(h);
             rows = h->gridH->rows() - 1;
-            expectWhole(h, name);
+            expectTextsWhole(h, name);
         });
         button->click();
         EXPECT_EQ(rows, 1) << name.toStdString();
@@ -125,7 +118,7 @@ TEST_F(NutraneWindows, EveryWindowShowsItsTextsWhole) {
     ASSERT_FALSE(runMain());
     frmSJ* w = waitForMainWindow();
     ASSERT_TRUE(w);
-    expectWhole(w, "frmSJ-start");
+    expectTextsWhole(w, "frmSJ-start");
 
     // The picker lists every registered child; the first boy is taken.
     r.onDialog([&](QDialog* d) {
@@ -133,7 +126,7 @@ TEST_F(NutraneWindows, EveryWindowShowsItsTextsWhole) {
         ASSERT_TRUE(picker);
         picker->cmdSearch_Click();
         ASSERT_GE(picker->gridChild->rows(), 6);
-        expectWhole(picker, "frmSelUser");
+        expectTextsWhole(picker, "frmSelUser");
         for (int row = 1; row < picker->gridChild->rows(); ++row)
             if (picker->gridChild->cellText(row, 2) == "张子轩")
                 picker->gridChild->setCurrentCell(row, 2);
@@ -153,7 +146,7 @@ TEST_F(NutraneWindows, EveryWindowShowsItsTextsWhole) {
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
     ASSERT_TRUE(w->WebEdit->refreshSnapshot());
     EXPECT_TRUE(w->WebEdit->snapshot().bodyText.contains("儿童膳食营养分析报告"));
-    expectWhole(w, "frmSJ-diet");
+    expectTextsWhole(w, "frmSJ-diet");
     lookAtHistory(w, r, w->cmdH1, "frmH-diet");
 
     // The guidance: height, weight and an element typed, its report shown.
@@ -168,7 +161,7 @@ TEST_F(NutraneWindows, EveryWindowShowsItsTextsWhole) {
     w->optSP[2]->setChecked(true);
     showReport(w, w->cmdSP);
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
-    expectWhole(w, "frmSJ-guidance");
+    expectTextsWhole(w, "frmSJ-guidance");
     lookAtHistory(w, r, w->cmdH, "frmH-guidance");
 
     // The food library, and the feeding guide's page in the report window.
@@ -182,15 +175,15 @@ TEST_F(NutraneWindows, EveryWindowShowsItsTextsWhole) {
         auto* page = qobject_cast<nutrition::frmWEB_C*>(d);
         ASSERT_TRUE(page);
         EXPECT_TRUE(browsertest::waitUntil([&] { return page->WebEdit->isIdle(); }));
-        expectWhole(page, "frmWEB_C");
+        expectTextsWhole(page, "frmWEB_C");
     });
     w->cmdSZ->click();
     EXPECT_EQ(r.dialogTitles.size(), 6) << r.dialogTitles.join('|').toStdString();
 
     common::frmErr error(nullptr, common::frmErr::Repair::NotOffered);
-    expectWhole(&error, "frmErr");
+    expectTextsWhole(&error, "frmErr");
     common::frmWait wait;
-    expectWhole(&wait, "frmWait");
+    expectTextsWhole(&wait, "frmWait");
 }
 
 }  // namespace

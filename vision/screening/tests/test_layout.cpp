@@ -90,14 +90,6 @@ protected:
         VisionTest::TearDown();
     }
 
-    // The window as it opens on a desktop without a window manager: at its
-    // own size, not maximised.
-    static void expectWhole(QWidget* w, const QString& name) {
-        if (w->isMaximized())
-            w->showNormal();
-        expectTextsWhole(w, name);
-    }
-
     // A page window opened as the start window's menu opens it, its first
     // page loaded and its tree unfolded.
     vision::frmWEB* pageWindow(const QString& key, const QString& caption) {
@@ -134,21 +126,21 @@ TEST_F(VistrelWindows, EveryWindowShowsItsTextsWhole) {
     walkIn->cmdSave_Click();
     ASSERT_EQ(r.texts(), QStringList{"保存成功！"});
     ASSERT_EQ(walkIn->gridH->rows(), 2);
-    expectWhole(walkIn, "frmSJ");
+    expectTextsWhole(walkIn, "frmSJ");
 
     // The picker and the registration form it opens.
     common::frmSelUser picker;
     picker.sComeFrom = "frmSJ";
     picker.cmdSearch_Click();
-    expectWhole(&picker, "frmSelUser");
+    expectTextsWhole(&picker, "frmSelUser");
     common::frmUser registration(common::ChildFormVariant::forPicker());
-    expectWhole(&registration, "frmUser");
+    expectTextsWhole(&registration, "frmUser");
     common::frmCam camera;
-    expectWhole(&camera, "frmCam");
+    expectTextsWhole(&camera, "frmCam");
     common::frmErr error;
-    expectWhole(&error, "frmErr");
+    expectTextsWhole(&error, "frmErr");
     common::frmWait wait;
-    expectWhole(&wait, "frmWait");
+    expectTextsWhole(&wait, "frmWait");
 
     // The kindergarten screenings: the start window, its database dialog and
     // the page windows with their trees.
@@ -156,14 +148,14 @@ TEST_F(VistrelWindows, EveryWindowShowsItsTextsWhole) {
     vision::frmMain* start = vision::startWindowIfAny();
     ASSERT_TRUE(start);
     EXPECT_TRUE(browsertest::waitUntil([&] { return start->WebEdit->snapshot().loaded && start->WebEdit->isIdle(); }));
-    expectWhole(start, "frmMain");
+    expectTextsWhole(start, "frmMain");
     vision::frmDBSet database;
-    expectWhole(&database, "frmDBSet");
+    expectTextsWhole(&database, "frmDBSet");
     const char* const windows[][2] = {
         {"school", "幼儿园资料"}, {"class", "班级管理"}, {"student", "儿童管理"}, {"health", "视力筛查"}};
     for (const auto& [key, caption] : windows)
         if (vision::frmWEB* w = pageWindow(key, QString::fromUtf8(caption)))
-            expectWhole(w, QStringLiteral("frmWEB-") + key);
+            expectTextsWhole(w, QStringLiteral("frmWEB-") + key);
 
     // The class entry of the session: a child chosen and values typed.
     auto entry = std::make_unique<vision::frmTJGrid>();
@@ -176,12 +168,12 @@ TEST_F(VistrelWindows, EveryWindowShowsItsTextsWhole) {
     entry->lstStudent_Click();
     for (int row = 1; row <= 6; ++row)
         typeInto(entry->FGrid, row, 2, QString::fromUtf8(kValues[row - 1]));
-    expectWhole(entry.get(), "frmTJGrid");
+    expectTextsWhole(entry.get(), "frmTJGrid");
     entry->cmdSave_Click();
     entry.reset();
 
     vision::frmWEB_C report;
-    expectWhole(&report, "frmWEB_C");
+    expectTextsWhole(&report, "frmWEB_C");
     EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
 }
 
