@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace common {
 
 namespace {
@@ -30,17 +32,29 @@ frmErr::frmErr(QWidget* parent, Repair repair) : QDialog(parent) {
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
+    // The note's lines start at its top, so that the repair button can
+    // stand in the first one.
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (offered) {
         Label1->setGeometry(px(120), px(120), px(5775), px(855));
-        Label1->setText(QStringLiteral(
-                            "发生一个小错误，请先                  ，如果还是出现同样问题，请把下面的错误信息以及数据库（在服务器端--数据库设置，点第二个导出的文件）发给我们，我们将帮您排除，我们的电子邮件：") +
-                        mail);
         cmdDBR = new QPushButton(QStringLiteral("点击修复数据库"), this);
         cmdDBR->setObjectName(QStringLiteral("cmdDBR"));
         // 255 twips are a pixel or two short of a line of the forms' font.
         cmdDBR->setGeometry(px(1920), px(0), px(1575), px(300));
         cmdDBR->setAutoDefault(false);
         connect(cmdDBR, &QPushButton::clicked, this, [this] { cmdDBR_Click(); });
+        // The button stands in a gap of blanks after "请先": 18 of them, or as
+        // many as the font needs to leave room for the button.
+        const QString lead = QStringLiteral("发生一个小错误，请先");
+        const QFontMetrics fm(Label1->font());
+        QString gap(18, QLatin1Char(' '));
+        while (fm.horizontalAdvance(gap) < cmdDBR->width() + 4)
+            gap += QLatin1Char(' ');
+        Label1->setText(lead + gap +
+                        QStringLiteral("，如果还是出现同样问题，请把下面的错误信息以及数据库（在服务器端--数据库设置，点第二个导出的文件）发给我们，我们将帮您排除，我们的电子邮件：") +
+                        mail);
+        cmdDBR->move(Label1->x() + fm.horizontalAdvance(lead) + (fm.horizontalAdvance(gap) - cmdDBR->width()) / 2,
+                     cmdDBR->y());
     } else {
         Label1->setGeometry(px(120), px(120), px(5775), px(735));
         Label1->setText(
@@ -60,6 +74,16 @@ frmErr::frmErr(QWidget* parent, Repair repair) : QDialog(parent) {
     cmdOK->setGeometry(offered ? px(4320) : px(5160), px(4200), px(1500), px(345));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    // At the forms' font the note may take more lines than its place was
+    // laid out for: the text box and the button move down below it and the
+    // window grows by as much.
+    const int noteHeight = Label1->heightForWidth(Label1->width());
+    Label1->resize(Label1->width(), noteHeight);
+    const int grow = std::max(0, Label1->y() + noteHeight + 2 - txtErr->y());
+    txtErr->move(txtErr->x(), txtErr->y() + grow);
+    cmdOK->move(cmdOK->x(), cmdOK->y() + grow);
+    setFixedSize(width(), height() + grow);
 }
 
 void frmErr::setReport(const QString& text) {

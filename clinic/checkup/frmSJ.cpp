@@ -172,8 +172,9 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     gridWG = new platform::Grid(frameWG);
     gridSZFY = new platform::Grid(frameSZFY);
     gridCRB = new platform::Grid(frameCRB);
+    // Below their frames' titles, which take 300 twips at the forms' font.
     for (auto* g : {gridWG, gridSZFY, gridCRB})
-        g->move(px(150), px(240));
+        g->move(px(150), px(300));
 
     Label2 = new QLabel(frameYFJZ);
     place(Label2, 120, 330, 300, 240);
@@ -290,9 +291,9 @@ void frmSJ::setPosition() {
     place(frameSZFY, left(frameSZFY), top(frameSZFY), wSZFY, hSZFY);
     place(frameCRB, leftCRB, top(frameCRB), wCRB, hCRB);
     place(frameYFJZ, left(frameYFJZ), top(frameYFJZ), wYFJZ, hYFJZ);
-    place(gridWG, left(gridWG), top(gridWG), tw(frameWG->width()) - 300, hWG - 300);
-    place(gridSZFY, left(gridSZFY), top(gridSZFY), wSZFY - 300, hSZFY - 300);
-    place(gridCRB, left(gridCRB), top(gridCRB), wCRB - 300, hCRB - 300);
+    place(gridWG, left(gridWG), top(gridWG), tw(frameWG->width()) - 300, hWG - 360);
+    place(gridSZFY, left(gridSZFY), top(gridSZFY), wSZFY - 300, hSZFY - 360);
+    place(gridCRB, left(gridCRB), top(gridCRB), wCRB - 300, hCRB - 360);
     place(gridYFJZ, left(gridYFJZ), top(gridYFJZ), wYFJZ - 300, hYFJZ - 1000);
 }
 

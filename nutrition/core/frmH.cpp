@@ -202,6 +202,8 @@ void frmH::fillList() {
         gridH->setCellTag(n, 0, QString::number(r.id));
         ++n;
     }
+    // The widths above hold the titles and dates of a smaller font.
+    gridH->widenColumnsToTexts();
 }
 
 bool frmH::ticked(int row) const { return gridH->cellText(row, 1) == QLatin1String("1"); }

@@ -35,6 +35,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 namespace nutrition {
 
 namespace {
@@ -89,7 +91,8 @@ QDateEdit* dateEdit(const char* name, QWidget* parent, int left, int top, int wi
     return d;
 }
 
-void lightBlue(QLineEdit* e) { e->setStyleSheet(QStringLiteral("background-color: rgb(192, 192, 255);")); }
+// Light blue; a locked box keeps black text, which is read, only not edited.
+void lightBlue(QLineEdit* e) { e->setStyleSheet(QStringLiteral("background-color: rgb(192, 192, 255); color: black;")); }
 
 bool sameName(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
@@ -125,11 +128,18 @@ frmSJ::frmSJ(QWidget* parent) : QWidget(parent), nutrientRefTable(nutrition::nut
     tabStrip1->setTabData(0, QStringLiteral("fx"));
     tabStrip1->addTab(QStringLiteral("        2、营养指导 (根据发育情况自动图鉴食谱)         "));
     tabStrip1->setTabData(1, QStringLiteral("zd"));
-    tabStrip1->setGeometry(0, 0, width(), px(360));
+    // The tabs are higher than 360 twips at the forms' font; the frames lie
+    // over the strip's lower edge, below the tabs' texts.
+    tabStrip1->setGeometry(0, 0, width(), std::max(px(360), tabStrip1->sizeHint().height()));
     buildChildBlock();
     buildDietFrame();
     buildGuidanceFrames();
     buildReportPane();
+    // The frames' titles and a line of text take more room at the forms'
+    // font than the window was laid out for.
+    for (QGroupBox* frame : {frameET, frameFx, frameTJ, frameYY, frameP, frameSet})
+        platform::ui::clearGroupBoxTitle(frame);
+    platform::ui::fitEntryHeights(this);
     frameTJ->hide();
     frameYY->hide();
 
@@ -165,22 +175,24 @@ void frmSJ::buildChildBlock() {
     place(cmdSearchNo, 2550, 270, 375, 300);
     label(QStringLiteral("姓    名"), frameET, 120, 660);
     txtName = lineEdit("txtName", frameET, 1000, 630, 1500);
-    label(QStringLiteral("性别"), frameET, 2950, 660, 450);
-    cmbSex = comboBox("cmbSex", frameET, 3450, 630, 1100, true);
+    // The right column's boxes reach to the frame's edge, wide enough for a
+    // telephone number ("0000-3333333"), their labels just before them.
+    label(QStringLiteral("性别"), frameET, 2950, 660, 380);
+    cmbSex = comboBox("cmbSex", frameET, 3340, 630, 1280, true);
     label(QStringLiteral("出生日期"), frameET, 120, 1020);
     dtBirthday = dateEdit("dtBirthday", frameET, 1000, 990, 1500);
-    label(QStringLiteral("联系电话"), frameET, 2600, 1020, 800);
-    txtTel = lineEdit("txtTel", frameET, 3450, 990, 1100);
+    label(QStringLiteral("联系电话"), frameET, 2580, 1020, 740);
+    txtTel = lineEdit("txtTel", frameET, 3340, 990, 1280);
     label(QStringLiteral("测评日期"), frameET, 120, 1380);
     dtCheckDate = dateEdit("dtCheckDate", frameET, 1000, 1350, 1500);
-    label(QStringLiteral("测评年龄"), frameET, 2600, 1380, 800);
-    txtAge = lineEdit("txtAge", frameET, 3450, 1350, 1100);
+    label(QStringLiteral("测评年龄"), frameET, 2580, 1380, 740);
+    txtAge = lineEdit("txtAge", frameET, 3340, 1350, 1280);
     txtAge->setReadOnly(true);
     lightBlue(txtAge);
     label(QStringLiteral("幼儿园"), frameET, 120, 1740);
-    comSchool = comboBox("comSchool", frameET, 1000, 1710, 3550, true);
+    comSchool = comboBox("comSchool", frameET, 1000, 1710, 3620, true);
     label(QStringLiteral("地址"), frameET, 120, 2060);
-    txtAddr = lineEdit("txtAddr", frameET, 1000, 2040, 3550);
+    txtAddr = lineEdit("txtAddr", frameET, 1000, 2040, 3620);
 }
 
 void frmSJ::buildDietFrame() {
@@ -190,9 +202,11 @@ void frmSJ::buildDietFrame() {
     label(QStringLiteral("全日进餐量设置：(食物必须选择，直接输入无效)"), frameFx, 120, 250, 4400);
     SWGrid = new platform::Grid(frameFx);
     SWGrid->setObjectName(QStringLiteral("SWGrid"));
-    place(SWGrid, 120, 550, 4000, 5500);
-    cmdAddRow = button(QStringLiteral("插入行"), "cmdAddRow", frameFx, 4150, 550, 500);
-    cmdDelRow = button(QStringLiteral("删除行"), "cmdDelRow", frameFx, 4150, 1000, 500);
+    // The row buttons 720 twips wide for their three characters; the grid,
+    // 3600 wide, still shows its columns whole.
+    place(SWGrid, 120, 550, 3600, 5500);
+    cmdAddRow = button(QStringLiteral("插入行"), "cmdAddRow", frameFx, 3780, 550, 720);
+    cmdDelRow = button(QStringLiteral("删除行"), "cmdDelRow", frameFx, 3780, 1000, 720);
     cmdSPFX = button(QStringLiteral("获得膳食分析报告"), "cmdSPFX", frameFx, 120, 6150, 2200);
     cmdH1 = button(QStringLiteral("历史记录查询"), "cmdH1", frameFx, 2450, 6150, 1700);
 }
@@ -205,11 +219,13 @@ void frmSJ::buildGuidanceFrames() {
     txtHeight = lineEdit("txtHeight", frameTJ, 800, 270, 700);
     label(QStringLiteral("体重kg"), frameTJ, 1600, 300, 700);
     txtWeight = lineEdit("txtWeight", frameTJ, 2280, 270, 700);
-    label(QStringLiteral("标准"), frameTJ, 3050, 300, 450);
-    cmbModel = comboBox("cmbModel", frameTJ, 3500, 270, 1100, false);
+    // The standard's box holds its longest name ("中国标准(新2005年9郊区)")
+    // on a row of its own; the grid below it as high as its seven rows.
+    label(QStringLiteral("标准"), frameTJ, 120, 660, 450);
+    cmbModel = comboBox("cmbModel", frameTJ, 800, 630, 2700, false);
     GridTJ = new platform::Grid(frameTJ);
     GridTJ->setObjectName(QStringLiteral("GridTJ"));
-    place(GridTJ, 120, 660, 4450, 2300);
+    place(GridTJ, 120, 1020, 4530, 2025);
 
     frameYY = new QGroupBox(QStringLiteral("营养指导"), this);
     frameYY->setObjectName(QStringLiteral("frameYY"));
@@ -222,18 +238,20 @@ void frmSJ::buildGuidanceFrames() {
         txtPrecBreak[i]->setProperty("index", i);
         label(QStringLiteral("%"), frameYY, 2370 + i * 1050, 300, 200);
     }
+    // The trace-element option with its food-source box and ")" on a row of
+    // their own, each as wide as its text.
     const char* kinds[3] = {"生成食谱", "生成微量元素平衡建议(", "两者都生成"};
-    const int optLeft[3] = {120, 1300, 120};
-    const int optTop[3] = {700, 700, 1060};
-    const int optWidth[3] = {1150, 2000, 1400};
+    const int optLeft[3] = {120, 120, 1400};
+    const int optTop[3] = {700, 1060, 700};
+    const int optWidth[3] = {1150, 2250, 1400};
     for (int i = 0; i < 3; ++i) {
         optSP[i] = new QRadioButton(QString::fromUtf8(kinds[i]), frameYY);
         optSP[i]->setObjectName(QStringLiteral("optSP"));
         place(optSP[i], optLeft[i], optTop[i], optWidth[i], 300);
     }
     optSP[1]->setChecked(true);
-    cmbCY = comboBox("cmbCY", frameYY, 3300, 690, 1200, false);
-    label(QStringLiteral(")"), frameYY, 4520, 720, 120);
+    cmbCY = comboBox("cmbCY", frameYY, 2400, 1050, 1750, false);
+    label(QStringLiteral(")"), frameYY, 4170, 1080, 120);
     const char* staff[4] = {"送检员", "检验师", "审核者", "营养师"};
     for (int i = 0; i < 4; ++i) {
         const int left = 120 + (i % 2) * 2300, top = 1460 + (i / 2) * 380;
@@ -255,22 +273,26 @@ void frmSJ::buildReportPane() {
     cmdPrint = button(QStringLiteral("打印"), "cmdPrint", frameP, 1150, 240, 800);
     cmdExcel = button(QStringLiteral("导为Excel"), "cmdExcel", frameP, 1980, 240, 1000);
     cmdWord = button(QStringLiteral("导为文档"), "cmdWord", frameP, 3010, 240, 1000);
+    // The print settings' frame as high as its title and a row of boxes;
+    // the left margin's box clear of its label's "px".
     frameSet = new QGroupBox(QStringLiteral("打印设置"), frameP);
     frameSet->setObjectName(QStringLiteral("frameSet"));
-    place(frameSet, 4100, 60, 4300, 560);
+    place(frameSet, 4100, 60, 4300, 660);
     label(QStringLiteral("左边距     px"), frameSet, 60, 250, 1000);
-    txtLeft = lineEdit("txtLeft", frameSet, 1000, 220, 450, 280);
+    txtLeft = lineEdit("txtLeft", frameSet, 1020, 220, 450, 280);
     label(QStringLiteral("右边距"), frameSet, 1500, 250, 550);
     txtRight = lineEdit("txtRight", frameSet, 2050, 220, 450, 280);
     label(QStringLiteral("上边距"), frameSet, 2550, 250, 550);
     txtTop = lineEdit("txtTop", frameSet, 3100, 220, 450, 280);
     cmdSetup = button(QStringLiteral("设置"), "cmdSetup", frameSet, 3600, 200, 600, 320);
+    // The link takes two lines beside the print settings, the page below both.
     labHelp0 = new QLabel(QStringLiteral("<a href='#' style='color:blue;'>如何去掉打印页的页脚页眉？</a>"), frameP);
     labHelp0->setObjectName(QStringLiteral("labHelp"));
-    place(labHelp0, 8500, 300, 2000, 255);
+    labHelp0->setWordWrap(true);
+    place(labHelp0, 8500, 60, 2100, 600);
     WebEdit = new platform::Browser(frameP);
     WebEdit->setObjectName(QStringLiteral("WebEdit"));
-    place(WebEdit, 120, 700, 10325, 6400);
+    place(WebEdit, 120, 800, 10325, 6300);
 }
 
 void frmSJ::loadLocalParameters() {
@@ -302,7 +324,9 @@ void frmSJ::loadLocalParameters() {
 void frmSJ::loadGridTJ() {
     GridTJ->setRows(7);
     GridTJ->setCols(7);
-    const int widths[7] = {10, 30, 55, 55, 55, 55, 40};
+    // "元素" needs 32 at the forms' font; the unit's column gives up what
+    // "mmol/L" does not need, and the grid is 80 twips wider.
+    const int widths[7] = {10, 32, 55, 55, 55, 51, 40};
     for (int c = 0; c < 7; ++c)
         GridTJ->setColumnWidth(c, widths[c]);
     GridTJ->setColumnKind(5, platform::Grid::CellKind::Combo);
@@ -439,8 +463,9 @@ void frmSJ::setPosition() {
     if (webWidth < 0)
         return;
     WebEdit->resize(px(webWidth), WebEdit->height());
-    // The browser lies in the frame: its top is counted within it.
-    const int webTop = 600;
+    // The browser lies in the frame: its top is counted within it, below
+    // the frame's title and the print settings.
+    const int webTop = twips(WebEdit->y());
     const int webHeight = pHeight - webTop - 600;
     if (webHeight < 0)
         return;

@@ -87,6 +87,8 @@ void frmSelUser::Form_Load() {
         gridChild->setColumnWidth(c, widths[c]);
         gridChild->setColumnLocked(c);
     }
+    // The titles at the forms' font ("性别" is wider than 30).
+    gridChild->widenColumnsToTexts();
 }
 
 void frmSelUser::cmdSearch_Click() {
@@ -123,6 +125,8 @@ void frmSelUser::cmdSearch_Click() {
     } catch (const platform::AppError& e) {
         reportError(e, QStringLiteral("cmdSearch_Click"), QStringLiteral("frmSelUser"));
     }
+    // Birthdays, schools and addresses as wide as the forms' font needs.
+    gridChild->widenColumnsToTexts();
 }
 
 void frmSelUser::cmdOk_Click() {

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,29 +89,44 @@ frmSelOnlyFood::frmSelOnlyFood(QWidget* parent) : QDialog(parent) {
     treeSort = new QTreeWidget(frameSW);
     treeSort->setHeaderHidden(true);
     treeSort->setRootIsDecorated(true);
+    // A category's name shows whole: the column is as wide as the names,
+    // scrolled sideways where the pane is narrower.
+    treeSort->header()->setStretchLastSection(false);
+    treeSort->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     imgListTree << style()->standardIcon(QStyle::SP_DirIcon);
     gridFood = new platform::Grid(frameSW);
     gridFood->setGridColor(QColor(192, 192, 192));
 
+    // The bold titles stand at the top of their boxes and the hints below
+    // them a line of the forms' font lower (255 twips, not 240), so that
+    // neither covers the other; the search hint is 105 twips wider for its
+    // last character.
     labSearchFood->setGeometry(twips(120, 0, 2655, 375));
-    Label3->setGeometry(twips(120, 240, 2535, 255));
+    labSearchFood->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label3->setGeometry(twips(120, 255, 2640, 255));
     txtSearchFood->setGeometry(twips(2760, 120, 1335, 270));
     labSelectFood->setGeometry(twips(4440, 0, 1935, 255));
-    labInfo0->setGeometry(twips(4440, 240, 2295, 255));
+    labSelectFood->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labInfo0->setGeometry(twips(4440, 255, 2295, 255));
     txtSelectFood->setGeometry(twips(6120, 0, 1455, 270));
     cmdOk->setGeometry(twips(7680, 0, 1095, 300));
     frameSW->setGeometry(twips(90, 480, 14415, 8655));
-    Label1->setGeometry(twips(1320, 120, 1935, 255));
+    // The sort hint ends above the sort box; the box holds its longest
+    // nutrient ("抗坏血酸(维C)").
+    Label1->setGeometry(twips(1320, 90, 1935, 255));
     Label2->setGeometry(twips(120, 360, 1095, 255));
-    cmbOrder->setGeometry(twips(1320, 360, 1455, 300));
+    cmbOrder->setGeometry(twips(1320, 360, 1700, 300));
     Label4->setGeometry(twips(3240, 360, 1095, 255));
     cmdAdd->setGeometry(twips(4320, 240, 540, 300));
     cmdEdit->setGeometry(twips(4920, 240, 540, 300));
     cmdDel->setGeometry(twips(5520, 240, 660, 300));
-    Label5->setGeometry(twips(6930, 135, 5775, 240));
-    labInfo1->setGeometry(twips(6930, 450, 6495, 240));
-    treeSort->setGeometry(twips(120, 720, 1755, 8655));
-    gridFood->setGeometry(twips(1920, 720, 10335, 8295));
+    // The notes a line of the forms' font high; the category pane wide
+    // enough for the top categories' names, the grid beside it.
+    Label5->setGeometry(twips(6930, 135, 5775, 255));
+    labInfo1->setGeometry(twips(6930, 450, 6495, 255));
+    treeSort->setGeometry(twips(120, 720, 2400, 8655));
+    gridFood->setGeometry(twips(2565, 720, 10335, 8295));
+    platform::ui::fitEntryHeights(this);
 
     connect(treeSort, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { treeSort_NodeClick(node); });
     connect(txtSearchFood, &QLineEdit::textChanged, this, [this] { txtSearchFood_Change(); });
@@ -183,6 +199,7 @@ void frmSelOnlyFood::formLoad() {
         gridFood->setColumnWidth(c, widths[c]);
     for (int c = 1; c <= 4; ++c)
         gridFood->setColumnWidth(c, bShowCY ? 40 : 0);
+    gridFood->widenColumnsToTexts();
     cmdOk->setVisible(!bShowCY);
     try {
         buildTree();
@@ -259,6 +276,8 @@ void frmSelOnlyFood::loadGrid() {
     }
     listing_ = false;
     changed_ = QVector<QSet<int>>(gridFood->rows());
+    // Ids, categories and titles as wide as the forms' font needs.
+    gridFood->widenColumnsToTexts();
 }
 
 void frmSelOnlyFood::treeSort_NodeClick(QTreeWidgetItem* node) {

@@ -7,7 +7,15 @@
 #include <QIdentityProxyModel>
 #include <QFont>
 #include <QInputDialog>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
 #include <QLayout>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOption>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -18,6 +26,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -113,6 +122,66 @@ void fixDesignedSize(QWidget* window, int width, int height) {
     // A window placed (centred) before keeps its centre.
     if (placed)
         window->move(centre - window->rect().center());
+}
+
+void fitEntryHeights(QWidget* window) {
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        QWidget* parent = w->parentWidget();
+        // The line edit of a combo box or date edit is its owner's to place.
+        if (!parent || qobject_cast<QComboBox*>(parent) || qobject_cast<QAbstractSpinBox*>(parent) ||
+            qobject_cast<QAbstractScrollArea*>(parent) || (parent->layout() && parent->layout()->indexOf(w) >= 0))
+            continue;
+        const int line = w->fontMetrics().height();
+        int need = 0;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            QStyleOptionFrame o;
+            o.initFrom(e);
+            const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e) : 0;
+            need = line + 2 * frame + e->textMargins().top() + e->textMargins().bottom();
+        } else if (qobject_cast<QComboBox*>(w) || (qobject_cast<QDateTimeEdit*>(w) &&
+                                                    static_cast<QDateTimeEdit*>(w)->calendarPopup())) {
+            // What the style keeps around the field the text is shown in; a
+            // date edit with a calendar is laid out as a combo box.
+            auto* c = qobject_cast<QComboBox*>(w);
+            QStyleOptionComboBox o;
+            o.initFrom(w);
+            o.editable = !c || c->isEditable();
+            o.frame = !c || c->hasFrame();
+            o.rect = QRect(0, 0, w->width(), 100);
+            need = line + 100 - w->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, w).height();
+        } else if (auto* b = qobject_cast<QAbstractSpinBox*>(w)) {
+            QStyleOptionSpinBox o;
+            o.initFrom(b);
+            o.frame = b->hasFrame();
+            o.buttonSymbols = b->buttonSymbols();
+            o.rect = QRect(0, 0, b->width(), 100);
+            need = line + 100 - b->style()->subControlRect(QStyle::CC_SpinBox, &o, QStyle::SC_SpinBoxEditField, b).height();
+        }
+        if (w->height() < need)
+            w->resize(w->width(), need);
+    }
+}
+
+int clearGroupBoxTitle(QGroupBox* box) {
+    if (box->title().isEmpty())
+        return 0;
+    QStyleOptionGroupBox o;
+    o.initFrom(box);
+    o.text = box->title();
+    o.lineWidth = 1;
+    o.textAlignment = box->alignment();
+    o.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, box);
+    int shift = 0;
+    const QList<QWidget*> children = box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* c : children)
+        if (!c->isWindow() && c->x() <= title.right() && c->geometry().right() >= title.left())
+            shift = std::max(shift, title.bottom() + 1 - c->y());
+    if (shift > 0)
+        for (QWidget* c : children)
+            if (!c->isWindow())
+                c->move(c->x(), c->y() + shift);
+    return shift;
 }
 
 void prepareApplication() {

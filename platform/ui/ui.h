@@ -5,11 +5,13 @@
 class QDialog;
 class QPrintPreviewDialog;
 class QFont;
+class QGroupBox;
 class QWidget;
 
 // Message boxes, input boxes, file dialogs, modal windows and "end the
 // program", all through one seam: a Responder that tests install to record
 // every text shown and to give scripted answers.
+
 namespace platform::ui {
 
 enum class Buttons { Ok, YesNo, OkCancel };
@@ -68,6 +70,14 @@ QFont formFont();
 // Fixes a laid-out window at its designed size, made larger where its
 // layout needs more at the forms' font, so no text is cut.
 void fixDesignedSize(QWidget* window, int width, int height);
+// Makes the line edits, combo boxes and date edits placed inside window (not
+// by a layout) as high as a line of their font needs inside their frames,
+// where they are lower; their tops stay.
+void fitEntryHeights(QWidget* window);
+// Moves the controls of a group box down, all by the same distance, so that
+// none lies under its title at the box's font; returns the distance in
+// pixels (0 when they are clear of it).
+int clearGroupBoxTitle(QGroupBox* box);
 
 void setResponder(Responder* responder);
 Responder* responder();

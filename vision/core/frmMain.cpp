@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace vision {
 
 using common::pxToTwips;
@@ -76,7 +78,10 @@ frmMain::frmMain(QWidget* parent)
                             QStringLiteral("技术支持：") + platform::programSetting(QStringLiteral("support/email"))));
     labAppName->setText(setting(QStringLiteral("vistrel/shortTitle"), QStringLiteral("幼儿园儿童视力筛查")));
     labAppName->adjustSize();
-    labAppName->move((width() - labAppName->width()) / 2, twipsToPx(120));
+    // A line of its 18-point font is taller than the 480 twips above the
+    // menu page: the title rises so that it ends where the page begins.
+    labAppName->move((width() - labAppName->width()) / 2,
+                     std::max(0, std::min(twipsToPx(120), WebEdit->y() - labAppName->height())));
     WebEdit->navigate(menuPagePath());
 }
 

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -86,6 +87,11 @@ frmWEB::frmWEB(QWidget* parent) : QWidget(parent) {
     webTree = new QTreeWidget(this);
     webTree->setObjectName(QStringLiteral("webTree"));
     webTree->setHeaderHidden(true);
+    // A node's text shows whole however long a class's or kindergarten's
+    // name: the column is as wide as its texts, scrolled sideways in a
+    // narrow pane.
+    webTree->header()->setStretchLastSection(false);
+    webTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     webTree->setContextMenuPolicy(Qt::CustomContextMenu);
     place(webTree, 120, 480, 3135, 7335);
 

@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace vision {
 
 namespace {
@@ -121,9 +123,11 @@ frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
     txtAge->setReadOnly(true);
     txtAge->setStyleSheet(QStringLiteral("background-color: rgb(192, 192, 255);"));
     place(txtAge, 3240, 1320, 1335, 270);
-    label(frameAdd, QStringLiteral("托幼机构"), 135, 1620);
+    // 30 twips lower than laid out (1620), so that the check date's box, a line
+    // of the forms' font high, ends above it.
+    label(frameAdd, QStringLiteral("托幼机构"), 135, 1650);
     cmbSchool = editableCombo(frameAdd);
-    place(cmbSchool, 930, 1620, 3375, 300);
+    place(cmbSchool, 930, 1650, 3375, 300);
     label(frameAdd, QStringLiteral("班    级"), 135, 1980);
     cmbClass = editableCombo(frameAdd);
     place(cmbClass, 945, 1980, 2355, 300);
@@ -133,12 +137,14 @@ frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
     place(cmdOK, 240, 6600, 1560, 375);
     cmdSave = button<QPushButton>(frameAdd, QStringLiteral("仅保存"));
     place(cmdSave, 1920, 6600, 975, 375);
+    // 1200 twips wide, not 975: six characters of the forms' font and the
+    // button's margins.
     cmdSetup = button<QPushButton>(frameAdd, QStringLiteral("设置视力标准"));
-    place(cmdSetup, 600, 7215, 975, 855);
+    place(cmdSetup, 600, 7215, 1200, 855);
     cmdBaoBiao = button<QPushButton>(frameAdd, QStringLiteral("空白登记表"));
-    place(cmdBaoBiao, 1920, 7215, 975, 855);
+    place(cmdBaoBiao, 1920, 7215, 1200, 855);
     cmdMainMenu = button<QPushButton>(frameAdd, QStringLiteral("全园筛查"), QStringLiteral("幼儿园、班级、儿童和全园视力筛查"));
-    place(cmdMainMenu, 3240, 7215, 975, 855);
+    place(cmdMainMenu, 3240, 7215, 1200, 855);
 
     frameP = new QGroupBox(QStringLiteral("检索历史记录"), this);
     place(frameP, 5040, 120, 11535, 8175);
@@ -164,7 +170,8 @@ frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
     place(cmdKCPrint, 9330, 240, 375, 375);
     cmdKCDC = button<QToolButton>(frameP, QStringLiteral("出"), QStringLiteral("导出为Excel"));
     place(cmdKCDC, 9810, 240, 375, 375);
-    label(frameP, QStringLiteral("托幼机构"), 270, 555, 735);
+    // In the row of its combo box, as "班级" beside it: its line ends above the grid.
+    label(frameP, QStringLiteral("托幼机构"), 270, 510, 735);
     cmbSchool_s = editableCombo(frameP);
     place(cmbSchool_s, 1080, 495, 2715, 300);
     label(frameP, QStringLiteral("班级"), 3870, 510, 465);
@@ -172,6 +179,20 @@ frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
     place(cmbClass_s, 4320, 495, 1725, 300);
     gridH = new platform::Grid(frameP);
     place(gridH, 135, 810, 10215, 6135);
+
+    // At the forms' font the frames' titles and a line of text take more
+    // room than the window was laid out for.
+    platform::ui::clearGroupBoxTitle(frameAdd);
+    platform::ui::clearGroupBoxTitle(frameP);
+    platform::ui::fitEntryHeights(this);
+    // The window opens maximised; where it opens at its own size (a desktop
+    // without a window manager) it is wide enough for the history's row of
+    // buttons.
+    int right = 0;
+    for (const QWidget* c : frameP->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c != gridH)
+            right = std::max(right, c->geometry().right() + 1);
+    resize(std::max(width(), frameP->x() + right + common::twipsToPx(135 + 300)), height());
 
     connect(cmdSearchNo, &QToolButton::clicked, this, [this] { cmdSearchNo_Click(); });
     connect(dtBirthday, &QDateEdit::dateChanged, this, [this] { setAge(); });
@@ -213,7 +234,9 @@ void frmSJ::Form_Load() {
     FGrid->setCols(5);
     FGrid->setFixedBackColor(QColor(148, 190, 231));
     const char* headers[5] = {"", "项目", "测量数据", "自动评价", "id"};
-    const int widths[5] = {10, 120, 60, 100, 0};
+    // The value column holds six full-width characters ("－１．２５Ｄ"), the
+    // names column gives up what it does not need, so the grid keeps its width.
+    const int widths[5] = {10, 100, 80, 100, 0};
     for (int c = 0; c < 5; ++c) {
         FGrid->setCellText(0, c, QString::fromUtf8(headers[c]));
         FGrid->setColumnWidth(c, widths[c]);
@@ -280,15 +303,16 @@ void frmSJ::setPosition() {
     const int addHeight = height - addTop - 300;
     const int pWidth = width - pLeft - 300;
     const int pHeight = height - pTop - 300;
-    const int gridTop = 700;  // within the frame: the frame's top plus 700 on the window
+    // The grid's top is where the frame's title left it (the frame's top
+    // plus 700 on the window, or lower); its bottom 490 above the frame's.
+    const int gridTop = common::pxToTwips(gridH->y());
     const int gridWidth = pWidth - 250;
-    const int gridHeight = pHeight - gridTop - 600;
+    const int gridHeight = pHeight - gridTop - 490;
     if (addHeight <= 0 || pWidth <= 0 || pHeight <= 0 || gridWidth <= 0 || gridHeight <= 0)
         return;
     frameAdd->resize(frameAdd->width(), common::twipsToPx(addHeight));
     frameP->resize(common::twipsToPx(pWidth), common::twipsToPx(pHeight));
-    gridH->setGeometry(gridH->x(), common::twipsToPx(gridTop + 110), common::twipsToPx(gridWidth),
-                       common::twipsToPx(gridHeight));
+    gridH->resize(common::twipsToPx(gridWidth), common::twipsToPx(gridHeight));
 }
 
 void frmSJ::setGrid(int nowrow, int iSmallId, const QString& sSmallName, const QString& sValue,

@@ -165,7 +165,8 @@ frmTJGrid::frmTJGrid(QWidget* parent) : QDialog(parent) {
     combJKJY->setObjectName(QStringLiteral("combJKJY"));
     combJKJY->setEditable(true);
     combJKJY->setInsertPolicy(QComboBox::NoInsert);
-    place(combJKJY, 3120, 1080, 8415, 300);
+    // Right of its label's seven characters, its right edge where it was.
+    place(combJKJY, 3270, 1080, 8265, 300);
     Label2 = label(this, "Label2", QStringLiteral("若是修改体检数据，改完后需在旁边格子上点下。"), QColor(255, 0, 0));
     place(Label2, 3720, 1440, 6975, 255);
     FGrid = new platform::Grid(this);
@@ -175,6 +176,9 @@ frmTJGrid::frmTJGrid(QWidget* parent) : QDialog(parent) {
     // Loading the window: the header row alone.
     FGrid->setRows(1);
     FGrid->setCols(1);
+
+    // A line of the forms' font is higher than the boxes were laid out for.
+    platform::ui::fitEntryHeights(this);
 
     connect(FGrid, &platform::Grid::currentCellChanged, this, &frmTJGrid::fGridEnterCell);
     connect(FGrid, &platform::Grid::comboDropDown, this, &frmTJGrid::fGridComboDropDown);
@@ -276,7 +280,8 @@ void frmTJGrid::showHealthItem(int sessionIndex, int childId) {
     FGrid->setCols(8);
     FGrid->setFixedBackColor(QColor(148, 190, 231));
     const char* headers[] = {"", "项目", "测量数据", "自动评价", "变化", "矫治情况", "健康建议", "id"};
-    const int widths[] = {10, 120, 60, 60, 50, 70, 200, 0};
+    // The value column holds six full-width characters ("－１．２５Ｄ").
+    const int widths[] = {10, 120, 80, 60, 50, 70, 200, 0};
     for (int c = 0; c < 8; ++c) {
         FGrid->setCellText(0, c, QString::fromUtf8(headers[c]));
         FGrid->setColumnWidth(c, widths[c]);
@@ -303,6 +308,8 @@ void frmTJGrid::showHealthItem(int sessionIndex, int childId) {
         loading_ = false;
         common::reportError(e, QStringLiteral("editStudentTJ()"), kModule);
     }
+    // A longer stored value or advice widens its column.
+    FGrid->widenColumnsToTexts();
     labYYBL->clear();
     combAllJZ->clear();
     combAllJZ->addItem(QStringLiteral("已矫治"), 1);

@@ -212,6 +212,9 @@ void frmSJ::cmdSearch_Click() {
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("cmdSearch_Click()"), kWindow);
     }
+    // The widths above hold the titles and texts of a smaller font: the
+    // columns grow to what the forms' font needs.
+    gridH->widenColumnsToTexts();
 }
 
 int frmSJ::selectedHistoryRow() const {

@@ -21,25 +21,12 @@
 #include "common/frmSelUser.h"
 #include "common/frmUser.h"
 #include "platform/grid/grid.h"
+#include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStyle>
-#include <QTabBar>
-#include <QTableWidget>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -61,133 +48,8 @@ protected:
     }
 };
 
-QString nameOf(QWidget* w) {
-    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-}
-
-// The cells of a grid whose texts their cells cut, as the view draws them:
-// three pixels of margin at each side, a pixel of grid line, texts wrapped
-// at their breaks within the cell's height.
-QStringList cutCells(platform::Grid* grid) {
-    QStringList cut;
-    QTableWidget* t = grid->table();
-    const int margin = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 1;
-    for (int r = 0; r < grid->rows(); ++r) {
-        if (grid->isRowHidden(r))
-            continue;
-        for (int c = 0; c < grid->cols(); ++c) {
-            if (grid->columnWidth(c) == 0 || t->rowSpan(r, c) == 0 || t->columnSpan(r, c) == 0)
-                continue;
-            if (r > 0 && c > 0 && grid->cellKind(r, c) == platform::Grid::CellKind::Check)
-                continue;
-            const QString text = grid->displayText(r, c);
-            if (text.isEmpty())
-                continue;
-            int w = 0, h = 0;
-            for (int i = 0; i < t->columnSpan(r, c); ++i)
-                w += grid->columnWidth(c + i);
-            for (int i = 0; i < t->rowSpan(r, c); ++i)
-                h += grid->rowHeight(r + i);
-            QFont f = t->item(r, c) ? t->item(r, c)->font() : t->font();
-            if (r == 0)
-                f.setBold(true);
-            const QRect need = QFontMetrics(f).boundingRect(QRect(0, 0, std::max(1, w - margin), 100000),
-                                                             Qt::AlignLeft | Qt::TextWordWrap, text);
-            if (need.width() > w - margin || need.height() > h - 1)
-                cut << QStringLiteral("%1(%2,%3): %4").arg(nameOf(grid)).arg(r).arg(c).arg(text);
-        }
-    }
-    return cut;
-}
-
-// The texts of a window that its boxes cut at the window's font, each as
-// "objectName or class: text", a grid's cells as "grid(row,col): text".
-QStringList cutTexts(QWidget* top) {
-    QStringList cut;
-    const auto name = nameOf;
-    for (QWidget* w : top->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(top))
-            continue;
-        if (auto* g = qobject_cast<platform::Grid*>(w)) {
-            cut << cutCells(g);
-            continue;
-        }
-        // Cells of a grid are the grid's own; an editor inside one is not a form control.
-        bool inGrid = false;
-        for (QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
-            if (qobject_cast<platform::Grid*>(p))
-                inGrid = true;
-        if (inGrid)
-            continue;
-        const QFontMetrics fm(w->font());
-        QString text;
-        QSize need;
-        if (auto* l = qobject_cast<QLabel*>(w)) {
-            text = l->text();
-            if (text.isEmpty() || !l->pixmap().isNull())
-                continue;
-            const QRect box = l->contentsRect();
-            if (l->wordWrap())
-                need = QSize(0, l->heightForWidth(l->width()));
-            else
-                need = QSize(fm.horizontalAdvance(text) + 2 * l->margin(), fm.height());
-            if (need.width() > box.width() || need.height() > l->height())
-                cut << name(w) + ": " + text;
-            continue;
-        }
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            text = b->text();
-            if (text.isEmpty())
-                continue;
-            int reserved = 8;
-            if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
-                reserved = b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) + 6;
-            need = QSize(fm.horizontalAdvance(QString(text).remove(QLatin1Char('&'))) + reserved, fm.height() + 2);
-            if (need.width() > b->width() || need.height() > b->height())
-                cut << name(w) + ": " + text;
-            continue;
-        }
-        if (auto* g = qobject_cast<QGroupBox*>(w)) {
-            if (fm.horizontalAdvance(g->title()) + 16 > g->width())
-                cut << name(w) + ": " + g->title();
-            continue;
-        }
-        int reserved = 0;
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            if (qobject_cast<QComboBox*>(e->parentWidget()) || qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
-                continue;
-            text = e->text();
-            reserved = 8;
-        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-            text = c->currentText();
-            reserved = 8 + 16;
-        } else if (auto* d = qobject_cast<QDateEdit*>(w)) {
-            text = d->text();
-            reserved = 8 + 16;
-        } else {
-            continue;
-        }
-        if (fm.height() + 4 > w->height() || (!text.isEmpty() && fm.horizontalAdvance(text) + reserved > w->width()))
-            cut << name(w) + ": " + text;
-    }
-    return cut;
-}
-
-void screenshot(QWidget* w, const QString& name) {
-    const QString folder = qEnvironmentVariable("VANTO_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    w->grab().save(folder + "/" + name + ".png");
-}
-
 // Shows the window, lets it lay itself out, checks and pictures it.
-void check(QWidget* w, const QString& name) {
-    w->show();
-    QApplication::processEvents();
-    screenshot(w, name);
-    EXPECT_EQ(cutTexts(w), QStringList()) << name.toStdString();
-}
+void check(QWidget* w, const QString& name) { testsupport::expectTextsWhole(w, name); }
 
 TEST_F(DemoWindows, TheDemoDatabaseHasChildrenAndTheGuidanceAgeBands) {
     ScriptedResponder r;

@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace testsupport {
+
+// The texts of a window that do not show whole at their font, each as
+// "objectName or class: text", a grid's cells as "grid(row,col): text", a
+// tree's items as "tree[item]: text", a tab as "tabs<n>: text". A text is
+// whole when its font's metrics fit the box it is drawn in (label, button,
+// check box, radio button, group box title, line edit, combo box with its
+// entries, date edit, tab, tree item, grid cell and header), when that box
+// lies inside every enclosing widget, and when no sibling stacked above it
+// (or above one of its enclosing widgets) lies over it. A text cut at a
+// window's edge or under another control is reported with "(outside X)" or
+// "(under X)".
+QStringList cutTexts(QWidget* top);
+
+// With VANTO_SCREENSHOTS set to a folder, saves the window there as
+// name.png to look at.
+void screenshot(QWidget* w, const QString& name);
+
+// Shows the window as it opens on a desktop without a window manager (at
+// its own size, not maximised), lets it lay itself out, pictures it and
+// expects every text whole.
+void expectTextsWhole(QWidget* w, const QString& name);
+
+}  // namespace testsupport

@@ -1,0 +1,102 @@
+// The window check finds each way a text is cut, and leaves whole texts alone.
+#include "platform/grid/grid.h"
+#include "testsupport/layoutcheck.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct Case {
+    const char* what;
+    std::function<void(QWidget&)> build;
+    // What the check says, "" when every text is whole.
+    QString expected;
+};
+
+QLabel* label(QWidget& w, const QString& text, const QRect& at) {
+    auto* l = new QLabel(text, &w);
+    l->setGeometry(at);
+    return l;
+}
+
+TEST(LayoutCheck, FindsTheTextsThatAreNotWhole) {
+    const Case cases[] = {
+        {"a label wide enough", [](QWidget& w) { label(w, "儿童编号", {8, 8, 60, 18}); }, ""},
+        {"a label too narrow", [](QWidget& w) { label(w, "儿童编号", {8, 8, 40, 18}); }, "QLabel: 儿童编号"},
+        {"a label too low", [](QWidget& w) { label(w, "儿童编号", {8, 8, 60, 12}); }, "QLabel: 儿童编号"},
+        {"a button over a label",
+         [](QWidget& w) {
+             label(w, "发生一个小错误", {8, 8, 100, 18});
+             (new QPushButton("修复", &w))->setGeometry(40, 4, 60, 24);
+         },
+         "QLabel: 发生一个小错误 (under QPushButton)"},
+        {"a button in a gap of blanks",
+         [](QWidget& w) {
+             label(w, "请先" + QString(30, ' ') + "再试", {8, 8, 200, 18});
+             (new QPushButton("修", &w))->setGeometry(40, 4, 40, 24);
+         },
+         ""},
+        {"a button past the window's edge",
+         [](QWidget& w) { (new QPushButton("删除行", &w))->setGeometry(280, 8, 60, 24); },
+         "QPushButton: 删除行 (outside QWidget)"},
+        {"a box lower than a line", [](QWidget& w) { (new QLineEdit("2024060003", &w))->setGeometry(8, 8, 100, 16); },
+         "QLineEdit: 2024060003"},
+        {"a box a line high", [](QWidget& w) { (new QLineEdit("2024060003", &w))->setGeometry(8, 8, 100, 21); }, ""},
+        {"a control under a frame's title",
+         [](QWidget& w) {
+             auto* g = new QGroupBox("新增测评记录", &w);
+             g->setGeometry(8, 8, 200, 80);
+             (new QLineEdit(g))->setGeometry(8, 10, 100, 21);
+         },
+         "QGroupBox: 新增测评记录 (under QLineEdit)"},
+        {"a grid cell too narrow",
+         [](QWidget& w) {
+             auto* g = new platform::Grid(&w);
+             g->setGeometry(8, 8, 200, 100);
+             g->setRows(2);
+             g->setCols(2);
+             g->setColumnWidth(1, 40);
+             g->setCellText(1, 1, "－１．２５Ｄ");
+         },
+         "platform::Grid(1,1): －１．２５Ｄ"},
+        {"a tree's name cut at its pane",
+         [](QWidget& w) {
+             auto* t = new QTreeWidget(&w);
+             t->setHeaderHidden(true);
+             t->setGeometry(8, 8, 100, 100);
+             new QTreeWidgetItem(t, {"沐城市实验幼儿园东园的所有班级"});
+         },
+         "QTreeWidget[0]: 沐城市实验幼儿园东园的所有班级"},
+        {"a tree that scrolls to its name",
+         [](QWidget& w) {
+             auto* t = new QTreeWidget(&w);
+             t->setHeaderHidden(true);
+             t->header()->setStretchLastSection(false);
+             t->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+             t->setGeometry(8, 8, 100, 100);
+             new QTreeWidgetItem(t, {"沐城市实验幼儿园东园的所有班级"});
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        auto w = std::make_unique<QWidget>();
+        w->resize(300, 150);
+        c.build(*w);
+        w->show();
+        QApplication::processEvents();
+        EXPECT_EQ(testsupport::cutTexts(w.get()).join('|'), c.expected) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// vistrel's windows on the demo data, as a kindergarten's school doctor
+// meets them on a fresh install: every text shows whole at the forms'
+// 9-point font. With VANTO_SCREENSHOTS set to a folder, each window is also
+// saved there as a picture to look at.
+#include "common/frmCam.h"
+#include "common/frmErr.h"
+#include "common/frmSelUser.h"
+#include "common/frmUser.h"
+#include "platform/browser/browser.h"
+#include "platform/grid/grid.h"
+#include "platform/office/desktopopen.h"
+#include "testsupport/browserwaiters.h"
+#include "testsupport/gridkeys.h"
+#include "testsupport/layoutcheck.h"
+#include "testsupport/responder.h"
+#include "vision/core/classcache.h"
+#include "vision/core/frmMain.h"
+#include "vision/core/frmWEB.h"
+#include "vision/core/frmWEB_C.h"
+#include "vision/core/modMain.h"
+#include "vision/core/pagewindows.h"
+#include "vision/reports/summaries.h"
+#include "vision/roster/roster.h"
+#include "vision/screening/checksessions.h"
+#include "vision/screening/frmSJ.h"
+#include "vision/screening/frmTJGrid.h"
+#include "vision/screening/modHealth.h"
+#include "vision/screening/modHealthItem.h"
+#include "vision/screening/slmodel.h"
+#include "vision/testing/visiontest.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using testsupport::expectTextsWhole;
+using testsupport::ScriptedResponder;
+
+// Types a value into a grid cell and leaves it, as a user does.
+void typeInto(platform::Grid* grid, int r, int c, const QString& text) {
+    grid->setCurrentCell(r, c);
+    testsupport::typeOnCell(*grid, text);
+    grid->commitEditor();
+}
+
+// The eight values of one screening, full-width as an input method gives
+// them where a school doctor types them so.
+const char* const kValues[6] = {"4.8", "５．０", "－１．２５Ｄ", "+0.50d", "-0.75", "－０．５０"};
+
+class VistrelWindows : public vision::testing::VisionTest {
+protected:
+    void SetUp() override {
+        browsertest::prepareEngineEnvironment();
+        ASSERT_NO_FATAL_FAILURE(VisionTest::SetUp());
+        // As the run command makes its databases: vanto's demo children and
+        // the demo kindergarten of the local file, renamed as a kindergarten
+        // with a longer name calls itself.
+        testsupport::runSqlScript(admin(), testsupport::sourceRoot() + "/db/vanto/demo.sql");
+        testsupport::runSqlScript(local(), testsupport::sourceRoot() + "/db/vistrel/demo.sql");
+        localExec("UPDATE appParamTab SET sParamValue='沐城市实验幼儿园东园' WHERE sParam='schoolName'");
+        // A screening session of this term with results, as the page of the
+        // sessions adds it.
+        localExec("INSERT INTO checkBodyMainTab (id, dCheckTime, iType, sInfo, iTeacher) VALUES (1, ?, 4, '春季筛查', 0)",
+                  {QDate::currentDate().toString("yyyy-MM-dd")});
+        for (int item : {12, 11, 131, 129, 132, 130, 148, 147})
+            localExec("INSERT INTO checkBodyMain_SmallItemTab (iMainID, iSmallItemID) VALUES (1, ?)", {item});
+        // As the program's main registers its routines.
+        vision::registerHealthItems();
+        vision::registerCheckSessions();
+        vision::registerSLModel();
+        vision::registerHealth();
+        vision::registerClassEntry();
+        vision::registerReports();
+        vision::registerRoster();
+        vision::registerWalkIn();
+        previousHook_ = platform::office::setOpenHook([](const QString&) { return true; });
+    }
+    void TearDown() override {
+        platform::office::setOpenHook(previousHook_);
+        vision::destroyWindows();
+        vision::destroyFrmSJ();
+        vision::destroyStartWindow();
+        VisionTest::TearDown();
+    }
+
+    // A page window opened as the start window's menu opens it, its first
+    // page loaded and its tree unfolded.
+    vision::frmWEB* pageWindow(const QString& key, const QString& caption) {
+        vision::newFrmWeb(key, caption, true, "");
+        const int slot = st().openSlotOf(key);
+        vision::frmWEB* w = slot ? st().webForms.value(slot).data() : nullptr;
+        EXPECT_TRUE(w) << key.toStdString();
+        if (!w)
+            return nullptr;
+        EXPECT_TRUE(browsertest::waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
+        w->webTree->expandAll();
+        return w;
+    }
+
+private:
+    platform::office::OpenHook previousHook_;
+};
+
+TEST_F(VistrelWindows, EveryWindowShowsItsTextsWhole) {
+    ScriptedResponder r;
+    ASSERT_FALSE(runMain(r)) << r.texts().join('|').toStdString();
+    vision::frmSJ* walkIn = vision::frmSJIfAny();
+    ASSERT_TRUE(walkIn);
+
+    // A walk-in screening of a demo child typed and stored: the history lists it.
+    const QString boy = scalar("SELECT sNo FROM childsjtab WHERE sName = '张子轩'");
+    walkIn->txtNo->setText(boy);
+    walkIn->txtNo_LostFocus();
+    ASSERT_EQ(walkIn->txtName->text(), "张子轩");
+    walkIn->cmbSchool->setEditText("沐城市实验幼儿园东园");
+    walkIn->cmbClass->setEditText("小班1班");
+    for (int row = 1; row <= 6; ++row)
+        typeInto(walkIn->FGrid, row, 2, QString::fromUtf8(kValues[row - 1]));
+    walkIn->cmdSave_Click();
+    ASSERT_EQ(r.texts(), QStringList{"保存成功！"});
+    ASSERT_EQ(walkIn->gridH->rows(), 2);
+    expectTextsWhole(walkIn, "frmSJ");
+
+    // The picker and the registration form it opens.
+    common::frmSelUser picker;
+    picker.sComeFrom = "frmSJ";
+    picker.cmdSearch_Click();
+    expectTextsWhole(&picker, "frmSelUser");
+    common::frmUser registration(common::ChildFormVariant::forPicker());
+    expectTextsWhole(&registration, "frmUser");
+    common::frmCam camera;
+    expectTextsWhole(&camera, "frmCam");
+    common::frmErr error;
+    expectTextsWhole(&error, "frmErr");
+    common::frmWait wait;
+    expectTextsWhole(&wait, "frmWait");
+
+    // The kindergarten screenings: the start window, its database dialog and
+    // the page windows with their trees.
+    walkIn->cmdMainMenu_Click();
+    vision::frmMain* start = vision::startWindowIfAny();
+    ASSERT_TRUE(start);
+    EXPECT_TRUE(browsertest::waitUntil([&] { return start->WebEdit->snapshot().loaded && start->WebEdit->isIdle(); }));
+    expectTextsWhole(start, "frmMain");
+    vision::frmDBSet database;
+    expectTextsWhole(&database, "frmDBSet");
+    const char* const windows[][2] = {
+        {"school", "幼儿园资料"}, {"class", "班级管理"}, {"student", "儿童管理"}, {"health", "视力筛查"}};
+    for (const auto& [key, caption] : windows)
+        if (vision::frmWEB* w = pageWindow(key, QString::fromUtf8(caption)))
+            expectTextsWhole(w, QStringLiteral("frmWEB-") + key);
+
+    // The class entry of the session: a child chosen and values typed.
+    auto entry = std::make_unique<vision::frmTJGrid>();
+    entry->checkBodyIndex = vision::findSessionIndex(1);
+    entry->iClassIndex = vision::findClassIndex(localScalar("SELECT id FROM classTab WHERE sClassID='X01'").toInt());
+    entry->setClassStudent(entry->iClassIndex);
+    entry->show();
+    ASSERT_GT(entry->lstStudent->count(), 0);
+    entry->lstStudent->setCurrentRow(0);
+    entry->lstStudent_Click();
+    for (int row = 1; row <= 6; ++row)
+        typeInto(entry->FGrid, row, 2, QString::fromUtf8(kValues[row - 1]));
+    expectTextsWhole(entry.get(), "frmTJGrid");
+    entry->cmdSave_Click();
+    entry.reset();
+
+    vision::frmWEB_C report;
+    expectTextsWhole(&report, "frmWEB_C");
+    EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+}
+
+}  // namespace
