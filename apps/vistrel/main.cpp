@@ -1,14 +1,7 @@
 #include "platform/settings/appfolder.h"
 #include "platform/ui/ui.h"
+#include "vision/app/program.h"
 #include "vision/core/modMain.h"
-#include "vision/reports/summaries.h"
-#include "vision/roster/roster.h"
-#include "vision/screening/checksessions.h"
-#include "vision/screening/frmSJ.h"
-#include "vision/screening/frmTJGrid.h"
-#include "vision/screening/modHealth.h"
-#include "vision/screening/modHealthItem.h"
-#include "vision/screening/slmodel.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -20,14 +13,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("vistrel"));
     platform::ui::prepareApplication();
     platform::ensureAppFolder();
-    vision::registerHealthItems();
-    vision::registerCheckSessions();
-    vision::registerSLModel();
-    vision::registerHealth();
-    vision::registerClassEntry();
-    vision::registerReports();
-    vision::registerRoster();
-    vision::registerWalkIn();
+    vision::registerVisionModules();
     vision::Main();
     // For the run command's test: the start-up has passed; end here.
     if (qEnvironmentVariableIsSet("VANTO_QUIT_AFTER_START")) {

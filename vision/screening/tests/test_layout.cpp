@@ -13,6 +13,7 @@
 #include "testsupport/gridkeys.h"
 #include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
+#include "vision/app/program.h"
 #include "vision/core/classcache.h"
 #include "vision/core/frmMain.h"
 #include "vision/core/frmWEB.h"
@@ -72,14 +73,7 @@ protected:
         for (int item : {12, 11, 131, 129, 132, 130, 148, 147})
             localExec("INSERT INTO checkBodyMain_SmallItemTab (iMainID, iSmallItemID) VALUES (1, ?)", {item});
         // As the program's main registers its routines.
-        vision::registerHealthItems();
-        vision::registerCheckSessions();
-        vision::registerSLModel();
-        vision::registerHealth();
-        vision::registerClassEntry();
-        vision::registerReports();
-        vision::registerRoster();
-        vision::registerWalkIn();
+        vision::registerVisionModules();
         previousHook_ = platform::office::setOpenHook([](const QString&) { return true; });
     }
     void TearDown() override {
