@@ -84,8 +84,11 @@ void BM_PlainLoadOfTheSamePage(benchmark::State& state) {
         return;
     }
     const QString file = common::pageFilePath(true);
+    // The window binds the loaded page's links as after a click; the load
+    // ends when they are bound, as the round trip does, so that no binding
+    // runs on into the next load.
     for (auto _ : state)
-        if (!browsertest::loadPage(*w->WebEdit, file)) {
+        if (!browsertest::loadPage(*w->WebEdit, file) || !browsertest::waitIdle(*w->WebEdit)) {
             state.SkipWithError("the page did not load within the wait");
             break;
         }
