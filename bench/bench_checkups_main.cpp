@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"saveCheckUp, 40 items / its bare statements", "BM_SaveCheckUp", "BM_BareStatements", 2},
          {"history, 10,000 check-ups / fetch of their 100,000 rows", "BM_History10k", "BM_CheckRows10k", 3},
+         {"history, 30,000 check-ups (6,000 children) / 10,000", "BM_History30k", "BM_History10k", 3.6},
          {"history, 100,000 check-ups (20,000 children) / 10,000", "BM_History100k", "BM_History10k", 12},
          {"follow-up list, 100,000 children / fetch of its rows", "BM_FollowUp", "BM_FollowUpRows", 3},
          {"child list, 100,000 children / fetch of its rows", "BM_ChildList", "BM_ChildListRows", 3}});

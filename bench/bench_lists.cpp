@@ -1,7 +1,8 @@
 // The list windows at a clinic's scale, each against a plain ODBC fetch loop
 // of what it shows: the check-up history of 10,000 check-ups (100,000 result
-// rows of 2,000 children) and of ten times as many (100,000 check-ups of
-// 20,000 children, 1,000,000 rows), the follow-up list and the child list of
+// rows of 2,000 children), of three times and of ten times as many (30,000
+// check-ups of 6,000 children; 100,000 check-ups of 20,000 children,
+// 1,000,000 rows), the follow-up list and the child list of
 // a register of 100,000 children. A window is timed from its search to the
 // filled grid, its closing included.
 #include "bench/benchdb.h"
@@ -43,19 +44,19 @@ void fill(platform::Connection& c, int children, int checked) {
                              "(36,'3岁',1),(48,'4岁',1),(60,'5岁',1),(72,'6岁',1)"));
 }
 
-enum class Set { Small, Large, Register };
+enum class Set { Small, Middle, Large, Register };
 
 // The program connected to the data set: 2,000 children with 10,000
-// check-ups, 20,000 children with 100,000, or a register of 100,000 children,
-// 20,000 of them with 100,000 check-ups.
+// check-ups, 6,000 with 30,000, 20,000 with 100,000, or a register of 100,000
+// children, 20,000 of them with 100,000 check-ups.
 void use(Set set) {
     struct Data {
         const char* name;
         int children, checked;
         bool filled;
     };
-    static Data sets[] = {{"small", 2000, 2000, false}, {"large", 20000, 20000, false},
-                          {"register", 100000, 20000, false}};
+    static Data sets[] = {{"small", 2000, 2000, false}, {"middle", 6000, 6000, false},
+                          {"large", 20000, 20000, false}, {"register", 100000, 20000, false}};
     Data& d = sets[static_cast<int>(set)];
     const QString name = QLatin1String(d.name);
     if (!d.filled) {
@@ -96,15 +97,21 @@ const char* const kChildListRows =
 
 void BM_History10k(benchmark::State& s) { searchWindow<clinic::frmTJH>(s, Set::Small); }
 void BM_CheckRows10k(benchmark::State& s) { fetch(s, Set::Small, kCheckRows); }
+void BM_History30k(benchmark::State& s) { searchWindow<clinic::frmTJH>(s, Set::Middle); }
 void BM_History100k(benchmark::State& s) { searchWindow<clinic::frmTJH>(s, Set::Large); }
 void BM_FollowUp(benchmark::State& s) { searchWindow<clinic::frmTJGZ>(s, Set::Register); }
 void BM_FollowUpRows(benchmark::State& s) { fetch(s, Set::Register, kFollowUpRows); }
 void BM_ChildList(benchmark::State& s) { searchWindow<clinic::frmETList>(s, Set::Register); }
 void BM_ChildListRows(benchmark::State& s) { fetch(s, Set::Register, kChildListRows); }
 
-BENCHMARK(BM_History10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The histories are warmed up first: the first search of a data set fills
+// the server's caches and the program's memory, which a clinic's day pays
+// once, and at the one iteration a run of the largest it would be a fifth
+// of the figure.
+BENCHMARK(BM_History10k)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.2);
 BENCHMARK(BM_CheckRows10k)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_History100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_History30k)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.2);
+BENCHMARK(BM_History100k)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.2);
 BENCHMARK(BM_FollowUp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_FollowUpRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ChildList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

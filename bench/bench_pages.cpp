@@ -33,8 +33,10 @@ QString listPage() {
            common::htmlTail();
 }
 
+// The page window with the list page shown and bound, made once before the
+// runs so that no run times its making; null when it did not get there.
 clinic::frmWEB* window() {
-    static clinic::frmWEB* w = [] {
+    static clinic::frmWEB* w = []() -> clinic::frmWEB* {
         auto& st = clinic::state();
         clinic::registerPageWindows();
         st.pageProcedures.add(QStringLiteral("editBigItem"), [](const QVariantList&) { return listPage(); });
@@ -43,32 +45,53 @@ clinic::frmWEB* window() {
         browsertest::waitIdle(*win->WebEdit);
         st.pageHtml = listPage();
         clinic::showPage(win->WebEdit);
-        browsertest::waitUntil([&] { return win->WebEdit->snapshot().loaded && win->WebEdit->isIdle() &&
-                                            win->boundIds().contains(QStringLiteral("go")); });
-        return win;
+        const bool shown = browsertest::waitUntil([&] {
+            return win->WebEdit->snapshot().loaded && win->WebEdit->isIdle() &&
+                   win->boundIds().contains(QStringLiteral("go"));
+        });
+        return shown ? win : nullptr;
     }();
     return w;
 }
 
 void BM_PageClickRoundTrip(benchmark::State& state) {
     clinic::frmWEB* w = window();
+    if (!w) {
+        state.SkipWithError("the page window did not show its list page");
+        return;
+    }
     for (auto _ : state) {
         int done = 0;
         auto c = QObject::connect(w, &clinic::frmWEB::pageDispatched, [&] { ++done; });
         bool loaded = false;
         auto c2 = QObject::connect(w->WebEdit, &platform::Browser::documentComplete, [&] { loaded = true; });
         browsertest::userClick(*w->WebEdit, QStringLiteral("go"));
-        browsertest::waitUntil([&] { return done && loaded && w->WebEdit->isIdle() && !w->boundIds().isEmpty(); });
+        const bool answered = browsertest::waitUntil(
+            [&] { return done && loaded && w->WebEdit->isIdle() && !w->boundIds().isEmpty(); });
         QObject::disconnect(c);
         QObject::disconnect(c2);
+        if (!answered) {
+            state.SkipWithError("a click's page did not come back bound within the wait");
+            break;
+        }
     }
 }
 
 void BM_PlainLoadOfTheSamePage(benchmark::State& state) {
     clinic::frmWEB* w = window();
+    if (!w) {
+        state.SkipWithError("the page window did not show its list page");
+        return;
+    }
     const QString file = common::pageFilePath(true);
+    // The window binds the loaded page's links as after a click; the load
+    // ends when they are bound, as the round trip does, so that no binding
+    // runs on into the next load.
     for (auto _ : state)
-        browsertest::loadPage(*w->WebEdit, file);
+        if (!browsertest::loadPage(*w->WebEdit, file) || !browsertest::waitIdle(*w->WebEdit)) {
+            state.SkipWithError("the page did not load within the wait");
+            break;
+        }
 }
 
 BENCHMARK(BM_PageClickRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -81,6 +104,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     qputenv("VANTO_APP_FOLDER", dir.path().toUtf8());
     QApplication app(argc, argv);
+    window();
     const int status = bench::runAndReport(argc, argv,
                                            {{"page click round trip / plain load of the page", "BM_PageClickRoundTrip",
                                              "BM_PlainLoadOfTheSamePage", 1.2}});

@@ -137,7 +137,8 @@ void frmTJH::cmdSearch_Click() {
         // by every column shown would. The count keeps the server reading the
         // key in order: without it, it jumps from group to group, which costs
         // more than it saves once there are many check-ups.
-        QString checkups = QStringLiteral("SELECT sNo, dCheckTime, COUNT(*) AS n FROM checkbodysjtab WHERE 1 = 1");
+        QString checkups =
+            QStringLiteral("SELECT CONCAT(sNo) AS cardNo, dCheckTime, COUNT(*) AS n FROM checkbodysjtab WHERE 1 = 1");
         QString outer;
         platform::Params p;
         if (!txtNo->text().isEmpty()) {
@@ -152,8 +153,14 @@ void frmTJH::cmdSearch_Click() {
             outer = QStringLiteral(" WHERE h.sName LIKE CONCAT('%', ?, '%') ESCAPE '|'");
             p << common::likeLiteral(txtName->text());
         }
-        const QString sql = QStringLiteral("SELECT c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday FROM (") + checkups +
-                            QStringLiteral(" GROUP BY sNo, dCheckTime) c INNER JOIN childsjtab h ON c.sNo = h.sNo") +
+        // The join takes the card number as an expression: joined on the
+        // grouped column itself, the server weighs grouping each child's
+        // check-ups apart through the key, and planning for that it groups all
+        // of them in a temporary table and sorts it, which grows faster than
+        // the rows. CONCAT of the one column keeps its text and collation.
+        const QString sql = QStringLiteral("SELECT c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday FROM (") +
+                            checkups +
+                            QStringLiteral(" GROUP BY sNo, dCheckTime) c INNER JOIN childsjtab h ON h.sNo = c.cardNo") +
                             outer +
                             QStringLiteral(" ORDER BY c.dCheckTime, h.sName, h.sNo, h.iSex, h.dBirthday");
         st.lastSql = sql;
@@ -173,15 +180,18 @@ void frmTJH::cmdSearch_Click() {
             const QString& checkTime = line[0];
             const QDate checkDate = common::parseDateText(checkTime);
             const QString& birthday = line[4];
-            gridChild->setCellText(r, kColNo, line[1]);
-            gridChild->setCellText(r, kColName, line[2]);
-            gridChild->setCellText(r, kColSex, lists::sexTextOf(rs.field("iSex")));
-            gridChild->setCellText(r, kColBirthday, common::dateText(rs.field("dBirthday")));
-            gridChild->setCellText(r, kColCheck, common::dateText(rs.field("dCheckTime")));
-            gridChild->setCellTag(r, kColCheck, checkTime);
             // Without a birthday or a check date there is no age to show.
-            if (common::parseDateText(birthday).isValid() && checkDate.isValid())
-                gridChild->setCellText(r, kColAge, common::formatAge(common::ageYearsMonths(birthday, checkDate)));
+            const QString age = common::parseDateText(birthday).isValid() && checkDate.isValid()
+                                    ? common::formatAge(common::ageYearsMonths(birthday, checkDate))
+                                    : QString();
+            // One call fills the line: its texts go into one string.
+            gridChild->setRowTexts(r, {QString(), line[1], line[2], lists::sexTextOf(rs.field("iSex")),
+                                       common::dateText(rs.field("dBirthday")),
+                                       common::dateText(rs.field("dCheckTime")), age});
+            // A save stores every row at 00:00:00, the time the date cell
+            // stands for without a tag; only another time needs one.
+            if (!checkTime.endsWith(QLatin1String(" 00:00:00")))
+                gridChild->setCellTag(r, kColCheck, checkTime);
         }
         gridChild->setRows(r + 1);
         rs.close();

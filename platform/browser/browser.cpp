@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
@@ -159,6 +160,7 @@ Browser::Browser(QWidget* parent) : QWidget(parent) {
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         expectedUrl_.clear();
         queuedUrl_.clear();
+        settling_ = false;
         if (loading_)
             finishLoad(false);
     });
@@ -185,10 +187,11 @@ void Browser::showBlank() { request(QUrl(QStringLiteral("about:blank"))); }
 void Browser::request(const QUrl& url) {
     loading_ = true;
     snapshot_ = {};
+    settledQuery_.clear();
     // The engine may drop a load asked for while one of ours has started and
     // not ended, leaving the browser loading for ever: the newest address
     // waits for that end instead, and the ones it replaced are never shown.
-    if (!expectedUrl_.isEmpty()) {
+    if (!expectedUrl_.isEmpty() || settling_) {
         queuedUrl_ = url;
         return;
     }
@@ -202,6 +205,9 @@ void Browser::onLoadingChanged(const QWebEngineLoadingInfo& info) {
         pendingScripts_ = 0;  // answers about the previous document no longer count
         loading_ = true;
         snapshot_ = {};
+        settling_ = false;
+        settledQuery_.clear();
+        startedQuery_ = info.url().query();
         return;
     }
     // A load that a later navigate replaced reports its end too; only the
@@ -209,12 +215,55 @@ void Browser::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     // the path, comes back exactly as it was sent.
     if (!expectedUrl_.isEmpty() && info.url().query() != expectedUrl_.query())
         return;
-    expectedUrl_.clear();
+    // The late report of a load that already ended with its document.
+    if (expectedUrl_.isEmpty() && !settledQuery_.isEmpty() && info.url().query() == settledQuery_)
+        return;
+    settling_ = false;
+    const QUrl ended = std::exchange(expectedUrl_, QUrl());
     if (!queuedUrl_.isEmpty()) {
         request(std::exchange(queuedUrl_, QUrl()));
         return;
     }
+    // A link whose address is a "javascript:" one is followed in the page
+    // after its click has reached us. When the page that the click asked for
+    // is on its way by then, the engine reports that load as failed, naming
+    // no error, while the new document goes on loading and is shown whole;
+    // often no further report comes. Such a load ends when its document is
+    // complete.
+    if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+        info.errorDomain() == QWebEngineLoadingInfo::NoErrorDomain && !ended.isEmpty() &&
+        startedQuery_ == ended.query()) {
+        settling_ = true;
+        QElapsedTimer clock;
+        clock.start();
+        awaitDocument(ended.query(), clock);
+        return;
+    }
     finishLoad(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+}
+
+void Browser::awaitDocument(const QString& query, QElapsedTimer clock) {
+    const int generation = generation_;
+    auto waiting = [this, generation] { return settling_ && generation == generation_; };
+    runInBridge(QStringLiteral("window.__vantoBridge && document.readyState === 'complete' ? document.URL : ''"),
+                [this, query, clock, waiting](const QVariant& url) {
+                    if (!waiting())
+                        return;
+                    const bool complete = QUrl(url.toString()).query() == query;
+                    if (!complete && !clock.hasExpired(documentWaitMs)) {
+                        QTimer::singleShot(10, this, [this, query, clock, waiting] {
+                            if (waiting())
+                                awaitDocument(query, clock);
+                        });
+                        return;
+                    }
+                    settling_ = false;
+                    settledQuery_ = query;
+                    if (!queuedUrl_.isEmpty())
+                        request(std::exchange(queuedUrl_, QUrl()));
+                    else
+                        finishLoad(complete);
+                });
 }
 
 void Browser::finishLoad(bool ok) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/browser/pagesnapshot.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QString>
 #include <QUrl>
@@ -104,6 +105,9 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void request(const QUrl& url);
     void finishLoad(bool ok);
+    // Ends the load once the document whose address has that query is
+    // complete in the page, or as failed when clock passes documentWaitMs.
+    void awaitDocument(const QString& query, QElapsedTimer clock);
     void onBridgeMessage(const QString& message);
     // Runs code in the bridge's world; callback gets the result unless the
     // browser is gone.
@@ -125,6 +129,10 @@ private:
     QUrl expectedUrl_;  // the load asked of the engine whose end is awaited
     QUrl queuedUrl_;    // the newest one asked for meanwhile
     quint64 navigationCount_ = 0;
+    QString startedQuery_;  // of the load the engine began last
+    bool settling_ = false;  // awaitDocument is watching the page
+    QString settledQuery_;   // of the load that awaitDocument ended, until the next one begins
+    static constexpr int documentWaitMs = 30000;
     int generation_ = 0;  // changes with every document; clicks of an older one are dropped
     quint64 writeSerial_ = 0;
     int pendingScripts_ = 0;

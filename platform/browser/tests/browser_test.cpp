@@ -579,6 +579,48 @@ TEST_F(BrowserTest, ReloadingARewrittenFileShowsTheNewContent) {
     EXPECT_NE(browser().snapshot().url, first);
 }
 
+// A page window answers a link's click by writing the next page to the same
+// file and loading it while the link's own "javascript:" address is still to
+// be followed in the page. Now and then the engine then reports the new
+// page's load as failed while its document goes on loading; the page asked
+// for must still complete whole, with its links answering. The race is rare,
+// so the round trip is repeated.
+TEST_F(BrowserTest, APageReloadedFromItsFileOnALinksClickStillAnswersItsClicks) {
+    const QString file = path(QStringLiteral("reloaded.htm"));
+    int round = 0;
+    auto write = [&] {
+        writePage(file, page(QStringLiteral("<script>function noAction(){}</script>"
+                                            "<a href='javascript:noAction();' value='round=%1' id=go>下一页</a>")
+                                 .arg(round)));
+    };
+    write();
+    ASSERT_TRUE(loadPage(browser(), file));
+    bool complete = false;
+    QList<PageClick> clicks;
+    const auto c = QObject::connect(&browser(), &Browser::documentComplete, [&] { complete = true; });
+    const auto k = QObject::connect(&browser(), &Browser::clicked, [&](const PageClick& click) {
+        clicks << click;
+        ++round;
+        write();
+        browser().navigate(file);
+    });
+    for (int i = 0; i < 60; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(browser().bindClick(QStringLiteral("go")));
+        complete = false;
+        userClick(browser(), QStringLiteral("go"));
+        ASSERT_TRUE(waitUntil([&] { return complete && browser().isIdle(); }, 15000));
+        ASSERT_EQ(clicks.size(), i + 1);
+        EXPECT_EQ(clicks.last().linkValue, QStringLiteral("round=%1").arg(i));
+        ASSERT_TRUE(browser().loadSucceeded());
+        const platform::PageElement* go = browser().snapshot().find(QStringLiteral("go"));
+        ASSERT_NE(go, nullptr);
+        EXPECT_EQ(go->value, QStringLiteral("round=%1").arg(i + 1));
+    }
+    QObject::disconnect(c);
+    QObject::disconnect(k);
+}
+
 TEST_F(BrowserTest, OnlyTheLastOfQuickNavigationsCompletes) {
     writePage(path(QStringLiteral("a.htm")), page(QStringLiteral("<p id=a>甲</p>")));
     writePage(path(QStringLiteral("b.htm")), page(QStringLiteral("<p id=b>乙</p>")));
