@@ -3,6 +3,7 @@
 // scale against plain fetch loops of what they show.
 #include "bench/ratios.h"
 #include "clinic/core/state.h"
+#include "platform/ui/ui.h"
 #include "testsupport/responder.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the programs run: their fonts, their memory kept between searches.
+    platform::ui::prepareApplication();
     // A failing save reports itself in the error window: the scripted
     // responder closes it, and the benchmark stops with the error.
     testsupport::ScriptedResponder responder;

@@ -15,12 +15,16 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+
+#include <algorithm>
+#include <vector>
 
 namespace clinic {
 
@@ -125,76 +129,153 @@ void frmTJH::Form_Load() {
     gridChild->widenColumnsToTexts();
 }
 
+namespace {
+
+// A child as the history shows it, and its place in the list's order.
+struct ListedChild {
+    QString sNo, sName, sex, birthday;
+    QString birthdayText;  // as stored, for the age
+    int place = 0;
+};
+
+}  // namespace
+
 void frmTJH::cmdSearch_Click() {
     auto& st = state();
     try {
         gridChild->clearRows();
-        // The check-ups are told apart on the check-up rows' own key (card
-        // number, check time) before the join, so the server groups along
-        // that key without a temporary table; the join then gives each its
-        // child. Identical lines (two register rows alike under one card
-        // number) come out next to each other and are shown once, as grouping
-        // by every column shown would. The count keeps the server reading the
-        // key in order: without it, it jumps from group to group, which costs
-        // more than it saves once there are many check-ups.
-        QString checkups =
-            QStringLiteral("SELECT CONCAT(sNo) AS cardNo, dCheckTime, COUNT(*) AS n FROM checkbodysjtab WHERE 1 = 1");
-        QString outer;
-        platform::Params p;
+        // What the search asks of the check-up rows and of the children.
+        QString onCheckups;
+        platform::Params checkupParams;
         if (!txtNo->text().isEmpty()) {
-            checkups += QStringLiteral(" AND sNo LIKE CONCAT(?, '%') ESCAPE '|'");
-            p << common::likeLiteral(txtNo->text());
+            onCheckups += QStringLiteral(" AND sNo LIKE CONCAT(?, '%') ESCAPE '|'");
+            checkupParams << common::likeLiteral(txtNo->text());
         }
         if (opt2->isChecked()) {
-            checkups += QStringLiteral(" AND dCheckTime >= ? AND dCheckTime <= ?");
-            p << QDateTime(dtStart->date(), QTime(0, 0)) << QDateTime(dtEnd->date(), QTime(23, 59, 59));
+            onCheckups += QStringLiteral(" AND dCheckTime >= ? AND dCheckTime <= ?");
+            checkupParams << QDateTime(dtStart->date(), QTime(0, 0)) << QDateTime(dtEnd->date(), QTime(23, 59, 59));
         }
+        QString onChildren;
+        platform::Params childParams;
         if (!txtName->text().isEmpty()) {
-            outer = QStringLiteral(" WHERE h.sName LIKE CONCAT('%', ?, '%') ESCAPE '|'");
-            p << common::likeLiteral(txtName->text());
+            onChildren = QStringLiteral(" AND h.sName LIKE CONCAT('%', ?, '%') ESCAPE '|'");
+            childParams << common::likeLiteral(txtName->text());
         }
-        // The join takes the card number as an expression: joined on the
-        // grouped column itself, the server weighs grouping each child's
-        // check-ups apart through the key, and planning for that it groups all
-        // of them in a temporary table and sorts it, which grows faster than
-        // the rows. CONCAT of the one column keeps its text and collation.
-        const QString sql = QStringLiteral("SELECT c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday FROM (") +
-                            checkups +
-                            QStringLiteral(" GROUP BY sNo, dCheckTime) c INNER JOIN childsjtab h ON h.sNo = c.cardNo") +
-                            outer +
-                            QStringLiteral(" ORDER BY c.dCheckTime, h.sName, h.sNo, h.iSex, h.dBirthday");
-        st.lastSql = sql;
         auto& rs = st.dbRecordset;
-        rs.open(sql, st.dbConnection, p);
-        gridChild->setRows(common::recordCount(rs) + 1);
-        int r = 0;
-        QStringList previous;
+
+        // The list is ordered by check time, then by the child's name, card
+        // number, sex and birthday. The server sorts the children alone, in
+        // its own collation, and the check-ups come joined to their children
+        // in no order; the two are put in order here. Sorted on the server,
+        // the joined rows would pass through a temporary table and a merge
+        // that grow faster than the rows.
+        QString children =
+            QStringLiteral("SELECT h.id, h.sNo, h.sName, h.iSex, h.dBirthday FROM childsjtab h WHERE 1 = 1") +
+            onChildren;
+        platform::Params params = childParams;
+        if (!onCheckups.isEmpty()) {
+            children += QStringLiteral(" AND h.sNo IN (SELECT sNo FROM checkbodysjtab WHERE 1 = 1") + onCheckups +
+                        QStringLiteral(")");
+            params << checkupParams;
+        }
+        children += QStringLiteral(" ORDER BY h.sName, h.sNo, h.iSex, h.dBirthday");
+        st.lastSql = children;
+        rs.open(children, st.dbConnection, params);
+        // Register rows alike in every column shown (two under one card
+        // number) come next to each other and share one place, so their
+        // check-ups show once.
+        std::vector<ListedChild> listed;
+        QHash<qint64, int> placeOfId;
+        placeOfId.reserve(common::recordCount(rs));
+        QString previousSex;
         for (; !rs.eof(); rs.moveNext()) {
-            const QStringList line{rs.field("dCheckTime").toString(), rs.field("sNo").toString(),
-                                   rs.field("sName").toString(), rs.field("iSex").toString(),
-                                   rs.field("dBirthday").toString()};
-            if (line == previous)
+            const qint64 id = rs.field("id").toString().toLongLong();
+            const QString sNo = rs.field("sNo").toString(), sName = rs.field("sName").toString();
+            const QString sex = rs.field("iSex").toString(), birthday = rs.field("dBirthday").toString();
+            if (!listed.empty()) {
+                const ListedChild& last = listed.back();
+                if (last.sNo == sNo && last.sName == sName && previousSex == sex && last.birthdayText == birthday) {
+                    placeOfId.insert(id, last.place);
+                    continue;
+                }
+            }
+            const int place = static_cast<int>(listed.size());
+            listed.push_back({sNo, sName, lists::sexTextOf(rs.field("iSex")), common::dateText(rs.field("dBirthday")),
+                              birthday, place});
+            previousSex = sex;
+            placeOfId.insert(id, place);
+        }
+        rs.close();
+
+        // The check-ups are told apart on the check-up rows' own key (card
+        // number, check time) before the join, so the server groups along
+        // that key without a temporary table. The count keeps the server
+        // reading the key in order: without it, it jumps from group to group,
+        // which costs more than it saves once there are many check-ups. The
+        // join takes the card number as an expression: joined on the grouped
+        // column itself, the server weighs grouping each child's check-ups
+        // apart through the key, and planning for that it groups all of them
+        // in a temporary table. CONCAT of the one column keeps its text and
+        // collation.
+        const QString sql =
+            QStringLiteral("SELECT c.dCheckTime, h.id FROM (SELECT CONCAT(sNo) AS cardNo, dCheckTime, COUNT(*) AS n "
+                           "FROM checkbodysjtab WHERE 1 = 1") +
+            onCheckups + QStringLiteral(" GROUP BY sNo, dCheckTime) c INNER JOIN childsjtab h ON h.sNo = c.cardNo") +
+            (onChildren.isEmpty() ? QString() : QStringLiteral(" WHERE 1 = 1") + onChildren);
+        st.lastSql = sql;
+        params = checkupParams;
+        params << childParams;
+        rs.open(sql, st.dbConnection, params);
+        struct Checkup {
+            qint64 time;  // yyyyMMddhhmmss, -1 without a time
+            int place;
+            QString checkTime;
+        };
+        std::vector<Checkup> checkups;
+        checkups.reserve(common::recordCount(rs));
+        for (; !rs.eof(); rs.moveNext()) {
+            // A child registered between the two statements has no place.
+            const auto place = placeOfId.constFind(rs.field("id").toString().toLongLong());
+            if (place == placeOfId.constEnd())
                 continue;
-            previous = line;
+            QString checkTime = rs.field("dCheckTime").toString();
+            // The server writes a time yyyy-MM-dd hh:mm:ss: its digits in
+            // order are a number that sorts as the times do. One without a
+            // time comes first, as the server sorts NULL.
+            qint64 time = checkTime.isEmpty() ? -1 : 0;
+            for (const QChar ch : checkTime)
+                if (ch.isDigit())
+                    time = time * 10 + ch.digitValue();
+            checkups.push_back({time, *place, std::move(checkTime)});
+        }
+        rs.close();
+        std::sort(checkups.begin(), checkups.end(), [](const Checkup& a, const Checkup& b) {
+            return a.time != b.time ? a.time < b.time : a.place < b.place;
+        });
+
+        gridChild->setRows(static_cast<int>(checkups.size()) + 1);
+        int r = 0;
+        const Checkup* previous = nullptr;
+        for (const Checkup& checkup : checkups) {
+            if (previous && previous->place == checkup.place && previous->time == checkup.time)
+                continue;
+            previous = &checkup;
             ++r;
-            const QString& checkTime = line[0];
-            const QDate checkDate = common::parseDateText(checkTime);
-            const QString& birthday = line[4];
+            const ListedChild& child = listed[checkup.place];
+            const QDate checkDate = common::parseDateText(checkup.checkTime);
             // Without a birthday or a check date there is no age to show.
-            const QString age = common::parseDateText(birthday).isValid() && checkDate.isValid()
-                                    ? common::formatAge(common::ageYearsMonths(birthday, checkDate))
+            const QString age = common::parseDateText(child.birthdayText).isValid() && checkDate.isValid()
+                                    ? common::formatAge(common::ageYearsMonths(child.birthdayText, checkDate))
                                     : QString();
             // One call fills the line: its texts go into one string.
-            gridChild->setRowTexts(r, {QString(), line[1], line[2], lists::sexTextOf(rs.field("iSex")),
-                                       common::dateText(rs.field("dBirthday")),
-                                       common::dateText(rs.field("dCheckTime")), age});
+            gridChild->setRowTexts(r, {QString(), child.sNo, child.sName, child.sex, child.birthday,
+                                       common::dateText(platform::Value(checkup.checkTime)), age});
             // A save stores every row at 00:00:00, the time the date cell
             // stands for without a tag; only another time needs one.
-            if (!checkTime.endsWith(QLatin1String(" 00:00:00")))
-                gridChild->setCellTag(r, kColCheck, checkTime);
+            if (!checkup.checkTime.endsWith(QLatin1String(" 00:00:00")))
+                gridChild->setCellTag(r, kColCheck, checkup.checkTime);
         }
         gridChild->setRows(r + 1);
-        rs.close();
         gridChild->widenColumnsToTexts();
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("cmdSearch_Click()"), kModule);

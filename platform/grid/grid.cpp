@@ -438,11 +438,13 @@ QString Grid::plainText(int r, int c) const {
     return plain_[size_t(r)].text(c);
 }
 
-QString Grid::PlainRow::text(int c) const {
+QString Grid::PlainRow::text(int c) const { return view(c).toString(); }
+
+QStringView Grid::PlainRow::view(int c) const {
     if (c < 0 || size_t(c) >= ends.size())
-        return QString();
+        return {};
     const int start = c ? ends[size_t(c) - 1] : 0;
-    return chars.mid(start, ends[size_t(c)] - start);
+    return QStringView(chars).mid(start, ends[size_t(c)] - start);
 }
 
 void Grid::PlainRow::setText(int c, const QString& text) {
@@ -691,12 +693,12 @@ int textMargin(const QTableWidget* t) {
 class AdvanceCache {
 public:
     explicit AdvanceCache(const QFont& font) : metrics_(font), advances_(0x10000, -1.f) {}
-    qreal width(const QString& text) {
+    qreal width(QStringView text) {
         qreal w = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar ch = text[i];
             if (ch.isHighSurrogate() && i + 1 < text.size()) {
-                w += metrics_.horizontalAdvance(text.mid(i, 2));
+                w += metrics_.horizontalAdvance(text.mid(i, 2).toString());
                 ++i;
                 continue;
             }
@@ -730,7 +732,11 @@ void Grid::widenColumnsToTexts() {
             if (r > 0 && c > 0 && cellKind(r, c) == CellKind::Check)
                 continue;
             const QTableWidgetItem* it = table_->item(r, c);
-            const QString text = it || col.decimals >= 0 ? displayText(r, c) : plainText(r, c);
+            // A plain cell is measured where its text lies, without a copy.
+            const QString shown = it || col.decimals >= 0 ? displayText(r, c) : QString();
+            const QStringView text = it || col.decimals >= 0 ? QStringView(shown)
+                                     : size_t(r) < plain_.size() ? plain_[size_t(r)].view(c)
+                                                                 : QStringView();
             if (text.isEmpty())
                 continue;
             const bool heavy = r == 0 || (it && it->font().bold());

@@ -265,6 +265,7 @@ private:
         std::vector<int> ends;  // where each cell's text ends; later cells are empty
         QStringList tags;
         QString text(int c) const;
+        QStringView view(int c) const;
         void setText(int c, const QString& text);
         QString takeText(int c);
         void truncate(int cols);

@@ -30,6 +30,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace platform::ui {
 
 namespace {
@@ -185,6 +189,15 @@ int clearGroupBoxTitle(QGroupBox* box) {
 }
 
 void prepareApplication() {
+#ifdef __GLIBC__
+    // A list of a clinic's years (100,000 check-ups) takes some hundred
+    // megabytes that its window frees when it closes. Given back to the
+    // system at once, they are faulted in again page by page at the next
+    // search, which made a large list cost more than its rows; kept, the
+    // next search reuses them.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     QLocale::setDefault(chinese);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
