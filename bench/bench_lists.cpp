@@ -106,13 +106,13 @@ void BM_ChildListRows(benchmark::State& s) { fetch(s, Set::Register, kChildListR
 
 // The histories are warmed up first: the first searches of a data set fill
 // the server's caches and grow the program's memory to what a search takes,
-// which a clinic's day pays once. Each run averages about five seconds of
+// which a clinic's day pays once. Each run averages about two seconds of
 // searches, so that one slow search (the machine busy for a moment) moves
 // the figure of the largest, a search or two a run, less.
-BENCHMARK(BM_History10k)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1)->MinTime(5);
+BENCHMARK(BM_History10k)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1)->MinTime(2);
 BENCHMARK(BM_CheckRows10k)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_History30k)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(2)->MinTime(5);
-BENCHMARK(BM_History100k)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(3)->MinTime(5);
+BENCHMARK(BM_History30k)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(2)->MinTime(2);
+BENCHMARK(BM_History100k)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(3)->MinTime(2);
 BENCHMARK(BM_FollowUp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_FollowUpRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ChildList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -134,7 +134,8 @@ namespace {
 // A child as the history shows it, and its place in the list's order.
 struct ListedChild {
     QString sNo, sName, sex, birthday;
-    QString birthdayText;  // as stored, for the age
+    QString birthdayText;  // as stored, to tell two register rows apart
+    QDate born;
     int place = 0;
 };
 
@@ -201,7 +202,7 @@ void frmTJH::cmdSearch_Click() {
             }
             const int place = static_cast<int>(listed.size());
             listed.push_back({sNo, sName, lists::sexTextOf(rs.field("iSex")), common::dateText(rs.field("dBirthday")),
-                              birthday, place});
+                              birthday, common::parseDateText(birthday), place});
             previousSex = sex;
             placeOfId.insert(id, place);
         }
@@ -254,6 +255,14 @@ void frmTJH::cmdSearch_Click() {
         });
 
         gridChild->setRows(static_cast<int>(checkups.size()) + 1);
+        // Many check-ups share a day and an age: each text is made once and
+        // shared by the lines that show it.
+        struct Day {
+            QString text;
+            QDate date;
+        };
+        QHash<QString, Day> days;
+        QHash<int, QString> ageTexts;
         int r = 0;
         const Checkup* previous = nullptr;
         for (const Checkup& checkup : checkups) {
@@ -262,14 +271,23 @@ void frmTJH::cmdSearch_Click() {
             previous = &checkup;
             ++r;
             const ListedChild& child = listed[checkup.place];
-            const QDate checkDate = common::parseDateText(checkup.checkTime);
+            auto day = days.constFind(checkup.checkTime);
+            if (day == days.constEnd())
+                day = days.insert(checkup.checkTime, {common::dateText(platform::Value(checkup.checkTime)),
+                                                      common::parseDateText(checkup.checkTime)});
+            const QDate& checkDate = day->date;
             // Without a birthday or a check date there is no age to show.
-            const QString age = common::parseDateText(child.birthdayText).isValid() && checkDate.isValid()
-                                    ? common::formatAge(common::ageYearsMonths(child.birthdayText, checkDate))
-                                    : QString();
+            QString age;
+            if (child.born.isValid() && checkDate.isValid()) {
+                const common::AgeArray a = common::ageYearsMonths(child.born, checkDate);
+                const int key = a[0] * 12 + a[1];
+                auto known = ageTexts.constFind(key);
+                if (known == ageTexts.constEnd())
+                    known = ageTexts.insert(key, common::formatAge(a));
+                age = *known;
+            }
             // One call fills the line: its texts go into one string.
-            gridChild->setRowTexts(r, {QString(), child.sNo, child.sName, child.sex, child.birthday,
-                                       common::dateText(platform::Value(checkup.checkTime)), age});
+            gridChild->setRowTexts(r, {QString(), child.sNo, child.sName, child.sex, child.birthday, day->text, age});
             // A save stores every row at 00:00:00, the time the date cell
             // stands for without a tag; only another time needs one.
             if (!checkup.checkTime.endsWith(QLatin1String(" 00:00:00")))

@@ -25,8 +25,10 @@
 #include <QValidator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <utility>
 
@@ -692,7 +694,7 @@ int textMargin(const QTableWidget* t) {
 // falls short.
 class AdvanceCache {
 public:
-    explicit AdvanceCache(const QFont& font) : metrics_(font), advances_(0x10000, -1.f) {}
+    explicit AdvanceCache(const QFont& font) : metrics_(font) {}
     qreal width(QStringView text) {
         qreal w = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -702,7 +704,7 @@ public:
                 ++i;
                 continue;
             }
-            float& a = advances_[ch.unicode()];
+            float& a = advance(ch.unicode());
             if (a < 0)
                 a = float(metrics_.horizontalAdvance(ch));
             w += a;
@@ -711,8 +713,20 @@ public:
     }
 
 private:
+    // The table is kept in blocks of 256 characters, each made when a text
+    // first needs it: a grid of a few rows, widened at every change, then
+    // costs what its texts hold, not a table of every character.
+    float& advance(char16_t ch) {
+        auto& block = blocks_[ch >> 8];
+        if (!block) {
+            block = std::make_unique<std::array<float, 256>>();
+            block->fill(-1.f);
+        }
+        return (*block)[ch & 0xff];
+    }
+
     QFontMetricsF metrics_;
-    std::vector<float> advances_;
+    std::array<std::unique_ptr<std::array<float, 256>>, 256> blocks_;
 };
 }  // namespace
 
