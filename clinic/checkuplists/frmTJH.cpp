@@ -134,7 +134,7 @@ namespace {
 // A child as the history shows it, and its place in the list's order.
 struct ListedChild {
     QString sNo, sName, sex, birthday;
-    QString birthdayText;  // as stored, to tell two register rows apart
+    QString sexCode, birthdayText;  // as stored, to tell two register rows apart
     QDate born;
     int place = 0;
 };
@@ -188,22 +188,20 @@ void frmTJH::cmdSearch_Click() {
         std::vector<ListedChild> listed;
         QHash<qint64, int> placeOfId;
         placeOfId.reserve(common::recordCount(rs));
-        QString previousSex;
         for (; !rs.eof(); rs.moveNext()) {
             const qint64 id = rs.field("id").toString().toLongLong();
             const QString sNo = rs.field("sNo").toString(), sName = rs.field("sName").toString();
             const QString sex = rs.field("iSex").toString(), birthday = rs.field("dBirthday").toString();
             if (!listed.empty()) {
                 const ListedChild& last = listed.back();
-                if (last.sNo == sNo && last.sName == sName && previousSex == sex && last.birthdayText == birthday) {
+                if (last.sNo == sNo && last.sName == sName && last.sexCode == sex && last.birthdayText == birthday) {
                     placeOfId.insert(id, last.place);
                     continue;
                 }
             }
             const int place = static_cast<int>(listed.size());
             listed.push_back({sNo, sName, lists::sexTextOf(rs.field("iSex")), common::dateText(rs.field("dBirthday")),
-                              birthday, common::parseDateText(birthday), place});
-            previousSex = sex;
+                              sex, birthday, common::parseDateText(birthday), place});
             placeOfId.insert(id, place);
         }
         rs.close();

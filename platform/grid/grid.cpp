@@ -747,10 +747,14 @@ void Grid::widenColumnsToTexts() {
                 continue;
             const QTableWidgetItem* it = table_->item(r, c);
             // A plain cell is measured where its text lies, without a copy.
-            const QString shown = it || col.decimals >= 0 ? displayText(r, c) : QString();
-            const QStringView text = it || col.decimals >= 0 ? QStringView(shown)
-                                     : size_t(r) < plain_.size() ? plain_[size_t(r)].view(c)
-                                                                 : QStringView();
+            QString shown;
+            QStringView text;
+            if (it || col.decimals >= 0) {
+                shown = displayText(r, c);
+                text = shown;
+            } else if (size_t(r) < plain_.size()) {
+                text = plain_[size_t(r)].view(c);
+            }
             if (text.isEmpty())
                 continue;
             const bool heavy = r == 0 || (it && it->font().bold());
