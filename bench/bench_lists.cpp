@@ -69,9 +69,17 @@ void use(Set set) {
 }
 
 template <class Window>
-void searchWindow(benchmark::State& state, Set set) {
+void searchWindow(benchmark::State& state, Set set, bool warmUp = false) {
     use(set);
     int lines = 0;
+    // Repetitions of the data sets take turns: the search before a run finds
+    // the server's caches and the program's memory as the other data set
+    // left them. One search untimed first puts them back to what a clinic's
+    // searches find, one after another on the same register.
+    if (warmUp) {
+        Window w;
+        w.cmdSearch_Click();
+    }
     for (auto _ : state) {
         Window w;
         w.cmdSearch_Click();
@@ -95,10 +103,10 @@ const char* const kChildListRows =
     "SELECT sNo, sName, iSex, dBirthday, dCreateDate, sTel, sCMB2, sFather, sCMB4, sFMP, sMonth, sCMB6, sMMP, sCMB7, "
     "sAddr, sTC, sCMB12 FROM childsjtab WHERE id <> 0 ORDER BY sName, dBirthday";
 
-void BM_History10k(benchmark::State& s) { searchWindow<clinic::frmTJH>(s, Set::Small); }
+void BM_History10k(benchmark::State& s) { searchWindow<clinic::frmTJH>(s, Set::Small, true); }
 void BM_CheckRows10k(benchmark::State& s) { fetch(s, Set::Small, kCheckRows); }
-void BM_History30k(benchmark::State& s) { searchWindow<clinic::frmTJH>(s, Set::Middle); }
-void BM_History100k(benchmark::State& s) { searchWindow<clinic::frmTJH>(s, Set::Large); }
+void BM_History30k(benchmark::State& s) { searchWindow<clinic::frmTJH>(s, Set::Middle, true); }
+void BM_History100k(benchmark::State& s) { searchWindow<clinic::frmTJH>(s, Set::Large, true); }
 void BM_FollowUp(benchmark::State& s) { searchWindow<clinic::frmTJGZ>(s, Set::Register); }
 void BM_FollowUpRows(benchmark::State& s) { fetch(s, Set::Register, kFollowUpRows); }
 void BM_ChildList(benchmark::State& s) { searchWindow<clinic::frmETList>(s, Set::Register); }
@@ -108,11 +116,12 @@ void BM_ChildListRows(benchmark::State& s) { fetch(s, Set::Register, kChildListR
 // the server's caches and grow the program's memory to what a search takes,
 // which a clinic's day pays once. Each run averages about two seconds of
 // searches, so that one slow search (the machine busy for a moment) moves
-// the figure of the largest, a search or two a run, less.
-BENCHMARK(BM_History10k)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1)->MinTime(2);
+// the figure of the largest, a search or two a run, less; nine runs each, so
+// that a slow run moves their median and spread less.
+BENCHMARK(BM_History10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->MinWarmUpTime(1)->MinTime(2);
 BENCHMARK(BM_CheckRows10k)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_History30k)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(2)->MinTime(2);
-BENCHMARK(BM_History100k)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(3)->MinTime(2);
+BENCHMARK(BM_History30k)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->MinWarmUpTime(2)->MinTime(2);
+BENCHMARK(BM_History100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->MinWarmUpTime(3)->MinTime(2);
 BENCHMARK(BM_FollowUp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_FollowUpRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ChildList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -228,10 +228,10 @@ void BM_BareReport(benchmark::State& state) {
         barePage(1, false);
 }
 
-BENCHMARK(BM_EnginePage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BarePage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineReport)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnginePage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_BarePage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_EngineReport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_BareReport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 }  // namespace
 

@@ -211,12 +211,12 @@ void BM_BareImportStatements(benchmark::State& state) {
     removeImported();
 }
 
-BENCHMARK(BM_ChildLists)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareChildSelects)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ImportThousandRows)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareImportStatements)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LoadClasses)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareStatements)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ChildLists)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareChildSelects)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImportThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareImportStatements)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadClasses)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareStatements)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // ---- A page click in a page window -----------------------------------------
 // The round trip of a click (collect, dispatch, build the 2,000-row class
@@ -276,8 +276,8 @@ void BM_PlainLoadOfTheSamePage(benchmark::State& state) {
         browsertest::loadPage(*w->WebEdit, file);
 }
 
-BENCHMARK(BM_PageClickRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PlainLoadOfTheSamePage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PageClickRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainLoadOfTheSamePage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -121,10 +121,10 @@ void BM_BareStatisticsStatements(benchmark::State& state) {
         benchmark::DoNotOptimize(bareStatements(kStatisticsChildren, kStatisticsResults));
 }
 
-BENCHMARK(BM_KindergartenSummary)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareSummaryStatements)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RefractionStatistics)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareStatisticsStatements)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_KindergartenSummary)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareSummaryStatements)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RefractionStatistics)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareStatisticsStatements)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 
