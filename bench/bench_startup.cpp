@@ -95,9 +95,11 @@ void BM_BareWebEngineToFirstPage(benchmark::State& state) {
     runProcess(state, QStringLiteral(VANTO_BARE), {home().path() + QStringLiteral("/page.htm")});
 }
 
-BENCHMARK(BM_PelmoraToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_NutraneToHelpPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_BareWebEngineToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// Each run averages three start-ups: one start-up moves with the machine more
+// than the few tenths that the target leaves.
+BENCHMARK(BM_PelmoraToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_NutraneToHelpPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_BareWebEngineToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
