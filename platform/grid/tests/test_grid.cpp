@@ -233,6 +233,34 @@ TEST_F(GridTest, TypingOnTheCurrentCellEditsIt) {
     EXPECT_EQ(changed.count(), 1);
 }
 
+// A cell typed into keeps its tag, and a row written after the typing shows
+// what was written in that cell too, measured for its width.
+TEST_F(GridTest, ACellTypedIntoTakesLaterWritesAndKeepsItsTag) {
+    grid.setRowTexts(2, {"", "old", "b", "c"});
+    grid.setCellTag(2, 1, "tag");
+    QSignalSpy changed(&grid, &Grid::cellChanged);
+    // Leaving the editor with the text it opened with changes nothing.
+    ASSERT_TRUE(grid.editCell(2, 1));
+    grid.commitEditor();
+    EXPECT_EQ(changed.count(), 0);
+
+    grid.setCurrentCell(2, 1);
+    QTest::keyClicks(grid.table(), "x");
+    ASSERT_NE(grid.editor(), nullptr);
+    QTest::keyClick(grid.editor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.cellText(2, 1), "x");
+    EXPECT_EQ(grid.cellTag(2, 1), "tag");
+    EXPECT_EQ(changed.count(), 1);
+
+    const QString wide = "一二三四五六七八九十一二三四五六七八九十";
+    grid.setRowTexts(2, {"", wide, "b", "c"});
+    EXPECT_EQ(grid.cellText(2, 1), wide);
+    EXPECT_EQ(grid.displayText(2, 1), wide);
+    grid.widenColumnsToTexts();
+    EXPECT_GE(grid.columnWidth(1), QFontMetrics(grid.table()->font()).horizontalAdvance(wide));
+}
+
 TEST_F(GridTest, LockedCellsColumnsAndFixedCellsCannotBeEdited) {
     grid.setCellLocked(1, 1);
     grid.setColumnLocked(3);
