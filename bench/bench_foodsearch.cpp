@@ -74,8 +74,8 @@ void BM_BareFoodSearchSql(benchmark::State& state) {
     state.counters["lines"] = lines;
 }
 
-BENCHMARK(BM_FoodSearchWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareFoodSearchSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FoodSearchWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BareFoodSearchSql)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

@@ -93,8 +93,8 @@ void BM_BareNutritionHistorySql(benchmark::State& state) {
     state.counters["lines"] = lines;
 }
 
-BENCHMARK(BM_OpenNutritionHistory)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareNutritionHistorySql)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenNutritionHistory)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BareNutritionHistorySql)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

@@ -54,6 +54,7 @@ QList<StoredReport> reports(int kind, std::optional<int> childId) {
     platform::Recordset rs;
     rs.open(sql, st.localConnection, params);
     QList<StoredReport> out;
+    out.reserve(rs.size());
     for (; !rs.eof(); rs.moveNext())
         out << readRow(rs, diet);
     return out;

@@ -174,31 +174,46 @@ void frmH::fillList() {
     gridH->setRows(rows.size() + 1);
     const bool diet = iType == checktab::dietSurvey;
     const int cols = gridH->cols();
+    // Many reports share a day: each day's text is made once. A line's
+    // cells are views of the texts it shows, copied into the grid at once.
+    QHash<qint64, QString> days;
+    QList<QStringView> cells(cols);
     int n = 1;
     for (const auto& [child, index] : rows) {
         const checktab::StoredReport& r = reports[index];
-        QStringList cells(cols);
-        cells[0] = QString::number(n);
-        cells[2] = common::shortDateText(r.checkDate);
+        cells.fill(QStringView());
+        const QString number = QString::number(n);
+        cells[0] = number;
+        auto day = days.constFind(r.checkDate.toJulianDay());
+        if (day == days.constEnd())
+            day = days.insert(r.checkDate.toJulianDay(), common::shortDateText(r.checkDate));
+        cells[2] = *day;
         if (child) {
             cells[3] = child->name;
             cells[4] = child->sex;
             cells[5] = child->birthday;
         }
+        QString height, weight, status;
         if (diet) {
-            if (!r.nutrientTotals.isEmpty()) {
-                const QStringList parts = r.nutrientTotals.split(u',');
-                // The grid has a column for each of the 13 totals only.
-                for (int k = 0; k < parts.size() && 6 + k < cols; ++k)
-                    cells[6 + k] = parts[k];
-            }
+            // The grid has a column for each of the 13 totals only.
+            int k = 6;
+            if (!r.nutrientTotals.isEmpty())
+                for (QStringView part : QStringView(r.nutrientTotals).tokenize(u',')) {
+                    if (k >= cols)
+                        break;
+                    cells[k++] = part;
+                }
         } else {
-            cells[6] = common::numberText(r.height);
-            cells[7] = common::numberText(r.weight);
-            if (r.growthStatus)
-                cells[8] = checktab::growthStatusText(*r.growthStatus);
+            height = common::numberText(r.height);
+            weight = common::numberText(r.weight);
+            cells[6] = height;
+            cells[7] = weight;
+            if (r.growthStatus) {
+                status = checktab::growthStatusText(*r.growthStatus);
+                cells[8] = status;
+            }
         }
-        gridH->setRowTexts(n, std::move(cells));
+        gridH->setRowViews(n, cells);
         gridH->setCellTag(n, 0, QString::number(r.id));
         ++n;
     }

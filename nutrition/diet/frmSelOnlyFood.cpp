@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QShowEvent>
 #include <algorithm>
+#include <vector>
 #include <QTreeWidget>
 
 namespace nutrition {
@@ -257,24 +258,27 @@ void frmSelOnlyFood::loadGrid() {
         sql += QStringLiteral(" order by ") + foodFieldArr[cmbOrder->currentData().toInt()] + QStringLiteral(" asc ");
     // The grid holds exactly the rows the list returns, whatever a count
     // of the same filter says.
-    QList<QStringList> rows;
     st.lastSql = sql;
     platform::Recordset rs;
     rs.open(sql, st.dbConnection, sqlParams);
-    for (; !rs.eof(); rs.moveNext()) {
-        QStringList row{rs.field(QStringLiteral("id")).toString()};
+    // The fields by position, found once: the list may hold thousands of rows.
+    std::vector<int> at;
+    if (!rs.eof()) {
+        at.push_back(rs.fieldIndex(QStringLiteral("id")));
         for (const QString& f : foodFieldArr)
-            row << rs.field(f).toString();
-        rows.append(row);
+            at.push_back(rs.fieldIndex(f));
     }
-    rs.close();
     listing_ = true;
-    gridFood->setRows(1 + int(rows.size()));
-    for (int r = 1; r <= rows.size(); ++r) {
-        gridFood->setCellTag(r, 0, rows[r - 1][0]);
-        gridFood->setRowTexts(r, std::move(rows[r - 1]));
+    gridFood->setRows(1 + rs.size());
+    QStringList row(qsizetype(at.size()));
+    for (int r = 1; !rs.eof(); rs.moveNext(), ++r) {
+        for (size_t k = 0; k < at.size(); ++k)
+            row[qsizetype(k)] = rs.field(at[k]).toString();
+        gridFood->setCellTag(r, 0, row[0]);
+        gridFood->setRowTexts(r, row);
     }
     listing_ = false;
+    rs.close();
     changed_ = QVector<QSet<int>>(gridFood->rows());
     // Ids, categories and titles as wide as the forms' font needs.
     gridFood->widenColumnsToTexts();

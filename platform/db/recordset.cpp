@@ -332,6 +332,13 @@ int Recordset::indexOf(Name name) const {
 
 bool Recordset::hasField(const QString& name) const { return indexOf(QStringView(name)) >= 0; }
 
+int Recordset::fieldIndex(const QString& name) const {
+    const int i = indexOf(QStringView(name));
+    if (i < 0)
+        unknownField(name);
+    return i;
+}
+
 void Recordset::unknownField(const QString& name) {
     throw AppError(3265, QStringLiteral("Recordset.Fields"),
                    noSuchField() + QStringLiteral("（%1）").arg(name));

@@ -38,6 +38,9 @@ public:
     // Text for an index outside the fields.
     FieldKind fieldKind(int index) const;
     bool hasField(const QString& name) const;
+    // The position of a field by name, ignoring case, for reading many rows
+    // by position. Throws AppError (3265) for an unknown name, as field does.
+    int fieldIndex(const QString& name) const;
     // The field of the current row by name, ignoring case. Throws AppError
     // (3265) for an unknown name and (3021) past the last row.
     Value field(const QString& name) const;

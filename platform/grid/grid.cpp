@@ -56,12 +56,56 @@ QDate parseDate(const QString& text) {
     return {};
 }
 
-QString formatted(const QString& text, int decimals) {
-    if (decimals < 0)
-        return text;
+// A plain decimal (digits, and after a point at most `decimals` more; no
+// sign, no leading zero) that has 15 digits or fewer once padded to
+// `decimals` reads as a double within a tenth of its last place, so that
+// double rounded to `decimals` is the text padded with zeros: written here
+// without the trip through a double, which a list of thousands of numbers
+// would make for every cell.
+bool padDecimal(QStringView text, int decimals, QString& out) {
+    const qsizetype n = text.size();
+    qsizetype point = n;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u == u'.' && point == n)
+            point = i;
+        else if (u < u'0' || u > u'9')
+            return false;
+    }
+    const qsizetype fraction = point < n ? n - point - 1 : 0;
+    if (point == 0 || (point < n && fraction == 0) || fraction > decimals || point + decimals > 15 ||
+        (point > 1 && text[0] == u'0'))
+        return false;
+    const qsizetype size = point + (decimals > 0 ? 1 + decimals : 0);
+    out.resize(size);
+    QChar* d = out.data();
+    std::copy(text.begin(), text.end(), d);
+    qsizetype at = n;
+    if (decimals > 0 && point == n)
+        d[at++] = QLatin1Char('.');
+    std::fill(d + at, d + size, QLatin1Char('0'));
+    return true;
+}
+
+// The text a column of `decimals` >= 0 shows for a number, into out; false
+// for a text that is no number (shown as it stands).
+bool formatNumber(QStringView text, int decimals, QString& out) {
+    if (padDecimal(text, decimals, out))
+        return true;
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
-    return ok ? QString::number(v, 'f', decimals) : text;
+    if (ok)
+        out = QString::number(v, 'f', decimals);
+    return ok;
+}
+
+// A row's text as a string of its own: a QString is shared, a view copied.
+const QString& ownText(const QString& text) { return text; }
+QString ownText(QStringView text) { return text.toString(); }
+
+QString formatted(const QString& text, int decimals) {
+    QString out;
+    return decimals >= 0 && formatNumber(text, decimals, out) ? out : text;
 }
 
 // The text of a number column's editor. What a number needs (digits, the
@@ -426,6 +470,7 @@ QTableWidgetItem* Grid::ensureItem(int r, int c) {
     QTableWidgetItem* it = table_->item(r, c);
     if (!it) {
         PlainRow& row = plain_[size_t(r)];
+        row.items = true;
         it = new QTableWidgetItem(row.takeText(c));
         if (c < row.tags.size() && !row.tags[c].isEmpty())
             it->setData(TagRole, std::exchange(row.tags[c], QString()));
@@ -446,7 +491,7 @@ QStringView Grid::PlainRow::view(int c) const {
     if (c < 0 || size_t(c) >= ends.size())
         return {};
     const int start = c ? ends[size_t(c) - 1] : 0;
-    return QStringView(chars).mid(start, ends[size_t(c)] - start);
+    return QStringView(chars.constData() + start, ends[size_t(c)] - start);
 }
 
 void Grid::PlainRow::setText(int c, const QString& text) {
@@ -552,6 +597,7 @@ void Grid::setCellText(int r, int c, const QString& text) {
     }
     // The header row keeps items: it is one row, and callers read it there.
     if (r == 0) {
+        plain_[0].items = true;
         table_->setItem(r, c, new QTableWidgetItem(text));
         return;
     }
@@ -559,32 +605,40 @@ void Grid::setCellText(int r, int c, const QString& text) {
     table_->viewport()->update();
 }
 
-void Grid::setRowTexts(int r, QStringList texts, int first) {
+void Grid::setRowTexts(int r, QStringList texts, int first) { writeRow(r, texts, first); }
+
+void Grid::setRowViews(int r, const QList<QStringView>& texts, int first) { writeRow(r, texts, first); }
+
+template <class Texts>
+void Grid::writeRow(int r, const Texts& texts, int first) {
     if (r < 0 || r >= rows() || first < 0 || first >= cols())
         return;
-    const int cols = this->cols();
-    if (texts.size() > cols - first)
-        texts.resize(cols - first);
+    const int count = int(std::min<qsizetype>(texts.size(), cols() - first));
     if (r == 0) {
-        for (int i = 0; i < texts.size(); ++i)
-            setCellText(r, first + i, texts[i]);
+        for (int i = 0; i < count; ++i)
+            setCellText(r, first + i, ownText(texts[i]));
         return;
     }
     PlainRow& row = plain_[size_t(r)];
-    if (first == 0 && row.ends.empty()) {
+    if (first == 0 && row.ends.empty() && !row.items) {
         // A new row of the list: its texts appended in one go.
         qsizetype length = 0;
-        for (const QString& t : texts)
-            length += t.size();
+        for (int i = 0; i < count; ++i)
+            length += texts[i].size();
         row.chars.reserve(length);
-        row.ends.reserve(size_t(texts.size()));
-    }
-    for (int i = 0; i < texts.size(); ++i) {
-        const int c = first + i;
-        if (QTableWidgetItem* it = table_->item(r, c))
-            it->setData(Qt::EditRole, texts[i]);
-        else
-            row.setText(c, texts[i]);
+        row.ends.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            row.chars.append(texts[i]);
+            row.ends.push_back(int(row.chars.size()));
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const int c = first + i;
+            if (QTableWidgetItem* it = row.items ? table_->item(r, c) : nullptr)
+                it->setData(Qt::EditRole, ownText(texts[i]));
+            else
+                row.setText(c, ownText(texts[i]));
+        }
     }
     table_->viewport()->update();
 }
@@ -679,6 +733,7 @@ void Grid::mergeCells(int r, int c, int rowSpan, int colSpan) {
     if (rowSpan == 1 && colSpan == 1 && !merged)
         return;
     table_->setSpan(r, c, rowSpan, colSpan);
+    merged_ = true;
 }
 
 namespace {
@@ -735,26 +790,35 @@ void Grid::widenColumnsToTexts() {
     boldFont.setBold(true);
     AdvanceCache plain(table_->font()), bold(boldFont);
     const int margin = textMargin(table_);
+    const int n = rows();
+    // Asked once a row, not once a cell: lists hold thousands of rows.
+    std::vector<char> rowShown(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        rowShown[size_t(r)] = !table_->isRowHidden(r);
+    // The texts of items and the numbers as shown are written here, the
+    // buffers kept from cell to cell.
+    QString stored, shown;
     for (int c = 0; c < cols(); ++c) {
         const Column& col = columns_[size_t(c)];
         if (col.hidden)
             continue;
         qreal widest = 0;
-        for (int r = 0; r < rows(); ++r) {
-            if (table_->isRowHidden(r) || table_->columnSpan(r, c) != 1)
+        for (int r = 0; r < n; ++r) {
+            if (!rowShown[size_t(r)] || (merged_ && table_->columnSpan(r, c) != 1))
                 continue;
-            if (r > 0 && c > 0 && cellKind(r, c) == CellKind::Check)
+            const QTableWidgetItem* it = plain_[size_t(r)].items ? table_->item(r, c) : nullptr;
+            if (r > 0 && c > 0 && kindOf(it, c) == CellKind::Check)
                 continue;
-            const QTableWidgetItem* it = table_->item(r, c);
             // A plain cell is measured where its text lies, without a copy.
-            QString shown;
             QStringView text;
-            if (it || col.decimals >= 0) {
-                shown = displayText(r, c);
-                text = shown;
-            } else if (size_t(r) < plain_.size()) {
+            if (it) {
+                stored = it->data(Qt::EditRole).toString();
+                text = stored;
+            } else {
                 text = plain_[size_t(r)].view(c);
             }
+            if (r > 0 && col.decimals >= 0 && formatNumber(text, col.decimals, shown))
+                text = shown;
             if (text.isEmpty())
                 continue;
             const bool heavy = r == 0 || (it && it->font().bold());
@@ -921,9 +985,14 @@ bool Grid::toggleCheck(int r, int c) {
 
 Grid::CellKind Grid::columnKind(int c) const { return validCol(c) ? columns_[size_t(c)].kind : CellKind::Text; }
 
-Grid::CellKind Grid::cellKind(int r, int c) const {
-    if (hasOwnKind(r, c))
-        return CellKind(item(r, c)->data(KindRole).toInt());
+Grid::CellKind Grid::cellKind(int r, int c) const { return kindOf(item(r, c), c); }
+
+Grid::CellKind Grid::kindOf(const QTableWidgetItem* it, int c) const {
+    if (it) {
+        const QVariant own = it->data(KindRole);
+        if (own.isValid())
+            return CellKind(own.toInt());
+    }
     return columnKind(c);
 }
 

@@ -56,6 +56,8 @@ public:
     // of one call per cell: lists of thousands of rows fill this way. Texts
     // beyond the last column are dropped.
     void setRowTexts(int r, QStringList texts, int first = 0);
+    // The same from texts that lie elsewhere, copied into the grid.
+    void setRowViews(int r, const QList<QStringView>& texts, int first = 0);
     QString displayText(int r, int c) const;
     QString cellTag(int r, int c) const;
     void setCellTag(int r, int c, const QString& tag);
@@ -264,6 +266,9 @@ private:
         QString chars;          // the cells' texts one after another
         std::vector<int> ends;  // where each cell's text ends; later cells are empty
         QStringList tags;
+        // A cell of the row has had an item of its own; until then none
+        // needs looking up.
+        bool items = false;
         QString text(int c) const;
         QStringView view(int c) const;
         void setText(int c, const QString& text);
@@ -271,10 +276,14 @@ private:
         void truncate(int cols);
     };
     QString plainText(int r, int c) const;
+    template <class Texts>
+    void writeRow(int r, const Texts& texts, int first);
     bool validCol(int c) const;
     QTableWidgetItem* item(int r, int c) const;
     QTableWidgetItem* ensureItem(int r, int c);
     bool hasOwnKind(int r, int c) const;
+    // The kind of a cell whose item (nullptr: none) is already at hand.
+    CellKind kindOf(const QTableWidgetItem* it, int c) const;
     QPrinter& printer();
     bool isWithin(const QWidget* w) const;
     void moveRight();
@@ -292,6 +301,8 @@ private:
     std::optional<QFont> printTitleFont_;
     std::unique_ptr<QPrinter> printer_;
     bool enterMovesRight_ = false;
+    // Whether cells were ever merged: until then no cell spans columns.
+    bool merged_ = false;
 
     friend class GridDelegate;
     friend class GridTable;

@@ -75,6 +75,24 @@ TEST_F(DbLayer, CountMoveFirstAndUnknownField) {
     EXPECT_THROW(rs.eof(), AppError);
 }
 
+// A field's position by name, as a lookup by name finds it: ignoring case,
+// the first of a repeated name; an unknown name fails the same way.
+TEST_F(DbLayer, FieldPositionByName) {
+    c.execute("INSERT INTO people (sName, fValue) VALUES ('a', 2)");
+    Recordset rs;
+    rs.open("SELECT id, sName, fValue AS SNAME, fValue FROM people", c);
+    EXPECT_EQ(rs.fieldIndex("SNAME"), 1);
+    EXPECT_EQ(rs.fieldIndex("fvalue"), 3);
+    EXPECT_EQ(rs.field(rs.fieldIndex("sname")).toString(), rs.field("sname").toString());
+    try {
+        rs.fieldIndex("nothere");
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 3265);
+        EXPECT_TRUE(e.description().contains("nothere")) << e.description().toStdString();
+    }
+}
+
 // A call the layer refuses itself: its number and its words in the error
 // window, naming the field it concerns.
 TEST_F(DbLayer, RefusedCallsAreToldInChinese) {

@@ -233,6 +233,34 @@ TEST_F(GridTest, TypingOnTheCurrentCellEditsIt) {
     EXPECT_EQ(changed.count(), 1);
 }
 
+// A cell typed into keeps its tag, and a row written after the typing shows
+// what was written in that cell too, measured for its width.
+TEST_F(GridTest, ACellTypedIntoTakesLaterWritesAndKeepsItsTag) {
+    grid.setRowTexts(2, {"", "old", "b", "c"});
+    grid.setCellTag(2, 1, "tag");
+    QSignalSpy changed(&grid, &Grid::cellChanged);
+    // Leaving the editor with the text it opened with changes nothing.
+    ASSERT_TRUE(grid.editCell(2, 1));
+    grid.commitEditor();
+    EXPECT_EQ(changed.count(), 0);
+
+    grid.setCurrentCell(2, 1);
+    QTest::keyClicks(grid.table(), "x");
+    ASSERT_NE(grid.editor(), nullptr);
+    QTest::keyClick(grid.editor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.cellText(2, 1), "x");
+    EXPECT_EQ(grid.cellTag(2, 1), "tag");
+    EXPECT_EQ(changed.count(), 1);
+
+    const QString wide = "一二三四五六七八九十一二三四五六七八九十";
+    grid.setRowTexts(2, {"", wide, "b", "c"});
+    EXPECT_EQ(grid.cellText(2, 1), wide);
+    EXPECT_EQ(grid.displayText(2, 1), wide);
+    grid.widenColumnsToTexts();
+    EXPECT_GE(grid.columnWidth(1), QFontMetrics(grid.table()->font()).horizontalAdvance(wide));
+}
+
 TEST_F(GridTest, LockedCellsColumnsAndFixedCellsCannotBeEdited) {
     grid.setCellLocked(1, 1);
     grid.setColumnLocked(3);
@@ -939,4 +967,109 @@ TEST_F(GridTest, GridLinesInTheGridsColour) {
     const QRect cell = t->visualRect(t->model()->index(1, 1));
     // The line is drawn just right of the cell.
     EXPECT_EQ(QColor(shot.pixel(cell.right() + 1, cell.center().y())), QColor(192, 192, 192));
+}
+
+// A column with decimals shows a number as Qt rounds its double, whatever the
+// text's form, and any other text as it stands; its width is the shown text's.
+TEST_F(GridTest, DecimalsShowTheRoundedNumberOfAnyFormOfText) {
+    const QStringList whole = {"0", "7", "12", "100", "999999999999", "9999999999999", "99999999999999",
+                               "123456789012345", "1234567890123456"};
+    const QStringList fractions = {"", ".", ".0", ".5", ".05", ".25", ".125", ".675", ".999", ".0001"};
+    const QStringList before = {"", "0", "00", "-", "+", " "};
+    QStringList texts = {"", "abc", "1e3", "1,5", "．5", ".5", "inf", "-0", "-0.00", "12.5 ", "0x1A"};
+    for (const QString& b : before)
+        for (const QString& w : whole)
+            for (const QString& f : fractions)
+                texts << b + w + f;
+    grid.setRows(int(texts.size()) + 1);
+    for (int r = 1; r <= texts.size(); ++r)
+        grid.setRowTexts(r, {QString(), texts[r - 1], texts[r - 1], texts[r - 1]});
+    for (int decimals = 0; decimals <= 3; ++decimals) {
+        grid.setColumnDecimals(1, decimals);
+        for (int r = 1; r <= texts.size(); ++r) {
+            const QString& t = texts[r - 1];
+            bool ok = false;
+            const double v = t.trimmed().toDouble(&ok);
+            EXPECT_EQ(grid.displayText(r, 1), ok ? QString::number(v, 'f', decimals) : t)
+                << "\"" << t.toStdString() << "\" with " << decimals;
+        }
+    }
+
+    // The widest shown text counts, wherever it stands among the others.
+    const QFontMetricsF fm(grid.table()->font());
+    grid.setRows(5);
+    grid.setColumnDecimals(2, 2);
+    grid.setColumnWidth(2, 5);
+    grid.setRowTexts(1, {QString(), QString(), "7"});
+    grid.setRowTexts(2, {QString(), QString(), "123456.5"});
+    grid.setRowTexts(3, {QString(), QString(), "未测"});
+    grid.setRowTexts(4, {QString(), QString(), "0012"});
+    grid.setColumnDecimals(3, 1);
+    grid.setColumnWidth(3, 5);
+    grid.setCellText(1, 3, "98765.43");
+    grid.setCellBackColor(1, 3, Qt::yellow);  // measured from its item
+    grid.setCellText(2, 3, "1");
+    grid.widenColumnsToTexts();
+    EXPECT_GE(grid.columnWidth(2), fm.horizontalAdvance("123456.50") + 7);
+    EXPECT_LT(grid.columnWidth(2), fm.horizontalAdvance("123456.500") + 7);
+    EXPECT_GE(grid.columnWidth(3), fm.horizontalAdvance("98765.4") + 7);
+    EXPECT_LT(grid.columnWidth(3), fm.horizontalAdvance("98765.43") + 7);
+}
+
+// Cells with items of their own are measured from the item, in bold where
+// they are bold, after their rows were sorted, moved down or written again;
+// a cell whose own kind is a tick box is not measured, one of its own text
+// kind in a tick-box column is.
+TEST_F(GridTest, WideningMeasuresCellsWithItemsWhereverTheirRowsMoved) {
+    const QFont plain = grid.table()->font();
+    QFont bold = plain;
+    bold.setBold(true);
+    const auto fits = [&](int c, const QFont& f, const QString& text) {
+        return QFontMetrics(f).horizontalAdvance(text) + 7 <= grid.columnWidth(c);
+    };
+    const QString coloured = "一段有颜色的长文字";
+    const QString heavy = "粗体的长文字";
+    const QString ticked = "不量的长长长长长长长长文字";
+    grid.setRows(5);
+    for (int c = 1; c <= 3; ++c)
+        grid.setColumnWidth(c, 10);
+    grid.setRowTexts(1, {"3", "a", "b", "c"});
+    grid.setRowTexts(2, {"2", coloured});
+    grid.setCellBackColor(2, 1, Qt::yellow);
+    grid.setRowTexts(3, {"1", "d", heavy});
+    grid.setCellBold(3, 2, true);
+    grid.setRowTexts(4, {"4", "e", "f", "g"});
+    grid.setColumnKind(3, Grid::CellKind::Check);
+    grid.setCellKind(1, 3, Grid::CellKind::Text);
+    grid.setCellText(1, 3, "自己是文字的格");
+    grid.setCellKind(4, 3, Grid::CellKind::Check);
+    grid.setCellText(4, 3, ticked);
+    grid.sortRows(0);
+    grid.insertRow(1);
+    grid.setRowTexts(3, {"2", coloured + "又写了一次"});
+    ASSERT_EQ(grid.cellText(3, 1), coloured + "又写了一次");
+    ASSERT_NE(grid.table()->item(3, 1), nullptr);
+    grid.widenColumnsToTexts();
+    EXPECT_TRUE(fits(1, plain, coloured + "又写了一次")) << grid.columnWidth(1);
+    EXPECT_TRUE(fits(2, bold, heavy)) << grid.columnWidth(2);
+    EXPECT_TRUE(fits(3, plain, "自己是文字的格")) << grid.columnWidth(3);
+    EXPECT_FALSE(fits(3, plain, ticked)) << grid.columnWidth(3);
+}
+
+// Texts lying elsewhere write a row as setRowTexts does: into the cells'
+// items where they have them, the header row's too.
+TEST_F(GridTest, RowViewsWriteAsRowTexts) {
+    const QString source = "张喆,男,item,beyond";
+    const QList<QStringView> parts = QStringView(source).split(u',');
+    grid.setCellBackColor(1, 3, Qt::yellow);
+    grid.setRowViews(1, parts);
+    EXPECT_EQ(grid.cellText(1, 0), "张喆");
+    EXPECT_EQ(grid.cellText(1, 1), "男");
+    EXPECT_EQ(grid.table()->item(1, 3)->text(), "beyond");
+    grid.setRowViews(2, {parts[1], parts[2]}, 2);
+    EXPECT_EQ(grid.cellText(2, 1), "");
+    EXPECT_EQ(grid.cellText(2, 2), "男");
+    EXPECT_EQ(grid.cellText(2, 3), "item");
+    grid.setRowViews(0, {QStringView(), parts[0]});
+    EXPECT_EQ(grid.table()->item(0, 1)->text(), "张喆");
 }
