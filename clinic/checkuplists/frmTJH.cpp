@@ -24,6 +24,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace clinic {
@@ -139,6 +140,24 @@ struct ListedChild {
     int place = 0;
 };
 
+// A card number of ASCII characters without trailing spaces, in capitals:
+// two such numbers have one key exactly when the server's collation takes
+// them for one number (it ignores the case of ASCII letters and trailing
+// spaces). None for any other number, which only the server compares.
+std::optional<QString> cardKey(const QString& no) {
+    if (no.endsWith(QLatin1Char(' ')))
+        return std::nullopt;
+    QString key = no;
+    for (QChar& ch : key) {
+        const char16_t u = ch.unicode();
+        if (u > 0x7f)
+            return std::nullopt;
+        if (u >= u'a' && u <= u'z')
+            ch = QChar(u - u'a' + u'A');
+    }
+    return key;
+}
+
 }  // namespace
 
 void frmTJH::cmdSearch_Click() {
@@ -166,8 +185,8 @@ void frmTJH::cmdSearch_Click() {
 
         // The list is ordered by check time, then by the child's name, card
         // number, sex and birthday. The server sorts the children alone, in
-        // its own collation, and the check-ups come joined to their children
-        // in no order; the two are put in order here. Sorted on the server,
+        // its own collation; the check-ups, joined to their children, are put
+        // in that order here. Sorted on the server,
         // the joined rows would pass through a temporary table and a merge
         // that grow faster than the rows.
         QString children =
@@ -187,57 +206,46 @@ void frmTJH::cmdSearch_Click() {
         // check-ups show once.
         std::vector<ListedChild> listed;
         QHash<qint64, int> placeOfId;
+        // The places of each card number, by its key (see cardKey).
+        QHash<QString, QList<int>> placesOfCard;
+        bool plainCards = true;
         placeOfId.reserve(common::recordCount(rs));
         for (; !rs.eof(); rs.moveNext()) {
             const qint64 id = rs.field("id").toString().toLongLong();
-            const QString sNo = rs.field("sNo").toString(), sName = rs.field("sName").toString();
+            const platform::Value no = rs.field("sNo");
+            const QString sNo = no.toString(), sName = rs.field("sName").toString();
             const QString sex = rs.field("iSex").toString(), birthday = rs.field("dBirthday").toString();
+            int place = static_cast<int>(listed.size());
             if (!listed.empty()) {
                 const ListedChild& last = listed.back();
-                if (last.sNo == sNo && last.sName == sName && last.sexCode == sex && last.birthdayText == birthday) {
-                    placeOfId.insert(id, last.place);
-                    continue;
-                }
+                if (last.sNo == sNo && last.sName == sName && last.sexCode == sex && last.birthdayText == birthday)
+                    place = last.place;
             }
-            const int place = static_cast<int>(listed.size());
-            listed.push_back({sNo, sName, lists::sexTextOf(rs.field("iSex")), common::dateText(rs.field("dBirthday")),
-                              sex, birthday, common::parseDateText(birthday), place});
+            if (place == static_cast<int>(listed.size()))
+                listed.push_back({sNo, sName, lists::sexTextOf(rs.field("iSex")),
+                                  common::dateText(rs.field("dBirthday")), sex, birthday,
+                                  common::parseDateText(birthday), place});
             placeOfId.insert(id, place);
+            if (no.isNull() || !plainCards)
+                continue;
+            const std::optional<QString> key = cardKey(sNo);
+            if (!key) {
+                plainCards = false;
+                continue;
+            }
+            QList<int>& places = placesOfCard[*key];
+            if (places.isEmpty() || places.back() != place)
+                places.append(place);
         }
         rs.close();
 
-        // The check-ups are told apart on the check-up rows' own key (card
-        // number, check time) before the join, so the server groups along
-        // that key without a temporary table. The count keeps the server
-        // reading the key in order: without it, it jumps from group to group,
-        // which costs more than it saves once there are many check-ups. The
-        // join takes the card number as an expression: joined on the grouped
-        // column itself, the server weighs grouping each child's check-ups
-        // apart through the key, and planning for that it groups all of them
-        // in a temporary table. CONCAT of the one column keeps its text and
-        // collation.
-        const QString sql =
-            QStringLiteral("SELECT c.dCheckTime, h.id FROM (SELECT CONCAT(sNo) AS cardNo, dCheckTime, COUNT(*) AS n "
-                           "FROM checkbodysjtab WHERE 1 = 1") +
-            onCheckups + QStringLiteral(" GROUP BY sNo, dCheckTime) c INNER JOIN childsjtab h ON h.sNo = c.cardNo") +
-            (onChildren.isEmpty() ? QString() : QStringLiteral(" WHERE 1 = 1") + onChildren);
-        st.lastSql = sql;
-        params = checkupParams;
-        params << childParams;
-        rs.open(sql, st.dbConnection, params);
         struct Checkup {
             qint64 time;  // yyyyMMddhhmmss, -1 without a time
             int place;
             QString checkTime;
         };
         std::vector<Checkup> checkups;
-        checkups.reserve(common::recordCount(rs));
-        for (; !rs.eof(); rs.moveNext()) {
-            // A child registered between the two statements has no place.
-            const auto place = placeOfId.constFind(rs.field("id").toString().toLongLong());
-            if (place == placeOfId.constEnd())
-                continue;
-            QString checkTime = rs.field("dCheckTime").toString();
+        const auto add = [&](int place, QString checkTime) {
             // The server writes a time yyyy-MM-dd hh:mm:ss: its digits in
             // order are a number that sorts as the times do. One without a
             // time comes first, as the server sorts NULL.
@@ -245,7 +253,69 @@ void frmTJH::cmdSearch_Click() {
             for (const QChar ch : checkTime)
                 if (ch.isDigit())
                     time = time * 10 + ch.digitValue();
-            checkups.push_back({time, *place, std::move(checkTime)});
+            checkups.push_back({time, place, std::move(checkTime)});
+        };
+        // The check-ups are told apart on the check-up rows' own key (card
+        // number, check time), which the server reads in order without a
+        // temporary table. The count keeps it reading the key in order:
+        // without it, it jumps from group to group, which costs more than it
+        // saves once there are many check-ups.
+        const QString grouped = QStringLiteral("SELECT sNo, dCheckTime, COUNT(*) AS n FROM checkbodysjtab WHERE 1 = 1") +
+                                onCheckups + QStringLiteral(" GROUP BY sNo, dCheckTime");
+        bool joined = plainCards;
+        if (plainCards) {
+            // Card numbers that the key tells apart as the server does are
+            // joined to their children here: joined on the server, the
+            // check-ups pass through a keyed temporary table that grows
+            // faster than they do.
+            st.lastSql = grouped;
+            rs.open(grouped, st.dbConnection, checkupParams);
+            checkups.reserve(common::recordCount(rs));
+            for (; !rs.eof(); rs.moveNext()) {
+                const platform::Value no = rs.field("sNo");
+                if (no.isNull())
+                    continue;
+                const std::optional<QString> key = cardKey(no.toString());
+                if (!key) {
+                    joined = false;
+                    break;
+                }
+                // A check-up of no child listed (none registered, or one
+                // registered since the children were read) is not listed.
+                const auto places = placesOfCard.constFind(*key);
+                if (places == placesOfCard.constEnd())
+                    continue;
+                const QString checkTime = rs.field("dCheckTime").toString();
+                for (int place : *places)
+                    add(place, checkTime);
+            }
+            rs.close();
+        }
+        if (!joined) {
+            // Otherwise the server joins them, in its own collation. The join
+            // takes the card number as an expression: joined on the grouped
+            // column itself, the server weighs grouping each child's
+            // check-ups apart through the key, and planning for that it groups
+            // all of them in a temporary table. CONCAT of the one column keeps
+            // its text and collation.
+            checkups.clear();
+            const QString sql =
+                QStringLiteral("SELECT c.dCheckTime, h.id FROM (SELECT CONCAT(sNo) AS cardNo, dCheckTime, COUNT(*) AS n "
+                               "FROM checkbodysjtab WHERE 1 = 1") +
+                onCheckups +
+                QStringLiteral(" GROUP BY sNo, dCheckTime) c INNER JOIN childsjtab h ON h.sNo = c.cardNo") +
+                (onChildren.isEmpty() ? QString() : QStringLiteral(" WHERE 1 = 1") + onChildren);
+            st.lastSql = sql;
+            params = checkupParams;
+            params << childParams;
+            rs.open(sql, st.dbConnection, params);
+            checkups.reserve(common::recordCount(rs));
+            for (; !rs.eof(); rs.moveNext()) {
+                // A child registered between the two statements has no place.
+                const auto place = placeOfId.constFind(rs.field("id").toString().toLongLong());
+                if (place != placeOfId.constEnd())
+                    add(*place, rs.field("dCheckTime").toString());
+            }
         }
         rs.close();
         std::sort(checkups.begin(), checkups.end(), [](const Checkup& a, const Checkup& b) {

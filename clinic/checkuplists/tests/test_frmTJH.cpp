@@ -101,6 +101,31 @@ TEST_F(History, SearchByCardNumberNameAndDateRange) {
     }
 }
 
+// A check-up belongs to every child whose card number the server takes for
+// its own: letters in either case, trailing spaces, letters beyond ASCII.
+TEST_F(History, CheckupsGoToEveryChildOfTheirCardNumberAsTheServerComparesThem) {
+    addChild("ab01", "李一", "2008-01-01");
+    addCheckup("AB01", "2009-05-01 00:00:00");
+    addChild("20090309", "赵甲", "2008-02-01");
+    addChild("20090309", "赵乙", "2008-02-01");
+    addCheckup("20090309", "2009-05-02 00:00:00");
+    const QStringList before = {"20090301|张一|2009-03-10", "20090302|张二|2009-03-10", "20090301|张一|2009-04-02",
+                                "30012009|王五|2009-04-02", "ab01|李一|2009-05-01",     "20090309|赵乙|2009-05-02",
+                                "20090309|赵甲|2009-05-02"};
+    {
+        frmTJH w;
+        w.cmdSearch->click();
+        EXPECT_EQ(rowsOf(*w.gridChild, {1, 2, 5}), before);
+    }
+    addChild("cd02", "李二", "2008-01-01");
+    addCheckup("cd02 ", "2009-05-03 00:00:00");
+    addChild("Äb03", "李三", "2008-01-01");
+    addCheckup("äB03", "2009-05-04 00:00:00");
+    frmTJH w;
+    w.cmdSearch->click();
+    EXPECT_EQ(rowsOf(*w.gridChild, {1, 2, 5}), before + QStringList({"cd02|李二|2009-05-03", "Äb03|李三|2009-05-04"}));
+}
+
 TEST_F(History, DeleteRemovesTheWholeCheckupAndNothingElse) {
     exec("INSERT INTO jk_yfjz_tab (sNo, sValue) VALUES ('20090301', '1,2')");
     frmTJH w;
