@@ -186,9 +186,9 @@ void frmTJH::cmdSearch_Click() {
         // The list is ordered by check time, then by the child's name, card
         // number, sex and birthday. The server sorts the children alone, in
         // its own collation; the check-ups, joined to their children, are put
-        // in that order here. Sorted on the server,
-        // the joined rows would pass through a temporary table and a merge
-        // that grow faster than the rows.
+        // in that order here. Sorted on the server, the joined rows would
+        // pass through a temporary table and a merge that grow faster than
+        // the rows.
         QString children =
             QStringLiteral("SELECT h.id, h.sNo, h.sName, h.iSex, h.dBirthday FROM childsjtab h WHERE 1 = 1") +
             onChildren;
@@ -263,7 +263,7 @@ void frmTJH::cmdSearch_Click() {
         const QString grouped = QStringLiteral("SELECT sNo, dCheckTime, COUNT(*) AS n FROM checkbodysjtab WHERE 1 = 1") +
                                 onCheckups + QStringLiteral(" GROUP BY sNo, dCheckTime");
         bool joined = plainCards;
-        if (plainCards) {
+        if (joined) {
             // Card numbers that the key tells apart as the server does are
             // joined to their children here: joined on the server, the
             // check-ups pass through a keyed temporary table that grows

@@ -35,6 +35,15 @@ protected:
     QPoint cellCenter(int r, int c) {
         return grid.table()->visualRect(grid.table()->model()->index(r, c)).center();
     }
+    QFont boldFont() const {
+        QFont bold = grid.table()->font();
+        bold.setBold(true);
+        return bold;
+    }
+    // Whether a text in that font fits column c with the cell's margins.
+    bool fits(int c, const QFont& f, const QString& text) const {
+        return QFontMetrics(f).horizontalAdvance(text) + 7 <= grid.columnWidth(c);
+    }
     Grid grid;
 };
 
@@ -125,11 +134,7 @@ TEST_F(GridTest, ColumnWidthZeroHidesTheColumn) {
 // their wrapped texts.
 TEST_F(GridTest, ColumnsAndRowsGrowToHoldTheirTexts) {
     const QFont plain = grid.table()->font();
-    QFont bold = plain;
-    bold.setBold(true);
-    const auto fits = [&](int c, const QFont& f, const QString& text) {
-        return QFontMetrics(f).horizontalAdvance(text) + 7 <= grid.columnWidth(c);
-    };
+    const QFont bold = boldFont();
     grid.setRows(5);
     grid.setCols(6);
     grid.setColumnWidth(1, 25);
@@ -1022,11 +1027,7 @@ TEST_F(GridTest, DecimalsShowTheRoundedNumberOfAnyFormOfText) {
 // kind in a tick-box column is.
 TEST_F(GridTest, WideningMeasuresCellsWithItemsWhereverTheirRowsMoved) {
     const QFont plain = grid.table()->font();
-    QFont bold = plain;
-    bold.setBold(true);
-    const auto fits = [&](int c, const QFont& f, const QString& text) {
-        return QFontMetrics(f).horizontalAdvance(text) + 7 <= grid.columnWidth(c);
-    };
+    const QFont bold = boldFont();
     const QString coloured = "一段有颜色的长文字";
     const QString heavy = "粗体的长文字";
     const QString ticked = "不量的长长长长长长长长文字";
