@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace clinic {
@@ -30,15 +32,6 @@ const QString kModule = QStringLiteral("frmTJGZ");
 constexpr int kColDue = 9;
 
 QDateTime midnight(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
-
-// A card number as the server compares it (its collation ignores case and
-// trailing blanks), so that check-ups read apart match their child.
-QString cardKey(const QString& no) {
-    qsizetype n = no.size();
-    while (n > 0 && no[n - 1] == QLatin1Char(' '))
-        --n;
-    return no.left(n).toCaseFolded();
-}
 
 }  // namespace
 
@@ -53,9 +46,12 @@ frmTJGZ::frmTJGZ(QWidget* parent, const QDate& today) : QDialog(parent), today_(
 
     Frame1 = new QGroupBox(QStringLiteral("检索以下时间内需体检儿童，以便跟踪和通知"), this);
     opt1 = new QRadioButton(QStringLiteral("最近"), Frame1);
-    opt2 = new QRadioButton(QStringLiteral("从              到"), Frame1);
+    auto* range = new lists::GapOption(QStringLiteral("从              到"), Frame1);
+    opt2 = range;
     dtStart = lists::dateEdit(Frame1);
     dtEnd = lists::dateEdit(Frame1);
+    // The start sits in the gap of the caption, the end after "到".
+    range->setGapWidget(dtStart);
     for (QDateEdit* d : {dtStart, dtEnd}) {
         d->installEventFilter(this);
         if (d->findChild<QLineEdit*>())
@@ -67,7 +63,6 @@ frmTJGZ::frmTJGZ(QWidget* parent, const QDate& today) : QDialog(parent), today_(
         h->setContentsMargins(6, 2, 6, 4);
         h->addWidget(opt1);
         h->addWidget(opt2);
-        h->addWidget(dtStart);
         h->addWidget(dtEnd);
         h->addWidget(cmdSearch);
         h->addStretch();
@@ -138,30 +133,50 @@ void frmTJGZ::cmdSearch_Click() {
         // lie around a due age of the period (the window of an age m reaches
         // from the birthday plus m - 1 months to plus m + 1, and m lies in
         // the months of the period), each card number's latest check time,
-        // and the children.
+        // and the children. Check-ups go to their child by the server's own
+        // key of its card number; where there is none, each child's are
+        // looked up on the server.
+        const common::ServerTextKey cardKey = common::serverTextKey(
+            st.dbConnection, {{QStringLiteral("childsjtab"), QStringLiteral("sNo")},
+                              {QStringLiteral("checkbodysjtab"), QStringLiteral("sNo")}});
+        const QString card = cardKey ? cardKey.of(QStringLiteral("sNo")) : QStringLiteral("sNo");
         const QDate from = QDate(start.year(), start.month(), 1).addMonths(-1);
         const QDate to = QDate(end.year(), end.month(), 1).addMonths(2);
-        QHash<QString, QStringList> checkTimes;  // card -> check times, as "yyyy-MM-dd hh:mm:ss"
-        st.lastSql = QStringLiteral(
-            "SELECT DISTINCT sNo, dCheckTime FROM checkbodysjtab WHERE dCheckTime >= ? AND dCheckTime < ?");
-        st.dbRecordset2.open(st.lastSql, st.dbConnection, {midnight(from), midnight(to)});
-        for (; !st.dbRecordset2.eof(); st.dbRecordset2.moveNext())
-            checkTimes[cardKey(st.dbRecordset2.field(0).toString())] << st.dbRecordset2.field(1).toString();
-        st.dbRecordset2.close();
+        QHash<QString, QStringList> checkTimes;  // card key -> check times, as "yyyy-MM-dd hh:mm:ss"
         QHash<QString, platform::Value> lastCheck;
-        st.lastSql = QStringLiteral("SELECT sNo, MAX(dCheckTime) FROM checkbodysjtab GROUP BY sNo");
-        st.dbRecordset2.open(st.lastSql, st.dbConnection);
-        for (; !st.dbRecordset2.eof(); st.dbRecordset2.moveNext()) {
-            // Card numbers equal to the server are one group; its latest wins.
-            platform::Value& last = lastCheck[cardKey(st.dbRecordset2.field(0).toString())];
-            const platform::Value t = st.dbRecordset2.field(1);
-            if (last.isNull() || t.toString() > last.toString())
-                last = t;
+        if (cardKey) {
+            st.lastSql = QStringLiteral("SELECT DISTINCT ") + card +
+                         QStringLiteral(", dCheckTime FROM checkbodysjtab WHERE dCheckTime >= ? AND dCheckTime < ?");
+            st.dbRecordset2.open(st.lastSql, st.dbConnection, {midnight(from), midnight(to)});
+            for (; !st.dbRecordset2.eof(); st.dbRecordset2.moveNext())
+                checkTimes[st.dbRecordset2.field(0).toString()] << st.dbRecordset2.field(1).toString();
+            st.dbRecordset2.close();
+            // Card numbers equal to the server are one group.
+            st.lastSql = QStringLiteral("SELECT ") + card +
+                         QStringLiteral(", MAX(dCheckTime) FROM checkbodysjtab GROUP BY sNo");
+            st.dbRecordset2.open(st.lastSql, st.dbConnection);
+            for (; !st.dbRecordset2.eof(); st.dbRecordset2.moveNext())
+                lastCheck.insert(st.dbRecordset2.field(0).toString(), st.dbRecordset2.field(1));
+            st.dbRecordset2.close();
         }
-        st.dbRecordset2.close();
+        // The check times of the period and the latest of all of one child.
+        const auto lookUp = [&](const platform::Value& no) {
+            st.lastSql = QStringLiteral("SELECT dCheckTime FROM checkbodysjtab WHERE sNo = ? AND dCheckTime >= ? AND "
+                                        "dCheckTime < ? GROUP BY dCheckTime");
+            st.dbRecordset2.open(st.lastSql, st.dbConnection, {no.toVariant(), midnight(from), midnight(to)});
+            QStringList times;
+            for (; !st.dbRecordset2.eof(); st.dbRecordset2.moveNext())
+                times << st.dbRecordset2.field(0).toString();
+            st.dbRecordset2.close();
+            st.lastSql = QStringLiteral("SELECT MAX(dCheckTime) FROM checkbodysjtab WHERE sNo = ?");
+            st.dbRecordset2.open(st.lastSql, st.dbConnection, {no.toVariant()});
+            const platform::Value last = st.dbRecordset2.eof() ? platform::Value() : st.dbRecordset2.field(0);
+            st.dbRecordset2.close();
+            return std::make_pair(times, last);
+        };
 
-        st.lastSql = QStringLiteral(
-            "SELECT sNo, sName, iSex, dBirthday, sTel, sFather, sFMP, sMonth, sMMP FROM childsjtab ORDER BY sName");
+        st.lastSql = QStringLiteral("SELECT sNo, sName, iSex, dBirthday, sTel, sFather, sFMP, sMonth, sMMP, ") + card +
+                     QStringLiteral(" AS kNo FROM childsjtab ORDER BY sName");
         auto& rs = st.dbRecordset;
         rs.open(st.lastSql, st.dbConnection);
         std::vector<DueRow> due;
@@ -172,8 +187,17 @@ void frmTJGZ::cmdSearch_Click() {
                 continue;
             const int a = calendarMonths(born, start);
             const int b = calendarMonths(born, end);
-            const QString card = cardKey(rs.field("sNo").toString());
-            const QStringList times = checkTimes.value(card);
+            if (std::none_of(ages.begin(), ages.end(), [&](int m) { return m >= a && m <= b; }))
+                continue;
+            QStringList times;
+            platform::Value last;
+            if (cardKey) {
+                const QString key = rs.field("kNo").toString();
+                times = checkTimes.value(key);
+                last = lastCheck.value(key);
+            } else if (!rs.field("sNo").isNull()) {
+                std::tie(times, last) = lookUp(rs.field("sNo"));
+            }
             for (int m : ages) {
                 if (m < a || m > b)
                     continue;
@@ -184,7 +208,7 @@ void frmTJGZ::cmdSearch_Click() {
                 const bool checked = std::any_of(times.begin(), times.end(),
                                                  [&](const QString& t) { return t > lo && t < hi; });
                 if (!checked)
-                    due.push_back(dueRow(born, m, lastCheck.value(card)));
+                    due.push_back(dueRow(born, m, last));
             }
         }
         rs.close();

@@ -24,7 +24,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace clinic {
@@ -61,9 +60,12 @@ frmTJH::frmTJH(QWidget* parent) : QDialog(parent) {
     txtName->setFixedWidth(80);
     cmdSearch = lists::button(QStringLiteral("检索"), Frame1, QStringLiteral("检索"));
     opt1 = new QRadioButton(QStringLiteral("全部"), Frame1);
-    opt2 = new QRadioButton(QStringLiteral("从              到"), Frame1);
+    auto* range = new lists::GapOption(QStringLiteral("从              到"), Frame1);
+    opt2 = range;
     dtStart = lists::dateEdit(Frame1);
     dtEnd = lists::dateEdit(Frame1);
+    // The start sits in the gap of the caption, the end after "到".
+    range->setGapWidget(dtStart);
     for (QDateEdit* d : {dtStart, dtEnd}) {
         // The date stored with the window's layout; opening does not set them.
         d->setDate(QDate(2009, 4, 1));
@@ -85,7 +87,6 @@ frmTJH::frmTJH(QWidget* parent) : QDialog(parent) {
         line2->addWidget(new QLabel(QStringLiteral("体检日期"), Frame1));
         line2->addWidget(opt1);
         line2->addWidget(opt2);
-        line2->addWidget(dtStart);
         line2->addWidget(dtEnd);
         line2->addStretch();
         g->addLayout(line1, 0, 0);
@@ -132,30 +133,152 @@ void frmTJH::Form_Load() {
 
 namespace {
 
-// A child as the history shows it, and its place in the list's order.
+// A child as the history shows it.
 struct ListedChild {
     QString sNo, sName, sex, birthday;
-    QString sexCode, birthdayText;  // as stored, to tell two register rows apart
     QDate born;
-    int place = 0;
 };
 
-// A card number of ASCII characters without trailing spaces, in capitals:
-// two such numbers have one key exactly when the server's collation takes
-// them for one number (it ignores the case of ASCII letters and trailing
-// spaces). None for any other number, which only the server compares.
-std::optional<QString> cardKey(const QString& no) {
-    if (no.endsWith(QLatin1Char(' ')))
-        return std::nullopt;
-    QString key = no;
-    for (QChar& ch : key) {
-        const char16_t u = ch.unicode();
-        if (u > 0x7f)
-            return std::nullopt;
-        if (u >= u'a' && u <= u'z')
-            ch = QChar(u - u'a' + u'A');
+// One line of the list: a child's place in the children read, and a check
+// time as the server writes it.
+struct Line {
+    int child;
+    QString checkTime;
+};
+
+// What the search asks of the check-up rows (`c`) and of the children (`h`),
+// with their parameters in order.
+struct Conditions {
+    QString onCheckups, onChildren;
+    platform::Params checkupParams, childParams;
+};
+
+ListedChild listedChild(const platform::Recordset& rs) {
+    return {rs.field("sNo").toString(), rs.field("sName").toString(), lists::sexTextOf(rs.field("iSex")),
+            common::dateText(rs.field("dBirthday")), common::parseDateText(rs.field("dBirthday").toString())};
+}
+
+// The server's text of a time, yyyy-MM-dd hh:mm:ss, as a number whose order
+// is the times' order; one without a time comes first, as the server sorts
+// NULL.
+qint64 timeOrder(const QString& checkTime) {
+    qint64 time = checkTime.isEmpty() ? -1 : 0;
+    for (const QChar ch : checkTime)
+        if (ch.isDigit())
+            time = time * 10 + ch.digitValue();
+    return time;
+}
+
+// The server's own key of a field: its text, or a mark of NULL that no
+// weight's hexadecimal text can be.
+QString keyOf(const platform::Value& v) { return v.isNull() ? QStringLiteral("-") : v.toString(); }
+
+// The lines as the statement that joins the check-ups to their children on
+// the server, groups them by check time and child and sorts them gives them.
+// It is the list's definition, run where no key of the program's can tell
+// the texts apart as the server does.
+std::vector<Line> linesFromServer(const Conditions& cond, std::vector<ListedChild>& children) {
+    auto& st = state();
+    auto& rs = st.dbRecordset;
+    st.lastSql = QStringLiteral("SELECT c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday FROM checkbodysjtab c "
+                                "INNER JOIN childsjtab h ON c.sNo = h.sNo WHERE 1 = 1") +
+                 cond.onCheckups + cond.onChildren +
+                 QStringLiteral(" GROUP BY c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday ORDER BY c.dCheckTime, "
+                                "h.sName");
+    platform::Params params = cond.checkupParams;
+    params << cond.childParams;
+    rs.open(st.lastSql, st.dbConnection, params);
+    std::vector<Line> lines;
+    lines.reserve(common::recordCount(rs));
+    for (; !rs.eof(); rs.moveNext()) {
+        lines.push_back({static_cast<int>(children.size()), rs.field("dCheckTime").toString()});
+        children.push_back(listedChild(rs));
     }
-    return key;
+    rs.close();
+    return lines;
+}
+
+// The same lines, the children and the check-ups read apart and joined here
+// on the server's own keys of their texts. The server sorts the children
+// alone; joined and sorted on the server, the rows would pass through a
+// temporary table and a merge that grow faster than the rows.
+std::vector<Line> linesJoinedHere(const Conditions& cond, const common::ServerTextKey& cardKey,
+                                  const common::ServerTextKey& nameKey, std::vector<ListedChild>& children) {
+    auto& st = state();
+    auto& rs = st.dbRecordset;
+    // The list is ordered by check time, then by the child's name, card
+    // number, sex and birthday.
+    st.lastSql = QStringLiteral("SELECT h.sNo, h.sName, h.iSex, h.dBirthday, ") + cardKey.of(QStringLiteral("h.sNo")) +
+                 QStringLiteral(" AS kNo, ") + nameKey.of(QStringLiteral("h.sName")) +
+                 QStringLiteral(" AS kName FROM childsjtab h WHERE 1 = 1") + cond.onChildren;
+    platform::Params params = cond.childParams;
+    if (!cond.onCheckups.isEmpty()) {
+        st.lastSql += QStringLiteral(" AND h.sNo IN (SELECT c.sNo FROM checkbodysjtab c WHERE 1 = 1") +
+                      cond.onCheckups + QStringLiteral(")");
+        params << cond.checkupParams;
+    }
+    st.lastSql += QStringLiteral(" ORDER BY h.sName, h.sNo, h.iSex, h.dBirthday");
+    rs.open(st.lastSql, st.dbConnection, params);
+    // Register rows that the server takes for one child (equal in every
+    // column shown) come next to each other and share one place, so their
+    // check-ups show once; the places of each card number by its key.
+    QHash<QString, QList<int>> placesOfCard;
+    placesOfCard.reserve(common::recordCount(rs));
+    QString lastKey;
+    const int cNo = rs.fieldIndex(QStringLiteral("kNo")), cName = rs.fieldIndex(QStringLiteral("kName"));
+    const int cSex = rs.fieldIndex(QStringLiteral("iSex")), cBorn = rs.fieldIndex(QStringLiteral("dBirthday"));
+    for (; !rs.eof(); rs.moveNext()) {
+        const platform::Value no = rs.field(cNo);
+        const QString key = keyOf(no) + u'|' + keyOf(rs.field(cName)) + u'|' + keyOf(rs.field(cSex)) + u'|' +
+                            keyOf(rs.field(cBorn));
+        if (children.empty() || key != lastKey) {
+            children.push_back(listedChild(rs));
+            lastKey = key;
+            // A child without a card number has no check-ups: the join never
+            // matches NULL.
+            if (!no.isNull())
+                placesOfCard[no.toString()].append(static_cast<int>(children.size()) - 1);
+        }
+    }
+    rs.close();
+
+    // The check-ups are told apart on the check-up rows' own key (card
+    // number, check time), which the server reads in order without a
+    // temporary table. The count keeps it reading the key in order: without
+    // it, it jumps from group to group, which costs more than it saves once
+    // there are many check-ups.
+    st.lastSql = QStringLiteral("SELECT ") + cardKey.of(QStringLiteral("c.sNo")) +
+                 QStringLiteral(" AS kNo, c.dCheckTime, COUNT(*) AS n FROM checkbodysjtab c WHERE 1 = 1") +
+                 cond.onCheckups + QStringLiteral(" GROUP BY c.sNo, c.dCheckTime");
+    rs.open(st.lastSql, st.dbConnection, cond.checkupParams);
+    struct Checkup {
+        qint64 time;
+        Line line;
+    };
+    std::vector<Checkup> checkups;
+    checkups.reserve(common::recordCount(rs));
+    const int cKey = rs.fieldIndex(QStringLiteral("kNo")), cTime = rs.fieldIndex(QStringLiteral("dCheckTime"));
+    for (; !rs.eof(); rs.moveNext()) {
+        const platform::Value no = rs.field(cKey);
+        // A check-up of no child listed (none registered, or one registered
+        // since the children were read) is not listed.
+        const auto places = no.isNull() ? placesOfCard.constEnd() : placesOfCard.constFind(no.toString());
+        if (places == placesOfCard.constEnd())
+            continue;
+        const QString checkTime = rs.field(cTime).toString();
+        const qint64 time = timeOrder(checkTime);
+        for (int place : *places)
+            checkups.push_back({time, {place, checkTime}});
+    }
+    rs.close();
+    std::sort(checkups.begin(), checkups.end(), [](const Checkup& a, const Checkup& b) {
+        return a.time != b.time ? a.time < b.time : a.line.child < b.line.child;
+    });
+    std::vector<Line> lines;
+    lines.reserve(checkups.size());
+    for (const Checkup& c : checkups)
+        lines.push_back(c.line);
+    return lines;
 }
 
 }  // namespace
@@ -164,165 +287,32 @@ void frmTJH::cmdSearch_Click() {
     auto& st = state();
     try {
         gridChild->clearRows();
-        // What the search asks of the check-up rows and of the children.
-        QString onCheckups;
-        platform::Params checkupParams;
+        Conditions cond;
         if (!txtNo->text().isEmpty()) {
-            onCheckups += QStringLiteral(" AND sNo LIKE CONCAT(?, '%') ESCAPE '|'");
-            checkupParams << common::likeLiteral(txtNo->text());
+            cond.onCheckups += QStringLiteral(" AND c.sNo LIKE CONCAT(?, '%') ESCAPE '|'");
+            cond.checkupParams << common::likeLiteral(txtNo->text());
         }
         if (opt2->isChecked()) {
-            onCheckups += QStringLiteral(" AND dCheckTime >= ? AND dCheckTime <= ?");
-            checkupParams << QDateTime(dtStart->date(), QTime(0, 0)) << QDateTime(dtEnd->date(), QTime(23, 59, 59));
+            cond.onCheckups += QStringLiteral(" AND c.dCheckTime >= ? AND c.dCheckTime <= ?");
+            cond.checkupParams << QDateTime(dtStart->date(), QTime(0, 0))
+                               << QDateTime(dtEnd->date(), QTime(23, 59, 59));
         }
-        QString onChildren;
-        platform::Params childParams;
         if (!txtName->text().isEmpty()) {
-            onChildren = QStringLiteral(" AND h.sName LIKE CONCAT('%', ?, '%') ESCAPE '|'");
-            childParams << common::likeLiteral(txtName->text());
+            cond.onChildren = QStringLiteral(" AND h.sName LIKE CONCAT('%', ?, '%') ESCAPE '|'");
+            cond.childParams << common::likeLiteral(txtName->text());
         }
-        auto& rs = st.dbRecordset;
+        // The card numbers are joined and the children grouped here only on
+        // keys that the server's own comparison gives them.
+        const common::ServerTextKey cardKey = common::serverTextKey(
+            st.dbConnection, {{QStringLiteral("childsjtab"), QStringLiteral("sNo")},
+                              {QStringLiteral("checkbodysjtab"), QStringLiteral("sNo")}});
+        const common::ServerTextKey nameKey =
+            common::serverTextKey(st.dbConnection, {{QStringLiteral("childsjtab"), QStringLiteral("sName")}});
+        std::vector<ListedChild> children;
+        const std::vector<Line> lines =
+            cardKey && nameKey ? linesJoinedHere(cond, cardKey, nameKey, children) : linesFromServer(cond, children);
 
-        // The list is ordered by check time, then by the child's name, card
-        // number, sex and birthday. The server sorts the children alone, in
-        // its own collation; the check-ups, joined to their children, are put
-        // in that order here. Sorted on the server, the joined rows would
-        // pass through a temporary table and a merge that grow faster than
-        // the rows.
-        QString children =
-            QStringLiteral("SELECT h.id, h.sNo, h.sName, h.iSex, h.dBirthday FROM childsjtab h WHERE 1 = 1") +
-            onChildren;
-        platform::Params params = childParams;
-        if (!onCheckups.isEmpty()) {
-            children += QStringLiteral(" AND h.sNo IN (SELECT sNo FROM checkbodysjtab WHERE 1 = 1") + onCheckups +
-                        QStringLiteral(")");
-            params << checkupParams;
-        }
-        children += QStringLiteral(" ORDER BY h.sName, h.sNo, h.iSex, h.dBirthday");
-        st.lastSql = children;
-        rs.open(children, st.dbConnection, params);
-        // Register rows alike in every column shown (two under one card
-        // number) come next to each other and share one place, so their
-        // check-ups show once.
-        std::vector<ListedChild> listed;
-        QHash<qint64, int> placeOfId;
-        // The places of each card number, by its key (see cardKey).
-        QHash<QString, QList<int>> placesOfCard;
-        bool plainCards = true;
-        placeOfId.reserve(common::recordCount(rs));
-        for (; !rs.eof(); rs.moveNext()) {
-            const qint64 id = rs.field("id").toString().toLongLong();
-            const platform::Value no = rs.field("sNo");
-            const QString sNo = no.toString(), sName = rs.field("sName").toString();
-            const QString sex = rs.field("iSex").toString(), birthday = rs.field("dBirthday").toString();
-            int place = static_cast<int>(listed.size());
-            if (!listed.empty()) {
-                const ListedChild& last = listed.back();
-                if (last.sNo == sNo && last.sName == sName && last.sexCode == sex && last.birthdayText == birthday)
-                    place = last.place;
-            }
-            if (place == static_cast<int>(listed.size()))
-                listed.push_back({sNo, sName, lists::sexTextOf(rs.field("iSex")),
-                                  common::dateText(rs.field("dBirthday")), sex, birthday,
-                                  common::parseDateText(birthday), place});
-            placeOfId.insert(id, place);
-            if (no.isNull() || !plainCards)
-                continue;
-            const std::optional<QString> key = cardKey(sNo);
-            if (!key) {
-                plainCards = false;
-                continue;
-            }
-            QList<int>& places = placesOfCard[*key];
-            if (places.isEmpty() || places.back() != place)
-                places.append(place);
-        }
-        rs.close();
-
-        struct Checkup {
-            qint64 time;  // yyyyMMddhhmmss, -1 without a time
-            int place;
-            QString checkTime;
-        };
-        std::vector<Checkup> checkups;
-        const auto add = [&](int place, QString checkTime) {
-            // The server writes a time yyyy-MM-dd hh:mm:ss: its digits in
-            // order are a number that sorts as the times do. One without a
-            // time comes first, as the server sorts NULL.
-            qint64 time = checkTime.isEmpty() ? -1 : 0;
-            for (const QChar ch : checkTime)
-                if (ch.isDigit())
-                    time = time * 10 + ch.digitValue();
-            checkups.push_back({time, place, std::move(checkTime)});
-        };
-        // The check-ups are told apart on the check-up rows' own key (card
-        // number, check time), which the server reads in order without a
-        // temporary table. The count keeps it reading the key in order:
-        // without it, it jumps from group to group, which costs more than it
-        // saves once there are many check-ups.
-        const QString grouped = QStringLiteral("SELECT sNo, dCheckTime, COUNT(*) AS n FROM checkbodysjtab WHERE 1 = 1") +
-                                onCheckups + QStringLiteral(" GROUP BY sNo, dCheckTime");
-        bool joined = plainCards;
-        if (joined) {
-            // Card numbers that the key tells apart as the server does are
-            // joined to their children here: joined on the server, the
-            // check-ups pass through a keyed temporary table that grows
-            // faster than they do.
-            st.lastSql = grouped;
-            rs.open(grouped, st.dbConnection, checkupParams);
-            checkups.reserve(common::recordCount(rs));
-            for (; !rs.eof(); rs.moveNext()) {
-                const platform::Value no = rs.field("sNo");
-                if (no.isNull())
-                    continue;
-                const std::optional<QString> key = cardKey(no.toString());
-                if (!key) {
-                    joined = false;
-                    break;
-                }
-                // A check-up of no child listed (none registered, or one
-                // registered since the children were read) is not listed.
-                const auto places = placesOfCard.constFind(*key);
-                if (places == placesOfCard.constEnd())
-                    continue;
-                const QString checkTime = rs.field("dCheckTime").toString();
-                for (int place : *places)
-                    add(place, checkTime);
-            }
-            rs.close();
-        }
-        if (!joined) {
-            // Otherwise the server joins them, in its own collation. The join
-            // takes the card number as an expression: joined on the grouped
-            // column itself, the server weighs grouping each child's
-            // check-ups apart through the key, and planning for that it groups
-            // all of them in a temporary table. CONCAT of the one column keeps
-            // its text and collation.
-            checkups.clear();
-            const QString sql =
-                QStringLiteral("SELECT c.dCheckTime, h.id FROM (SELECT CONCAT(sNo) AS cardNo, dCheckTime, COUNT(*) AS n "
-                               "FROM checkbodysjtab WHERE 1 = 1") +
-                onCheckups +
-                QStringLiteral(" GROUP BY sNo, dCheckTime) c INNER JOIN childsjtab h ON h.sNo = c.cardNo") +
-                (onChildren.isEmpty() ? QString() : QStringLiteral(" WHERE 1 = 1") + onChildren);
-            st.lastSql = sql;
-            params = checkupParams;
-            params << childParams;
-            rs.open(sql, st.dbConnection, params);
-            checkups.reserve(common::recordCount(rs));
-            for (; !rs.eof(); rs.moveNext()) {
-                // A child registered between the two statements has no place.
-                const auto place = placeOfId.constFind(rs.field("id").toString().toLongLong());
-                if (place != placeOfId.constEnd())
-                    add(*place, rs.field("dCheckTime").toString());
-            }
-        }
-        rs.close();
-        std::sort(checkups.begin(), checkups.end(), [](const Checkup& a, const Checkup& b) {
-            return a.time != b.time ? a.time < b.time : a.place < b.place;
-        });
-
-        gridChild->setRows(static_cast<int>(checkups.size()) + 1);
+        gridChild->setRows(static_cast<int>(lines.size()) + 1);
         // Many check-ups share a day and an age: each text is made once and
         // shared by the lines that show it.
         struct Day {
@@ -332,17 +322,18 @@ void frmTJH::cmdSearch_Click() {
         QHash<QString, Day> days;
         QHash<int, QString> ageTexts;
         int r = 0;
-        const Checkup* previous = nullptr;
-        for (const Checkup& checkup : checkups) {
-            if (previous && previous->place == checkup.place && previous->time == checkup.time)
+        const Line* previous = nullptr;
+        for (const Line& line : lines) {
+            // A check-up that two card numbers of one child reach shows once.
+            if (previous && previous->child == line.child && previous->checkTime == line.checkTime)
                 continue;
-            previous = &checkup;
+            previous = &line;
             ++r;
-            const ListedChild& child = listed[checkup.place];
-            auto day = days.constFind(checkup.checkTime);
+            const ListedChild& child = children[static_cast<size_t>(line.child)];
+            auto day = days.constFind(line.checkTime);
             if (day == days.constEnd())
-                day = days.insert(checkup.checkTime, {common::dateText(platform::Value(checkup.checkTime)),
-                                                      common::parseDateText(checkup.checkTime)});
+                day = days.insert(line.checkTime, {common::dateText(platform::Value(line.checkTime)),
+                                                   common::parseDateText(line.checkTime)});
             const QDate& checkDate = day->date;
             // Without a birthday or a check date there is no age to show.
             QString age;
@@ -358,8 +349,8 @@ void frmTJH::cmdSearch_Click() {
             gridChild->setRowTexts(r, {QString(), child.sNo, child.sName, child.sex, child.birthday, day->text, age});
             // A save stores every row at 00:00:00, the time the date cell
             // stands for without a tag; only another time needs one.
-            if (!checkup.checkTime.endsWith(QLatin1String(" 00:00:00")))
-                gridChild->setCellTag(r, kColCheck, checkup.checkTime);
+            if (!line.checkTime.endsWith(QLatin1String(" 00:00:00")))
+                gridChild->setCellTag(r, kColCheck, line.checkTime);
         }
         gridChild->setRows(r + 1);
         gridChild->widenColumnsToTexts();

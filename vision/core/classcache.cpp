@@ -52,13 +52,12 @@ QString nameAt(const QDate& dCreateTime, const QDate& dLeaveTime, int iSequence,
 }
 
 // The position of a column, -1 when the set lacks it (reading that position
-// then throws). Looked up once per set: a lookup by name for every field of
-// every row costs more than the rest of a load.
+// then fails that step alone). Looked up once per set: a lookup by name for
+// every field of every row costs more than the rest of a load.
 int columnOf(const platform::Recordset& rs, const char* name) {
-    for (int c = 0; c < rs.fieldCount(); ++c)
-        if (rs.fieldName(c).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return c;
-    return -1;
+    int c = -1;
+    step([&] { c = rs.fieldIndex(QLatin1String(name)); });
+    return c;
 }
 
 // The text columns of a child, read alike.

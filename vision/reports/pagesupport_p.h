@@ -4,19 +4,8 @@
 
 #include <QString>
 
-// What the session pages share: how a result set's columns are found and
-// how a child's presence on the session's date is asked for.
+// What the session pages share: how a child's presence on the session's date is asked for.
 namespace vision::detail {
-
-// The position of a column, looked up once per result set: by name for
-// every field of every row would cost more than the rest of a page.
-inline int columnOf(const platform::Recordset& rs, const char* name) {
-    for (int c = 0; c < rs.fieldCount(); ++c)
-        if (rs.fieldName(c).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return c;
-    throw platform::AppError(3265, QStringLiteral("vistrel"),
-                             QStringLiteral("在对应所需名称或序数的集合中，未找到项目。"));
-}
 
 // In the kindergarten (1), or left (4) after the date, and joined on or
 // before it; two date parameters.

@@ -77,8 +77,8 @@ Tally count(const checkSession& session) {
                  detail::classOnDate + QStringLiteral(" and ") + detail::presentOnDate;
     st.dbRecordset.close();
     st.dbRecordset.open(st.lastSql, st.localConnection, {day, day, day, day});
-    const int idCol = detail::columnOf(st.dbRecordset, "id");
-    const int birthdayCol = detail::columnOf(st.dbRecordset, "dBirthday");
+    const int idCol = st.dbRecordset.fieldIndex(QStringLiteral("id"));
+    const int birthdayCol = st.dbRecordset.fieldIndex(QStringLiteral("dBirthday"));
     while (!st.dbRecordset.eof()) {
         common::AgeArray age = common::ageYearsMonths(st.dbRecordset.field(birthdayCol).toString(), session.dCheckTime);
         if (age[0] > kOldest)

@@ -178,8 +178,9 @@ QString editClassCheckBodyHTML_sl(int sessionIndex, int classIndex) {
                      detail::presentOnDate + QStringLiteral(" order by sStudentID asc,id desc");
         st.dbRecordset.close();
         st.dbRecordset.open(st.lastSql, st.localConnection, {cls.id, day, day});
-        const Columns col{detail::columnOf(st.dbRecordset, "id"), detail::columnOf(st.dbRecordset, "sName"),
-                          detail::columnOf(st.dbRecordset, "iSex"), detail::columnOf(st.dbRecordset, "dBirthday")};
+        const platform::Recordset& rs = st.dbRecordset;
+        const Columns col{rs.fieldIndex(QStringLiteral("id")), rs.fieldIndex(QStringLiteral("sName")),
+                          rs.fieldIndex(QStringLiteral("iSex")), rs.fieldIndex(QStringLiteral("dBirthday"))};
         int number = 1;
         while (!st.dbRecordset.eof()) {
             summaryRow(h, number++, nullptr, st.dbRecordset, col, session, false);
@@ -217,12 +218,12 @@ QString sl_stat_html(int sessionIndex) {
         st.dbRecordset.open(st.lastSql, st.localConnection, {day, day, day, day});
         platform::Recordset& rs = st.dbRecordset;
         h.reserve(h.size() + rs.size() * 700);
-        Columns col{detail::columnOf(rs, "id"), detail::columnOf(rs, "sName"), detail::columnOf(rs, "iSex"),
-                    detail::columnOf(rs, "dBirthday")};
-        col.dCreateTime = detail::columnOf(rs, "dCreateTime");
-        col.dLeaveTime = detail::columnOf(rs, "dLeaveTime");
-        col.iSequence = detail::columnOf(rs, "iSequence");
-        col.iStartClass = detail::columnOf(rs, "iStartClass");
+        Columns col{rs.fieldIndex(QStringLiteral("id")), rs.fieldIndex(QStringLiteral("sName")),
+                    rs.fieldIndex(QStringLiteral("iSex")), rs.fieldIndex(QStringLiteral("dBirthday"))};
+        col.dCreateTime = rs.fieldIndex(QStringLiteral("dCreateTime"));
+        col.dLeaveTime = rs.fieldIndex(QStringLiteral("dLeaveTime"));
+        col.iSequence = rs.fieldIndex(QStringLiteral("iSequence"));
+        col.iStartClass = rs.fieldIndex(QStringLiteral("iStartClass"));
         int number = 1;
         while (!rs.eof()) {
             const QString className = classShortName(

@@ -159,8 +159,8 @@ visionResults readSessionResults(platform::Recordset& rs, const QString& sql, co
     visionResults r;
     rs.close();
     rs.open(sql, state().localConnection, params);
-    const int item = detail::columnOf(rs, "iSmallItemID");
-    const int value = detail::columnOf(rs, "sValue");
+    const int item = rs.fieldIndex(QStringLiteral("iSmallItemID"));
+    const int value = rs.fieldIndex(QStringLiteral("sValue"));
     while (!rs.eof()) {
         r.set(common::toInt(rs.field(item)), rs.field(value).toString());
         rs.moveNext();

@@ -108,6 +108,52 @@ TEST_F(FollowUp, ACheckupStrictlyInsideTheMonthsAroundTheAgePreventsTheRow) {
     EXPECT_EQ(w.gridChild->cellText(1, 8), QString());
 }
 
+// A child's check-ups are the rows whose card number the server takes for
+// the child's: each case against the look-up of one child's check-ups run on
+// the server.
+TEST_F(FollowUp, CheckupsAreTheChildsAsTheServerComparesCardNumbers) {
+    struct Case {
+        const char* child;
+        const char* checkup;
+        const char* alter;  // a column type other than the schema's
+    } cases[] = {
+        {"A1", "a1 ", nullptr},
+        {"a1 ", "A1", nullptr},
+        {"Äb03", "ab03", nullptr},
+        {"Ob04", "öB04", nullptr},
+        {"A1", "A2", nullptr},
+        {"A1", "a1", "ALTER TABLE checkbodysjtab MODIFY sNo VARCHAR(30) COLLATE utf8mb4_bin NULL"},
+        {"A1", "a1", "ALTER TABLE childsjtab MODIFY sNo VARCHAR(30) COLLATE utf8mb4_bin NULL"},
+        {"A1", "A1", "ALTER TABLE childsjtab MODIFY sNo VARCHAR(30) COLLATE utf8mb4_bin NULL"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.child) + " / " + c.checkup + (c.alter ? " / binary" : "");
+        exec("DELETE FROM childsjtab");
+        exec("DELETE FROM checkbodysjtab");
+        exec("ALTER TABLE checkbodysjtab MODIFY sNo VARCHAR(30) NULL");
+        exec("ALTER TABLE childsjtab MODIFY sNo VARCHAR(30) NULL");
+        if (c.alter)
+            exec(c.alter);
+        addChild(QString::fromUtf8(c.child), "甲", "2008-03-15");
+        addCheckup(QString::fromUtf8(c.checkup), "2009-02-20 00:00:00");
+        const QString card = scalar("SELECT sNo FROM childsjtab");
+        const bool checked = count("SELECT COUNT(*) FROM checkbodysjtab WHERE sNo = ? AND dCheckTime > ? AND "
+                                   "dCheckTime < ?",
+                                   {card, "2009-02-15 00:00:00", "2009-04-15 00:00:00"}) > 0;
+        const QString last = scalar("SELECT DATE(MAX(dCheckTime)) FROM checkbodysjtab WHERE sNo = ?", {card});
+        // Due at 12 months, in the period around today.
+        addChild("B1", "乙", "2008-03-16");
+
+        frmTJGZ w(nullptr, kToday);
+        w.cmdSearch->click();
+        EXPECT_EQ(dueRows(w), checked ? QStringList({"乙|2009-03|blue"})
+                                      : QStringList({"乙|2009-03|blue", "甲|2009-03|blue"}))
+            << what;
+        if (!checked && w.gridChild->rows() == 3)
+            EXPECT_EQ(w.gridChild->cellText(2, 8), last) << what;
+    }
+}
+
 TEST_F(FollowUp, ThePeriodCountsWholeCalendarMonthsAtBothEnds) {
     addChild("A1", "甲", "2008-03-15");
     addChild("B1", "乙", "2008-01-15");

@@ -101,29 +101,106 @@ TEST_F(History, SearchByCardNumberNameAndDateRange) {
     }
 }
 
-// A check-up belongs to every child whose card number the server takes for
-// its own: letters in either case, trailing spaces, letters beyond ASCII.
-TEST_F(History, CheckupsGoToEveryChildOfTheirCardNumberAsTheServerComparesThem) {
-    addChild("ab01", "李一", "2008-01-01");
-    addCheckup("AB01", "2009-05-01 00:00:00");
-    addChild("20090309", "赵甲", "2008-02-01");
-    addChild("20090309", "赵乙", "2008-02-01");
-    addCheckup("20090309", "2009-05-02 00:00:00");
-    const QStringList before = {"20090301|张一|2009-03-10", "20090302|张二|2009-03-10", "20090301|张一|2009-04-02",
-                                "30012009|王五|2009-04-02", "ab01|李一|2009-05-01",     "20090309|赵乙|2009-05-02",
-                                "20090309|赵甲|2009-05-02"};
-    {
+// The list's definition: the check-ups joined to their children on the
+// server, one line per check time and child as the server groups them.
+const char* const kListStatement =
+    "SELECT c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday FROM checkbodysjtab c "
+    "INNER JOIN childsjtab h ON c.sNo = h.sNo GROUP BY c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday";
+
+// Texts that the server takes for equal, or keeps apart, in the card numbers
+// and names: each case's lines must be the lines of the definition, as the
+// server itself compares the lines' texts, and each line's 删除 deletes it.
+TEST_F(History, ListsTheLinesOfItsStatementAsTheServerComparesTexts) {
+    struct Row {
+        const char* no;
+        QVariant name;
+    };
+    struct Case {
+        const char* what;
+        QStringList alter;  // column types other than the schema's
+        QList<Row> children;
+        QList<Row> checkups;  // the name stands for the check time
+    };
+    const QString binaryCheckups = "ALTER TABLE checkbodysjtab MODIFY sNo VARCHAR(30) COLLATE utf8mb4_bin NULL";
+    const QString binaryChildren = "ALTER TABLE childsjtab MODIFY sNo VARCHAR(30) COLLATE utf8mb4_bin NULL";
+    const QList<Row> twoSpellings = {{"C200X", "吴一"}, {"c200x", "吴二"}};
+    const QList<Row> checkedInBoth = {{"C200X", "2009-05-01 00:00:00"}, {"c200x", "2009-05-02 00:00:00"}};
+    const Case cases[] = {
+        {"one card in either case", {}, {{"C200X", "吴九"}, {"c200x", "吴九"}}, {{"C200X", "2009-05-01 00:00:00"}}},
+        {"one name with a trailing blank", {}, {{"D300", "吴九"}, {"D300", "吴九 "}}, {{"D300", "2009-05-01 00:00:00"}}},
+        {"two names under one card", {}, {{"E400", "赵甲"}, {"E400", "赵乙"}}, {{"E400", "2009-05-01 00:00:00"}}},
+        {"one check-up under two spellings", {}, {{"F500", "李一"}},
+         {{"F500", "2009-05-01 00:00:00"}, {"f500", "2009-05-01 00:00:00"}, {"F500 ", "2009-05-03 00:00:00"}}},
+        {"trailing blanks on either side", {}, {{"cd02 ", "李二"}, {"G600", "李三"}},
+         {{"CD02", "2009-05-01 00:00:00"}, {"g600 ", "2009-05-02 00:00:00"}}},
+        {"a letter beyond ASCII", {}, {{"Äb03", "李四"}, {"Ob04", "李五"}},
+         {{"ab03", "2009-05-01 00:00:00"}, {"öB04", "2009-05-02 10:30:00"}}},
+        {"no name and no card", {}, {{"H700", QVariant()}, {nullptr, "无卡"}}, {{"H700", "2009-05-01 00:00:00"}}},
+        {"binary card numbers of the check-ups", {binaryCheckups}, twoSpellings, checkedInBoth},
+        {"binary card numbers of the children", {binaryChildren}, twoSpellings, checkedInBoth},
+        {"binary card numbers on both sides", {binaryCheckups, binaryChildren}, twoSpellings, checkedInBoth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM childsjtab");
+        exec("DELETE FROM checkbodysjtab");
+        exec("ALTER TABLE checkbodysjtab MODIFY sNo VARCHAR(30) NULL");
+        exec("ALTER TABLE childsjtab MODIFY sNo VARCHAR(30) NULL");
+        for (const QString& sql : c.alter)
+            exec(sql);
+        for (const Row& child : c.children)
+            addChild(child.no ? QString::fromUtf8(child.no) : QString(), child.name.toString(), "2008-01-01");
+        exec("UPDATE childsjtab SET sName = NULL WHERE sName = ''");
+        exec("UPDATE childsjtab SET sNo = NULL WHERE sNo = ''");
+        for (const Row& checkup : c.checkups)
+            addCheckup(QString::fromUtf8(checkup.no), checkup.name.toString());
+        const int statementLines = count(QString("SELECT COUNT(*) FROM (%1) s").arg(kListStatement));
+        ASSERT_GT(statementLines, 0);
+
         frmTJH w;
         w.cmdSearch->click();
-        EXPECT_EQ(rowsOf(*w.gridChild, {1, 2, 5}), before);
+        // The grid's lines into a table of the children's own column types,
+        // compared there by the server: the same lines, none twice.
+        exec("DROP TEMPORARY TABLE IF EXISTS shown");
+        exec("CREATE TEMPORARY TABLE shown SELECT h.sNo, h.sName, h.iSex, h.dBirthday, c.dCheckTime "
+             "FROM childsjtab h, checkbodysjtab c WHERE 1 = 0");
+        for (int r = 1; r < w.gridChild->rows(); ++r) {
+            const platform::Grid& g = *w.gridChild;
+            const QString tagged = g.cellTag(r, 5);
+            exec("INSERT INTO shown VALUES (NULLIF(?, ''), NULLIF(?, ''), ?, ?, ?)",
+                 {g.cellText(r, 1), g.cellText(r, 2), g.cellText(r, 3) == "男" ? 1 : 0, g.cellText(r, 4),
+                  tagged.isEmpty() ? g.cellText(r, 5) + " 00:00:00" : tagged});
+        }
+        const QString same = "g.sNo <=> s.sNo AND g.sName <=> s.sName AND g.iSex <=> s.iSex AND "
+                             "g.dBirthday <=> s.dBirthday AND g.dCheckTime <=> s.dCheckTime";
+        EXPECT_EQ(w.gridChild->rows() - 1, statementLines);
+        EXPECT_EQ(count(QString("SELECT COUNT(*) FROM (%1) s WHERE NOT EXISTS (SELECT 1 FROM shown g WHERE %2)")
+                            .arg(kListStatement, same)),
+                  0);
+        EXPECT_EQ(count(QString("SELECT COUNT(*) FROM shown g WHERE NOT EXISTS (SELECT 1 FROM (%1) s WHERE %2)")
+                            .arg(kListStatement, same)),
+                  0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT 1 FROM shown GROUP BY sNo, sName, iSex, dBirthday, dCheckTime "
+                        "HAVING COUNT(*) > 1) twice"),
+                  0);
+        // A card number or name with a trailing blank anywhere does not send
+        // the search to the server's join.
+        if (c.alter.isEmpty())
+            EXPECT_TRUE(clinic::state().lastSql.contains("WEIGHT_STRING")) << clinic::state().lastSql.toStdString();
+
+        // Two children under one card share their check-ups, so the list is
+        // searched again after each delete.
+        testsupport::ScriptedResponder r;
+        for (int left = statementLines; w.gridChild->rows() > 1 && left > 0; --left) {
+            const QString line = w.gridChild->cellText(1, 1) + "|" + w.gridChild->cellText(1, 5);
+            w.gridChild->setCurrentCell(1, 1);
+            r.answer(Answer::Yes);
+            w.cmdDel->click();
+            ASSERT_EQ(r.texts().last(), "删除成功！") << line.toStdString();
+            w.cmdSearch->click();
+        }
+        EXPECT_EQ(count(QString("SELECT COUNT(*) FROM (%1) s").arg(kListStatement)), 0);
     }
-    addChild("cd02", "李二", "2008-01-01");
-    addCheckup("cd02 ", "2009-05-03 00:00:00");
-    addChild("Äb03", "李三", "2008-01-01");
-    addCheckup("äB03", "2009-05-04 00:00:00");
-    frmTJH w;
-    w.cmdSearch->click();
-    EXPECT_EQ(rowsOf(*w.gridChild, {1, 2, 5}), before + QStringList({"cd02|李二|2009-05-03", "Äb03|李三|2009-05-04"}));
 }
 
 TEST_F(History, DeleteRemovesTheWholeCheckupAndNothingElse) {

@@ -25,7 +25,9 @@
 #include "testsupport/responder.h"
 
 #include <QDir>
+#include <QDateEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 
 #include <memory>
 
@@ -50,6 +52,24 @@ protected:
 
 // Shows the window, lets it lay itself out, checks and pictures it.
 void check(QWidget* w, const QString& name) { testsupport::expectTextsWhole(w, name); }
+
+// The range line reads 从 [start] 到 [end]: the start box in the gap of the
+// option's caption, after "从" and before "到", the end box after it.
+void expectRangeLine(const QRadioButton* option, const QDateEdit* start, const QDateEdit* end) {
+    const QWidget* frame = option->parentWidget();
+    const QRect o = option->geometry();
+    const QRect s(start->mapTo(frame, QPoint(0, 0)), start->size());
+    const QRect e(end->mapTo(frame, QPoint(0, 0)), end->size());
+    const QFontMetrics fm(option->font());
+    EXPECT_EQ(option->text(), "从              到");
+    EXPECT_GT(s.left(), o.left() + fm.horizontalAdvance("从"));
+    EXPECT_LT(s.right() + fm.horizontalAdvance("到"), o.right());
+    EXPECT_GE(e.left(), o.right());
+    for (const QRect& box : {s, e}) {
+        EXPECT_LE(box.top(), o.center().y());
+        EXPECT_GE(box.bottom(), o.center().y());
+    }
+}
 
 TEST_F(DemoWindows, TheDemoDatabaseHasChildrenAndTheGuidanceAgeBands) {
     ScriptedResponder r;
@@ -101,8 +121,10 @@ TEST_F(DemoWindows, EveryWindowShowsItsTextsWhole) {
     clinic::frmTJH history;
     history.cmdSearch_Click();
     check(&history, "frmTJH");
+    expectRangeLine(history.opt2, history.dtStart, history.dtEnd);
     clinic::frmTJGZ followUp;
     check(&followUp, "frmTJGZ");
+    expectRangeLine(followUp.opt2, followUp.dtStart, followUp.dtEnd);
     clinic::frmETList children;
     children.cmdSearch_Click();
     check(&children, "frmETList");

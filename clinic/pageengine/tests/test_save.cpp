@@ -247,4 +247,29 @@ TEST_F(Saves, ChosenFilesAreCopiedUnderTheirStoredNames) {
     EXPECT_EQ(int(QDir(storedFilesFolder()).entryList(QDir::Files).size()), files);
 }
 
+// A file field's stored name is made new for each save, so a unique file
+// field is never looked up: records already hold every name the next copy
+// can be given, and the save still stores its own.
+TEST_F(Saves, AUniqueFileFieldIsNotLookedUp) {
+    editable("files", "pe_file", "id",
+             fieldXml("sName", "名", 4, 1) + fieldXml("sFile", "文件", 4, 13, "<null>1</null><unique>1</unique>"));
+    const QString chosen = env->path("photo.JPG");
+    {
+        QFile f(chosen);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("picture");
+    }
+    // The names of the next ten seconds: a stamp to the second and 1 to 100.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList rows;
+    for (int s = 0; s < 10; ++s)
+        for (int n = 1; n <= 100; ++n)
+            rows << QString("('old%3', '%1%2.JPG')").arg(now.addSecs(s).toString("yyyyMMddHHmss")).arg(n).arg(s * 100 + n);
+    exec("INSERT INTO pe_file (sName, sFile) VALUES " + rows.join(','));
+    ScriptedResponder r;
+    EXPECT_TRUE(add("files", "sName=new&sFile=" + chosen).startsWith(added));
+    EXPECT_TRUE(r.messages.isEmpty()) << r.texts().join("|").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pe_file WHERE sName = 'new'"), 1);
+}
+
 }  // namespace
