@@ -2,6 +2,7 @@
 
 #include "common/values.h"
 #include "platform/grid/grid.h"
+#include "platform/ui/datepicker.h"
 #include "platform/ui/ui.h"
 
 #include <QBoxLayout>
@@ -22,10 +23,7 @@ QPushButton* button(const QString& text, QWidget* parent, const QString& toolTip
 }
 
 QDateEdit* dateEdit(QWidget* parent) {
-    auto* d = new QDateEdit(parent);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
+    return new platform::ui::DatePicker(parent);
 }
 
 void layOutListWindow(QWidget* window, QWidget* searchFrame, const QList<QPushButton*>& buttons, platform::Grid* grid,
