@@ -5,6 +5,7 @@
 #include "common/fieldlimits.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
+#include "platform/ui/datepicker.h"
 #include "platform/ui/ui.h"
 
 #include <QComboBox>
@@ -146,13 +147,9 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
     txtName = lineEdit(frameET, 110);
     cmbSex = new QComboBox(frameET);
     cmbSex->setEditable(true);
-    dtBirthday = new QDateEdit(frameET);
-    dtBirthday->setCalendarPopup(true);
-    dtBirthday->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtBirthday = new platform::ui::DatePicker(frameET);
     dtBirthday->setDate(QDate::currentDate());
-    dtCreateDate = new QDateEdit(frameET);
-    dtCreateDate->setCalendarPopup(true);
-    dtCreateDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtCreateDate = new platform::ui::DatePicker(frameET);
     imgPhoto = new QLabel(frameET);
     imgPhoto->setFixedSize(140, 112);
     imgPhoto->setFrameShape(QFrame::Box);

@@ -8,6 +8,7 @@
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
+#include "platform/ui/datepicker.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -38,9 +39,7 @@ void place(QWidget* w, int left, int top, int width, int height) {
 }
 
 QDateEdit* datePicker(QWidget* parent) {
-    auto* d = new QDateEdit(parent);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
+    auto* d = new platform::ui::DatePicker(parent);
     d->setMinimumDate(kNoDate);
     d->setSpecialValueText(QStringLiteral(" "));
     d->setDate(kNoDate);

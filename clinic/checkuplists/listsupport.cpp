@@ -2,6 +2,7 @@
 
 #include "common/values.h"
 #include "platform/grid/grid.h"
+#include "platform/ui/datepicker.h"
 #include "platform/ui/ui.h"
 
 #include <QBoxLayout>
@@ -26,10 +27,7 @@ QPushButton* button(const QString& text, QWidget* parent, const QString& toolTip
 }
 
 QDateEdit* dateEdit(QWidget* parent) {
-    auto* d = new QDateEdit(parent);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
+    return new platform::ui::DatePicker(parent);
 }
 
 namespace {

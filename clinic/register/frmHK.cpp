@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "common/fieldlimits.h"
 #include "platform/base/apperror.h"
+#include "platform/ui/datepicker.h"
 #include "platform/ui/ui.h"
 
 #include <QComboBox>
@@ -51,9 +52,7 @@ frmHK::frmHK(QWidget* parent) : QDialog(parent) {
     cmdSelOldNo = new QToolButton(frameOld);
     cmdSelOldNo->setToolTip(QStringLiteral("选择卡号"));
     txtName = new QLineEdit(frameOld);
-    txtBirthday = new QDateEdit(frameOld);
-    txtBirthday->setCalendarPopup(true);
-    txtBirthday->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    txtBirthday = new platform::ui::DatePicker(frameOld);
     cmbSex = new QComboBox(frameOld);
     cmbSex->setEditable(true);
     // Only the picker fills these.

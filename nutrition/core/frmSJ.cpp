@@ -12,6 +12,7 @@
 #include "common/openfile.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid.h"
+#include "platform/ui/datepicker.h"
 #include "platform/settings/appfolder.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
@@ -83,10 +84,8 @@ QComboBox* comboBox(const char* name, QWidget* parent, int left, int top, int wi
 }
 
 QDateEdit* dateEdit(const char* name, QWidget* parent, int left, int top, int width) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new platform::ui::DatePicker(parent);
     d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
     place(d, left, top, width, 300);
     return d;
 }

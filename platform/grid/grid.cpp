@@ -1,5 +1,6 @@
 #include "platform/grid/grid.h"
 
+#include "platform/ui/datepicker.h"
 #include "platform/ui/ui.h"
 
 #include <QApplication>
@@ -230,10 +231,7 @@ public:
         case Grid::CellKind::Check: return nullptr;  // toggled by a click
         case Grid::CellKind::Combo: ed = createCombo(parent, index); break;
         case Grid::CellKind::Date: {
-            auto* de = new QDateEdit(parent);
-            de->setDisplayFormat(QString::fromLatin1(DateFormat));
-            de->setCalendarPopup(true);
-            ed = de;
+            ed = new ui::DatePicker(parent);
             break;
         }
         case Grid::CellKind::Text: ed = QStyledItemDelegate::createEditor(parent, option, index); break;

@@ -5,6 +5,7 @@
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
+#include "platform/ui/datepicker.h"
 #include "platform/ui/ui.h"
 #include "vision/core/frmMain.h"
 #include "vision/core/frmWEB_C.h"
@@ -47,13 +48,6 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
     auto* l = new QLabel(text, parent);
     place(l, left, top + 30, width, 255);
     return l;
-}
-
-QDateEdit* datePicker(QWidget* parent) {
-    auto* d = new QDateEdit(parent);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
 }
 
 QComboBox* editableCombo(QWidget* parent) {
@@ -110,13 +104,13 @@ frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
     cmbSex = editableCombo(frameAdd);
     place(cmbSex, 3720, 600, 615, 300);
     label(frameAdd, QStringLiteral("出生日期"), 120, 960);
-    dtBirthday = datePicker(frameAdd);
+    dtBirthday = new platform::ui::DatePicker(frameAdd);
     place(dtBirthday, 960, 960, 1335, 255);
     label(frameAdd, QStringLiteral("联系电话"), 2400, 960);
     txtTel = new QLineEdit(frameAdd);
     place(txtTel, 3240, 960, 1335, 270);
     label(frameAdd, QStringLiteral("体检日期"), 120, 1320);
-    dtCheckDate = datePicker(frameAdd);
+    dtCheckDate = new platform::ui::DatePicker(frameAdd);
     place(dtCheckDate, 960, 1320, 1335, 255);
     label(frameAdd, QStringLiteral("体检年龄"), 2400, 1320);
     txtAge = new QLineEdit(frameAdd);
@@ -153,10 +147,10 @@ frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
     place(txtNameSearch, 1080, 180, 855, 270);
     label(frameP, QStringLiteral("体检时间"), 1980, 195, 855);
     label(frameP, QStringLiteral("从"), 2835, 195, 255);
-    dStartDate = datePicker(frameP);
+    dStartDate = new platform::ui::DatePicker(frameP);
     place(dStartDate, 3060, 180, 1335, 255);
     label(frameP, QStringLiteral("到"), 4455, 195, 255);
-    dEndDate = datePicker(frameP);
+    dEndDate = new platform::ui::DatePicker(frameP);
     place(dEndDate, 4680, 180, 1335, 255);
     cmdSearch = button<QToolButton>(frameP, QStringLiteral("检"), QStringLiteral("检索"));
     place(cmdSearch, 6150, 240, 375, 375);

@@ -1,4 +1,5 @@
 #include "platform/grid/grid.h"
+#include "testsupport/datekeys.h"
 #include "testsupport/gridkeys.h"
 #include "testsupport/qtprint.h"
 #include "testsupport/responder.h"
@@ -410,6 +411,46 @@ TEST_F(GridTest, DateCellWritesIsoDatesAndLeavesABlankCellBlank) {
     grid.commitEditor();
     EXPECT_EQ(grid.cellText(2, 1), "2005-03-05");
     EXPECT_EQ(changed.count(), 1);
+}
+
+// A date cell as staff edit it: a double click opens it, a click on a part
+// selects that part, the keys replace it and Enter writes the date typed.
+// Keys typed on the closed cell start on the year.
+TEST_F(GridTest, ADateCellTakesTheDateTypedOverThePartClicked) {
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setColumnKind(1, Grid::CellKind::Date);
+    for (int r = 1; r <= 3; ++r)
+        grid.setCellText(r, 1, "2005-03-04");
+    QStringList changes;
+    QObject::connect(&grid, &Grid::cellChanged, &grid,
+                     [&](int r, int c) { changes << QString("%1,%2 %3").arg(r).arg(c).arg(grid.cellText(r, c)); });
+    const struct {
+        int row, part;
+        const char* typed;
+    } edits[] = {{1, 1, "1-10"}, {2, 0, "2024/1/10"}, {3, 2, "4"}};
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.typed);
+        // A double click as the mouse makes it: a click, then the second press.
+        QTest::mouseClick(grid.table()->viewport(), Qt::LeftButton, Qt::NoModifier, cellCenter(e.row, 1));
+        QTest::mouseDClick(grid.table()->viewport(), Qt::LeftButton, Qt::NoModifier, cellCenter(e.row, 1));
+        auto* de = qobject_cast<QDateEdit*>(grid.editor());
+        ASSERT_NE(de, nullptr);
+        testsupport::clickDatePart(de, e.part);
+        testsupport::typeKeys(QString::fromLatin1(e.typed));
+        testsupport::pressEnter(grid);
+        EXPECT_EQ(grid.editor(), nullptr);
+    }
+    // The day typed as it was is no change and is not written.
+    EXPECT_EQ(changes, (QStringList{"1,1 2005-01-10", "2,1 2024-01-10"}));
+    EXPECT_EQ(grid.cellText(3, 1), "2005-03-04");
+
+    changes.clear();
+    grid.setCurrentCell(3, 1);
+    grid.table()->setFocus();
+    testsupport::typeOnCell(grid, "2024-1-10");
+    testsupport::pressEnter(grid);
+    EXPECT_EQ(changes, QStringList{"3,1 2024-01-10"});
 }
 
 TEST_F(GridTest, DecimalsChangeTheShownTextOnly) {

@@ -8,6 +8,7 @@
 #include "platform/office/workbookreader.h"
 #include "platform/settings/appfolder.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/datekeys.h"
 #include "testsupport/gridkeys.h"
 #include "vision/core/frmMain.h"
 #include "vision/core/localtables.h"
@@ -30,6 +31,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -230,6 +232,44 @@ TEST_F(WalkIn, ValuesAreGradedAsTypedByAgeAndNotRegradedLater) {
     // Sphere and cylinder by their own rules.
     type(w.FGrid, 3, 2, "-1.00");
     EXPECT_FALSE(w.FGrid->cellText(3, 3).isEmpty());
+}
+
+// The dates of the child block typed as staff type them: a click on a part
+// of the picker, the keys, Tab. The date typed is the one graded and stored.
+TEST_F(WalkIn, DatesTypedOverThePartClickedAreTheDatesGradedAndStored) {
+    frmSJ& w = start();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto typeDate = [&](QDateEdit* picker, int part, const char* keys) {
+        testsupport::clickDatePart(picker, part);
+        ASSERT_TRUE(picker->hasFocus());
+        testsupport::typeKeys(QString::fromLatin1(keys));
+        testsupport::pressTab();
+    };
+    w.txtName->setText("王小");
+    typeDate(w.dtCheckDate, 0, "2024-05-10");
+    EXPECT_EQ(ymd(w.dtCheckDate->date()), "2024-05-10");
+    // From the year: the whole date.
+    typeDate(w.dtBirthday, 0, "2020-05-10");
+    EXPECT_EQ(ymd(w.dtBirthday->date()), "2020-05-10");
+    EXPECT_FALSE(w.dtBirthday->hasFocus());
+    EXPECT_EQ(w.txtAge->text(), "4岁0个月");
+    type(w.FGrid, 1, 2, "4.8");
+    EXPECT_EQ(w.FGrid->cellText(1, 3), "视力低常");
+    // From the month: the year stays, month and day are the ones typed.
+    typeDate(w.dtBirthday, 1, "06-01");
+    EXPECT_EQ(ymd(w.dtBirthday->date()), "2020-06-01");
+    EXPECT_EQ(w.txtAge->text(), "3岁11个月");
+    type(w.FGrid, 2, 2, "4.8");
+    EXPECT_EQ(w.FGrid->cellText(2, 3), "视力正常");
+    EXPECT_EQ(w.FGrid->cellText(1, 3), "视力低常");  // graded when typed, not again
+    ScriptedResponder r;
+    w.cmdSave->click();
+    EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+    EXPECT_EQ(sjColumn("dBirthday"), QStringList{"2020-06-01"});
+    EXPECT_EQ(sjColumn("dCheckDate"), QStringList{"2024-05-10"});
+    EXPECT_EQ(sjColumn("iSmallId1"), QStringList{"4.8"});
+    EXPECT_EQ(sjColumn("iSmallId2"), QStringList{"4.8"});
 }
 
 // Values typed faster than a busy machine reads them, each ended with Enter
