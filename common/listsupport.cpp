@@ -51,7 +51,14 @@ ServerTextKey serverTextKey(platform::Connection& db, const QList<std::pair<QStr
 }
 
 QString ServerTextKey::of(const QString& expr) const {
-    return QStringLiteral("HEX(WEIGHT_STRING(%1 AS CHAR(%2)))").arg(expr).arg(length);
+    // Padded to one length, two weights that differ only in how much padding
+    // ends them stand for texts the server takes for equal; taken off, the
+    // padding makes the keys short enough to carry for every row of a list.
+    // (Under a NO PAD collation only a text ending in characters that weigh
+    // as the padding, such as NUL, would lose it with the padding.)
+    return QStringLiteral("HEX(TRIM(TRAILING WEIGHT_STRING(LEFT(%1, 0) AS CHAR(1)) FROM WEIGHT_STRING(%1 AS CHAR(%2))))")
+        .arg(expr)
+        .arg(length);
 }
 
 QString dateText(const platform::Value& value) {

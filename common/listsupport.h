@@ -24,9 +24,10 @@ QString likeLiteral(const QString& text);
 // one key exactly when the server takes them for equal in a comparison of
 // those columns. It is the server's own weight of the text (WEIGHT_STRING),
 // padded to the columns' greatest length so that trailing blanks weigh as the
-// collation says, as hexadecimal text (NULL for NULL). None when the columns
-// differ in collation or hold texts of no bounded length: then only the
-// server's own comparison can tell.
+// collation says, less the padding at its end (the weight of the empty text
+// padded to one character, a whole number of times), as hexadecimal text;
+// NULL for NULL. None when the columns differ in collation or hold texts of
+// no bounded length: then only the server's own comparison can tell.
 struct ServerTextKey {
     int length = 0;  // the columns' greatest length; 0 for no key
     explicit operator bool() const { return length > 0; }
