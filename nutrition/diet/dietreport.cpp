@@ -394,7 +394,10 @@ DietReport buildDietReport(const DietSurveyInput& in) {
 void cmdSPFX_Click(frmSJ& w) {
     AppState& st = state();
     try {
-        w.SWGrid->commitEditor();
+        // A grams entry the grid refused is not in it: no report on the
+        // amount the cell had before, the grid has said why.
+        if (!w.SWGrid->commitForSave())
+            return;
         const DietSurveyInput in = readDietSurvey(w);
         if (in.name.isEmpty()) {
             platform::ui::message(QStringLiteral("儿童姓名必须输入!"));

@@ -422,7 +422,10 @@ bool frmSelOnlyFood::changedTextsFit() const {
 }
 
 void frmSelOnlyFood::cmdEdit_Click() {
-    gridFood->commitEditor();
+    // A nutrient the grid refused was not taken: nothing is stored and no
+    // success is reported, the grid has said why.
+    if (!gridFood->commitForSave())
+        return;
     if (!changedTextsFit())
         return;
     try {

@@ -46,11 +46,18 @@ void placePickButton(frmSJ& w) {
 
 // The grams typed into a row are kept whole, rounded half away from zero
 // (12.7 g is 13 g, 1.5 g is 2 g), so the listing and the analysis read the
-// same amount.
+// same amount. An amount that becomes 0 g takes its row out of the
+// analysis, which the user is told.
 void keepWholeGrams(frmSJ& w, int r) {
     const QString text = w.SWGrid->cellText(r, gramsCol);
-    if (!text.isEmpty())
-        w.SWGrid->setCellText(r, gramsCol, common::formatFixed(toDouble(text), 0));
+    if (text.isEmpty())
+        return;
+    const double grams = toDouble(text);
+    const QString whole = common::formatFixed(grams, 0);
+    w.SWGrid->setCellText(r, gramsCol, whole);
+    if (grams > 0 && toDouble(whole) == 0)
+        w.SWGrid->tellLater(QStringLiteral("“") + text +
+                            QStringLiteral("”克按整克计是0克，这一行不计入膳食分析。"));
 }
 
 void attach(frmSJ& w) {

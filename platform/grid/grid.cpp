@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTableWidget>
 #include <QTextLayout>
 #include <QValidator>
@@ -109,12 +111,16 @@ QString formatted(const QString& text, int decimals) {
     return decimals >= 0 && formatNumber(text, decimals, out) ? out : text;
 }
 
-// The text of a number column's editor. What a number needs (digits, the
-// point, the minus sign) is never refused, only held back when it does not
-// make a number of 0 or more: refusing a "." would turn 12.7 into 127.
+// The text of a number column's editor. No key is ever refused: a refused
+// "," or "e" would be dropped and the digits around it would join (12,7 into
+// 127, 1e3 into 13). Full-width digits and stops, as a Chinese input method
+// types them, are read as their ASCII forms, which keeps their meaning; a
+// comma is not read as a point (it may group thousands). Whatever is not a
+// decimal number of 0 or more, or is longer than the column takes, stays in
+// sight but is held back: it never reaches the cell.
 class NumberValidator : public QValidator {
 public:
-    using QValidator::QValidator;
+    NumberValidator(int maxLength, QObject* parent) : QValidator(parent), maxLength_(maxLength) {}
     State validate(QString& input, int&) const override {
         for (QChar& ch : input) {
             const char16_t u = ch.unicode();
@@ -125,19 +131,43 @@ public:
             else if (u == u'－')
                 ch = QLatin1Char('-');
         }
-        static const QRegularExpression number(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
-        static const QRegularExpression numberChars(QStringLiteral("^[-0-9.]*$"));
-        if (input != QLatin1String(".") && number.match(input).hasMatch())
-            return Acceptable;
-        return numberChars.match(input).hasMatch() ? Intermediate : Invalid;
+        const bool fits = maxLength_ <= 0 || input.size() <= maxLength_;
+        return fits && isPlainNumber(input, true) ? Acceptable : Intermediate;
     }
+    int maxLength() const { return maxLength_; }
+
+    // Digits with at most one point and at least one digit; empty too when
+    // allowEmpty (an emptied cell).
+    static bool isPlainNumber(QStringView text, bool allowEmpty) {
+        static const QRegularExpression number(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
+        if (text.isEmpty())
+            return allowEmpty;
+        return text != QLatin1String(".") && number.match(text).hasMatch();
+    }
+
+private:
+    int maxLength_;
 };
+
+// Why a held-back entry did not reach its cell, in the words staff read.
+QString refusalText(const QString& text, int maxLength) {
+    const QString quoted = QStringLiteral("“") + text + QStringLiteral("”");
+    if (maxLength > 0 && text.size() > maxLength)
+        return quoted + QStringLiteral("太长，没有填入。这里最多填") + QString::number(maxLength) +
+               QStringLiteral("个字符。");
+    if (text.startsWith(u'-') && NumberValidator::isPlainNumber(QStringView(text).mid(1), false))
+        return quoted + QStringLiteral("是负数，没有填入。这里只能填0或更大的数。");
+    return quoted + QStringLiteral("不是一个数字，没有填入。请只用数字和小数点“.”。");
+}
 
 // A line editor whose validator holds its text back writes nothing.
 bool heldBack(const QWidget* ed) {
     const auto* le = qobject_cast<const QLineEdit*>(ed);
     return le && le->validator() && !le->hasAcceptableInput();
 }
+
+// Set on an editor that Escape closed: the user dropped the entry himself.
+constexpr auto RevertedProperty = "gridReverted";
 
 // Lets the owner fill the list just before it opens.
 class ComboEditor : public QComboBox {
@@ -236,10 +266,12 @@ public:
         }
         case Grid::CellKind::Text: ed = QStyledItemDelegate::createEditor(parent, option, index); break;
         }
-        if (auto* le = qobject_cast<QLineEdit*>(ed); le && grid_->isColumnNumber(c))
-            le->setValidator(new NumberValidator(le));
         const int maxLength = grid_->columnMaxLength(c);
-        if (auto* le = qobject_cast<QLineEdit*>(ed); le && maxLength > 0)
+        // A number editor takes every key and holds back a text too long
+        // for the column: cutting it at the limit would drop a digit.
+        if (auto* le = qobject_cast<QLineEdit*>(ed); le && grid_->isColumnNumber(c))
+            le->setValidator(new NumberValidator(maxLength, le));
+        else if (le && maxLength > 0)
             le->setMaxLength(maxLength);
         else if (auto* cb = qobject_cast<QComboBox*>(ed); cb && cb->lineEdit() && maxLength > 0)
             cb->lineEdit()->setMaxLength(maxLength);
@@ -304,6 +336,12 @@ public:
         const bool current = ed == editor_;
         if (current)
             editor_ = nullptr;
+        // However the editor closes (Enter, Tab, a click elsewhere, the focus
+        // going to another control or window, a save committing it), an
+        // entry held back is refused aloud; only Escape drops it quietly.
+        if (auto* le = qobject_cast<QLineEdit*>(ed); le && heldBack(le) && !le->property(RevertedProperty).toBool())
+            if (const auto* v = dynamic_cast<const NumberValidator*>(le->validator()))
+                grid_->refuseEntry(le->text(), v->maxLength());
         QStyledItemDelegate::destroyEditor(ed, index);
         if (current)
             emit grid_->editEnd(index.row(), index.column());
@@ -313,9 +351,18 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && object == editor_) {
             const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape)
+                editor_->setProperty(RevertedProperty, true);
+            // Refused: the editor closes, the cell keeps its text and stays
+            // current for the entry to be typed again. (Left to the view,
+            // Tab would do nothing at all on such an entry.)
+            const bool leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
+                                key == Qt::Key_Backtab;
+            if (leaves && heldBack(editor_)) {
+                commitOpen();
+                return true;
+            }
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                if (heldBack(editor_))
-                    return true;
                 // Written into the cell now. The view leaves the commit to a
                 // later event, and on a busy machine the events already
                 // queued behind Enter would meet the cell's old text and
@@ -453,7 +500,12 @@ Grid::Grid(QWidget* parent)
     });
 }
 
-Grid::~Grid() = default;
+// An editor closed while the grid goes away has no one left to tell.
+Grid::~Grid() {
+    destroying_ = true;
+    if (QWidget* ed = delegate_->editor())
+        ed->setProperty(RevertedProperty, true);
+}
 
 QTableWidget* Grid::table() const { return table_; }
 
@@ -1142,6 +1194,77 @@ bool Grid::editCell(int r, int c) {
 }
 
 bool Grid::commitEditor() { return delegate_->commitOpen(); }
+
+bool Grid::commitForSave() {
+    delegate_->commitOpen();
+    bool refused = false;
+    for (const Note& n : notes_)
+        refused = refused || n.refusal;
+    // Inside a message of this grid's: that loop shows the rest.
+    if (!telling_)
+        tellNotes();
+    return !refused;
+}
+
+void Grid::tellLater(const QString& text) {
+    if (destroying_)
+        return;
+    notes_.push_back({text, false});
+    queueNotes();
+}
+
+void Grid::refuseEntry(const QString& text, int maxLength) {
+    if (destroying_)
+        return;
+    notes_.push_back({refusalText(text, maxLength), true});
+    queueNotes();
+}
+
+void Grid::queueNotes() {
+    if (notesQueued_)
+        return;
+    notesQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        notesQueued_ = false;
+        deliverNotes();
+    });
+}
+
+// A press that took the focus from the editor (on a button, on another row)
+// has its click still to come with the release: a box shown now would
+// swallow it (the row would not be chosen, the button's save would not run
+// and say so). The messages wait for the release, though not for a button
+// held down longer than two seconds.
+void Grid::deliverNotes() {
+    if (notes_.empty() || telling_) {
+        mouseWaits_ = 0;
+        return;
+    }
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && mouseWaits_ < 40) {
+        ++mouseWaits_;
+        notesQueued_ = true;
+        QTimer::singleShot(50, this, [this] {
+            notesQueued_ = false;
+            deliverNotes();
+        });
+        return;
+    }
+    mouseWaits_ = 0;
+    tellNotes();
+}
+
+void Grid::tellNotes() {
+    QPointer<Grid> self(this);
+    telling_ = true;
+    while (!notes_.empty()) {
+        const QString text = notes_.front().text;
+        notes_.erase(notes_.begin());
+        ui::message(text);
+        if (!self)
+            return;
+    }
+    telling_ = false;
+}
 
 void Grid::setEnterMovesRight(bool on) { enterMovesRight_ = on; }
 bool Grid::enterMovesRight() const { return enterMovesRight_; }

@@ -66,12 +66,14 @@ public:
     void setColumnDecimals(int c, int decimals);
     int columnDecimals(int c) const;
     // A number column's cell editor takes a decimal number of 0 or more:
-    // digits and a decimal point, full-width digits, "．" and "。" (as a
-    // Chinese input method types them) taken as their ASCII forms. Other keys
-    // and pastes are refused; a minus sign or a second point stays in sight
-    // but never reaches the cell: Enter leaves the editor open, and closing
-    // it keeps the cell's text. A number key is never dropped, so what
-    // reaches the cell means what was typed.
+    // digits and one decimal point, full-width digits, "．" and "。" (as a
+    // Chinese input method types them) read as their ASCII forms. An entry
+    // that is anything else ("12,7", "1e3", "-3", "12..7", longer than the
+    // column's maximum length) is refused as a whole: no key is ever dropped
+    // (that would join the digits around it), the text stays in sight while
+    // it is typed, and when the editor closes other than by Escape the cell
+    // keeps its earlier text and the user is told why, once, as tellLater
+    // tells.
     void setColumnNumber(int c, bool number = true);
     bool isColumnNumber(int c) const;
 
@@ -171,6 +173,18 @@ public:
     bool editCell(int r, int c);
     bool commitEditor();
     QWidget* editor() const;
+    // What a save runs before it reads the grid: commits an open editor,
+    // then says at once what the grid still has to tell. False when that
+    // was a refused entry: what was typed is not in the grid, and the save
+    // must stop without storing or reporting success. An entry refused
+    // earlier, whose message the user has seen, does not stop a save.
+    bool commitForSave();
+    // Shows a message once no editor of the grid is being closed and no
+    // mouse button is down: a box shown from inside a focus change or a
+    // commit would run its event loop inside the grid's own handling (and
+    // one shown between a button's press and release would swallow the
+    // click). For what a cellChanged handler has to say.
+    void tellLater(const QString& text);
 
     // With enterMovesRight, Enter on a cell or in its editor (which it
     // commits) makes the next visible cell to the right current, and after
@@ -287,6 +301,22 @@ private:
     QPrinter& printer();
     bool isWithin(const QWidget* w) const;
     void moveRight();
+    // A number editor closed on an entry that is not a number.
+    void refuseEntry(const QString& text, int maxLength);
+    void queueNotes();
+    void deliverNotes();
+    // Shows the waiting messages in order.
+    void tellNotes();
+
+    struct Note {
+        QString text;
+        bool refusal = false;
+    };
+    std::vector<Note> notes_;
+    bool notesQueued_ = false;
+    int mouseWaits_ = 0;
+    bool telling_ = false;
+    bool destroying_ = false;
 
     GridTable* table_ = nullptr;
     GridDelegate* delegate_ = nullptr;

@@ -23,6 +23,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QToolButton>
+#include <QApplication>
+#include <QTableWidget>
+#include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace nutrition;
@@ -162,26 +166,48 @@ TEST_F(DietSurveyTest, TheFoodCellsButtonPicksIntoItsRow) {
     EXPECT_FALSE(button->isVisible());
 }
 
+QString notANumber(const QString& text) { return "“" + text + "”不是一个数字，没有填入。请只用数字和小数点“.”。"; }
+QString negative(const QString& text) { return "“" + text + "”是负数，没有填入。这里只能填0或更大的数。"; }
+QString noGrams(const QString& text) { return "“" + text + "”克按整克计是0克，这一行不计入膳食分析。"; }
+
+// QTest's double-click sends no release, which leaves its button down for
+// the application: a grid would hold its messages back as for a button held.
+void releaseTestMouse() {
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        return;
+    QWidget w;
+    QTest::mouseRelease(&w, Qt::LeftButton);
+}
+
 // Grams are typed as a decimal number and kept whole, rounded half away from
 // zero; nothing typed there multiplies the amount (a dropped "." once made
-// 12.7 g into 127 g).
+// 12.7 g into 127 g, a dropped "b" 1b0 into 10): what is no number is
+// refused whole and said, and an amount that becomes 0 g is said too.
 TEST_F(DietSurveyTest, TheGramsCellKeepsWholeGramsOfWhatWasTyped) {
+    releaseTestMouse();
+    ScriptedResponder responder;
     struct Case {
         const char* typed;
         const char* grams;  // the cell after Enter and leaving it
+        QString told;
     };
     const Case cases[] = {
-        {"12.7", "13"}, {"1.5", "2"},     {"2.5", "3"},      {"0.4", "0"},  {"250", "250"}, {"１２．７", "13"},
-        {"12。5", "13"}, {"12..7", ""},   {"abc", ""},       {"-5", ""},    {"1b0", "10"},
+        {"12.7", "13", {}},   {"1.5", "2", {}},           {"2.5", "3", {}},
+        {"0.4", "0", noGrams("0.4")},                     {"250", "250", {}},
+        {"１２．７", "13", {}}, {"12。5", "13", {}},        {"12..7", "", notANumber("12..7")},
+        {"abc", "", notANumber("abc")},                   {"-5", "", negative("-5")},
+        {"1b0", "", notANumber("1b0")},
     };
     int r = 1;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
+        responder.messages.clear();
         w->SWGrid->setCurrentCell(r, 3);
         testsupport::typeOnCell(*w->SWGrid, QString::fromUtf8(k.typed));
         testsupport::pressEnter(*w->SWGrid);
         w->SWGrid->setCurrentCell(r, 1);
         EXPECT_EQ(w->SWGrid->cellText(r, 3), k.grams);
+        EXPECT_EQ(responder.texts(), k.told.isEmpty() ? QStringList() : QStringList{k.told});
         ++r;
     }
     // Pasted into the editor, as typed.
@@ -192,6 +218,89 @@ TEST_F(DietSurveyTest, TheGramsCellKeepsWholeGramsOfWhatWasTyped) {
     e->paste();
     w->SWGrid->commitEditor();
     EXPECT_EQ(w->SWGrid->cellText(r, 3), "8");
+}
+
+// What staff type into a number cell keeps its meaning on its way to the
+// diet report and to the food library: typed key by key into the real grid,
+// then the button clicked with the mouse (its press takes the focus from
+// the cell's editor). An entry that is no number is refused whole with its
+// reason: no report and no "更新成功！" on the value the cell had before.
+TEST_F(DietSurveyTest, TypedNumbersReachTheReportAndTheFoodLibraryWithTheirMeaning) {
+    releaseTestMouse();
+    ScriptedResponder responder;
+    struct Case {
+        const char* typed;
+        const char* reportGrams;  // the grams the new report lists; "-": none listed; "no report"
+        QString reportTold;
+        const char* protein;      // fProtein stored after "更新" (was 33)
+        QString libraryTold;
+    };
+    const QString stored = "更新成功！";
+    const Case cases[] = {
+        {"12.7", "13", {}, "12.7", stored},
+        {"12,7", "no report", notANumber("12,7"), "33", notANumber("12,7")},
+        {"12，7", "no report", notANumber("12，7"), "33", notANumber("12，7")},
+        {"１２．７", "13", {}, "12.7", stored},
+        {"1e3", "no report", notANumber("1e3"), "33", notANumber("1e3")},
+        {"-3", "no report", negative("-3"), "33", negative("-3")},
+        {"12..7", "no report", notANumber("12..7"), "33", notANumber("12..7")},
+        {"0.4", "-", noGrams("0.4"), "0.4", stored},
+    };
+    static const QRegularExpression listedMilk("牛奶\\(全脂\\)&nbsp;([0-9]+)g；");
+
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << "report, " << k.typed);
+        responder.messages.clear();
+        fill(1, "早餐", "牛奶(全脂)", "1035", "50");
+        const int reports = localScalar("SELECT count(*) FROM checkTab").toInt();
+        w->SWGrid->setCurrentCell(1, 3);
+        w->SWGrid->table()->setFocus();
+        testsupport::typeOnCell(*w->SWGrid, QString::fromUtf8(k.typed));
+        ASSERT_EQ(QApplication::focusWidget(), w->SWGrid->editor());
+        QTest::mouseClick(w->cmdSPFX, Qt::LeftButton);
+        QTest::qWait(100);
+        EXPECT_EQ(responder.texts(), k.reportTold.isEmpty() ? QStringList() : QStringList{k.reportTold});
+        if (QString(k.reportGrams) == "no report") {
+            EXPECT_EQ(localScalar("SELECT count(*) FROM checkTab").toInt(), reports);
+            EXPECT_EQ(w->SWGrid->cellText(1, 3), "50");
+            continue;
+        }
+        ASSERT_EQ(localScalar("SELECT count(*) FROM checkTab").toInt(), reports + 1);
+        const QString web = localScalar("SELECT sWeb FROM checkTab ORDER BY id DESC LIMIT 1");
+        const QRegularExpressionMatch m = listedMilk.match(web);
+        EXPECT_EQ((m.hasMatch() ? m.captured(1) : QString("-")).toStdString(), k.reportGrams);
+    }
+
+    frmSelOnlyFood library;
+    library.bShowCY = true;
+    library.show();
+    library.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&library));
+    library.txtSearchFood->setText("牛奶");
+    int milk = -1;
+    for (int r = 1; r < library.gridFood->rows(); ++r)
+        if (library.gridFood->cellTag(r, 0) == "1035")
+            milk = r;
+    ASSERT_GT(milk, 0);
+    const int proteinCol = 11;
+    ASSERT_EQ(library.gridFood->cellText(0, proteinCol), "蛋白质");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << "food library, " << k.typed);
+        exec("UPDATE foodtab_new SET fProtein=33 WHERE id=1035");
+        library.gridFood->setCellText(milk, proteinCol, "33");
+        responder.messages.clear();
+        library.gridFood->setCurrentCell(milk, proteinCol);
+        library.gridFood->table()->setFocus();
+        testsupport::typeOnCell(*library.gridFood, QString::fromUtf8(k.typed));
+        ASSERT_EQ(QApplication::focusWidget(), library.gridFood->editor());
+        QTest::mouseClick(library.cmdEdit, Qt::LeftButton);
+        QTest::qWait(100);
+        EXPECT_EQ(responder.texts(), QStringList{k.libraryTold});
+        EXPECT_EQ(scalar("SELECT fProtein FROM foodtab_new WHERE id=1035").toStdString(), k.protein);
+        EXPECT_EQ(library.gridFood->cellText(milk, proteinCol).toStdString(), k.protein);
+    }
 }
 
 // 12.7 typed key by key is the 13 g the report lists and the analysis adds:

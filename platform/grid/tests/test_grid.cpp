@@ -12,6 +12,11 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+#include <QApplication>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -472,42 +477,71 @@ TEST_F(GridTest, DecimalsChangeTheShownTextOnly) {
     EXPECT_EQ(changed.count(), 0);
 }
 
-// A number column never drops a key that carries a number's meaning: a "."
-// refused would make 12.7 into 127. Such a key that makes no number is held
-// in the editor and never reaches the cell.
-TEST_F(GridTest, NumberColumnsTakeADecimalNumberAndHoldBackWhatIsNone) {
+// QTest's double-click sends no release, which leaves its button down for
+// the application: a grid would hold its messages back as for a button held.
+void releaseTestMouse() {
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        return;
+    QWidget w;
+    QTest::mouseRelease(&w, Qt::LeftButton);
+}
+
+QString notANumber(const QString& text) { return "“" + text + "”不是一个数字，没有填入。请只用数字和小数点“.”。"; }
+QString negative(const QString& text) { return "“" + text + "”是负数，没有填入。这里只能填0或更大的数。"; }
+
+// A number column takes a decimal number of 0 or more whole, or refuses the
+// entry whole: no key is ever dropped (a dropped "," made 12,7 into 127, a
+// dropped "e" 1e3 into 13), the cell keeps its text and the user reads why.
+TEST_F(GridTest, NumberColumnsTakeANumberWholeOrRefuseItWithAReason) {
+    releaseTestMouse();
+    testsupport::ScriptedResponder responder;
     grid.setColumnNumber(2);
     EXPECT_TRUE(grid.isColumnNumber(2));
     EXPECT_FALSE(grid.isColumnNumber(1));
     struct Case {
         const char* typed;
-        const char* cell;  // the cell's text after Enter; the old "5" when held back
-        bool heldBack;
+        const char* shown;  // the editor's text before Enter: every key is there
+        const char* cell;   // after Enter; the earlier "5" when refused
+        QString told;
     };
     const Case cases[] = {
-        {"12.7", "12.7", false},     {"１２．７", "12.7", false}, {"12。7", "12.7", false},
-        {".5", ".5", false},         {"1a2 b", "12", false},      {"12..7", "5", true},
-        {"-5", "5", true},           {"－３", "5", true},         {".", "5", true},
+        {"12.7", "12.7", "12.7", {}},
+        {"１２．７", "12.7", "12.7", {}},
+        {"12。7", "12.7", "12.7", {}},
+        {".5", ".5", ".5", {}},
+        {"0.4", "0.4", "0.4", {}},
+        {"12,7", "12,7", "5", notANumber("12,7")},
+        {"12，7", "12，7", "5", notANumber("12，7")},
+        {"1e3", "1e3", "5", notANumber("1e3")},
+        {"1a2 b", "1a2 b", "5", notANumber("1a2 b")},
+        {"12..7", "12..7", "5", notANumber("12..7")},
+        {".", ".", "5", notANumber(".")},
+        {"-5", "-5", "5", negative("-5")},
+        {"－３", "-3", "5", negative("-3")},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
+        responder.messages.clear();
         grid.setCellText(1, 2, "5");
         grid.setCurrentCell(1, 2);
         QSignalSpy changed(&grid, &Grid::cellChanged);
         testsupport::typeOnCell(grid, QString::fromUtf8(k.typed));
-        ASSERT_NE(grid.editor(), nullptr);
+        auto* e = qobject_cast<QLineEdit*>(grid.editor());
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->text(), QString::fromUtf8(k.shown));
         testsupport::pressEnter(grid);
-        EXPECT_EQ(grid.editor() != nullptr, k.heldBack);
-        // Leaving the cell closes a held editor and writes nothing.
-        grid.setCurrentCell(2, 2);
         EXPECT_EQ(grid.editor(), nullptr);
-        EXPECT_EQ(grid.cellText(1, 2), k.cell);
-        EXPECT_EQ(changed.count(), k.heldBack ? 0 : 1);
+        EXPECT_EQ(grid.cellText(1, 2), QString::fromUtf8(k.cell));
+        EXPECT_EQ(changed.count(), k.told.isEmpty() ? 1 : 0);
+        EXPECT_EQ(responder.texts(), k.told.isEmpty() ? QStringList() : QStringList{k.told});
+        // A refused entry leaves the cell current, to be typed again.
+        EXPECT_EQ(std::make_pair(grid.currentRow(), grid.currentCol()), std::make_pair(1, 2));
     }
 
-    // A paste is taken whole or not at all.
+    // A paste is taken whole or refused whole.
     for (const auto& [pasted, cell] : {std::pair{"１２．７", "12.7"}, std::pair{"12.7g", "5"}, std::pair{"1.5", "1.5"}}) {
         SCOPED_TRACE(pasted);
+        responder.messages.clear();
         grid.setCellText(1, 2, "5");
         ASSERT_TRUE(grid.editCell(1, 2));
         auto* e = qobject_cast<QLineEdit*>(grid.editor());
@@ -516,24 +550,178 @@ TEST_F(GridTest, NumberColumnsTakeADecimalNumberAndHoldBackWhatIsNone) {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(pasted));
         e->paste();
         grid.commitEditor();
+        QCoreApplication::processEvents();
         EXPECT_EQ(grid.cellText(1, 2), cell);
+        EXPECT_EQ(responder.texts().size(), QString(cell) == "5" ? 1 : 0);
     }
 
-    // Enter that moves right leaves a held editor in place too; other
-    // columns take any text.
-    grid.setEnterMovesRight(true);
+    // A key past the column's length is not dropped either: the entry is
+    // refused as too long.
+    grid.setColumnMaxLength(2, 4);
+    responder.messages.clear();
     grid.setCellText(1, 2, "5");
     grid.setCurrentCell(1, 2);
+    testsupport::typeOnCell(grid, "12345");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(grid.editor())->text(), "12345");
+    testsupport::pressEnter(grid);
+    EXPECT_EQ(grid.cellText(1, 2), "5");
+    EXPECT_EQ(responder.texts(), QStringList{"“12345”太长，没有填入。这里最多填4个字符。"});
+    testsupport::typeOnCell(grid, "1234");
+    testsupport::pressEnter(grid);
+    EXPECT_EQ(grid.cellText(1, 2), "1234");
+
+    // Escape drops the entry as the user asked, without a word; Enter that
+    // moves right stays on a refused cell; other columns take any text.
+    responder.messages.clear();
+    testsupport::typeOnCell(grid, "1,2");
+    QTest::keyClick(grid.editor(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.cellText(1, 2), "1234");
+    EXPECT_TRUE(responder.texts().isEmpty());
+    grid.setEnterMovesRight(true);
     testsupport::typeOnCell(grid, "1..2");
     testsupport::pressEnter(grid);
     EXPECT_EQ(std::make_pair(grid.currentRow(), grid.currentCol()), std::make_pair(1, 2));
-    EXPECT_NE(grid.editor(), nullptr);
-    QTest::keyClick(grid.editor(), Qt::Key_Escape);
-    EXPECT_EQ(grid.cellText(1, 2), "5");
+    EXPECT_EQ(responder.texts(), QStringList{notANumber("1..2")});
     grid.setCurrentCell(1, 1);
     testsupport::typeOnCell(grid, "-a.");
     testsupport::pressEnter(grid);
     EXPECT_EQ(grid.cellText(1, 1), "-a.");
+}
+
+// Real message boxes, each answered with its OK button once it is up; their
+// texts in order.
+class BoxAnswerer {
+public:
+    BoxAnswerer() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            texts << box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer_.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
+// However the user leaves a refused entry, one real message box says why,
+// after the editor has closed (a box opened inside the focus change would
+// take the focus from the editor again and tell twice), and the cell keeps
+// its text. A save that a button's click runs stops on the refusal and is
+// where the message appears, even when the press took the focus away.
+TEST_F(GridTest, LeavingARefusedEntryAnyWayTellsOnceWithARealBox) {
+    releaseTestMouse();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* g = new Grid(&window);
+    auto* other = new QLineEdit(&window);
+    auto* save = new QPushButton("保存", &window);
+    layout->addWidget(g);
+    layout->addWidget(other);
+    layout->addWidget(save);
+    g->setRows(3);
+    g->setCols(4);
+    g->setColumnNumber(2);
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QList<bool> saves;
+    QObject::connect(save, &QPushButton::clicked, g, [&] { saves << g->commitForSave(); });
+    auto cellCenterOf = [&](int r, int c) { return g->table()->visualRect(g->table()->model()->index(r, c)).center(); };
+    const BoxAnswerer* boxesNow = nullptr;
+
+    struct Leave {
+        const char* how;
+        std::function<void()> act;
+        bool saved;  // the button's save ran and was told to stop
+    };
+    const Leave leaves[] = {
+        {"Enter", [&] { testsupport::pressEnter(*g); }, false},
+        {"Tab", [&] { QTest::keyClick(g->editor(), Qt::Key_Tab); }, false},
+        {"a click on another cell",
+         [&] { QTest::mouseClick(g->table()->viewport(), Qt::LeftButton, {}, cellCenterOf(2, 1)); }, false},
+        {"another control", [&] { other->setFocus(); }, false},
+        {"the program commits", [&] { g->commitEditor(); }, false},
+        {"a button's click", [&] { QTest::mouseClick(save, Qt::LeftButton); }, true},
+        {"a button pressed, held, released",
+         [&] {
+             // Through the window system, which knows the button is down.
+             QWindow* handle = window.windowHandle();
+             const QPoint at = save->mapTo(&window, save->rect().center());
+             QTest::mousePress(handle, Qt::LeftButton, {}, at);
+             QTest::qWait(150);
+             EXPECT_TRUE(saves.isEmpty());
+             EXPECT_TRUE(boxesNow->texts.isEmpty()) << "a box while the button is down";
+             QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+         },
+         true},
+    };
+    for (const Leave& leave : leaves) {
+        SCOPED_TRACE(leave.how);
+        BoxAnswerer boxes;
+        boxesNow = &boxes;
+        saves.clear();
+        g->setCellText(1, 2, "5");
+        g->setCurrentCell(1, 2);
+        g->table()->setFocus();
+        testsupport::typeOnCell(*g, "12,7");
+        ASSERT_NE(g->editor(), nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), g->editor());
+        leave.act();
+        QTest::qWait(200);
+        EXPECT_EQ(g->editor(), nullptr);
+        EXPECT_EQ(g->cellText(1, 2), "5");
+        EXPECT_EQ(boxes.texts, QStringList{notANumber("12,7")});
+        EXPECT_EQ(saves, leave.saved ? QList<bool>{false} : QList<bool>());
+        // Told once: the next save goes ahead.
+        EXPECT_TRUE(g->commitForSave());
+        EXPECT_EQ(boxes.texts.size(), 1);
+    }
+}
+
+// What a cellChanged handler has to say waits for the editor to close and
+// is said once; a save says it first and goes ahead.
+TEST_F(GridTest, TellLaterWaitsForTheEditorAndASaveSaysItFirst) {
+    releaseTestMouse();
+    testsupport::ScriptedResponder responder;
+    grid.setColumnNumber(2);
+    QObject::connect(&grid, &Grid::cellChanged, &grid, [&](int r, int) {
+        grid.tellLater(QString("第%1行改了").arg(r));
+        EXPECT_TRUE(responder.texts().isEmpty()) << "said inside the commit";
+    });
+    grid.setCurrentCell(1, 2);
+    testsupport::typeOnCell(grid, "3");
+    grid.commitEditor();
+    EXPECT_TRUE(responder.texts().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(responder.texts(), QStringList{"第1行改了"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(responder.texts().size(), 1);
+
+    responder.messages.clear();
+    grid.setCurrentCell(2, 2);
+    testsupport::typeOnCell(grid, "4");
+    EXPECT_TRUE(grid.commitForSave());
+    EXPECT_EQ(responder.texts(), QStringList{"第2行改了"});
+    // A refusal and a note in one save: both said, in order, and the save stops.
+    grid.setCurrentCell(3, 2);
+    testsupport::typeOnCell(grid, "4x");
+    grid.setCurrentCell(1, 2);
+    testsupport::typeOnCell(grid, "8");
+    responder.messages.clear();
+    EXPECT_FALSE(grid.commitForSave());
+    EXPECT_EQ(responder.texts(), QStringList({notANumber("4x"), "第1行改了"}));
+    EXPECT_EQ(grid.cellText(3, 2), "");
+    EXPECT_EQ(grid.cellText(1, 2), "8");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(responder.texts().size(), 2);
 }
 
 TEST_F(GridTest, CurrentCellClicksAndDoubleClicks) {
