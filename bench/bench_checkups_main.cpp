@@ -3,7 +3,7 @@
 // scale against plain fetch loops of what they show.
 #include "bench/ratios.h"
 #include "clinic/core/state.h"
-#include "platform/ui/ui.h"
+#include "platform/ui/application.h"
 #include "testsupport/responder.h"
 
 #include <QApplication>
@@ -11,9 +11,8 @@
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // As the programs run: their fonts, their memory kept between searches.
-    platform::ui::prepareApplication();
+    // As the programs run: their locale, fonts, their memory kept between searches.
+    platform::ui::Application app(argc, argv);
     // A failing save reports itself in the error window: the scripted
     // responder closes it, and the benchmark stops with the error.
     testsupport::ScriptedResponder responder;

@@ -58,6 +58,26 @@ QVariant runInPage(platform::Browser& browser, const QString& script, int timeou
     return state->second;
 }
 
+QStringList outsideView(platform::Browser& browser) {
+    // Half a pixel of a fraction is not a cut.
+    const QVariant found = runInPage(browser, QStringLiteral(R"JS(
+(function () {
+    var d = document.documentElement, w = d.clientWidth, h = d.clientHeight, out = [];
+    if (d.scrollWidth > w) out.push('page: ' + d.scrollWidth + ' > ' + w + ' wide');
+    if (d.scrollHeight > h) out.push('page: ' + d.scrollHeight + ' > ' + h + ' high');
+    var all = document.body ? document.body.getElementsByTagName('*') : [];
+    for (var i = 0; i < all.length; ++i) {
+        var e = all[i], r = e.getBoundingClientRect();
+        if (r.width == 0 && r.height == 0) continue;
+        if (r.left < -0.5 || r.top < -0.5 || r.right > w + 0.5 || r.bottom > h + 0.5)
+            out.push(e.tagName + (e.id ? '#' + e.id : '') + ': ' + Math.round(r.left) + ',' + Math.round(r.top) +
+                     ' .. ' + Math.round(r.right) + ',' + Math.round(r.bottom));
+    }
+    return out;
+})())JS"));
+    return found.toStringList();
+}
+
 void userClick(platform::Browser& browser, const QString& elementId) {
     runInPage(browser, QStringLiteral("document.getElementById('%1').click(); true").arg(elementId));
 }

@@ -24,6 +24,11 @@ bool waitIdle(platform::Browser& browser, int timeoutMs = loadTimeoutMs);
 // Runs script in the page's own (main) world, as the page or a user's action
 // would, and returns its result.
 QVariant runInPage(platform::Browser& browser, const QString& script, int timeoutMs = loadTimeoutMs);
+// What of the shown page lies outside the browser's view, so that the user
+// would have to scroll to see it: the page's own overflow ("page: 956 > 757
+// wide") and each element drawn past the view's edges ("TEXTAREA#age0JCID:
+// 31,67 .. 952,433"). Empty when the page fits its view.
+QStringList outsideView(platform::Browser& browser);
 // A click on the element with that id, dispatched in the page's own world.
 void userClick(platform::Browser& browser, const QString& elementId);
 // Sets the value of the first element named name in the page's own world, as

@@ -65,6 +65,21 @@ bool isRich(const QLabel* l) {
     return l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
 }
 
+// A plain label's text as it is drawn: with a buddy, "&N" is an underlined
+// N and "&&" one "&".
+QString shownText(const QLabel* l) {
+    QString t = l->text();
+    if (!l->buddy() || isRich(l))
+        return t;
+    QString shown;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == u'&' && i + 1 < t.size())
+            ++i;
+        shown += t[i];
+    }
+    return shown;
+}
+
 // A plain text laid out in a label's font as the label draws it, wrapped at
 // width when it is given.
 std::unique_ptr<QTextLayout> laidOut(const QString& text, const QFont& font, std::optional<int> width) {
@@ -99,7 +114,7 @@ std::pair<QSize, QRect> labelNeed(const QLabel* l) {
     // fallback font's for characters the label's font lacks), a line's
     // spacing rounded up left out: a line that spills a fraction of a pixel
     // over its box shows whole.
-    const auto layout = laidOut(l->text(), l->font(), std::nullopt);
+    const auto layout = laidOut(shownText(l), l->font(), std::nullopt);
     qreal width = 0, height = 0;
     for (int n = 0; n < layout->lineCount(); ++n) {
         const QTextLine line = layout->lineAt(n);
@@ -139,7 +154,7 @@ QList<QRect> labelRuns(const QLabel* l) {
     const QRect block = alignedIn(l, l->alignment(), need, box);
     if (isRich(l))
         return {block};
-    const QString text = l->text();
+    const QString text = shownText(l);
     const auto layout = laidOut(text, l->font(), l->wordWrap() ? std::optional<int>(box.width()) : std::nullopt);
     const Qt::Alignment h = QStyle::visualAlignment(l->layoutDirection(), l->alignment()) & Qt::AlignHorizontal_Mask;
     QList<QRect> runs;
@@ -315,6 +330,35 @@ void treeCuts(QTreeView* tree, QStringList& cut) {
     walk(tree->rootIndex());
 }
 
+// The column titles of a tree's header that their sections cut: the title
+// with the style's margins, and the sort mark in the section that shows it.
+void headerCuts(QTreeView* tree, QStringList& cut) {
+    const QHeaderView* h = tree->header();
+    const QAbstractItemModel* m = tree->model();
+    if (!m || !h->isVisibleTo(tree))
+        return;
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c) || tree->isColumnHidden(c))
+            continue;
+        const QString text = m->headerData(c, Qt::Horizontal).toString();
+        if (text.isEmpty())
+            continue;
+        QStyleOptionHeader o;
+        o.initFrom(h);
+        o.section = c;
+        o.text = text;
+        o.orientation = Qt::Horizontal;
+        const QVariant font = m->headerData(c, Qt::Horizontal, Qt::FontRole);
+        if (font.canConvert<QFont>())
+            o.fontMetrics = QFontMetrics(font.value<QFont>());
+        QSize need = h->style()->sizeFromContents(QStyle::CT_HeaderSection, &o, QSize(), h);
+        if (h->isSortIndicatorShown() && h->sortIndicatorSection() == c)
+            need.rwidth() += need.height() + h->style()->pixelMetric(QStyle::PM_HeaderMargin, &o, h);
+        if (need.width() > h->sectionSize(c))
+            cut << QStringLiteral("%1(title %2): %3").arg(nameOf(tree)).arg(c).arg(text);
+    }
+}
+
 void tabCuts(QTabBar* tabs, const QWidget* top, QStringList& cut) {
     const QFontMetrics fm(tabs->font());
     const int space = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
@@ -410,6 +454,7 @@ QStringList cutTexts(QWidget* top) {
         }
         if (auto* t = qobject_cast<QTreeView*>(w)) {
             treeCuts(t, cut);
+            headerCuts(t, cut);
             report(QString(), {t->viewport()->geometry()}, true);
             continue;
         }

@@ -8,14 +8,15 @@ namespace testsupport {
 
 // The texts of a window that do not show whole at their font, each as
 // "objectName or class: text", a grid's cells as "grid(row,col): text", a
-// tree's items as "tree[item]: text", a tab as "tabs<n>: text". A text is
-// whole when its font's metrics fit the box it is drawn in (label, button,
-// check box, radio button, group box title, line edit, combo box with its
-// entries, date edit, tab, tree item, grid cell and header), when that box
-// lies inside every enclosing widget, and when no sibling stacked above it
-// (or above one of its enclosing widgets) lies over it. A text cut at a
-// window's edge or under another control is reported with "(outside X)" or
-// "(under X)".
+// tree's items as "tree[item]: text" and its column titles as "tree(title
+// n): text", a tab as "tabs<n>: text". A text is whole when its font's
+// metrics fit the box it is drawn in (label, button, check box, radio
+// button, group box title, line edit, combo box with its entries, date edit,
+// tab, tree item and column title, grid cell and header), when that box lies
+// inside every enclosing widget, and when no sibling stacked above it (or
+// above one of its enclosing widgets) lies over it. A text cut at a window's
+// edge or under another control is reported with "(outside X)" or "(under
+// X)". A tree's item counts as whole when the tree scrolls sideways to it.
 QStringList cutTexts(QWidget* top);
 
 // With VANTO_SCREENSHOTS set to a folder, saves the window there as

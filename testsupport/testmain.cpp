@@ -1,4 +1,4 @@
-#include "platform/ui/ui.h"
+#include "platform/ui/application.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -18,9 +18,8 @@ int main(int argc, char** argv) {
     setDefault("VANTO_NO_DESKTOP_OPEN", "1");
     setDefault("VANTO_SOURCE_ROOT", VANTO_SOURCE_ROOT_DEFAULT);
     setDefault("VANTO_TESTDB_APP", VANTO_TESTDB_APP_DEFAULT);
-    QApplication app(argc, argv);
-    // As every program's main does.
-    platform::ui::prepareApplication();
+    // As every program's main makes it.
+    platform::ui::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

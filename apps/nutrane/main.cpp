@@ -6,15 +6,14 @@
 #include "nutrition/guidance/guidance.h"
 #include "platform/browser/browser.h"
 #include "platform/settings/appfolder.h"
-#include "platform/ui/ui.h"
+#include "platform/ui/application.h"
 
 #include <QApplication>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    platform::ui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nutrane"));
-    platform::ui::prepareApplication();
     platform::ensureAppFolder();
     nutrition::registerFoodLibrary();
     nutrition::registerDietSurvey();

@@ -1,5 +1,5 @@
 #include "platform/settings/appfolder.h"
-#include "platform/ui/ui.h"
+#include "platform/ui/application.h"
 #include "vision/app/program.h"
 #include "vision/core/modMain.h"
 
@@ -9,9 +9,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    platform::ui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vistrel"));
-    platform::ui::prepareApplication();
     platform::ensureAppFolder();
     vision::registerVisionModules();
     vision::Main();

@@ -21,7 +21,7 @@
 #include "clinic/register/register.h"
 #include "platform/browser/browser.h"
 #include "platform/settings/appfolder.h"
-#include "platform/ui/ui.h"
+#include "platform/ui/application.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -61,9 +61,8 @@ void startPelmora() {
 }
 
 int runClinicProgram(int argc, char** argv, const char* applicationName, void (*start)()) {
-    QApplication app(argc, argv);
+    platform::ui::Application app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(applicationName));
-    platform::ui::prepareApplication();
     platform::ensureAppFolder();
     start();
     if (qEnvironmentVariableIsSet("VANTO_QUIT_AFTER_FIRST_PAGE")) {

@@ -7,6 +7,7 @@
 #include "common/clsForward.h"
 #include "common/pages.h"
 #include "common/splitter.h"
+#include "common/treetexts.h"
 #include "common/twips.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
@@ -127,6 +128,8 @@ frmWEB::frmWEB(QWidget* parent) : QWidget(parent) {
     webTree = new QTreeWidget(this);
     webTree->setObjectName(QStringLiteral("webTree"));
     webTree->setHeaderHidden(true);
+    // A kindergarten's or a setting's name shows whole however long it is.
+    common::showTextsWhole(webTree);
     place(webTree, 120, 120, 3135, 10215);
 
     picDiv = new QFrame(this);

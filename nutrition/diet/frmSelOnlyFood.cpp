@@ -1,6 +1,7 @@
 #include "nutrition/diet/frmSelOnlyFood.h"
 
 #include "common/fieldlimits.h"
+#include "common/treetexts.h"
 #include "nutrition/core/errors.h"
 #include "nutrition/core/modPub.h"
 #include "nutrition/core/reportwindow.h"
@@ -14,7 +15,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,10 +90,7 @@ frmSelOnlyFood::frmSelOnlyFood(QWidget* parent) : QDialog(parent) {
     treeSort = new QTreeWidget(frameSW);
     treeSort->setHeaderHidden(true);
     treeSort->setRootIsDecorated(true);
-    // A category's name shows whole: the column is as wide as the names,
-    // scrolled sideways where the pane is narrower.
-    treeSort->header()->setStretchLastSection(false);
-    treeSort->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    common::showTextsWhole(treeSort);
     imgListTree << style()->standardIcon(QStyle::SP_DirIcon);
     gridFood = new platform::Grid(frameSW);
     gridFood->setGridColor(QColor(192, 192, 192));
@@ -204,6 +201,7 @@ void frmSelOnlyFood::formLoad() {
     cmdOk->setVisible(!bShowCY);
     try {
         buildTree();
+        fitTreePane();
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("Form_Load()"), formName);
     }
@@ -509,6 +507,18 @@ void frmSelOnlyFood::changeEvent(QEvent* event) {
 
 void frmSelOnlyFood::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
+    layOutPanes();
+}
+
+void frmSelOnlyFood::fitTreePane() {
+    // Never narrower than designed; the grid keeps its distance.
+    const int gap = gridFood->x() - treeSort->geometry().right() - 1;
+    treeSort->resize(std::max(treeSort->width(), common::wholeTextsWidth(treeSort)), treeSort->height());
+    gridFood->move(treeSort->geometry().right() + 1 + gap, gridFood->y());
+    layOutPanes();
+}
+
+void frmSelOnlyFood::layOutPanes() {
     // A window made too small leaves the last layout that fitted.
     const int frameH = height() - frameSW->y() - px(300);
     const int frameW = width() - frameSW->x() - px(300);

@@ -95,6 +95,11 @@ protected:
 
 private:
     void buildTree();
+    // The category pane as wide as its names need with every group open,
+    // the grid beside it.
+    void fitTreePane();
+    // The frame, the tree and the grid to the window's size.
+    void layOutPanes();
     void setFilter(const QString& countSql, const QString& listSql, const platform::Params& params);
     bool changedTextsFit() const;
     bool updateRow(int row);

@@ -240,6 +240,10 @@ void addOrUpdateFood(frmWEB_C& window, const common::ParamPairs& pairs, int id) 
 QString age0GuidePage() {
     try {
         QString page = pageHead(QStringLiteral("0岁进餐标准"));
+        // The text area takes the width of its cell: at its hundred columns
+        // it would push the page past the report window (the label squeezed
+        // into a column of single characters, the text cut at the right).
+        page += QStringLiteral("<style type=text/css>#age0JCID { width: 100%; box-sizing: border-box; }</style>\r\n");
         page += htmlBlockBegin(QStringLiteral("0岁进餐标准"), QStringLiteral("updateAge0"), true);
         // The browser drops a line break that stands right after the text
         // area's opening tag; a second one keeps the guide's own.

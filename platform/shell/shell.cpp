@@ -1,5 +1,7 @@
 #include "platform/shell/shell.h"
 
+#include "platform/base/processlocale.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,9 +17,16 @@
 
 namespace platform::shell {
 
+namespace {
+// A program started from here gets the desktop's environment: the Chinese
+// locale is this program's own.
+void prepare(QProcess& p) { p.setProcessEnvironment(startEnvironment()); }
+}  // namespace
+
 bool start(const QString& program, const QStringList& arguments, Show show,
            const QString& workingFolder) {
     QProcess p;
+    prepare(p);
     p.setProgram(program);
     p.setArguments(arguments);
     if (!workingFolder.isEmpty())
@@ -33,6 +42,7 @@ bool start(const QString& program, const QStringList& arguments, Show show,
 int run(const QString& program, const QStringList& arguments, int timeoutMs,
         const QString& workingFolder) {
     QProcess p;
+    prepare(p);
     if (!workingFolder.isEmpty())
         p.setWorkingDirectory(workingFolder);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -50,6 +60,7 @@ int run(const QString& program, const QStringList& arguments, int timeoutMs,
 
 std::optional<QByteArray> runForOutput(const QString& program, const QStringList& arguments, int timeoutMs) {
     QProcess p;
+    prepare(p);
     p.setStandardInputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
     p.start(program, arguments);

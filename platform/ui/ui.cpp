@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QIdentityProxyModel>
+#include <QHeaderView>
 #include <QFont>
 #include <QInputDialog>
 #include <QAbstractScrollArea>
@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -87,22 +88,79 @@ public:
     }
 };
 
-// The file list of the dialogs writes sizes and dates in the desktop's
-// language (the system locale), whatever the program's; these columns are
-// written again in the program's Chinese.
-class ChineseFileList : public QIdentityProxyModel {
+const char* const kFittedProperty = "vantoFileDialogFitted";
+
+// The last section of the header that is shown.
+int lastShownSection(const QHeaderView* h) {
+    for (int v = h->count() - 1; v >= 0; --v)
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+            return h->logicalIndex(v);
+    return -1;
+}
+
+// Widens the columns of a file dialog's list to their titles and texts and
+// the dialog to its columns, as far as its screen allows; it never narrows
+// them.
+void fitFileDialog(QFileDialog* d) {
+    auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view || !view->isVisibleTo(d))
+        return;
+    QHeaderView* h = view->header();
+    // sizeHintForColumn is public where the view declares it first.
+    const QAbstractItemView* items = view;
+    const int last = lastShownSection(h);
+    int need = 0;
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c))
+            continue;
+        int want = std::max(items->sizeHintForColumn(c), h->sectionSizeHint(c));
+        // The last column stretches over what is left: its own width says
+        // nothing of what it needs.
+        if (c != last || !h->stretchLastSection()) {
+            if (want > h->sectionSize(c))
+                h->resizeSection(c, want);
+            want = h->sectionSize(c);
+        }
+        need += want;
+    }
+    const QScreen* screen = d->screen() ? d->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // Part of a wider dialog may go to its side bar: measured again.
+    for (int round = 0; round < 3; ++round) {
+        const int extra = need - view->viewport()->width();
+        const int width = std::min(d->width() + extra, area.width());
+        if (extra <= 0 || width <= d->width())
+            return;
+        const int left = std::clamp(d->geometry().center().x() - width / 2, area.left(), area.right() + 1 - width);
+        d->setGeometry(left, d->y(), width, d->height());
+        if (QLayout* l = d->layout())
+            l->activate();
+    }
+}
+
+// Qt's file dialogs, ours and the ones Qt's print dialog opens, are made for
+// English texts: their columns cut Chinese dates, sizes and types
+// ("2026/1… 11:06"). Each is fitted when it is shown, and again whenever one
+// of its folders has been read.
+class FileDialogFitter : public QObject {
 public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex& index, int role) const override {
-        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (role != Qt::DisplayRole || !files || (index.column() != 1 && index.column() != 3))
-            return QIdentityProxyModel::data(index, role);
-        const QModelIndex source = mapToSource(index);
-        if (index.column() == 3)
-            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
-        if (files->isDir(source))
-            return QIdentityProxyModel::data(index, role);
-        return QLocale().formattedDataSize(files->size(source));
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto* d = qobject_cast<QFileDialog*>(watched)) {
+                if (!d->property(kFittedProperty).toBool()) {
+                    d->setProperty(kFittedProperty, true);
+                    if (auto* files = d->findChild<QFileSystemModel*>())
+                        connect(files, &QFileSystemModel::directoryLoaded, d, [d] { fitFileDialog(d); },
+                                Qt::QueuedConnection);
+                }
+                fitFileDialog(d);
+            }
+        return QObject::eventFilter(watched, e);
     }
 };
 }  // namespace
@@ -210,6 +268,10 @@ void prepareApplication() {
             delete t;
     }
     QApplication::setFont(formFont());
+    // Qt's own dialogs everywhere, also where Qt opens one (the print
+    // dialog's file chooser): they speak the program's Chinese.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QCoreApplication::instance()->installEventFilter(new FileDialogFitter(QCoreApplication::instance()));
 }
 
 void setProgramTitle(const QString& title) { QGuiApplication::setApplicationDisplayName(title); }
@@ -284,7 +346,6 @@ QString fileName(QWidget* parent, FileKind kind, const QString& caption, const Q
     // whatever the desktop's language.
     QFileDialog dialog(parent, caption, initial, filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setProxyModel(new ChineseFileList(&dialog));
     switch (kind) {
     case FileKind::Existing:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -35,6 +35,15 @@ TEST(LayoutCheck, FindsTheTextsThatAreNotWhole) {
         {"a label wide enough", [](QWidget& w) { label(w, "儿童编号", {8, 8, 60, 18}); }, ""},
         {"a label too narrow", [](QWidget& w) { label(w, "儿童编号", {8, 8, 40, 18}); }, "QLabel: 儿童编号"},
         {"a label too low", [](QWidget& w) { label(w, "儿童编号", {8, 8, 60, 12}); }, "QLabel: 儿童编号"},
+        {"a label that marks its buddy's key, as wide as it is drawn",
+         [](QWidget& w) {
+             auto* edit = new QLineEdit(&w);
+             edit->setGeometry(120, 8, 100, 21);
+             QLabel* l = label(w, "文件名称(&N)：", {8, 8, 10, 18});
+             l->setBuddy(edit);
+             l->resize(l->sizeHint());
+         },
+         ""},
         {"a button over a label",
          [](QWidget& w) {
              label(w, "发生一个小错误", {8, 8, 100, 18});

@@ -5,6 +5,7 @@
 #include "common/openfile.h"
 #include "common/pages.h"
 #include "common/splitter.h"
+#include "common/treetexts.h"
 #include "common/twips.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -87,11 +87,8 @@ frmWEB::frmWEB(QWidget* parent) : QWidget(parent) {
     webTree = new QTreeWidget(this);
     webTree->setObjectName(QStringLiteral("webTree"));
     webTree->setHeaderHidden(true);
-    // A node's text shows whole however long a class's or kindergarten's
-    // name: the column is as wide as its texts, scrolled sideways in a
-    // narrow pane.
-    webTree->header()->setStretchLastSection(false);
-    webTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // A class's or kindergarten's name shows whole however long it is.
+    common::showTextsWhole(webTree);
     webTree->setContextMenuPolicy(Qt::CustomContextMenu);
     place(webTree, 120, 480, 3135, 7335);
 

@@ -16,6 +16,7 @@
 #include "platform/settings/appfolder.h"
 #include "platform/settings/settings.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"
 
@@ -484,6 +485,27 @@ TEST_F(PageWindows, KindergartenAndSettingsTrees) {
     exec("INSERT INTO schooltab (sName, sCode) VALUES ('c园','ya')");
     clinic::newFrmWeb("yey", "幼儿园列表", true, "yey");
     EXPECT_EQ(r.texts(), QStringList{"没找到相关模块！"});
+}
+
+// A kindergarten's long name shows whole in the page window's tree: it is
+// wider than the tree's pane, which scrolls sideways to its end.
+TEST_F(PageWindows, ALongKindergartenNameShowsWholeInTheTree) {
+    ScriptedResponder r;
+    const QString name = "沐城市实验幼儿园东园分园（滨江路）";
+    exec("INSERT INTO schooltab (sName, sCode) VALUES (?, 'dy')", {name});
+    ASSERT_TRUE(start());
+    clinic::newFrmWeb("yey", "幼儿园列表", true, "yey");
+    clinic::frmWEB* w = window(2);
+    ASSERT_TRUE(w);
+    QTreeWidgetItem* node = treeNode(w->webTree, "item1=2&item2=dy");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->text(0), name);
+    w->show();
+    QApplication::processEvents();
+    EXPECT_GT(w->webTree->visualItemRect(node).left() + w->webTree->fontMetrics().horizontalAdvance(name),
+              w->webTree->viewport()->width());
+    EXPECT_EQ(testsupport::cutTexts(w).filter("webTree"), QStringList());
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
 }
 
 TEST(PageLayout, PanesFollowTheWindowSize) {

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -164,21 +165,50 @@ TEST_F(NutraneWindows, EveryWindowShowsItsTextsWhole) {
     expectTextsWhole(w, "frmSJ-guidance");
     lookAtHistory(w, r, w->cmdH, "frmH-guidance");
 
-    // The food library, and the feeding guide's page in the report window.
+    // The food library: every category's name whole in its pane with every
+    // group open, without scrolling sideways.
     w->cmdCYFood->click();
     auto* library = qobject_cast<nutrition::frmSelOnlyFood*>(nutrition::state().foodLibraryWindow.data());
     ASSERT_TRUE(library);
     library->treeSort->expandAll();
     expectLibraryWhole(library, "frmSelOnlyFood-library");
+    EXPECT_EQ(library->treeSort->horizontalScrollBar()->maximum(), 0);
+    QStringList longest;
+    for (const char* name : {"嫩茎、叶、花菜类405", "热带、亚热带水果605", "茄果、瓜菜类403", "水生蔬菜类406", "野生蔬菜类408"})
+        if (library->treeSort->findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive).size() == 1)
+            longest << QString::fromUtf8(name);
+    EXPECT_EQ(longest.size(), 5) << longest.join('|').toStdString();
     library->close();
+
+    // The feeding guide's page fits the report window: nothing of it lies
+    // past the browser's view, and its label stands on one line.
+    QStringList outside;
+    int labelLines = 0;
     r.onDialog([&](QDialog* d) {
         auto* page = qobject_cast<nutrition::frmWEB_C*>(d);
         ASSERT_TRUE(page);
         EXPECT_TRUE(browsertest::waitUntil([&] { return page->WebEdit->isIdle(); }));
         expectTextsWhole(page, "frmWEB_C");
+        outside = browsertest::outsideView(*page->WebEdit);
+        labelLines = browsertest::runInPage(*page->WebEdit, R"JS(
+            (function () {
+                var cells = document.getElementsByTagName('td');
+                for (var i = 0; i < cells.length; ++i)
+                    if (cells[i].textContent.trim() == '0岁进餐标准') {
+                        var range = document.createRange();
+                        range.selectNodeContents(cells[i]);
+                        return range.getClientRects().length;
+                    }
+                return 0;
+            })())JS").toInt();
+        // The page as it was drawn, once the engine has painted it.
+        browsertest::waitUntil([] { return false; }, 300);
+        testsupport::screenshot(page, "frmWEB_C-age0");
     });
     w->cmdSZ->click();
     EXPECT_EQ(r.dialogTitles.size(), 6) << r.dialogTitles.join('|').toStdString();
+    EXPECT_EQ(outside, QStringList());
+    EXPECT_EQ(labelLines, 1);
 
     common::frmErr error(nullptr, common::frmErr::Repair::NotOffered);
     expectTextsWhole(&error, "frmErr");

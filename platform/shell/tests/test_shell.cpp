@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -31,6 +32,42 @@ TEST(Shell, StartDetachedAndMissingProgram) {
     EXPECT_TRUE(QFile::exists(marker));
     EXPECT_FALSE(platform::shell::start(dir.filePath("no-such-program")));
     EXPECT_EQ(platform::shell::run(dir.filePath("no-such-program")), -1);
+}
+
+namespace {
+
+// The locale variables the program was started with, as the kernel kept
+// them (the process's own environment has been given the Chinese locale
+// since): "unset" for one that was not there.
+QMap<QByteArray, QByteArray> startedWith() {
+    QMap<QByteArray, QByteArray> found{{"LANG", "unset"}, {"LC_ALL", "unset"}, {"LANGUAGE", "unset"}};
+    QFile f(QStringLiteral("/proc/self/environ"));
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray& entry : f.readAll().split('\0')) {
+            const qsizetype eq = entry.indexOf('=');
+            if (eq > 0 && found.contains(entry.left(eq)))
+                found[entry.left(eq)] = entry.mid(eq + 1);
+        }
+    return found;
+}
+
+}  // namespace
+
+// The programs started from here keep the desktop's locale: the Chinese one
+// is this program's own.
+TEST(Shell, StartedProgramsGetTheDesktopsLocale) {
+    ASSERT_EQ(qgetenv("LC_ALL"), "zh_CN.UTF-8");
+    const QMap<QByteArray, QByteArray> desktop = startedWith();
+    const QString echo = QStringLiteral("printf '%s|%s|%s' \"${LANG-unset}\" \"${LC_ALL-unset}\" \"${LANGUAGE-unset}\"");
+    const QByteArray expected = desktop["LANG"] + '|' + desktop["LC_ALL"] + '|' + desktop["LANGUAGE"];
+    EXPECT_EQ(platform::shell::runForOutput("/bin/sh", {"-c", echo}).value_or("not run"), expected);
+
+    QTemporaryDir dir;
+    const QString out = dir.filePath("locale");
+    EXPECT_EQ(platform::shell::run("/bin/sh", {"-c", echo + " > \"$0\"", out}), 0);
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), expected);
 }
 
 namespace {

@@ -33,7 +33,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -62,10 +64,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(VisionTest::SetUp());
         // As the run command makes its databases: vanto's demo children and
         // the demo kindergarten of the local file, renamed as a kindergarten
-        // with a longer name calls itself.
+        // with a long name calls itself (its branch in the classes' tree is
+        // wider than the tree's pane).
         testsupport::runSqlScript(admin(), testsupport::sourceRoot() + "/db/vanto/demo.sql");
         testsupport::runSqlScript(local(), testsupport::sourceRoot() + "/db/vistrel/demo.sql");
-        localExec("UPDATE appParamTab SET sParamValue='沐城市实验幼儿园东园' WHERE sParam='schoolName'");
+        localExec("UPDATE appParamTab SET sParamValue='沐城市实验幼儿园东园分园（滨江路）' WHERE sParam='schoolName'");
         // A screening session of this term with results, as the page of the
         // sessions adds it.
         localExec("INSERT INTO checkBodyMainTab (id, dCheckTime, iType, sInfo, iTeacher) VALUES (1, ?, 4, '春季筛查', 0)",
@@ -147,9 +150,25 @@ TEST_F(VistrelWindows, EveryWindowShowsItsTextsWhole) {
     expectTextsWhole(&database, "frmDBSet");
     const char* const windows[][2] = {
         {"school", "幼儿园资料"}, {"class", "班级管理"}, {"student", "儿童管理"}, {"health", "视力筛查"}};
+    QStringList wideNodes;
     for (const auto& [key, caption] : windows)
-        if (vision::frmWEB* w = pageWindow(key, QString::fromUtf8(caption)))
+        if (vision::frmWEB* w = pageWindow(key, QString::fromUtf8(caption))) {
             expectTextsWhole(w, QStringLiteral("frmWEB-") + key);
+            // The names whose text alone reaches past the pane show whole
+            // once the tree has scrolled sideways to their ends.
+            for (QTreeWidgetItemIterator it(w->webTree); *it; ++it)
+                if (w->webTree->visualItemRect(*it).left() + w->webTree->fontMetrics().horizontalAdvance((*it)->text(0)) >
+                    w->webTree->viewport()->width())
+                    wideNodes << (*it)->text(0);
+            QScrollBar* sideways = w->webTree->horizontalScrollBar();
+            sideways->setValue(sideways->maximum());
+            testsupport::screenshot(w, QStringLiteral("frmWEB-") + key + "-scrolled");
+        }
+    // The kindergarten's branch of the classes' tree and the class that has
+    // left in the children's.
+    EXPECT_TRUE(wideNodes.contains("沐城市实验幼儿园东园分园（滨江路）的所有班级")) << wideNodes.join('|').toStdString();
+    EXPECT_TRUE(wideNodes.filter(QRegularExpression("^\\d{4} ~ \\d{4}一班:已离园\\(双击\\)$")).size() == 1)
+        << wideNodes.join('|').toStdString();
 
     // The class entry of the session: a child chosen and values typed.
     auto entry = std::make_unique<vision::frmTJGrid>();
