@@ -29,9 +29,27 @@ QString errorReportText(const QString& moduleName, const QString& procName,
     return t;
 }
 
+bool isFileInUse(const platform::AppError& e) { return e.number() == platform::errFileInUse; }
+
+QString fileInUseReportText(const QString& moduleName, const QString& procName, const QString& description) {
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("在") + moduleName + QStringLiteral(" 的 ") + procName + QStringLiteral("中发生如下错误：") +
+           crlf + QStringLiteral("[错误描述]") + description + crlf + crlf +
+           QStringLiteral("[排除方法] 请先在打开它的文字处理或表格软件中关闭上面的文件，然后再试一次。"
+                          "如果已经关闭了还出现这个提示，请删除上面说的锁定文件后再试。") +
+           crlf;
+}
+
 namespace {
 int errorsReported = 0;
+
+void showFileInUse(const QString& description, const QString& procName, const QString& moduleName) {
+    frmErr w(nullptr, frmErr::Repair::NotOffered);
+    w.setNote(QStringLiteral("要写入的文件正被别的程序打开着，这不是数据库的问题。请按下面的方法关闭它，然后再试一次。"));
+    w.setReport(fileInUseReportText(moduleName, procName, description));
+    platform::ui::execDialog(w);
 }
+}  // namespace
 
 int reportedErrorCount() { return errorsReported; }
 
@@ -52,7 +70,13 @@ void reportError(const QString& description, const QString& source, const QStrin
 
 void reportError(const platform::AppError& e, const QString& procName, const QString& moduleName,
                  bool showForm) {
-    reportError(e.description(), e.source(), procName, moduleName, showForm);
+    if (!showForm || !isFileInUse(e)) {
+        reportError(e.description(), e.source(), procName, moduleName, showForm);
+        return;
+    }
+    ++errorsReported;
+    showFileInUse(e.description(), procName, moduleName);
+    dbState().closeRecordsets();
 }
 
 bool repairDatabase() {

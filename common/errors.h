@@ -14,9 +14,18 @@ namespace common {
 QString errorReportText(const QString& moduleName, const QString& procName,
                         const QString& description, const QString& lastSql, bool repairHint = true);
 
+// A file that another program holds open could not be written (see
+// refuseFileInUse): no database matter, so its error window offers no
+// repair and says what to do with the file instead.
+bool isFileInUse(const platform::AppError& e);
+// The text of that window: where it happened, the description (the file and
+// its lock file named) and what to do.
+QString fileInUseReportText(const QString& moduleName, const QString& procName, const QString& description);
+
 // Reports an error that a routine's handler caught: the modal error window
 // (showForm set) or a message box with the description; then closes the
-// shared result sets of the running program.
+// shared result sets of the running program. A file in use (isFileInUse)
+// gets its own window, without the repair button.
 void reportError(const QString& description, const QString& source, const QString& procName,
                  const QString& moduleName, bool showForm = true);
 void reportError(const platform::AppError& e, const QString& procName, const QString& moduleName,

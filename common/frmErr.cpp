@@ -25,7 +25,8 @@ frmErr::frmErr(QWidget* parent, Repair repair) : QDialog(parent) {
     setWindowTitle(QStringLiteral("错误报告"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    setFixedSize(offered ? px(6030) : px(6810), offered ? px(4635) : px(4695));
+    designedHeight_ = offered ? px(4635) : px(4695);
+    setFixedSize(offered ? px(6030) : px(6810), designedHeight_);
     move(px(2340), px(1935));
 
     const QString mail = platform::programSetting(QStringLiteral("support/email"));
@@ -75,20 +76,29 @@ frmErr::frmErr(QWidget* parent, Repair repair) : QDialog(parent) {
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
+    layOutNote();
+}
+
+void frmErr::layOutNote() {
     // At the forms' font the note may take more lines than its place was
     // laid out for: the text box and the button move down below it and the
     // window grows by as much.
     const int noteHeight = Label1->heightForWidth(Label1->width());
     Label1->resize(Label1->width(), noteHeight);
-    const int grow = std::max(0, Label1->y() + noteHeight + 2 - txtErr->y());
-    txtErr->move(txtErr->x(), txtErr->y() + grow);
-    cmdOK->move(cmdOK->x(), cmdOK->y() + grow);
-    setFixedSize(width(), height() + grow);
+    const int grow = std::max(0, Label1->y() + noteHeight + 2 - px(840));
+    txtErr->move(txtErr->x(), px(840) + grow);
+    cmdOK->move(cmdOK->x(), px(4200) + grow);
+    setFixedSize(width(), designedHeight_ + grow);
 }
 
 void frmErr::setReport(const QString& text) {
     reportText = text;
     txtErr->setPlainText(text);
+}
+
+void frmErr::setNote(const QString& text) {
+    Label1->setText(text);
+    layOutNote();
 }
 
 void frmErr::showEvent(QShowEvent* e) {

@@ -24,11 +24,19 @@ public:
     // The report exactly as built (CR LF line ends); txtErr shows it.
     QString reportText;
     void setReport(const QString& text);
+    // Another note for the window without the repair button (one that
+    // reports no database failure); the report box and the button move
+    // down when it needs more lines.
+    void setNote(const QString& text);
 
     void cmdDBR_Click();
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    void layOutNote();
+    int designedHeight_ = 0;
 };
 
 // The small borderless wait window of long operations.

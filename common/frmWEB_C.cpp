@@ -1,9 +1,11 @@
 #include "common/frmWEB_C.h"
 
 #include "common/clsForward.h"
+#include "common/errors.h"
 #include "common/openfile.h"
 #include "common/pages.h"
 #include "common/twips.h"
+#include "platform/base/apperror.h"
 #include "platform/browser/browser.h"
 #include "platform/settings/appfolder.h"
 #include "platform/ui/ui.h"
@@ -119,6 +121,12 @@ void frmWEB_C::webPrint(int mode) {
 
 void frmWEB_C::cmdExcel_Click() {
     const QString path = excelFilePath();
+    try {
+        refuseFileInUse(path, QStringLiteral("frmWEB_C"));
+    } catch (const platform::AppError& e) {
+        reportError(e, QStringLiteral("cmdExcel_Click()"), QStringLiteral("frmWEB_C"));
+        return;
+    }
     // An older export must not be opened as if it were this page.
     if (!writePageFile(path, pageHtml)) {
         platform::ui::message(QStringLiteral("无法写入文件：") + path);

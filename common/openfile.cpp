@@ -1,6 +1,8 @@
 #include "common/openfile.h"
 
+#include "platform/base/apperror.h"
 #include "platform/office/desktopopen.h"
+#include "platform/office/officelock.h"
 #include "platform/ui/ui.h"
 
 #include <QDir>
@@ -22,6 +24,26 @@ bool openWrittenFile(const QString& path, const QString& program, const QString&
         return true;
     sayWhere(program, file, QDir::toNativeSeparators(path));
     return false;
+}
+
+void refuseFileInUse(const QString& path, const QString& source) { refuseFilesInUse({path}, source); }
+
+void refuseFilesInUse(const QStringList& paths, const QString& source) {
+    QStringList inUse;
+    for (const QString& path : paths) {
+        const QString lock = platform::office::officeLockFile(path);
+        if (!lock.isEmpty())
+            inUse << QStringLiteral("“") + QDir::toNativeSeparators(path) + QStringLiteral("”（它旁边有锁定文件“") +
+                         QFileInfo(lock).fileName() + QStringLiteral("”）");
+    }
+    if (inUse.isEmpty())
+        return;
+    const QString crlf = QStringLiteral("\r\n");
+    throw platform::AppError(platform::errFileInUse, source,
+                             inUse.size() == 1
+                                 ? QStringLiteral("文件") + inUse[0] + QStringLiteral("已经在别的程序中打开，不能写入新的内容。")
+                                 : QStringLiteral("下面的文件已经在别的程序中打开，不能写入新的内容：") + crlf +
+                                       inUse.join(crlf));
 }
 
 void openWrittenFiles(const QStringList& paths, const QString& program, const QString& file) {

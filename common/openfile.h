@@ -12,6 +12,18 @@ namespace common {
 // the user knows the file as ("导出的表格"). False when it was not opened.
 bool openWrittenFile(const QString& path, const QString& program, const QString& file);
 
+// Every writer of a file that the user opens (a report, an export) asks this
+// before it writes over one: a file that a word processor or spreadsheet
+// program holds open (its lock file beside it) is not written, as that
+// program would go on showing the earlier content. Throws the AppError that
+// reportError shows as such (platform::errFileInUse, from source), naming
+// the file and its lock file; does nothing otherwise.
+void refuseFileInUse(const QString& path, const QString& source);
+// The same for the files of one command (the reports of a whole class): one
+// error naming every file held open, so that a command writes all of them
+// or none.
+void refuseFilesInUse(const QStringList& paths, const QString& source);
+
 // The same for the files of one command (the reports of a whole class): one
 // message for all of them that nothing could open, naming their folder.
 void openWrittenFiles(const QStringList& paths, const QString& program, const QString& file);

@@ -2,53 +2,11 @@
 
 #include "clinic/core/state.h"
 #include "common/connect.h"
-#include "platform/base/apperror.h"
-#include "platform/db/recordset.h"
-#include "platform/settings/appfolder.h"
-#include "platform/shell/shell.h"
-
-#include <QElapsedTimer>
-#include <QFile>
-#include <QThread>
-
-#include <atomic>
-#include <csignal>
-#include <thread>
 
 namespace clinic::testing {
 
-namespace {
-
-bool alive(pid_t pid) {
-    if (::kill(pid, 0) != 0)
-        return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    // A process that ended but was not yet reaped is gone as well.
-    return !stat.open(QIODevice::ReadOnly) || !stat.readAll().contains(") Z ");
-}
-
-// The server process of this install folder, from its pid file; 0 when none.
-pid_t serverPid() {
-    QFile pidFile(platform::programSetting(QStringLiteral("server/pidFile")));
-    return pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toLongLong()) : 0;
-}
-
-bool killAndWait(pid_t pid) {
-    if (pid <= 0 || ::kill(pid, SIGKILL) != 0)
-        return false;
-    QElapsedTimer t;
-    t.start();
-    while (alive(pid) && t.elapsed() < 30000)
-        QThread::msleep(10);
-    return !alive(pid);
-}
-
-}  // namespace
-
 void OwnServerTest::SetUp() {
-    env = std::make_unique<testsupport::TempEnvironment>();
-    base = env->path(QStringLiteral("server-run"));
-    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_NO_FATAL_FAILURE(testsupport::OwnServerTest::SetUp());
     clinic::resetState();
     common::connectDatabase(QStringLiteral("vanto"));
     ASSERT_TRUE(clinic::state().dbConnection.isOpen());
@@ -56,75 +14,8 @@ void OwnServerTest::SetUp() {
 
 void OwnServerTest::TearDown() {
     common::closeDatabase();
-    platform::shell::run(testsupport::sourceRoot() + QStringLiteral("/scripts/testdb"),
-                         {QStringLiteral("stop"), QStringLiteral("--base"), base}, 60000);
     clinic::resetState();
-    env.reset();
-}
-
-void OwnServerTest::startServer() {
-    const QString app = env->appFolder();
-    ASSERT_EQ(platform::shell::run(testsupport::sourceRoot() + QStringLiteral("/scripts/testdb"),
-                                   {QStringLiteral("start"), QStringLiteral("--base"), base, QStringLiteral("--datadir"),
-                                    app + QStringLiteral("/server/vanto-data/data"), QStringLiteral("--app"), app,
-                                    QStringLiteral("--vanto")},
-                                   120000),
-              0);
-}
-
-QString OwnServerTest::adminConnectionString() const {
-    return QStringLiteral("DRIVER={%1};SERVER=127.0.0.1;PORT=%2;DATABASE=vanto;UID=root;PWD=%3;CHARSET=utf8mb4")
-        .arg(platform::programSetting(QStringLiteral("database/driver")),
-             platform::programSetting(QStringLiteral("database/port")),
-             platform::programSetting(QStringLiteral("database/adminPassword")));
-}
-
-void OwnServerTest::exec(const QString& sql, const platform::Params& params) {
-    platform::Connection c;
-    c.open(adminConnectionString());
-    c.execute(sql, params);
-}
-
-QString OwnServerTest::scalar(const QString& sql, const platform::Params& params) {
-    platform::Connection c;
-    c.open(adminConnectionString());
-    platform::Recordset rs;
-    rs.open(sql, c, params);
-    return rs.eof() ? QString() : rs.field(0).toString();
-}
-
-void OwnServerTest::killDuring(const QString& table, const std::function<void()>& action, Lock lock) {
-    platform::Connection locker;
-    locker.open(adminConnectionString());
-    locker.execute(QStringLiteral("LOCK TABLES ") + table +
-                   (lock == Lock::Write ? QStringLiteral(" WRITE") : QStringLiteral(" READ")));
-    const pid_t pid = serverPid();
-    ASSERT_GT(pid, 0);
-    const QString cs = adminConnectionString();
-    std::atomic<bool> killed{false};
-    std::thread killer([&] {
-        try {
-            platform::Connection watch;
-            watch.open(cs);
-            QElapsedTimer t;
-            t.start();
-            while (t.elapsed() < 60000) {
-                platform::Recordset rs;
-                // The table's metadata lock or its MyISAM table lock.
-                rs.open(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                                       "WHERE STATE LIKE 'Waiting for table%lock'"),
-                        watch);
-                if (rs.field(0).toString().toInt() > 0)
-                    break;
-                QThread::msleep(20);
-            }
-        } catch (const platform::AppError&) {
-        }
-        killed = killAndWait(pid);
-    });
-    action();
-    killer.join();
-    ASSERT_TRUE(killed);
+    testsupport::OwnServerTest::TearDown();
 }
 
 }  // namespace clinic::testing

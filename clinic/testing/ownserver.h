@@ -1,39 +1,14 @@
 #pragma once
-#include "platform/db/connection.h"
-#include "testsupport/testdatabase.h"
-
-#include <QString>
-#include <functional>
-#include <memory>
+#include "testsupport/ownserver.h"
 
 namespace clinic::testing {
 
-// A database server of the test's own, in its own install folder (its data
-// directory is the install folder's server/vanto-data/data), with vanto made
-// from the schema and the program connected to it: stopping, killing and
-// restarting it touches no other test.
-class OwnServerTest : public ::testing::Test {
+// The test's own server (testsupport::OwnServerTest) with the program's
+// state reset and the program connected to vanto on it.
+class OwnServerTest : public testsupport::OwnServerTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-
-    // Starts the server of this install folder (again), on the same data.
-    void startServer();
-    // Runs action and kills the server in its middle, as a crash or a power
-    // cut would (SIGKILL to the process its pid file names): another
-    // connection holds a write lock on table, so the action's first statement
-    // on that table waits for it, and the server is killed while it waits.
-    // With a read lock only the first statement that writes to it waits.
-    enum class Lock { Write, Read };
-    void killDuring(const QString& table, const std::function<void()>& action, Lock lock = Lock::Write);
-
-    // A statement as the server's administrator, on vanto.
-    void exec(const QString& sql, const platform::Params& params = {});
-    QString scalar(const QString& sql, const platform::Params& params = {});
-    QString adminConnectionString() const;
-
-    std::unique_ptr<testsupport::TempEnvironment> env;
-    QString base;  // the server's own folder (option file, pid file, log)
 };
 
 }  // namespace clinic::testing

@@ -1,3 +1,4 @@
+#include "common/frmErr.h"
 #include "common/frmWEB_C.h"
 #include "common/pages.h"
 #include "common/pagewindowslots.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
@@ -98,6 +100,35 @@ TEST_F(ReportWindow, ClicksReachTheDispatcherAndTrueReloadsThePage) {
     browsertest::writePage(answer, "FALSE");
     ASSERT_TRUE(browsertest::loadPage(*w.WebEdit, answer));
     EXPECT_TRUE(browsertest::waitUntil([&] { return w.WebEdit->snapshot().title == "真的页面" && w.WebEdit->isIdle(); }));
+}
+
+// The export still open in the spreadsheet program (its lock file beside
+// it): not written over nor opened again, and the error window names it.
+TEST_F(ReportWindow, ExcelLeavesAnExportStillOpenAlone) {
+    ScriptedResponder r;
+    TestReportWindow w({});
+    w.pageHtml = "<p>第一页</p>";
+    w.cmdExcel->click();
+    const QString file = common::frmWEB_C::excelFilePath();
+    ASSERT_EQ(opened, QStringList{file});
+    QFile lock(QFileInfo(file).absolutePath() + "/.~lock.exceltmp.xls#");
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    QString report;
+    r.onDialog([&](QDialog* d) {
+        if (auto* e = qobject_cast<common::frmErr*>(d))
+            report = e->reportText;
+        d->reject();
+    });
+    w.pageHtml = "<p>第二页</p>";
+    w.cmdExcel->click();
+    EXPECT_TRUE(report.startsWith("在frmWEB_C 的 cmdExcel_Click()中发生如下错误：\r\n[错误描述]文件“" + file +
+                                  "”（它旁边有锁定文件“.~lock.exceltmp.xls#”）已经在别的程序中打开"))
+        << report.toStdString();
+    EXPECT_EQ(opened.size(), 1);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(platform::fromAnsi(f.readAll()), "<p>第一页</p>\r\n");
 }
 
 TEST_F(ReportWindow, ExcelWritesItsOwnPageAndTellsAFailure) {

@@ -1,10 +1,18 @@
 #include "common/openfile.h"
 
+#include "common/errors.h"
+#include "common/frmErr.h"
+#include "platform/base/apperror.h"
+
 #include "platform/office/desktopopen.h"
+#include "testsupport/plainreason.h"
 #include "testsupport/responder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -51,6 +59,88 @@ TEST(OpenWrittenFiles, OneMessageForWhatNothingOpened) {
         EXPECT_EQ(asked, paths);
         EXPECT_EQ(r.texts(), said) << c.files.join(",").toStdString();
     }
+}
+
+
+// Which lock file says that a file is held open: the office suites' own
+// lock and Word's owner file, each beside the file; a lock beside a file
+// that is gone, or one that names another file, holds nothing up.
+TEST(RefuseFileInUse, TheLockFilesOfTheOfficePrograms) {
+    const struct Case {
+        const char* file;
+        const char* lock;  // made beside it; nullptr for none
+        bool fileThere;
+        bool refused;
+    } cases[] = {
+        {"膳食分析总报告.doc", ".~lock.膳食分析总报告.doc#", true, true},
+        {"exceltmp.xls", "~$exceltmp.xls", true, true},
+        {"baobiao1.docx", "~$aobiao1.docx", true, true},
+        {"57baobiao1.docx", "~$baobiao1.docx", true, true},
+        {"baobiao1.docx", nullptr, true, false},
+        {"baobiao1.docx", ".~lock.57baobiao1.docx#", true, false},
+        {"baobiao1.docx", "lock.baobiao1.docx", true, false},
+        {"baobiao1.docx", ".~lock.baobiao1.docx#", false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.file) + " / " + (k.lock ? k.lock : "-"));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QString::fromUtf8(k.file));
+        if (k.fileThere) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        if (k.lock) {
+            QFile f(dir.filePath(QString::fromUtf8(k.lock)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        try {
+            common::refuseFileInUse(path, "test");
+            EXPECT_FALSE(k.refused);
+        } catch (const platform::AppError& e) {
+            EXPECT_TRUE(k.refused);
+            EXPECT_TRUE(common::isFileInUse(e));
+            EXPECT_EQ(e.description(), "文件“" + path + "”（它旁边有锁定文件“" + QString::fromUtf8(k.lock) +
+                                           "”）已经在别的程序中打开，不能写入新的内容。");
+            EXPECT_TRUE(testsupport::isPlainChinese(e.description(), {path, QString::fromUtf8(k.lock)}));
+        }
+    }
+}
+
+// The error window of a file in use: its own note and report, no repair
+// button, nothing about the database; the shared result sets closed as
+// after any error. Shown only with the window flag; without it the
+// description goes into a message box.
+TEST(RefuseFileInUse, TheErrorWindowSaysToCloseTheFile) {
+    const platform::AppError e(platform::errFileInUse, "test", "文件“/a/b.doc”（它旁边有锁定文件“~$b.doc”）已经在别的程序中打开，不能写入新的内容。");
+    testsupport::ScriptedResponder r;
+    QString report, note;
+    bool repairOffered = true;
+    r.onDialog([&](QDialog* d) {
+        auto* w = qobject_cast<common::frmErr*>(d);
+        ASSERT_TRUE(w);
+        report = w->reportText;
+        note = w->Label1->text();
+        repairOffered = w->cmdDBR != nullptr;
+        EXPECT_GT(w->txtErr->y(), w->Label1->geometry().bottom());
+        d->reject();
+    });
+    const int before = common::reportedErrorCount();
+    common::reportError(e, "cmdWord_Click()", "frmSJ");
+    EXPECT_EQ(common::reportedErrorCount(), before + 1);
+    EXPECT_FALSE(repairOffered);
+    EXPECT_EQ(report, "在frmSJ 的 cmdWord_Click()中发生如下错误：\r\n"
+                      "[错误描述]" + e.description() + "\r\n"
+                      "\r\n"
+                      "[排除方法] 请先在打开它的文字处理或表格软件中关闭上面的文件，然后再试一次。"
+                      "如果已经关闭了还出现这个提示，请删除上面说的锁定文件后再试。\r\n");
+    // Neither the repair nor sending the database to the makers.
+    for (const QString& text : {report, note}) {
+        EXPECT_FALSE(text.contains("修复")) << text.toStdString();
+        EXPECT_FALSE(text.contains("发给我们")) << text.toStdString();
+    }
+    common::reportError(e, "cmdWord_Click()", "frmSJ", false);
+    EXPECT_EQ(r.texts(), QStringList{e.description()});
 }
 
 }  // namespace

@@ -29,6 +29,16 @@ void reportError(const QString& description, const QString& source, const QStrin
 }
 
 void reportError(const platform::AppError& e, const QString& procName, const QString& moduleName, int showForm) {
+    if (showForm == showErrorWindow && common::isFileInUse(e)) {
+        // The window that every program shows for a file held open.
+        try {
+            common::reportError(e, procName, moduleName);
+        } catch (const platform::ui::ProgramEnded&) {
+            throw;
+        } catch (...) {
+        }
+        return;
+    }
     reportError(e.description(), e.source(), procName, moduleName, showForm);
 }
 

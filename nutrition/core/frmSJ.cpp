@@ -1,6 +1,7 @@
 #include "nutrition/core/frmSJ.h"
 
 #include "nutrition/core/checktab.h"
+#include "nutrition/core/errors.h"
 #include "nutrition/core/frmH.h"
 #include "nutrition/core/frmSelUser.h"
 #include "nutrition/core/modPub.h"
@@ -572,6 +573,14 @@ void frmSJ::exportPane(const QString& extension) {
     lastExport_.clear();
     // The page on screen, not an editor page left in pageHtml meanwhile.
     const QString copy = exportCopyPath(sFileHZ);
+    try {
+        common::refuseFileInUse(copy, QStringLiteral("nutrane"));
+    } catch (const platform::AppError& e) {
+        reportError(e, extension == QLatin1String(".xls") ? QStringLiteral("cmdExcel_Click()")
+                                                           : QStringLiteral("cmdWord_Click()"),
+                    QStringLiteral("frmSJ"));
+        return;
+    }
     QDir().mkpath(QFileInfo(copy).absolutePath());
     const bool written = common::writePageFile(tempFile, panePage_);
     const bool copied = written && (!QFile::exists(copy) || QFile::remove(copy)) && QFile::copy(tempFile, copy);

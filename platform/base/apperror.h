@@ -31,6 +31,10 @@ enum ErrorNumber : long {
     errOverflow = 6,
     errSubscript = 9,
     errFileNotFound = 53,
+    // Permission denied: what writing over a file that another program holds
+    // open gives. The error window tells it apart from a database failure.
+    errFileInUse = 70,
+    errFileAccess = 75,
     errInvalidArgument = 5,
     errDatabase = -2147467259,  // a failure reported by the database layer
 };

@@ -4,6 +4,8 @@
 #include "platform/db/odbcdiag.h"
 #include "platform/db/statement_p.h"
 
+#include <QStringList>
+
 namespace platform {
 
 using namespace odbc;
@@ -165,6 +167,80 @@ bool isConnectionLost(const AppError& e) {
     const int n = e.number();
     return e.sqlState().startsWith(QLatin1String("08")) || n == 2006 || n == 2013 || n == 2055 || n == 5013 ||
            n == 5014;
+}
+
+namespace {
+
+// Words after which a SELECT writes, locks, or depends on what the lost
+// connection did before it.
+bool unsafeInRead(const QString& word) {
+    static const QStringList words = {
+        QStringLiteral("INTO"),          QStringLiteral("UPDATE"),       QStringLiteral("LOCK"),
+        QStringLiteral("LAST_INSERT_ID"), QStringLiteral("FOUND_ROWS"),  QStringLiteral("ROW_COUNT"),
+        QStringLiteral("CONNECTION_ID"), QStringLiteral("GET_LOCK"),     QStringLiteral("RELEASE_LOCK"),
+        QStringLiteral("RELEASE_ALL_LOCKS"), QStringLiteral("IS_USED_LOCK"), QStringLiteral("IS_FREE_LOCK"),
+        QStringLiteral("NEXTVAL"),       QStringLiteral("LASTVAL"),      QStringLiteral("SETVAL"),
+        QStringLiteral("NEXT"),          QStringLiteral("PREVIOUS"),
+    };
+    return words.contains(word, Qt::CaseInsensitive);
+}
+
+bool wordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() >= 0x80; }
+
+}  // namespace
+
+bool isRetryableRead(const QString& sql) {
+    // Comments could hide a quote or a word from this scan; the programs'
+    // statements carry none.
+    if (sql.contains(QLatin1String("--")) || sql.contains(QLatin1Char('#')) || sql.contains(QLatin1String("/*")))
+        return false;
+    QString first;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            // A literal or a quoted name: doubled quotes stay inside, and a
+            // backslash escapes the next character of a literal.
+            qsizetype j = i + 1;
+            for (;; ++j) {
+                if (j >= n)
+                    return false;
+                if (c != u'`' && sql[j] == u'\\') {
+                    ++j;
+                    continue;
+                }
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            i = j + 1;
+            continue;
+        }
+        if (c == u'@' || c == u';')
+            return false;
+        if (!wordChar(c)) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n && wordChar(sql[j]))
+            ++j;
+        const QString word = sql.mid(i, j - i);
+        if (first.isEmpty()) {
+            first = word;
+            if (first.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0 &&
+                first.compare(QLatin1String("SHOW"), Qt::CaseInsensitive) != 0)
+                return false;
+        } else if (unsafeInRead(word)) {
+            return false;
+        }
+        i = j;
+    }
+    return !first.isEmpty();
 }
 
 bool isDriverMissing(const AppError& e) {

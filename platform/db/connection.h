@@ -25,6 +25,15 @@ class Statement;
 // with the reason the new connection failed, again saying the connection is
 // lost. A transaction open when the connection was lost is not carried over:
 // its further statements fail until it is rolled back.
+//
+// A read (Recordset::open of a statement that isRetryableRead accepts) that
+// finds a connection believed good gone, as the first statement after a
+// server restart does, is run once more on a new connection before it fails:
+// running a read twice changes nothing. When that fails too while the
+// connection is still lost (the server is not back), the read fails with its
+// first error, as it would have without the second try. A statement that
+// may write is never run again (it may have been done before the
+// connection broke), nor is any statement inside a transaction.
 class Connection {
 public:
     Connection();
@@ -99,4 +108,11 @@ bool isDriverMissing(const AppError& e);
 // The failure says the connection to the server is gone (SQLSTATE class 08,
 // or the client library's "server has gone away" and "lost connection").
 bool isConnectionLost(const AppError& e);
+// The statement only reads, and reads the same on any new connection, so
+// running it once more after the connection was lost is safe: one SELECT or
+// SHOW, without INTO, a row lock, a user or session variable, or a function
+// of the connection's own state (LAST_INSERT_ID(), FOUND_ROWS(), GET_LOCK(),
+// a sequence's NEXTVAL, ...). Anything it cannot be sure of (a comment, a
+// second statement, an unclosed quote) counts as not such a read.
+bool isRetryableRead(const QString& sql);
 }  // namespace platform

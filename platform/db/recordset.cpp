@@ -231,6 +231,29 @@ void Recordset::open(const QString& sql, Connection& connection, const Params& p
     if (open_)
         throw AppError(3705, QStringLiteral("Recordset.Open"),
                        QStringLiteral("对象打开时，不允许操作。"));
+    // Only a connection believed good that this statement found gone is
+    // tried again: one already known lost was just connected anew (or could
+    // not be) for this statement.
+    const bool knownLost = connection.isLost();
+    try {
+        run(sql, connection, params);
+    } catch (const AppError& lost) {
+        if (knownLost || !connection.isLost() || connection.inTransaction() || !isRetryableRead(sql))
+            throw;
+        try {
+            run(sql, connection, params);
+        } catch (const AppError&) {
+            // The server is still away (or went again): the read fails as it
+            // would have without the second try, and the next statement
+            // tries to connect again.
+            if (connection.isLost())
+                throw AppError(lost);
+            throw;
+        }
+    }
+}
+
+void Recordset::run(const QString& sql, Connection& connection, const Params& params) {
     Statement st(connection, "Recordset.Open");
     st.run(sql, params, "Recordset.Open");
     SQLHSTMT h = st.handle();

@@ -22,6 +22,8 @@ class Recordset {
 public:
     Recordset() = default;
 
+    // A read that finds the server gone from under a connection believed
+    // good runs once more on a new connection (see Connection).
     void open(const QString& sql, Connection& connection, const Params& params = {});
     void close() noexcept;
     bool isOpen() const { return open_; }
@@ -56,6 +58,7 @@ private:
         qsizetype offset;
         qsizetype size;
     };
+    void run(const QString& sql, Connection& connection, const Params& params);
     template <class Name>
     int indexOf(Name name) const;
     Value fieldAt(int index, const char* source) const;

@@ -276,6 +276,12 @@ void frmWEB::webAction(int index) {
 
 void frmWEB::exportToExcel() {
     const QString path = platform::appFolder() + QStringLiteral("/exceltmp.xls");
+    try {
+        common::refuseFileInUse(path, QStringLiteral("vistrel"));
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("labWebAction_Click()"), QStringLiteral("frmWEB"));
+        return;
+    }
     // An older export must not be opened as if it were this page.
     if (!common::writePageFile(path, shownHtml)) {
         platform::ui::message(QStringLiteral("无法写入文件：") + path);

@@ -2,6 +2,7 @@
 
 #include "common/exportgrid.h"
 #include "platform/base/apperror.h"
+#include "platform/settings/appfolder.h"
 #include "vision/core/state.h"
 
 #include <QDateTime>
@@ -31,6 +32,10 @@ QString exportQueryToExcel(const QString& sql, const QString& titles) {
 
 QString exportGridToExcel(const common::GridSource& grid) {
     return common::exportGridToExcel(grid, common::GridColumn0::KeepWhenTitled);
+}
+
+QString reportCopyPath(const QString& copyName) {
+    return platform::appFolder() + QStringLiteral("/appWeb/temp/") + copyName;
 }
 
 }  // namespace vision

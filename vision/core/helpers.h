@@ -26,4 +26,9 @@ QString exportQueryToExcel(const QString& sql, const QString& titles);
 // failure; the path, or "".
 QString exportGridToExcel(const common::GridSource& grid);
 
+// Where a child's vision report is saved: copyName ("baobiao1.docx", the
+// shared copy, or the child's id followed by it) in the install folder's
+// appWeb/temp/.
+QString reportCopyPath(const QString& copyName);
+
 }  // namespace vision

@@ -8,6 +8,7 @@
 #include "platform/office/docxtemplate.h"
 #include "platform/settings/appfolder.h"
 #include "vision/core/classcache.h"
+#include "vision/core/helpers.h"
 #include "vision/core/state.h"
 #include "vision/reports/pagesupport_p.h"
 #include "vision/screening/modPub.h"
@@ -27,7 +28,6 @@ const QString kModule = QStringLiteral("mod_jk_tj2");
 const QString kSource = QStringLiteral("vistrel");
 
 constexpr long errTypeMismatch = 13;
-constexpr long errPermissionDenied = 70;
 constexpr long errPathNotFound = 76;
 constexpr long errInvalidUseOfNull = 94;
 
@@ -105,17 +105,6 @@ QString refractionText(const QString& sphere, const QString& cylinder) {
 }
 
 QString box(bool ticked) { return ticked ? kTicked : kOpen; }
-
-// Word's owner file of an open document, and the lock file of the office
-// suites of the Linux desktop.
-bool isOpenInWordProcessor(const QDir& dir, const QString& name) {
-    const QStringList locks = {QStringLiteral(".~lock.") + name + QLatin1Char('#'), QStringLiteral("~$") + name,
-                               QStringLiteral("~$") + name.mid(1), QStringLiteral("~$") + name.mid(2)};
-    for (const QString& lock : locks)
-        if (QFileInfo::exists(dir.filePath(lock)))
-            return true;
-    return false;
-}
 
 QDate requiredDate(const platform::Recordset& rs, const char* name) {
     const platform::Value v = rs.field(QLatin1String(name));
@@ -233,21 +222,18 @@ QString writeVisionReport(const QString& copyName, const reportTexts& texts) {
     const QString templatePath = web + QStringLiteral("/baobiao1.docx");
     if (!QFileInfo(templatePath).isFile())
         throw AppError(platform::errFileNotFound, kSource, QStringLiteral("文件未找到：") + templatePath);
-    const QDir temp(web + QStringLiteral("/temp"));
-    if (!QDir().mkpath(temp.path()))
-        throw AppError(errPathNotFound, kSource, QStringLiteral("路径未找到：") + temp.path());
-    // A copy still open would otherwise be written behind the word
-    // processor's back, which goes on showing the earlier report.
-    if (isOpenInWordProcessor(temp, copyName))
-        throw AppError(errPermissionDenied, kSource, QStringLiteral("拒绝的权限：") + temp.filePath(copyName));
+    const QString copy = reportCopyPath(copyName);
+    const QString temp = QFileInfo(copy).absolutePath();
+    if (!QDir().mkpath(temp))
+        throw AppError(errPathNotFound, kSource, QStringLiteral("路径未找到：") + temp);
+    common::refuseFileInUse(copy, kSource);
     platform::office::DocxTemplate doc;
     if (!doc.open(templatePath))
         throw AppError(errTypeMismatch, kSource, QStringLiteral("报告模板不是有效的文档：") + templatePath);
     // One pass: a text put in for one placeholder is never searched for a later one.
     doc.replaceAll(texts, Qt::CaseInsensitive);
-    const QString copy = temp.filePath(copyName);
     if (!doc.saveAs(copy))
-        throw AppError(errPermissionDenied, kSource, QStringLiteral("拒绝的权限：") + copy);
+        throw AppError(platform::errFileAccess, kSource, QStringLiteral("路径/文件访问错误：") + copy);
     return copy;
 }
 

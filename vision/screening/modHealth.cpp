@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/html.h"
+#include "common/openfile.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/db/connection.h"
@@ -314,6 +315,14 @@ QString printClassReports(int sessionIndex, int classIndex) {
         st.dbRecordset.moveNext();
     }
     st.dbRecordset.close();
+    // Copies of an earlier print still open in the word processor are
+    // named in one window, and none of the class's reports is written: the
+    // user closes them and prints again, rather than meeting one window per
+    // child.
+    QStringList targets;
+    for (const int child : ids)
+        targets << reportCopyPath(QString::number(child) + QStringLiteral("baobiao1.docx"));
+    common::refuseFilesInUse(targets, QStringLiteral("vistrel"));
     // Every child's own copy first, then all opened: a desktop without a
     // word processor is told so once for the class, not once per child.
     QStringList copies;

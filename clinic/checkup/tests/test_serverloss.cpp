@@ -1,7 +1,8 @@
 // The database server dies in the middle of a save: the error window, no
 // success text, the rows written before it whole; the program goes on, says
 // that the connection is gone while the server is away, and once the server
-// is back the next save connects again and stores.
+// is back the next save connects again and stores. A server restarted
+// while the program is idle costs a look-up nothing.
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/catalogue/gradepages.h"
 #include "clinic/checkup/frmSJ.h"
@@ -202,6 +203,39 @@ TEST_F(ServerLoss, ACatalogueChangeThatLosesTheServerIsReportedAndTheNextChangeS
     ASSERT_NO_FATAL_FAILURE(startServer());
     clinic::addOrUpdateSmallInfo("多喝水", 13, 0);
     EXPECT_EQ(r.texts(), QStringList{"加入成功！"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysmalliteminfotab WHERE iSmallId=13 AND sInfo='多喝水'"), "1");
+}
+
+// The server was restarted while the program sat idle, holding a
+// connection the server no longer knows. The first look-up, the child
+// picker's search, runs once more on a new connection and finds the child
+// without an error window; a store whose first statement meets the dropped
+// connection is reported as before and not run again, and the next one
+// stores.
+TEST_F(ServerLoss, AfterARestartALookUpFindsTheChildAndAStoreIsReportedNotRepeated) {
+    ScriptedResponder r;
+    clinic::frmSJ w;
+    w.Form_Load();
+    w.show();
+    ASSERT_NO_FATAL_FAILURE(restartServer());
+    checkuptest::pick(r, w, kChild);
+    EXPECT_EQ(w.txtName->text(), "王小明");
+    EXPECT_EQ(w.txtNo->text(), kChild);
+    EXPECT_EQ(r.dialogTitles.size(), 1);  // the picker only
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(restartServer());
+    catchReports(r, 1);
+    clinic::addOrUpdateSmallInfo("多喝水", 13, 0);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains("addOrUpdateSmallInfo()中发生如下错误：\r\n[错误描述]" + kLost))
+        << reports[0].toStdString();
+    EXPECT_FALSE(r.texts().contains("加入成功！"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysmalliteminfotab WHERE iSmallId=13 AND sInfo='多喝水'"), "0");
+
+    clinic::addOrUpdateSmallInfo("多喝水", 13, 0);
+    EXPECT_EQ(r.texts(), QStringList{"加入成功！"});
+    EXPECT_EQ(reports.size(), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysmalliteminfotab WHERE iSmallId=13 AND sInfo='多喝水'"), "1");
 }
 

@@ -100,15 +100,38 @@ TEST_F(ErrorReport, RepairOfADatabaseWithoutTables) {
 
 // The error window's controls where they were designed (twips / 15), but
 // for what the forms' font needs: the repair button is 300 twips high rather
-// than 255, and the note takes the lines its text needs, the report box
-// below it moving down and the window growing by as much.
+// than 255, and the note takes the lines its text needs (and no more), the
+// report box and "确定" below it moving down and the window growing by as
+// much. Both forms of the window, with and without the repair button.
 TEST(ErrorWindow, ControlsSitWhereTheyWereDesigned) {
-    common::frmErr w;
-    const int grow = w.txtErr->y() - 840 / 15;
-    EXPECT_GE(grow, 0);
-    EXPECT_EQ(w.size(), QSize(6030 / 15, 4635 / 15 + grow));
-    EXPECT_EQ(w.cmdDBR->size(), QSize(1575 / 15, 300 / 15));
-    EXPECT_EQ(w.cmdDBR->y(), 0);
-    EXPECT_EQ(w.txtErr->geometry(), QRect(120 / 15, 840 / 15 + grow, 5655 / 15, 3255 / 15));
-    EXPECT_GT(w.txtErr->y(), w.Label1->geometry().bottom());
+    const struct Case {
+        common::frmErr::Repair repair;
+        QSize window;
+        QRect box;
+        QPoint ok;
+    } cases[] = {
+        {common::frmErr::Repair::Offered, {6030, 4635}, {120, 840, 5655, 3255}, {4320, 4200}},
+        {common::frmErr::Repair::NotOffered, {6810, 4695}, {120, 840, 6375, 3135}, {5160, 4200}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.repair == common::frmErr::Repair::Offered ? "with repair" : "without repair");
+        common::frmErr w(nullptr, k.repair);
+        const QRect note = w.Label1->geometry();
+        EXPECT_EQ(note.topLeft(), QPoint(120 / 15, 120 / 15));
+        EXPECT_EQ(note.width(), 5775 / 15);
+        EXPECT_EQ(note.height(), w.Label1->heightForWidth(note.width()));
+        // Two pixels between the note and the box at least; no more when the
+        // note does not reach the box's designed place.
+        const int grow = std::max(0, note.y() + note.height() + 2 - 840 / 15);
+        EXPECT_EQ(w.size(), QSize(k.window.width() / 15, k.window.height() / 15 + grow));
+        EXPECT_EQ(w.txtErr->geometry(), QRect(k.box.x() / 15, k.box.y() / 15 + grow, k.box.width() / 15,
+                                              k.box.height() / 15));
+        EXPECT_EQ(w.cmdOK->geometry(), QRect(k.ok.x() / 15, k.ok.y() / 15 + grow, 1500 / 15, 345 / 15));
+        if (k.repair == common::frmErr::Repair::Offered) {
+            EXPECT_EQ(w.cmdDBR->size(), QSize(1575 / 15, 300 / 15));
+            EXPECT_EQ(w.cmdDBR->y(), 0);
+        } else {
+            EXPECT_EQ(w.cmdDBR, nullptr);
+        }
+    }
 }

@@ -21,6 +21,12 @@ protected:
         exec("CREATE TABLE people (id INT AUTO_INCREMENT PRIMARY KEY, sName VARCHAR(50), sNote TEXT, fValue DOUBLE)");
         c.open(adminConnectionString(dbName()));
     }
+    // The server's id of the connection c, for killing it.
+    QString connectionId() {
+        Recordset rs;
+        rs.open("SELECT CONNECTION_ID()", c);
+        return rs.field(0).toString();
+    }
     Connection c;
 };
 
@@ -167,21 +173,15 @@ TEST_F(DbLayer, AccessDeniedAndMissingDriverAreToldApart) {
 }
 
 // The server ends the connection under the program (as when it is stopped or
-// restarted): the statement that meets it fails, saying so with the driver's
-// SQLSTATE and number, and the next statement connects again.
-TEST_F(DbLayer, ALostConnectionFailsTheStatementAndTheNextOneReconnects) {
-    c.execute("INSERT INTO people (sName) VALUES ('a')");
-    auto connectionId = [&] {
-        Recordset rs;
-        rs.open("SELECT CONNECTION_ID()", c);
-        return rs.field(0).toString();
-    };
+// restarted): a statement that may write fails, saying so with the driver's
+// SQLSTATE and number, and is not run again, as it may have been done; the
+// next statement connects again.
+TEST_F(DbLayer, ALostConnectionFailsAWriteAndTheNextStatementReconnects) {
     const QString before = connectionId();
-    admin().execute("KILL CONNECTION " + QString::number(before.toLongLong()));
-    Recordset rs;
+    admin().execute("KILL CONNECTION " + before);
     try {
-        rs.open("SELECT sName FROM people", c);
-        FAIL() << "a lost connection read as " << rs.size() << " rows";
+        c.execute("INSERT INTO people (sName) VALUES ('a')");
+        FAIL() << "a write on a lost connection succeeded";
     } catch (const AppError& e) {
         EXPECT_TRUE(platform::isConnectionLost(e)) << e.number() << " " << e.sqlState().toStdString();
         // Gone before the statement, lost while reading, or a write on the
@@ -191,14 +191,96 @@ TEST_F(DbLayer, ALostConnectionFailsTheStatementAndTheNextOneReconnects) {
                                                QString::number(e.number()) + "）："))
             << e.description().toStdString();
     }
-    EXPECT_FALSE(rs.isOpen());
     EXPECT_TRUE(c.isLost());
     EXPECT_TRUE(c.isOpen());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM people"), QString("0"));  // not run on a new connection
 
-    rs.open("SELECT sName FROM people", c);
-    EXPECT_EQ(rs.size(), 1);
+    c.execute("INSERT INTO people (sName) VALUES ('b')");
     EXPECT_FALSE(c.isLost());
     EXPECT_NE(connectionId(), before);
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sName) FROM people"), QString("b"));
+}
+
+// A read that finds its connection gone (the first statement after a server
+// restart) runs once more on a new connection and finds its rows; one that
+// depends on what the lost connection did, or holds a lock, fails as a write
+// does, and so does any statement inside a transaction.
+TEST_F(DbLayer, AReadThatFindsTheConnectionGoneRunsOnceMoreOnANewOne) {
+    c.execute("INSERT INTO people (sName) VALUES ('a')");
+    const struct Case {
+        const char* sql;
+        bool transaction;
+        bool runAgain;
+    } cases[] = {
+        {"SELECT sName FROM people WHERE sName = ?", false, true},
+        {"SELECT LAST_INSERT_ID() AS id, sName FROM people WHERE sName = ?", false, false},
+        {"SELECT sName FROM people WHERE sName = ? FOR UPDATE", false, false},
+        {"SELECT sName FROM people WHERE sName = ?", true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.sql) + (k.transaction ? " in a transaction" : ""));
+        const QString before = connectionId();
+        if (k.transaction)
+            c.beginTransaction();
+        admin().execute("KILL CONNECTION " + before);
+        Recordset rs;
+        if (k.runAgain) {
+            ASSERT_NO_THROW(rs.open(k.sql, c, {QString("a")}));
+            EXPECT_EQ(rs.size(), 1);
+            EXPECT_EQ(rs.field(rs.fieldCount() - 1).toString(), QString("a"));
+            EXPECT_FALSE(c.isLost());
+        } else {
+            try {
+                rs.open(k.sql, c, {QString("a")});
+                ADD_FAILURE() << "run again on a new connection";
+            } catch (const AppError& e) {
+                EXPECT_TRUE(platform::isConnectionLost(e)) << e.description().toStdString();
+            }
+            EXPECT_TRUE(c.isLost());
+            c.rollback();
+        }
+        EXPECT_NE(connectionId(), before);
+    }
+}
+
+// Which statements a lost connection may run once more: a single plain
+// read, told from the statement's words outside quotes.
+TEST(RetryableRead, OnlyAPlainReadIsRunAgain) {
+    const struct Case {
+        const char* sql;
+        bool read;
+    } cases[] = {
+        {"select sName,iSex,sTel,dBirthday,sCMB2 from childsjtab where id<>0 and sNo=?", true},
+        {"SELECT COUNT(*) AS iCount FROM checkbodysjtab", true},
+        {"  (select a from t) union (select b from u)", true},
+        {"show tables", true},
+        {"select iUpdate, `update`, 'insert into x; @y' from foodtab_new", true},
+        {"select 'it''s', \"a\\\"b\" from t", true},
+        {"insert into t values (?)", false},
+        {"update t set a=1", false},
+        {"delete from t", false},
+        {"replace into t values (1)", false},
+        {"call p()", false},
+        {"with x as (select 1) select * from x", false},
+        {"select a into @x from t", false},
+        {"select a from t into outfile '/tmp/x'", false},
+        {"select a from t for update", false},
+        {"select a from t lock in share mode", false},
+        {"select LAST_INSERT_ID() as id", false},
+        {"select found_rows()", false},
+        {"select @@identity", false},
+        {"select nextval(s)", false},
+        {"select next value for s", false},
+        {"select get_lock('x', 1)", false},
+        {"select 1; delete from t", false},
+        {"select 1 -- x", false},
+        {"/* x */ select 1", false},
+        {"select 1 # x", false},
+        {"select 'unclosed", false},
+        {"", false},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(platform::isRetryableRead(QString::fromUtf8(k.sql)), k.read) << k.sql;
 }
 
 TEST_F(DbLayer, WhileTheServerCannotBeReachedEveryStatementSaysTheConnectionIsGone) {
@@ -217,6 +299,15 @@ TEST_F(DbLayer, WhileTheServerCannotBeReachedEveryStatementSaysTheConnectionIsGo
     exec(QString("ALTER USER '%1'@'127.0.0.1' IDENTIFIED BY 'pw2'").arg(user));
     admin().execute("KILL CONNECTION " + QString::number(id.toLongLong()));
 
+    // The read that finds the connection gone cannot be run again either:
+    // it fails as it would have without the second try.
+    try {
+        rs.open("SELECT sName FROM people", own);
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().startsWith("与数据库服务器的连接已断开（SQLSTATE ")) << e.description().toStdString();
+        EXPECT_TRUE(platform::isConnectionLost(e));
+    }
     EXPECT_THROW(own.execute("INSERT INTO people (sName) VALUES ('lost')"), AppError);
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {

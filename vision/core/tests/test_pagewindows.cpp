@@ -1,3 +1,4 @@
+#include "common/frmErr.h"
 #include "common/pages.h"
 #include "common/twips.h"
 #include "platform/base/apperror.h"
@@ -471,6 +472,27 @@ TEST_F(VisionPageWindows, PrintSaveAndExcelOfTheWindowsOwnPage) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(platform::fromAnsi(f.readAll()).contains("班级表"));
     f.close();
+
+    // Still open in the spreadsheet program: left alone, and the error
+    // window says so.
+    QFile lock(platform::appFolder() + "/~$exceltmp.xls");
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    QString report;
+    r.onDialog([&](QDialog* d) {
+        if (auto* e = qobject_cast<common::frmErr*>(d))
+            report = e->reportText;
+        d->reject();
+    });
+    release(student->labWebAction[1]);
+    EXPECT_TRUE(report.startsWith("在frmWEB 的 labWebAction_Click()中发生如下错误：\r\n[错误描述]文件“" + xls +
+                                  "”（它旁边有锁定文件“~$exceltmp.xls”）已经在别的程序中打开"))
+        << report.toStdString();
+    EXPECT_EQ(opened, QStringList{xls});
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(platform::fromAnsi(f.readAll()).contains("班级表"));
+    f.close();
+    QFile::remove(lock.fileName());
 
     // Files that cannot be written: told; nothing older opened or shown.
     opened.clear();

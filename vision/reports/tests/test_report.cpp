@@ -11,6 +11,8 @@
 #include "vision/testing/visiontest.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
 
@@ -311,23 +313,6 @@ TEST_F(VisionReportFile, FailuresGoToTheErrorWindow) {
         EXPECT_TRUE(report.contains("[相关sql]select * from sj where id=?"));
     }
     {
-        // A copy still open in the word processor is not written behind its back.
-        QDir().mkpath(temp());
-        QFile lock(temp() + "/.~lock.baobiao1.docx#");
-        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-        lock.close();
-        testsupport::ScriptedResponder r;
-        QString report;
-        captureError(r, report);
-        int result = -7;
-        vision::studentOneReport_sl_sj(id, -1, result);
-        EXPECT_EQ(result, 2);  // set before the document step
-        EXPECT_TRUE(report.contains("拒绝的权限")) << report.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(temp() + "/baobiao1.docx"));
-        EXPECT_TRUE(opened.isEmpty());
-        QFile::remove(lock.fileName());
-    }
-    {
         // The desktop has no program for the copy: it is written, and where
         // it lies is said; that is no error.
         openAnswer = false;
@@ -352,6 +337,71 @@ TEST_F(VisionReportFile, FailuresGoToTheErrorWindow) {
         EXPECT_EQ(result, 2);
         EXPECT_TRUE(report.contains("文件未找到")) << report.toStdString();
     }
+}
+
+// The report is still open in the word processor: its lock file beside it,
+// and the copy left read-only as such a program holds it. The next report
+// writes nothing and the error window says that the file is open and to
+// close it, naming the file and its lock, with no word of the database;
+// closed, the report is written.
+TEST_F(VisionReportFile, AReportStillOpenInTheWordProcessorIsNamedAndNotWritten) {
+    const int first = insertSj("丙", {"4.8", "", "", "", "", "", "", ""});
+    const int second = insertSj("丁", {"5.0", "", "", "", "", "", "", ""});
+    const QString copy = temp() + "/baobiao1.docx";
+    int result = -7;
+    {
+        testsupport::ScriptedResponder r;
+        vision::studentOneReport_sl_sj(first, -1, result);
+        ASSERT_EQ(opened, QStringList{copy});
+        ASSERT_TRUE(r.dialogTitles.isEmpty());
+    }
+    ASSERT_TRUE(reportParagraphs(copy).value(1).startsWith("姓名：丙"));
+    const char* const locks[] = {".~lock.baobiao1.docx#", "~$aobiao1.docx"};
+    for (const char* lockName : locks) {
+        SCOPED_TRACE(lockName);
+        QFile lock(temp() + "/" + lockName);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.close();
+        ASSERT_TRUE(QFile::setPermissions(copy, QFileDevice::ReadOwner));
+        testsupport::ScriptedResponder r;
+        QString report, note;
+        bool repairOffered = true;
+        r.onDialog([&](QDialog* d) {
+            auto* w = qobject_cast<common::frmErr*>(d);
+            ASSERT_TRUE(w);
+            report = w->reportText;
+            note = w->Label1->text();
+            repairOffered = w->cmdDBR != nullptr;
+            d->reject();
+        });
+        result = -7;
+        vision::studentOneReport_sl_sj(second, -1, result);
+        EXPECT_EQ(result, 0);  // set before the document step
+        EXPECT_EQ(report, "在mod_jk_tj2 的 studentOneReport_sl_sj()中发生如下错误：\r\n"
+                          "[错误描述]文件“" + copy + "”（它旁边有锁定文件“" + lockName +
+                              "”）已经在别的程序中打开，不能写入新的内容。\r\n"
+                          "\r\n"
+                          "[排除方法] 请先在打开它的文字处理或表格软件中关闭上面的文件，然后再试一次。"
+                          "如果已经关闭了还出现这个提示，请删除上面说的锁定文件后再试。\r\n");
+        EXPECT_EQ(note, "要写入的文件正被别的程序打开着，这不是数据库的问题。请按下面的方法关闭它，然后再试一次。");
+        EXPECT_FALSE(repairOffered);
+        EXPECT_EQ(r.dialogTitles, QStringList{"错误报告"});
+        EXPECT_EQ(opened.size(), 1);
+        EXPECT_TRUE(reportParagraphs(copy).value(1).startsWith("姓名：丙"));
+        QFile::remove(lock.fileName());
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    // A lock left behind by a word processor that ended without removing
+    // it, beside a copy that is gone, holds nothing up.
+    QFile stale(temp() + "/.~lock.baobiao1.docx#");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    ASSERT_TRUE(QFile::remove(copy));
+    testsupport::ScriptedResponder r;
+    vision::studentOneReport_sl_sj(second, -1, result);
+    EXPECT_TRUE(r.dialogTitles.isEmpty());
+    EXPECT_EQ(opened, (QStringList{copy, copy}));
+    EXPECT_TRUE(reportParagraphs(copy).value(1).startsWith("姓名：丁"));
 }
 
 class SessionReport : public VisionReportFile {

@@ -1,5 +1,6 @@
 #include "screeningtest.h"
 
+#include "common/frmErr.h"
 #include "platform/grid/grid.h"
 #include "platform/office/desktopopen.h"
 #include "platform/settings/appfolder.h"
@@ -10,6 +11,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -410,6 +413,71 @@ TEST_F(ClassEntry, ThePrints) {
     EXPECT_EQ(st().pageHtml, vision::editClassCheckBodyHTML_sl(vision::findSessionIndex(7), vision::findClassIndex(1)));
     EXPECT_FALSE(title.isEmpty());
     EXPECT_TRUE(previewed);
+}
+
+// Reports of an earlier class print still open in the word processor (a
+// lock file beside each, the copy left read-only): the print again names
+// them all in one error window, without the database advice, and writes
+// none of the class's copies; once they are closed it prints.
+TEST_F(ClassEntry, ReportsOfAnEarlierPrintStillOpenAreNamedInOneWindowAndNoneWritten) {
+    addResult(7, 11, 12, "4.8");
+    ScriptedResponder r;
+    auto g = openDirect();
+    g->cmdPrint_c->click();
+    const QString temp = platform::appFolder() + "/appWeb/temp/";
+    ASSERT_EQ(opened.size(), 3);
+    opened.clear();
+    const QStringList locks = {temp + ".~lock.10baobiao1.docx#", temp + "~$16baobiao1.docx"};
+    for (const QString& lock : locks) {
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (const char* copy : {"10baobiao1.docx", "16baobiao1.docx"})
+        ASSERT_TRUE(QFile::setPermissions(temp + copy, QFileDevice::ReadOwner));
+    // The copy that is not open, marked to show it is not written either.
+    const auto writeMark = [&] {
+        QFile f(temp + "11baobiao1.docx");
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("mark") == 4;
+    };
+    ASSERT_TRUE(writeMark());
+
+    QString report, note;
+    bool repairOffered = true;
+    r.onDialog([&](QDialog* d) {
+        auto* w = qobject_cast<common::frmErr*>(d);
+        ASSERT_TRUE(w);
+        report = w->reportText;
+        note = w->Label1->text();
+        repairOffered = w->cmdDBR != nullptr;
+        d->reject();
+    });
+    g->cmdPrint_c->click();
+    EXPECT_EQ(report, "在mod_jk_tj 的 printClassReports()中发生如下错误：\r\n"
+                      "[错误描述]下面的文件已经在别的程序中打开，不能写入新的内容：\r\n"
+                      "“" + temp + "10baobiao1.docx”（它旁边有锁定文件“.~lock.10baobiao1.docx#”）\r\n"
+                      "“" + temp + "16baobiao1.docx”（它旁边有锁定文件“~$16baobiao1.docx”）\r\n"
+                      "\r\n"
+                      "[排除方法] 请先在打开它的文字处理或表格软件中关闭上面的文件，然后再试一次。"
+                      "如果已经关闭了还出现这个提示，请删除上面说的锁定文件后再试。\r\n");
+    EXPECT_FALSE(repairOffered);
+    EXPECT_FALSE(note.contains("修复"));
+    EXPECT_EQ(r.dialogTitles, QStringList{"错误报告"});
+    EXPECT_TRUE(opened.isEmpty());
+    QFile mark(temp + "11baobiao1.docx");
+    ASSERT_TRUE(mark.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mark.readAll(), QByteArray("mark"));
+    mark.close();
+
+    // Closed in the word processor: the next print writes and opens all three.
+    for (const QString& lock : locks)
+        QFile::remove(lock);
+    for (const char* copy : {"10baobiao1.docx", "16baobiao1.docx"})
+        QFile::setPermissions(temp + copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    g->cmdPrint_c->click();
+    EXPECT_EQ(opened, (QStringList{temp + "10baobiao1.docx", temp + "11baobiao1.docx", temp + "16baobiao1.docx"}));
+    EXPECT_EQ(r.dialogTitles.size(), 1);
+    ASSERT_TRUE(mark.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(mark.readAll().startsWith("PK"));  // a document again
 }
 
 // With no word processor the class print writes the three children's

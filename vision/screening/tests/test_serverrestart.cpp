@@ -1,0 +1,94 @@
+// vistrel on a database server of the test's own, restarted while the
+// screening window is open: the program is not told, and the connection it
+// holds is one the server no longer knows.
+#include "common/connect.h"
+#include "platform/office/desktopopen.h"
+#include "platform/settings/appfolder.h"
+#include "platform/settings/settings.h"
+#include "testsupport/browserwaiters.h"
+#include "testsupport/ownserver.h"
+#include "testsupport/responder.h"
+#include "vision/core/frmMain.h"
+#include "vision/core/modMain.h"
+#include "vision/core/state.h"
+#include "vision/reports/summaries.h"
+#include "vision/screening/frmSJ.h"
+#include "vision/screening/modHealthItem.h"
+#include "vision/screening/slmodel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ScriptedResponder;
+
+class VistrelServerRestart : public testsupport::OwnServerTest {
+protected:
+    void SetUp() override {
+        browsertest::prepareEngineEnvironment();
+        ASSERT_NO_FATAL_FAILURE(OwnServerTest::SetUp());
+        vision::resetState();
+        vision::state().procedures.clear();
+        platform::ensureAppFolder();
+        exec("INSERT INTO xx_lsxx (sName, sPopedom) VALUES ('nurse','00001')");
+        platform::settings::save("tolvan", "mcv", "nowlogon", "nurse");
+        const QString local = common::localDatabasePath(vision::localFileName);
+        QDir().mkpath(QFileInfo(local).absolutePath());
+        {
+            // Without NoCreat the driver makes the file.
+            platform::Connection c;
+            c.open("DRIVER={SQLite3};Database=" + local);
+            testsupport::runSqlScript(c, testsupport::sourceRoot() + "/db/vistrel/schema.sql");
+            testsupport::runSqlScript(c, testsupport::sourceRoot() + "/db/vistrel/catalogue.sql");
+        }
+        vision::registerHealthItems();
+        vision::registerReports();
+        vision::registerSLModel();
+        vision::registerWalkIn();
+        previousHook_ = platform::office::setOpenHook([](const QString&) { return true; });
+    }
+    void TearDown() override {
+        platform::office::setOpenHook(previousHook_);
+        vision::destroyFrmSJ();
+        vision::destroyStartWindow();
+        vision::state().procedures.clear();
+        vision::resetState();
+        OwnServerTest::TearDown();
+    }
+
+private:
+    platform::office::OpenHook previousHook_;
+};
+
+// The card number's look-up, the first statement after the restart, runs
+// once more on a new connection: the child is found, and no error window
+// opens.
+TEST_F(VistrelServerRestart, TheFirstCardLookUpAfterARestartFindsTheChild) {
+    exec("INSERT INTO childsjtab (sNo, sName, dBirthday, iSex, sTel, sCMB2) VALUES "
+         "('R1', '王小明', '2021-06-07', 1, '5551234', '红星幼儿园')");
+    ScriptedResponder r;
+    try {
+        vision::Main();
+    } catch (const platform::ui::ProgramEnded&) {
+        FAIL() << r.texts().join("|").toStdString();
+    }
+    vision::frmSJ* w = vision::frmSJIfAny();
+    ASSERT_TRUE(w);
+    const QStringList windowsBefore = r.dialogTitles;
+    const QStringList textsBefore = r.texts();
+
+    ASSERT_NO_FATAL_FAILURE(restartServer());
+    w->txtNo->setText("R1");
+    w->txtNo_LostFocus();
+    EXPECT_EQ(w->txtName->text(), "王小明");
+    EXPECT_EQ(w->txtTel->text(), "5551234");
+    EXPECT_EQ(r.dialogTitles, windowsBefore);
+    EXPECT_EQ(r.texts(), textsBefore);
+    EXPECT_FALSE(vision::state().dbConnection.isLost());
+}
+
+}  // namespace
