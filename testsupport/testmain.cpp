@@ -1,6 +1,7 @@
 #include "platform/ui/application.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,6 +19,11 @@ int main(int argc, char** argv) {
     setDefault("VANTO_NO_DESKTOP_OPEN", "1");
     setDefault("VANTO_SOURCE_ROOT", VANTO_SOURCE_ROOT_DEFAULT);
     setDefault("VANTO_TESTDB_APP", VANTO_TESTDB_APP_DEFAULT);
+    // Qt keeps the state of its own dialogs (a file dialog's column widths)
+    // in the user's settings: each test program has settings of its own, so
+    // that programs running side by side never read each other's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     // As every program's main makes it.
     platform::ui::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
