@@ -108,22 +108,27 @@ TEST(XlsReader, ReadsTheFirstSheetWhateverTheOthersHold) {
     for (const char* name : {"children-sheets.xls", "children-chart.xls", "children-firstchart.xls"}) {
         SCOPED_TRACE(name);
         const Read r = readPath(fixture(name));
-        ASSERT_TRUE(r.ok);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.rows, children);
     }
 
     // What other programs write: a chart keeps its series as cells in its
-    // own substream, with dimensions of its own.
+    // own substream, with dimensions of its own. And what FreeXL, handed the
+    // whole workbook, sizes anew and loses (and leaks) the cells of the sheet
+    // it read last for: a sheet without dimensions, or one named without a
+    // substream.
     const QByteArray sheet = dimension(2, 2) + number(0, 0, 0, 1) + number(1, 1, 0, 2);
     const QByteArray series = dimension(3, 3) + number(0, 0, 0, 7) + number(2, 2, 0, 8);
     const QByteArray chart = bof(0x0020) + series + eof();
     const QList<QStringList> cells{{"1"}, {"", "2"}};
     // Sheets named in an order of their own: the second one's substream first.
-    const QByteArray second = bof(0x0010) + series + eof(), first = bof(0x0010) + sheet + eof();
-    QByteArray reordered = bof(0x0005);
-    const qsizetype sheetsAt = reordered.size() + 2 * boundSheet(0, 0, "s1").size() + eof().size();
-    reordered += boundSheet(quint32(sheetsAt + second.size()), 0, "s1") + boundSheet(quint32(sheetsAt), 0, "s2") + eof() +
-                 second + first;
+    const auto reordered = [&](const QByteArray& secondSheet) {
+        const QByteArray second = bof(0x0010) + secondSheet + eof(), first = bof(0x0010) + sheet + eof();
+        QByteArray out = bof(0x0005);
+        const qsizetype sheetsAt = out.size() + 2 * boundSheet(0, 0, "s1").size() + eof().size();
+        return out + boundSheet(quint32(sheetsAt + second.size()), 0, "s1") + boundSheet(quint32(sheetsAt), 0, "s2") +
+               eof() + second + first;
+    };
     struct Case {
         const char* what;
         QByteArray stream;
@@ -138,12 +143,17 @@ TEST(XlsReader, ReadsTheFirstSheetWhateverTheOthersHold) {
         {"a record longer than the format allows in a later sheet",
          stream({}, {{sheet}, {series + record(0x00FF, QByteArray(9000, 'x'))}}), cells},
         {"a later sheet whose cells would not fit", stream({}, {{sheet}, {dimension(1, 1) + number(9, 9, 0, 7)}}), cells},
-        {"sheets named in another order", reordered, cells},
+        {"sheets named in another order", reordered(series), cells},
+        {"the first sheet read last, another without dimensions", reordered(number(0, 0, 0, 7)), cells},
+        {"a sheet named without a substream",
+         stream({}, {{sheet}, {series}, {}}).chopped(bof(0x0010).size() + eof().size()), cells},
+        {"a sheet named inside the first sheet", stream({}, {{sheet + boundSheet(0x7FFFFFFF, 0, "s0")}, {series}}),
+         cells},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Read r = readBytes(file(c.stream));
-        ASSERT_TRUE(r.ok);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.rows, c.rows);
     }
 }
