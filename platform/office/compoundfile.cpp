@@ -1,5 +1,7 @@
 #include "platform/office/compoundfile_p.h"
 
+#include "platform/office/reasons_p.h"
+
 #include <QList>
 #include <QtEndian>
 
@@ -66,8 +68,10 @@ public:
         });
     }
 
-    // The first stream entry of that name, ignoring case.
-    bool findEntry(const QString& name, quint32& start, qint64& size, QString* error) {
+    // The first stream entry of that name, ignoring case: found tells
+    // whether there is one. False when the directory cannot be read.
+    bool findEntry(const QString& name, quint32& start, qint64& size, bool& found, QString* error) {
+        found = false;
         const char* h = f_.constData();
         quint32 s = u32(h + 48);
         qint64 index = 0;
@@ -95,12 +99,13 @@ public:
                 if (entryName.compare(name, Qt::CaseInsensitive) == 0) {
                     start = u32(e + 116);
                     size = entrySize;
+                    found = true;
                     return true;
                 }
             }
             s = s < quint32(fat_.size()) ? fat_[s] : kFreeSector;
         }
-        return fail(error, QStringLiteral("文件中没有%1数据流").arg(name));
+        return true;
     }
 
 private:
@@ -223,9 +228,16 @@ std::optional<QByteArray> readWorkbookStream(const QByteArray& file, QString* er
     Reader reader(file);
     quint32 start = 0;
     qint64 size = 0;
-    if (!reader.open(error) || !reader.findEntry(QStringLiteral("Workbook"), start, size, error))
+    bool found = false;
+    if (!reader.open(error) || !reader.findEntry(QStringLiteral("Workbook"), start, size, found, error))
         return std::nullopt;
-    return reader.stream(start, size, error);
+    if (found)
+        return reader.stream(start, size, error);
+    // An Excel 5.0/95 workbook holds a "Book" stream; any other compound file
+    // (a Word or PowerPoint file of those years) is no workbook.
+    if (reader.findEntry(QStringLiteral("Book"), start, size, found, error))
+        fail(error, found ? notBiff8Workbook() : notAWorkbook());
+    return std::nullopt;
 }
 
 QByteArray writeWorkbookFile(const QByteArray& workbook) {

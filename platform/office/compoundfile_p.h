@@ -13,8 +13,8 @@ bool isCompoundFile(const QByteArray& start);
 
 // The bytes of the stream named "Workbook" (the name compared ignoring
 // case), or nullopt with the reason in error when the file is no compound
-// file, has no such stream, or its tables or the stream claim sectors the
-// file does not hold.
+// file, has no such stream (no workbook, or one of Excel 5.0/95), or its
+// tables or the stream claim sectors the file does not hold.
 std::optional<QByteArray> readWorkbookStream(const QByteArray& file, QString* error);
 
 // A compound file of 512-byte sectors that holds workbook alone as its

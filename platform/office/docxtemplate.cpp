@@ -299,16 +299,20 @@ bool DocxTemplate::open(const QString& path, QString* error) {
         return fail(fileTooLarge(path, maxDocumentFileSize));
     // As many bytes as were judged: a file that grows meanwhile reads as cut.
     d->package = f.read(size);
-    const ZipReader zip(d->package);
+    const ZipReader zip(d->package, notADocument());
     if (!zip.isOpen())
         return fail(zip.error());
+    // A package without a document (a workbook, any other zip) is no Word document.
     d->documentPart = mainPart(zip, QStringLiteral("word/document.xml"));
+    if (!zip.contains(d->documentPart))
+        return fail(notADocument());
     const auto bytes = zip.read(d->documentPart);
     if (!bytes)
         return fail(zip.error());
-    if (!parse(d->doc, *bytes, pugi::parse_declaration | pugi::parse_ws_pcdata) ||
-        !isElement(d->doc.document_element(), "document"))
+    if (!parse(d->doc, *bytes, pugi::parse_declaration | pugi::parse_ws_pcdata))
         return fail(QStringLiteral("文件中的%1不是可读的文档").arg(d->documentPart));
+    if (!isElement(d->doc.document_element(), "document"))
+        return fail(notADocument());
     d->names = namesOf(d->doc.document_element());
     d->open = true;
     return true;
@@ -356,7 +360,7 @@ bool DocxTemplate::saveAs(const QString& path) const {
         return false;
     XmlBytes xml;
     d->doc.save(xml, "", pugi::format_raw, pugi::encoding_utf8);
-    const ZipReader src(d->package);
+    const ZipReader src(d->package, notADocument());
     if (!src.isOpen())
         return false;
     int error = 0;

@@ -12,6 +12,12 @@ inline QString fileTooLarge(const QString& path, qint64 limit) {
     return QStringLiteral("文件超过%1字节：%2").arg(QString::number(limit), path);
 }
 
+// A file of another kind, or no Office file at all.
+inline QString notAWorkbook() { return QStringLiteral("文件不是Excel工作簿"); }
+inline QString notADocument() { return QStringLiteral("文件不是Word文档"); }
+// An Excel workbook of an older format (5.0/95 and before).
+inline QString notBiff8Workbook() { return QStringLiteral("文件不是Excel 97-2003工作簿"); }
+
 inline QString noReadableFirstSheet() { return QStringLiteral("文件中没有可读的第一个工作表"); }
 
 inline QString tooManyRows(qint64 limit) { return QStringLiteral("工作表超过%1行").arg(limit); }

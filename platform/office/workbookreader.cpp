@@ -150,15 +150,20 @@ struct Workbook {
 std::optional<Workbook> readWorkbook(const ZipReader& zip, QString* error) {
     const QString workbookPart = mainPart(zip, QStringLiteral("xl/workbook.xml"));
     const QString noSheet = noReadableFirstSheet();
+    // A package without a workbook (a document, any other zip) is no workbook.
+    if (!zip.contains(workbookPart)) {
+        fail(error, notAWorkbook());
+        return std::nullopt;
+    }
     const auto bytes = zip.read(workbookPart);
     pugi::xml_document doc;
     if (!bytes || !parse(doc, *bytes)) {
-        fail(error, bytes || !zip.contains(workbookPart) ? noSheet : zip.error());
+        fail(error, bytes ? noSheet : zip.error());
         return std::nullopt;
     }
     const pugi::xml_node root = doc.document_element();
     if (!isElement(root, "workbook")) {
-        fail(error, noSheet);
+        fail(error, notAWorkbook());
         return std::nullopt;
     }
     const auto rels = readRelationships(zip, workbookPart);
@@ -310,7 +315,7 @@ bool readFirstSheet(const QString& path, QList<QStringList>& rows, QString* erro
         return readXlsFirstSheet(bytes, rows, error);
     }
     file.close();
-    const ZipReader zip(path);
+    const ZipReader zip(path, notAWorkbook());
     if (!zip.isOpen())
         return fail(error, zip.error());
     const auto wb = readWorkbook(zip, error);

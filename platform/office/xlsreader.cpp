@@ -42,8 +42,6 @@ enum : quint16 {
     kFormat = 0x041E,
     kBof = 0x0809,
 };
-// The longest record of the format. FreeXL takes a longer one for the end of
-// the stream and reads no further, without an error.
 constexpr qsizetype kMaxRecord = 8224;
 // The cell formats FreeXL keeps; a cell naming a later one makes it read
 // outside its table.
@@ -159,19 +157,26 @@ QString errorText(quint8 code) {
 
 QString boolText(bool b) { return b ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 
-// One pass over the workbook stream before FreeXL reads it. It refuses what
-// FreeXL would read outside its buffers, loop on, allocate without bound or
-// read wrongly without an error; it keeps what FreeXL does not report of the
-// first sheet (the cells' number formats, booleans, formulas' results); and
-// it sets every cell format of the stream to General, since FreeXL turns a
-// date cell into text by counting its days one at a time (a forged serial
-// number costs seconds a cell) and takes any format with an "m" and a "d"
-// for a date.
+// One pass over the workbook stream before FreeXL reads it. FreeXL is handed
+// the workbook globals and the first sheet alone: it cannot read a workbook
+// whose sheets hold an embedded chart (a substream inside the sheet's own,
+// where a chart keeps its series as cells and dimensions of its own), and
+// the other sheets are never read. The pass refuses what FreeXL would read
+// outside its buffers, loop on, allocate without bound or read wrongly
+// without an error in the part it is handed; it keeps what FreeXL does not
+// report of the first sheet (the cells' number formats, booleans, formulas'
+// results); and it sets every cell format it hands on to General, since
+// FreeXL turns a date cell into text by counting its days one at a time (a
+// forged serial number costs seconds a cell) and takes any format with an
+// "m" and a "d" for a date.
 class StreamCheck {
 public:
     explicit StreamCheck(QByteArray& stream) : s_(stream) {}
 
     bool run(QString* error);
+    // The stream FreeXL reads: the globals with the first sheet's name
+    // alone, then the first sheet's substream without the substreams inside it.
+    QByteArray firstSheetStream() const;
 
     bool date1904 = false;
     QHash<quint32, DateKind> dateCells;  // the first sheet's numbers shown as dates or times
@@ -181,23 +186,26 @@ private:
     struct Sheet {
         quint32 offset = 0;
         quint8 type = 0;
-        // What FreeXL counts: the DIMENSIONS record's, or the largest row and
-        // column of a sheet without one.
-        quint32 rows = 0, cols = 0;
-        bool dimensioned = false;
     };
+    // Where a record stands: what FreeXL is handed, or a sheet it never
+    // sees (another sheet, a substream inside a sheet or the globals).
+    enum class Part { Globals, FirstSheet, Skipped };
 
     bool record(quint16 type, QByteArrayView rec, qsizetype at, qsizetype next, QString* error);
     bool boundSheet(QByteArrayView rec);
     bool format(QByteArrayView rec, qsizetype at);
     bool dimension(QByteArrayView rec, qsizetype at, QString* error);
+    bool otherSheetDimension(QByteArrayView rec, QString* error);
     bool cell(quint16 type, QByteArrayView rec, qsizetype next);
     bool firstSheetCell(quint16 type, QByteArrayView rec, qsizetype next);
     bool sharedStrings(const QList<QByteArrayView>& recs, QString* error) const;
-    bool sheetsFit(QString* error);
     QList<QByteArrayView> withContinues(QByteArrayView first, qsizetype next) const;
     DateKind kindOf(quint16 xf) const;
     void put16(qsizetype at, quint16 value) { qToLittleEndian(value, s_.data() + at); }
+    void keep(qsizetype from, qsizetype to) {
+        kept_.append({from, to});
+        keptSize_ += to - from;
+    }
     QString damaged(qsizetype at) const {
         return QStringLiteral("工作簿数据在第%1字节处已损坏").arg(at);
     }
@@ -206,61 +214,107 @@ private:
     QList<Sheet> sheets_;
     QList<quint16> cellFormats_;  // each cell format's number format
     QHash<int, DateKind> numberFormats_;
-    int active_ = -1;             // the sheet of the substream being read, as FreeXL binds it
+    int active_ = -1;             // the sheet whose BOUNDSHEET names the substream being read
+    bool firstSheetDimensioned_ = false;
     bool firstSheetRead_ = false;
     bool sharedStringsSeen_ = false;
-    qint64 cells_ = 0;            // the cells FreeXL allocates
+    qint64 cells_ = 0;            // the cells of all sheets, as their dimensions say
     std::optional<quint32> pendingText_;
+    QList<std::pair<qsizetype, qsizetype>> kept_;  // the ranges of the stream FreeXL is handed
+    qsizetype keptSize_ = 0;
+    qsizetype firstBoundSheet_ = -1;  // where the first sheet's BOUNDSHEET record starts in them
+    qsizetype globalsSize_ = 0;
 };
 
 bool StreamCheck::run(QString* error) {
     s_.detach();
-    const QString notBiff8 = QStringLiteral("文件不是Excel 97-2003工作簿");
+    const QString notBiff8 = notBiff8Workbook();
     enum { FirstBof, InSubstream, NextBof } state = FirstBof;
+    Part sheet = Part::Globals;  // the part of the substream being read
+    int depth = 0;               // 1 in a sheet's own substream, more inside an embedded one
+    bool kept = false;           // the record before was handed on: its CONTINUE records go with it
     qsizetype pos = 0;
     while (pos + 4 <= s_.size()) {
         const quint16 type = u16(s_, pos), len = u16(s_, pos + 2);
         if (type == 0 && len == 0)
             break;  // where FreeXL stops
-        if (len > kMaxRecord || pos + 4 + len > s_.size())
+        if (pos + 4 + len > s_.size())
             return fail(error, damaged(pos));
         const QByteArrayView rec(s_.constData() + pos + 4, len);
         const qsizetype at = pos;
         pos += 4 + len;
-        if (type == kContinue)
-            continue;  // read with the record it continues
-        if (state == FirstBof) {
+        Part part = Part::Skipped;
+        if (type == kContinue) {
+            // Read with the record it continues.
+            part = kept && state == InSubstream ? sheet : Part::Skipped;
+        } else if (state == FirstBof) {
             if (type != kBof || len < 4 || u16(rec, 0) != 0x0600 || u16(rec, 2) != 0x0005)
                 return fail(error, notBiff8);
             state = InSubstream;
+            depth = 1;
+            part = sheet = Part::Globals;
         } else if (state == NextBof) {
             if (type != kBof || len < 4)
                 return fail(error, damaged(at));
             state = InSubstream;
+            depth = 1;
             active_ = -1;
             for (int i = 0; i < sheets_.size() && active_ < 0; ++i)
                 if (sheets_[i].offset == quint32(at))
                     active_ = i;
+            part = sheet = active_ == 0 ? Part::FirstSheet : Part::Skipped;
+        } else if (type == kBof || depth > 1) {
+            // An embedded chart's substream: what it holds is the chart's.
+            depth += type == kBof ? 1 : type == kEof ? -1 : 0;
         } else if (type == kEof) {
             state = NextBof;
-            if (active_ == 0)
+            part = sheet;
+            if (sheet == Part::Globals)
+                globalsSize_ = keptSize_ + 4 + len;
+            else if (sheet == Part::FirstSheet)
                 firstSheetRead_ = true;
-        } else if (!record(type, rec, at, pos, error)) {
-            return false;
+        } else if (sheet == Part::Skipped) {
+            if (type == kDimension && active_ > 0 && !otherSheetDimension(rec, error))
+                return false;
+        } else if (type == kBoundSheet && sheet == Part::FirstSheet) {
+            // A sheet named inside a sheet: FreeXL would look for its
+            // substream, and size the first sheet again.
+        } else {
+            if (!record(type, rec, at, pos, error))
+                return false;
+            // The other sheets' names go with their substreams.
+            if (type != kBoundSheet || sheets_.size() == 1)
+                part = sheet;
         }
+        kept = part != Part::Skipped;
+        if (!kept)
+            continue;
+        // The longest record of the format. FreeXL takes a longer one for
+        // the end of the stream and reads no further, without an error.
+        if (len > kMaxRecord)
+            return fail(error, damaged(at));
+        if (type == kBoundSheet && sheets_.size() == 1)
+            firstBoundSheet_ = keptSize_;
+        keep(at, pos);
     }
     if (state == FirstBof)
         return fail(error, notBiff8);
     if (sheets_.isEmpty() || sheets_[0].type != 0 || !firstSheetRead_)
         return fail(error, noReadableFirstSheet());
-    return sheetsFit(error);
+    return true;
+}
+
+QByteArray StreamCheck::firstSheetStream() const {
+    QByteArray out;
+    out.reserve(keptSize_);
+    for (const auto& [from, to] : kept_)
+        out.append(s_.constData() + from, to - from);
+    qToLittleEndian(quint32(globalsSize_), out.data() + firstBoundSheet_ + 4);
+    return out;
 }
 
 bool StreamCheck::record(quint16 type, QByteArrayView rec, qsizetype at, qsizetype next, QString* error) {
     switch (type) {
-    case kBof:
-        // FreeXL loses its place after the end of a substream inside another.
-        return fail(error, QStringLiteral("工作表在第%1字节处含有无法读取的嵌入对象").arg(at));
     case kFilePass:
         return fail(error, passwordProtected());
     case kCodePage:
@@ -333,24 +387,29 @@ bool StreamCheck::dimension(QByteArrayView rec, qsizetype at, QString* error) {
         return fail(error, tooManyRows(kMaxRows));
     if (cols > kMaxColumns)
         return fail(error, tooManyColumns(kMaxColumns));
-    Sheet& sheet = sheets_[active_];
     // FreeXL would put the first sheet's cells anew and drop those before.
-    if (active_ == 0 && sheet.dimensioned)
+    if (firstSheetDimensioned_)
         return fail(error, damaged(at));
-    sheet.rows = rows;
-    sheet.cols = cols;
-    sheet.dimensioned = true;
+    firstSheetDimensioned_ = true;
     cells_ += qint64(rows) * cols;
     if (cells_ > maxSheetCells)
         return fail(error, tooManyCells());
     return true;
 }
 
+// The limit counts every sheet as large as it says, though FreeXL reads the
+// first one alone.
+bool StreamCheck::otherSheetDimension(QByteArrayView rec, QString* error) {
+    if (rec.size() >= 14)
+        cells_ += qint64(u32(rec, 4)) * u16(rec, 10);
+    return cells_ <= maxSheetCells || fail(error, tooManyCells());
+}
+
 bool StreamCheck::cell(quint16 type, QByteArrayView rec, qsizetype next) {
     if (type == kFormula && rec.size() < 20)
         return false;
     // FreeXL keeps no cell of the first sheet before its dimensions.
-    if (active_ == 0 && !sheets_[0].dimensioned)
+    if (active_ == 0 && !firstSheetDimensioned_)
         return false;
     if (type != kFormula && type != kString) {
         const qsizetype least = type == kNumber ? 14 : type == kRk || type == kLabelSst ? 10 : type == kMulRk ? 6 : 8;
@@ -358,11 +417,6 @@ bool StreamCheck::cell(quint16 type, QByteArrayView rec, qsizetype next) {
             return false;
         if (active_ < 0)
             return false;  // a cell of no sheet
-        Sheet& sheet = sheets_[active_];
-        if (!sheet.dimensioned) {
-            sheet.rows = std::max<quint32>(sheet.rows, u16(rec, 0));
-            sheet.cols = std::max<quint32>(sheet.cols, u16(rec, 2));
-        }
     }
     return active_ != 0 || firstSheetCell(type, rec, next);
 }
@@ -476,27 +530,6 @@ bool StreamCheck::sharedStrings(const QList<QByteArrayView>& recs, QString* erro
     return true;
 }
 
-// After its pass FreeXL gives each sheet without dimensions a size from its
-// cells and allocates that many cells anew for the sheet it read last, not
-// for that one; the first sheet's cells would be lost so.
-bool StreamCheck::sheetsFit(QString* error) {
-    for (int i = 0; i < sheets_.size(); ++i) {
-        Sheet& sheet = sheets_[i];
-        if (sheet.dimensioned)
-            continue;
-        sheet.rows += 1;
-        sheet.cols += 1;
-        if (active_ < 0)
-            continue;
-        if (active_ == 0)
-            return fail(error, QStringLiteral("工作簿的第%1个工作表没有标明大小").arg(i + 1));
-        cells_ += qint64(sheets_[active_].rows) * sheets_[active_].cols;
-    }
-    if (cells_ > maxSheetCells)
-        return fail(error, tooManyCells());
-    return true;
-}
-
 DateKind StreamCheck::kindOf(quint16 xf) const {
     if (xf >= cellFormats_.size())
         return DateKind::None;
@@ -541,12 +574,12 @@ bool readXlsFirstSheet(const QByteArray& file, QList<QStringList>& rows, QString
     if (!check.run(error))
         return false;
 
-    // FreeXL reads the checked stream from a compound file written here, in
+    // FreeXL reads the stream handed on from a compound file written here, in
     // memory: its own reading of the container follows only the first
     // directory sector, reads a small workbook stream from the wrong place
     // and follows sector chains without an end.
     FileDescriptor memory{memfd_create("workbook", MFD_CLOEXEC)};
-    if (memory.fd < 0 || !writeAll(memory.fd, writeWorkbookFile(*stream)))
+    if (memory.fd < 0 || !writeAll(memory.fd, writeWorkbookFile(check.firstSheetStream())))
         return fail(error, QStringLiteral("无法在内存中存放工作簿"));
     const QByteArray name = "/proc/self/fd/" + QByteArray::number(memory.fd);
     Workbook book;

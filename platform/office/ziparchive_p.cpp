@@ -12,12 +12,12 @@ namespace {
 
 // What the user is told when the zip does not open: the faults a wrong or
 // cut file gives in our words, anything else as the library words it.
-QString openFailure(int error) {
+QString openFailure(int error, const QString& notAPackage) {
     switch (error) {
     case ZIP_ER_NOZIP:
-        return QStringLiteral("文件不是zip格式");
+        return notAPackage;
     case ZIP_ER_INCONS:
-        return QStringLiteral("zip文件已损坏");
+        return QStringLiteral("文件已损坏");
     case ZIP_ER_NOENT:
     case ZIP_ER_OPEN:
     case ZIP_ER_READ:
@@ -34,13 +34,13 @@ QString openFailure(int error) {
 
 }  // namespace
 
-ZipReader::ZipReader(const QString& path) {
+ZipReader::ZipReader(const QString& path, const QString& notAPackage) {
     int error = 0;
     zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    opened(error);
+    opened(error, notAPackage);
 }
 
-ZipReader::ZipReader(const QByteArray& bytes) {
+ZipReader::ZipReader(const QByteArray& bytes, const QString& notAPackage) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
@@ -49,13 +49,13 @@ ZipReader::ZipReader(const QByteArray& bytes) {
         if (!zip_)
             zip_source_free(src);
     }
-    opened(zip_error_code_zip(&error));
+    opened(zip_error_code_zip(&error), notAPackage);
     zip_error_fini(&error);
 }
 
-void ZipReader::opened(int error) {
+void ZipReader::opened(int error, const QString& notAPackage) {
     if (!zip_) {
-        error_ = openFailure(error);
+        error_ = openFailure(error, notAPackage);
         return;
     }
     const zip_int64_t n = zip_get_num_entries(zip_, 0);

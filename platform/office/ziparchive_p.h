@@ -9,13 +9,15 @@ struct zip;
 namespace platform::office::detail {
 
 // A zip file opened read-only (the container of .xlsx and .docx files). A
-// zip of more than maxPackageParts entries is not opened.
+// zip of more than maxPackageParts entries is not opened. A file that is no
+// zip at all is told as notAPackage says: the kind of file the user meant to
+// open ("文件不是Excel工作簿"), since a user does not know it as a zip.
 class ZipReader {
 public:
     // From a file on disk.
-    explicit ZipReader(const QString& path);
+    ZipReader(const QString& path, const QString& notAPackage);
     // From bytes held by the caller; they must outlive the reader.
-    explicit ZipReader(const QByteArray& bytes);
+    ZipReader(const QByteArray& bytes, const QString& notAPackage);
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
@@ -30,7 +32,7 @@ public:
     const QString& error() const { return error_; }
 
 private:
-    void opened(int error);
+    void opened(int error, const QString& notAPackage);
 
     zip* zip_ = nullptr;
     mutable QString error_;

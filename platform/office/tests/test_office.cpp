@@ -236,6 +236,10 @@ TEST(WorkbookReader, FailsCleanlyOnWhatIsNoWorkbook) {
     writeFile(dir.filePath("text.xlsx"), "姓名,性别\n张三,1\n");
     ASSERT_TRUE(officetest::writeZip(dir.filePath("empty.zip"), {{"readme.txt", "hello"}}));
     ASSERT_TRUE(officetest::writeZip(
+        dir.filePath("letter.xlsx"),
+        {{"_rels/.rels", QString::fromUtf8(relsXml).arg("word/document.xml").toUtf8()},
+         {"word/document.xml", R"(<w:document xmlns:w="w"><w:body/></w:document>)"}}));
+    ASSERT_TRUE(officetest::writeZip(
         dir.filePath("broken.xlsx"),
         {{"xl/workbook.xml",
           R"(<workbook xmlns:r="r"><sheets><sheet name="a" r:id="rId1"/></sheets></workbook>)"},
@@ -255,9 +259,10 @@ TEST(WorkbookReader, FailsCleanlyOnWhatIsNoWorkbook) {
         QString reason;
     } cases[] = {
         {dir.filePath("missing.xlsx"), "找不到文件：" + dir.filePath("missing.xlsx")},
-        {dir.filePath("garbage.xlsx"), "文件不是zip格式"},
-        {dir.filePath("text.xlsx"), "文件不是zip格式"},
-        {dir.filePath("empty.zip"), "文件中没有可读的第一个工作表"},
+        {dir.filePath("garbage.xlsx"), "文件不是Excel工作簿"},
+        {dir.filePath("text.xlsx"), "文件不是Excel工作簿"},
+        {dir.filePath("empty.zip"), "文件不是Excel工作簿"},
+        {dir.filePath("letter.xlsx"), "文件不是Excel工作簿"},
         {dir.filePath("broken.xlsx"), "文件中的" + sheetPart + "不是可读的XML"},
         {dir.filePath("chart.xlsx"), "文件中没有可读的第一个工作表"},
         {dir.path(), "找不到文件：" + dir.path()},
@@ -269,7 +274,7 @@ TEST(WorkbookReader, FailsCleanlyOnWhatIsNoWorkbook) {
         EXPECT_FALSE(readFirstSheet(c.path, rows, &error));
         EXPECT_TRUE(rows.isEmpty());
         EXPECT_EQ(error, c.reason);
-        EXPECT_TRUE(testsupport::isPlainChinese(error, {c.path, sheetPart, "zip", "XML"}));
+        EXPECT_TRUE(testsupport::isPlainChinese(error, {c.path, sheetPart, "Excel", "XML"}));
     }
 }
 
@@ -386,14 +391,19 @@ TEST(DocxTemplate, FailsOnMissingOrGarbageFiles) {
     QTemporaryDir dir;
     writeFile(dir.filePath("garbage.docx"), "not a document");
     ASSERT_TRUE(officetest::writeZip(dir.filePath("nodoc.docx"), {{"word/styles.xml", stylesXml}}));
+    ASSERT_TRUE(officetest::writeZip(
+        dir.filePath("book.docx"),
+        {{"_rels/.rels", QString::fromUtf8(relsXml).arg("xl/workbook.xml").toUtf8()},
+         {"xl/workbook.xml", R"(<workbook><sheets><sheet name="a" r:id="rId1"/></sheets></workbook>)"}}));
     makeDocx(dir, "badxml.docx", "<w:document><w:body><w:p>");
     const struct {
         const char* name;
         QString reason;
     } cases[] = {
         {"missing.docx", "无法读取文件：" + dir.filePath("missing.docx")},
-        {"garbage.docx", "文件不是zip格式"},
-        {"nodoc.docx", "文件中没有word/document.xml"},
+        {"garbage.docx", "文件不是Word文档"},
+        {"nodoc.docx", "文件不是Word文档"},
+        {"book.docx", "文件不是Word文档"},
         {"badxml.docx", "文件中的word/document.xml不是可读的文档"},
     };
     for (const auto& [name, reason] : cases) {
@@ -402,7 +412,7 @@ TEST(DocxTemplate, FailsOnMissingOrGarbageFiles) {
         QString error;
         EXPECT_FALSE(doc.open(dir.filePath(name), &error));
         EXPECT_EQ(error, reason);
-        EXPECT_TRUE(testsupport::isPlainChinese(error, {dir.filePath(name), "word/document.xml", "zip"}));
+        EXPECT_TRUE(testsupport::isPlainChinese(error, {dir.filePath(name), "word/document.xml", "Word"}));
         EXPECT_FALSE(doc.isOpen());
         EXPECT_EQ(doc.replace("a", "b"), 0);
         EXPECT_FALSE(doc.saveAs(dir.filePath("out.docx")));

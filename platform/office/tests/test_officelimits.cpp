@@ -158,7 +158,7 @@ TEST(OfficeLimits, TemplateFileSize) {
 
     ASSERT_TRUE(QFile(path).resize(maxDocumentFileSize));
     EXPECT_FALSE(doc.open(path, &error));
-    EXPECT_EQ(error, "文件不是zip格式");  // read, and then judged
+    EXPECT_EQ(error, "文件不是Word文档");  // read, and then judged
 }
 
 // A part that is there must be read: left out, its texts would be wrong
@@ -201,8 +201,8 @@ TEST(XlsLimits, FileSize) {
     EXPECT_EQ(error, "复合文档的文件头已损坏");  // read, and then judged
 }
 
-// FreeXL reads every sheet, each as large as its dimensions say, however few
-// cells it holds: the cells of all sheets count.
+// Each sheet counts as large as its dimensions say, however few cells it
+// holds, and the cells of all sheets count together.
 TEST(XlsLimits, CellsOfAllSheets) {
     const int rows = int(maxSheetCells / 256);  // 7812 rows of 256: 1999872 cells
     const QByteArray first = dimension(rows, 256) + xlstest::number(quint16(rows - 1), 255, 0, 7);

@@ -96,6 +96,68 @@ TEST(XlsReader, NumberFormatsGiveDatesAsTheXlsxReaderDoes) {
     }
 }
 
+// Only the first sheet is read: what the others hold never refuses the
+// workbook. The files are one workbook saved by a spreadsheet program from
+// children.xlsx with three sheets added (a table with a formula naming the
+// first sheet; a chart of the table; a note), once as it is, once with a
+// picture and a text box on the fourth sheet and the chart on the third, and
+// once with a second chart on the first sheet.
+TEST(XlsReader, ReadsTheFirstSheetWhateverTheOthersHold) {
+    const QList<QStringList> children = readPath(fixture("children.xlsx")).rows;
+    ASSERT_EQ(children.size(), 5);
+    for (const char* name : {"children-sheets.xls", "children-chart.xls", "children-firstchart.xls"}) {
+        SCOPED_TRACE(name);
+        const Read r = readPath(fixture(name));
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.rows, children);
+    }
+
+    // What other programs write: a chart keeps its series as cells in its
+    // own substream, with dimensions of its own. And what FreeXL, handed the
+    // whole workbook, sizes anew and loses (and leaks) the cells of the sheet
+    // it read last for: a sheet without dimensions, or one named without a
+    // substream.
+    const QByteArray sheet = dimension(2, 2) + number(0, 0, 0, 1) + number(1, 1, 0, 2);
+    const QByteArray series = dimension(3, 3) + number(0, 0, 0, 7) + number(2, 2, 0, 8);
+    const QByteArray chart = bof(0x0020) + series + eof();
+    const QList<QStringList> cells{{"1"}, {"", "2"}};
+    // Sheets named in an order of their own: the second one's substream first.
+    const auto reordered = [&](const QByteArray& secondSheet) {
+        const QByteArray second = bof(0x0010) + secondSheet + eof(), first = bof(0x0010) + sheet + eof();
+        QByteArray out = bof(0x0005);
+        const qsizetype sheetsAt = out.size() + 2 * boundSheet(0, 0, "s1").size() + eof().size();
+        return out + boundSheet(quint32(sheetsAt + second.size()), 0, "s1") + boundSheet(quint32(sheetsAt), 0, "s2") +
+               eof() + second + first;
+    };
+    struct Case {
+        const char* what;
+        QByteArray stream;
+        QList<QStringList> rows;
+    } cases[] = {
+        {"a chart in a later sheet", stream({}, {{sheet}, {series + chart}}), cells},
+        {"a chart in the first sheet", stream({}, {{sheet + chart + number(1, 0, 0, 3)}}), {{"1"}, {"3", "2"}}},
+        {"a chart sheet", stream({}, {{sheet}, {series, 2}}), cells},
+        {"a macro sheet", stream({}, {{sheet}, {series, 1}}), cells},
+        {"a later sheet without dimensions", stream({}, {{sheet}, {number(0, 0, 0, 7) + number(4, 4, 0, 8)}}), cells},
+        {"a later sheet sized twice", stream({}, {{sheet}, {series + series}}), cells},
+        {"a record longer than the format allows in a later sheet",
+         stream({}, {{sheet}, {series + record(0x00FF, QByteArray(9000, 'x'))}}), cells},
+        {"a later sheet whose cells would not fit", stream({}, {{sheet}, {dimension(1, 1) + number(9, 9, 0, 7)}}), cells},
+        {"sheets named in another order", reordered(series), cells},
+        {"the first sheet read last, another without dimensions", reordered(number(0, 0, 0, 7)), cells},
+        {"a sheet named without a substream",
+         stream({}, {{sheet}, {series}, {}}).chopped(bof(0x0010).size() + eof().size()), cells},
+        {"a sheet named inside the first sheet", stream({}, {{sheet + boundSheet(0x7FFFFFFF, 0, "s0")}, {series}}),
+         cells},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Read r = readBytes(file(c.stream));
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.rows, c.rows);
+    }
+}
+
 TEST(XlsReader, RefusesWhatItCannotReadWhole) {
     const QByteArray children = bytesOf(fixture("children.xls"));
     const QByteArray sheet = dimension(2, 2) + number(0, 0, 0, 1) + number(1, 1, 0, 2);
@@ -105,6 +167,11 @@ TEST(XlsReader, RefusesWhatItCannotReadWhole) {
     biff5[5] = 0x05;
     QByteArray otherName = file(good);
     otherName.replace(utf16("Workbook"), utf16("Workbool"));
+    // A workbook of Excel 5.0/95 keeps its stream under the name "Book".
+    QByteArray book = file(biff5);
+    const qsizetype entry = book.indexOf(utf16("Workbook"));
+    book.replace(entry, 16, utf16("Book") + QByteArray(8, '\0'));
+    book[entry + 64] = 10;
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -113,14 +180,14 @@ TEST(XlsReader, RefusesWhatItCannotReadWhole) {
         {"half of a saved workbook", children.left(children.size() / 2), "损坏"},
         {"its header alone", children.left(300), "文件不是复合文档格式"},
         {"a password", bytesOf(fixture("children-password.xls")), "工作簿设有密码保护"},
-        {"a text file", "姓名,性别,出生日期\r\n甲,男,2005-1-1\r\n", "文件不是zip格式"},
+        {"a text file", "姓名,性别,出生日期\r\n甲,男,2005-1-1\r\n", "文件不是Excel工作簿"},
         {"a signature and nothing", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'),
          "复合文档的文件头已损坏"},
-        {"no Workbook stream", otherName, "文件中没有Workbook数据流"},
-        {"an Excel 95 workbook", file(biff5), "文件不是Excel 97-2003工作簿"},
+        {"another kind of compound file", otherName, "文件不是Excel工作簿"},
+        {"an Excel 95 workbook", book, "文件不是Excel 97-2003工作簿"},
+        {"an Excel 95 stream named as a later one", file(biff5), "文件不是Excel 97-2003工作簿"},
         {"a chart as first sheet", file(stream({}, {{QByteArray(), 2}, {sheet}})), "文件中没有可读的第一个工作表"},
         {"the first sheet cut", file(good.left(good.size() - 8)), "文件中没有可读的第一个工作表"},
-        {"an embedded chart", file(stream({}, {{sheet + bof(0x0020) + eof() + number(1, 0, 0, 3)}})), "无法读取的嵌入对象"},
         {"a cell before the dimensions", file(stream({}, {{number(0, 0, 0, 1) + sheet}})), "字节处已损坏"},
         {"a label past its record",
          file(stream({}, {{sheet + record(0x0204, u16(0) + u16(1) + u16(0) + u16(40) + '\x01' + utf16("甲"))}})),
@@ -135,7 +202,7 @@ TEST(XlsReader, RefusesWhatItCannotReadWhole) {
         const Read r = readBytes(c.bytes);
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.says))) << r.error.toStdString();
-        EXPECT_TRUE(testsupport::isPlainChinese(r.error, {"Workbook", "Excel", "zip"}));
+        EXPECT_TRUE(testsupport::isPlainChinese(r.error, {"Excel"}));
     }
 }
 

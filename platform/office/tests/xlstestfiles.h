@@ -92,7 +92,7 @@ inline QByteArray boundSheet(quint32 offset, quint8 type, const QString& name) {
 
 struct Sheet {
     QByteArray records;  // between the sheet's BOF and EOF
-    quint8 type = 0;     // 0 a worksheet, 2 a chart
+    quint8 type = 0;     // 0 a worksheet, 1 a macro sheet, 2 a chart
 };
 
 // The stream: the globals (BOF, globals, a BOUNDSHEET for each sheet, EOF),
@@ -105,7 +105,7 @@ inline QByteArray stream(const QByteArray& globals, const QList<Sheet>& sheets) 
     QByteArray body;
     for (int i = 0; i < sheets.size(); ++i) {
         head += boundSheet(quint32(sheetsAt + body.size()), sheets[i].type, QString("s%1").arg(i + 1));
-        body += bof(sheets[i].type == 2 ? 0x0020 : 0x0010) + sheets[i].records + eof();
+        body += bof(sheets[i].type == 2 ? 0x0020 : sheets[i].type == 1 ? 0x0040 : 0x0010) + sheets[i].records + eof();
     }
     return head + eof() + body;
 }

@@ -226,10 +226,12 @@ TEST_F(Workbooks, RowsAreSkippedMatchedAndNamedInTheResult) {
 }
 
 // One child list saved both ways, each imported into a class of its own by
-// the user: the same children, every column alike.
+// the user: the same children, every column alike. The .xls once more with
+// sheets after the list, a chart and a picture among them: the same again.
 TEST_F(Workbooks, AChildListSavedEitherWayImportsTheSameChildren) {
     const int a = addClass("A", 1);
     const int b = addClass("B", 2);
+    const int c = addClass("C", 3);
     ScriptedResponder r;
     vision::frmWEB* w = openStudents();
     ASSERT_TRUE(w);
@@ -241,11 +243,15 @@ TEST_F(Workbooks, AChildListSavedEitherWayImportsTheSameChildren) {
     importByTree(r, w, b, fixture("children.xls"));
     ASSERT_TRUE(waitForPage(w, "导入成功！"));
     EXPECT_TRUE(bodyText(w).contains(nameless)) << bodyText(w).toStdString();
+    show(w, vision::listStudentHTML(b));
+    importByTree(r, w, c, fixture("children-chart.xls"));
+    ASSERT_TRUE(waitForPage(w, "导入成功！"));
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join(" / ").toStdString();
     EXPECT_EQ(r.fileRequests.last().filter, "Excel文件 (*.xls *.xlsx)");
 
     EXPECT_EQ(count(a), QString("3"));
     EXPECT_EQ(allColumns(b), allColumns(a));
+    EXPECT_EQ(allColumns(c), allColumns(a));
     // A date cell, a whole number without ".0", a 15-digit card number kept
     // whole, a birthday written with points and one with a time of day.
     EXPECT_EQ(localScalar("select sStudentID||'|'||iSex||'|'||dBirthday||'|'||sHomeTel||'|'||sCardNo||'|'||sFatherPhone "
@@ -324,6 +330,13 @@ TEST_F(Workbooks, UnreadableFilesAndARefusedStatementStoreNothing) {
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     const QByteArray whole = g.readAll();
     const QString noSheets = file("nosheets.xlsx", {});
+    const QString document = file("letter.xls", {});
+    ASSERT_TRUE(officetest::writeZip(
+        document, {{"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                   "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                   "2006/relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
+                   {"word/document.xml", "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/"
+                                         "2006/main\"><w:body/></w:document>"}}));
     ASSERT_TRUE(officetest::writeZip(
         noSheets, {{"[Content_Types].xml", "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/"
                                            "package/2006/content-types\"/>"},
@@ -334,10 +347,12 @@ TEST_F(Workbooks, UnreadableFilesAndARefusedStatementStoreNothing) {
         QString path;
         const char* says;
     } cases[] = {
-        {"a text file named .xlsx", file("text.xlsx", "姓名,性别,出生日期\r\n甲,男,2005-1-1\r\n"), "（文件不是zip格式）"},
-        {"a truncated workbook", file("cut.xlsx", whole.left(whole.size() / 2)), "（文件不是zip格式）"},
+        {"a text file named .xlsx", file("text.xlsx", "姓名,性别,出生日期\r\n甲,男,2005-1-1\r\n"), "（文件不是Excel工作簿）"},
+        {"a truncated workbook", file("cut.xlsx", whole.left(whole.size() / 2)), "（文件不是Excel工作簿）"},
+        {"a document named .xls", document, "（文件不是Excel工作簿）"},
+        {"garbage", file("noise.xls", QByteArray("\x01\xFF\x00PK\x03", 6).repeated(500)), "（文件不是Excel工作簿）"},
         {"a workbook without sheets", noSheets, "（文件中没有可读的第一个工作表）"},
-        {"a text file named .xls", file("text.xls", "姓名,性别,出生日期\r\n甲,男,2005-1-1\r\n"), "（文件不是zip格式）"},
+        {"a text file named .xls", file("text.xls", "姓名,性别,出生日期\r\n甲,男,2005-1-1\r\n"), "（文件不是Excel工作簿）"},
         {"a truncated .xls", file("cut.xls", fixtureBytes("children.xls").left(3584)), "损坏"},
         {"an .xls with a password", file("locked.xls", fixtureBytes("children-password.xls")),
          "（工作簿设有密码保护）"},
@@ -355,7 +370,7 @@ TEST_F(Workbooks, UnreadableFilesAndARefusedStatementStoreNothing) {
                                     "”：它不是完整的Excel工作簿（.xls或.xlsx），没有导入任何儿童。"))
             << told.toStdString();
         EXPECT_TRUE(told.contains(QString::fromUtf8(c.says))) << told.toStdString();
-        EXPECT_TRUE(testsupport::isPlainChinese(told, {QFileInfo(c.path).fileName(), "Excel", ".xlsx", ".xls", "zip"}));
+        EXPECT_TRUE(testsupport::isPlainChinese(told, {QFileInfo(c.path).fileName(), "Excel", ".xlsx", ".xls"}));
         EXPECT_TRUE(waitWindowLeft());
     }
     EXPECT_EQ(localScalar("select count(*)||'|'||max(dBirthday)||'|'||max(iSex) from studentTab"), QString("1|2005-03-04|1"));
