@@ -5,6 +5,7 @@
 #include "platform/base/apperror.h"
 
 #include "platform/office/desktopopen.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/plainreason.h"
 #include "testsupport/responder.h"
 
@@ -114,28 +115,20 @@ TEST(RefuseFileInUse, TheLockFilesOfTheOfficePrograms) {
 TEST(RefuseFileInUse, TheErrorWindowSaysToCloseTheFile) {
     const platform::AppError e(platform::errFileInUse, "test", "文件“/a/b.doc”（它旁边有锁定文件“~$b.doc”）已经在别的程序中打开，不能写入新的内容。");
     testsupport::ScriptedResponder r;
-    QString report, note;
-    bool repairOffered = true;
-    r.onDialog([&](QDialog* d) {
-        auto* w = qobject_cast<common::frmErr*>(d);
-        ASSERT_TRUE(w);
-        report = w->reportText;
-        note = w->Label1->text();
-        repairOffered = w->cmdDBR != nullptr;
-        EXPECT_GT(w->txtErr->y(), w->Label1->geometry().bottom());
-        d->reject();
-    });
+    testsupport::ErrorWindowSeen seen;
+    testsupport::onErrorWindow(r, seen,
+                               [](common::frmErr* w) { EXPECT_GT(w->txtErr->y(), w->Label1->geometry().bottom()); });
     const int before = common::reportedErrorCount();
     common::reportError(e, "cmdWord_Click()", "frmSJ");
     EXPECT_EQ(common::reportedErrorCount(), before + 1);
-    EXPECT_FALSE(repairOffered);
-    EXPECT_EQ(report, "在frmSJ 的 cmdWord_Click()中发生如下错误：\r\n"
+    EXPECT_FALSE(seen.repairOffered);
+    EXPECT_EQ(seen.report, "在frmSJ 的 cmdWord_Click()中发生如下错误：\r\n"
                       "[错误描述]" + e.description() + "\r\n"
                       "\r\n"
                       "[排除方法] 请先在打开它的文字处理或表格软件中关闭上面的文件，然后再试一次。"
                       "如果已经关闭了还出现这个提示，请删除上面说的锁定文件后再试。\r\n");
     // Neither the repair nor sending the database to the makers.
-    for (const QString& text : {report, note}) {
+    for (const QString& text : {seen.report, seen.note}) {
         EXPECT_FALSE(text.contains("修复")) << text.toStdString();
         EXPECT_FALSE(text.contains("发给我们")) << text.toStdString();
     }

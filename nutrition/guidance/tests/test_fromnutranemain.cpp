@@ -11,6 +11,7 @@
 #include "platform/browser/browser.h"
 #include "platform/grid/grid.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
 
 #include <QCoreApplication>
@@ -157,27 +158,19 @@ TEST_F(FromMain, AnExportStillOpenInItsProgramIsNamedAndNotWritten) {
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
         lock.close();
         ASSERT_TRUE(QFile::setPermissions(copy, QFileDevice::ReadOwner));
-        QString report, note;
-        bool repairOffered = true;
-        r.onDialog([&](QDialog* d) {
-            auto* e = qobject_cast<common::frmErr*>(d);
-            ASSERT_TRUE(e);
-            report = e->reportText;
-            note = e->Label1->text();
-            repairOffered = e->cmdDBR != nullptr;
-            d->reject();
-        });
+        testsupport::ErrorWindowSeen seen;
+        testsupport::onErrorWindow(r, seen);
         const int windows = r.dialogTitles.size();
         opened.clear();
         k.button->click();
-        EXPECT_EQ(report, QString("在frmSJ 的 ") + k.proc + "中发生如下错误：\r\n"
+        EXPECT_EQ(seen.report, QString("在frmSJ 的 ") + k.proc + "中发生如下错误：\r\n"
                           "[错误描述]文件“" + copy + "”（它旁边有锁定文件“" + k.lock +
                           "”）已经在别的程序中打开，不能写入新的内容。\r\n"
                           "\r\n"
                           "[排除方法] 请先在打开它的文字处理或表格软件中关闭上面的文件，然后再试一次。"
                           "如果已经关闭了还出现这个提示，请删除上面说的锁定文件后再试。\r\n");
-        EXPECT_EQ(note, "要写入的文件正被别的程序打开着，这不是数据库的问题。请按下面的方法关闭它，然后再试一次。");
-        EXPECT_FALSE(repairOffered);
+        EXPECT_EQ(seen.note, "要写入的文件正被别的程序打开着，这不是数据库的问题。请按下面的方法关闭它，然后再试一次。");
+        EXPECT_FALSE(seen.repairOffered);
         EXPECT_EQ(r.dialogTitles.mid(windows), QStringList{"错误报告"});
         EXPECT_TRUE(opened.isEmpty()) << opened.join('|').toStdString();
         EXPECT_EQ(contents(copy), exported);

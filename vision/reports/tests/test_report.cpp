@@ -2,6 +2,7 @@
 #include "platform/office/desktopopen.h"
 #include "platform/office/tests/officetestfiles.h"
 #include "platform/settings/appfolder.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
 #include "vision/core/classcache.h"
 #include "vision/core/localtables.h"
@@ -364,27 +365,19 @@ TEST_F(VisionReportFile, AReportStillOpenInTheWordProcessorIsNamedAndNotWritten)
         lock.close();
         ASSERT_TRUE(QFile::setPermissions(copy, QFileDevice::ReadOwner));
         testsupport::ScriptedResponder r;
-        QString report, note;
-        bool repairOffered = true;
-        r.onDialog([&](QDialog* d) {
-            auto* w = qobject_cast<common::frmErr*>(d);
-            ASSERT_TRUE(w);
-            report = w->reportText;
-            note = w->Label1->text();
-            repairOffered = w->cmdDBR != nullptr;
-            d->reject();
-        });
+        testsupport::ErrorWindowSeen seen;
+        testsupport::onErrorWindow(r, seen);
         result = -7;
         vision::studentOneReport_sl_sj(second, -1, result);
         EXPECT_EQ(result, 0);  // set before the document step
-        EXPECT_EQ(report, "在mod_jk_tj2 的 studentOneReport_sl_sj()中发生如下错误：\r\n"
+        EXPECT_EQ(seen.report, "在mod_jk_tj2 的 studentOneReport_sl_sj()中发生如下错误：\r\n"
                           "[错误描述]文件“" + copy + "”（它旁边有锁定文件“" + lockName +
                               "”）已经在别的程序中打开，不能写入新的内容。\r\n"
                           "\r\n"
                           "[排除方法] 请先在打开它的文字处理或表格软件中关闭上面的文件，然后再试一次。"
                           "如果已经关闭了还出现这个提示，请删除上面说的锁定文件后再试。\r\n");
-        EXPECT_EQ(note, "要写入的文件正被别的程序打开着，这不是数据库的问题。请按下面的方法关闭它，然后再试一次。");
-        EXPECT_FALSE(repairOffered);
+        EXPECT_EQ(seen.note, "要写入的文件正被别的程序打开着，这不是数据库的问题。请按下面的方法关闭它，然后再试一次。");
+        EXPECT_FALSE(seen.repairOffered);
         EXPECT_EQ(r.dialogTitles, QStringList{"错误报告"});
         EXPECT_EQ(opened.size(), 1);
         EXPECT_TRUE(reportParagraphs(copy).value(1).startsWith("姓名：丙"));

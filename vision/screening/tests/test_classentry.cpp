@@ -5,6 +5,7 @@
 #include "platform/office/desktopopen.h"
 #include "platform/settings/appfolder.h"
 #include "testsupport/gridkeys.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
 #include "vision/core/frmWEB_C.h"
 
@@ -441,26 +442,18 @@ TEST_F(ClassEntry, ReportsOfAnEarlierPrintStillOpenAreNamedInOneWindowAndNoneWri
     };
     ASSERT_TRUE(writeMark());
 
-    QString report, note;
-    bool repairOffered = true;
-    r.onDialog([&](QDialog* d) {
-        auto* w = qobject_cast<common::frmErr*>(d);
-        ASSERT_TRUE(w);
-        report = w->reportText;
-        note = w->Label1->text();
-        repairOffered = w->cmdDBR != nullptr;
-        d->reject();
-    });
+    testsupport::ErrorWindowSeen seen;
+    testsupport::onErrorWindow(r, seen);
     g->cmdPrint_c->click();
-    EXPECT_EQ(report, "在mod_jk_tj 的 printClassReports()中发生如下错误：\r\n"
+    EXPECT_EQ(seen.report, "在mod_jk_tj 的 printClassReports()中发生如下错误：\r\n"
                       "[错误描述]下面的文件已经在别的程序中打开，不能写入新的内容：\r\n"
                       "“" + temp + "10baobiao1.docx”（它旁边有锁定文件“.~lock.10baobiao1.docx#”）\r\n"
                       "“" + temp + "16baobiao1.docx”（它旁边有锁定文件“~$16baobiao1.docx”）\r\n"
                       "\r\n"
                       "[排除方法] 请先在打开它的文字处理或表格软件中关闭上面的文件，然后再试一次。"
                       "如果已经关闭了还出现这个提示，请删除上面说的锁定文件后再试。\r\n");
-    EXPECT_FALSE(repairOffered);
-    EXPECT_FALSE(note.contains("修复"));
+    EXPECT_FALSE(seen.repairOffered);
+    EXPECT_FALSE(seen.note.contains("修复"));
     EXPECT_EQ(r.dialogTitles, QStringList{"错误报告"});
     EXPECT_TRUE(opened.isEmpty());
     QFile mark(temp + "11baobiao1.docx");
