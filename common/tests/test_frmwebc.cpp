@@ -7,6 +7,7 @@
 #include "platform/base/textcodec.h"
 #include "platform/browser/browser.h"
 #include "platform/office/desktopopen.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"
@@ -114,17 +115,13 @@ TEST_F(ReportWindow, ExcelLeavesAnExportStillOpenAlone) {
     QFile lock(QFileInfo(file).absolutePath() + "/.~lock.exceltmp.xls#");
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.close();
-    QString report;
-    r.onDialog([&](QDialog* d) {
-        if (auto* e = qobject_cast<common::frmErr*>(d))
-            report = e->reportText;
-        d->reject();
-    });
+    testsupport::ErrorWindowSeen seen;
+    testsupport::onErrorWindow(r, seen);
     w.pageHtml = "<p>第二页</p>";
     w.cmdExcel->click();
-    EXPECT_TRUE(report.startsWith("在frmWEB_C 的 cmdExcel_Click()中发生如下错误：\r\n[错误描述]文件“" + file +
-                                  "”（它旁边有锁定文件“.~lock.exceltmp.xls#”）已经在别的程序中打开"))
-        << report.toStdString();
+    EXPECT_TRUE(seen.report.startsWith("在frmWEB_C 的 cmdExcel_Click()中发生如下错误：\r\n[错误描述]文件“" + file +
+                                       "”（它旁边有锁定文件“.~lock.exceltmp.xls#”）已经在别的程序中打开"))
+        << seen.report.toStdString();
     EXPECT_EQ(opened.size(), 1);
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -6,6 +6,7 @@
 #include "platform/browser/browser.h"
 #include "platform/office/desktopopen.h"
 #include "platform/settings/appfolder.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/browserwaiters.h"
 #include "vision/core/classcache.h"
 #include "vision/core/frmWEB_C.h"
@@ -478,16 +479,12 @@ TEST_F(VisionPageWindows, PrintSaveAndExcelOfTheWindowsOwnPage) {
     QFile lock(platform::appFolder() + "/~$exceltmp.xls");
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.close();
-    QString report;
-    r.onDialog([&](QDialog* d) {
-        if (auto* e = qobject_cast<common::frmErr*>(d))
-            report = e->reportText;
-        d->reject();
-    });
+    testsupport::ErrorWindowSeen seen;
+    testsupport::onErrorWindow(r, seen);
     release(student->labWebAction[1]);
-    EXPECT_TRUE(report.startsWith("在frmWEB 的 labWebAction_Click()中发生如下错误：\r\n[错误描述]文件“" + xls +
-                                  "”（它旁边有锁定文件“~$exceltmp.xls”）已经在别的程序中打开"))
-        << report.toStdString();
+    EXPECT_TRUE(seen.report.startsWith("在frmWEB 的 labWebAction_Click()中发生如下错误：\r\n[错误描述]文件“" + xls +
+                                       "”（它旁边有锁定文件“~$exceltmp.xls”）已经在别的程序中打开"))
+        << seen.report.toStdString();
     EXPECT_EQ(opened, QStringList{xls});
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(platform::fromAnsi(f.readAll()).contains("班级表"));
