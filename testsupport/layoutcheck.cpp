@@ -543,6 +543,51 @@ QStringList cutTexts(QWidget* top) {
     return cut;
 }
 
+namespace {
+
+QString frameName(const QGroupBox* g) {
+    return g->objectName().isEmpty() && !g->title().isEmpty() ? g->title() : nameOf(g);
+}
+
+}  // namespace
+
+QStringList overlappingFrames(QWidget* top) {
+    QStringList found;
+    QList<QWidget*> parents = top->findChildren<QWidget*>();
+    parents.prepend(top);
+    for (QWidget* w : parents) {
+        if (w != top && (w->isWindow() || !w->isVisibleTo(top)))
+            continue;
+        QList<QGroupBox*> frames;
+        for (QObject* o : w->children())
+            if (auto* g = qobject_cast<QGroupBox*>(o); g && !g->isWindow() && g->isVisibleTo(top))
+                frames << g;
+        for (qsizetype i = 0; i < frames.size(); ++i)
+            for (qsizetype j = i + 1; j < frames.size(); ++j) {
+                const QRect shared = frames[i]->geometry() & frames[j]->geometry();
+                if (!shared.isEmpty())
+                    found << QStringLiteral("%1 / %2: %3 x %4")
+                                 .arg(frameName(frames[i]), frameName(frames[j]))
+                                 .arg(shared.width())
+                                 .arg(shared.height());
+            }
+    }
+    return found;
+}
+
+int lineCount(const QLabel* label) {
+    if (label->text().isEmpty())
+        return 0;
+    if (isRich(label)) {
+        const int line = QFontMetrics(label->font()).lineSpacing();
+        return std::max(1, (labelNeed(label).first.height() + line / 2) / line);
+    }
+    const QRect box = labelNeed(label).second;
+    const auto layout = laidOut(shownText(label), label->font(),
+                                label->wordWrap() ? std::optional<int>(box.width()) : std::nullopt);
+    return layout->lineCount();
+}
+
 void screenshot(QWidget* w, const QString& name) {
     const QString folder = qEnvironmentVariable("VANTO_SCREENSHOTS");
     if (folder.isEmpty())

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLabel;
 class QWidget;
 
 namespace testsupport {
@@ -18,6 +19,13 @@ namespace testsupport {
 // edge or under another control is reported with "(outside X)" or "(under
 // X)". A tree's item counts as whole when the tree scrolls sideways to it.
 QStringList cutTexts(QWidget* top);
+
+// The frames (group boxes) of a window that lie over a sibling frame, each
+// pair as "first / second: w x h" with the size of the part they share.
+QStringList overlappingFrames(QWidget* top);
+
+// The number of lines a label draws its text on at its width.
+int lineCount(const QLabel* label);
 
 // With VANTO_SCREENSHOTS set to a folder, saves the window there as
 // name.png to look at.

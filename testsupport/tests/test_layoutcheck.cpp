@@ -108,4 +108,48 @@ TEST(LayoutCheck, FindsTheTextsThatAreNotWhole) {
     }
 }
 
+QGroupBox* frame(QWidget& w, const QString& title, const QRect& at) {
+    auto* g = new QGroupBox(title, &w);
+    g->setGeometry(at);
+    return g;
+}
+
+TEST(LayoutCheck, FindsFramesOverTheirNeighbours) {
+    const Case cases[] = {
+        {"frames side by side", [](QWidget& w) { frame(w, "生长发育", {8, 8, 100, 100}); frame(w, "五官", {108, 8, 100, 100}); },
+         ""},
+        {"a frame over its neighbour's edge",
+         [](QWidget& w) { frame(w, "生长发育", {8, 8, 100, 100}); frame(w, "传染病-多发病", {88, 8, 100, 100}); },
+         "生长发育 / 传染病-多发病: 20 x 100"},
+        {"a frame inside another",
+         [](QWidget& w) { frame(*frame(w, "儿童信息", {8, 8, 200, 100}), "五官", {8, 20, 100, 60}); }, ""},
+        {"frames over each other inside a frame",
+         [](QWidget& w) {
+             QGroupBox* outer = frame(w, "儿童信息", {8, 8, 280, 130});
+             frame(*outer, "五官", {8, 20, 100, 60});
+             frame(*outer, "生长发育", {100, 20, 100, 60});
+         },
+         "五官 / 生长发育: 8 x 60"},
+    };
+    for (const Case& c : cases) {
+        auto w = std::make_unique<QWidget>();
+        w->resize(300, 150);
+        c.build(*w);
+        w->show();
+        QApplication::processEvents();
+        EXPECT_EQ(testsupport::overlappingFrames(w.get()).join('|'), c.expected) << c.what;
+    }
+}
+
+TEST(LayoutCheck, CountsTheLinesOfALabel) {
+    QWidget w;
+    QLabel* oneLine = label(w, "整体健康建议", {8, 8, 100, 40});
+    QLabel* wrapped = label(w, "整体健康建议", {8, 8, 40, 40});
+    wrapped->setWordWrap(true);
+    QLabel* twoLines = label(w, "第一行\n第二行", {8, 8, 100, 40});
+    EXPECT_EQ(testsupport::lineCount(oneLine), 1);
+    EXPECT_EQ(testsupport::lineCount(wrapped), 2);
+    EXPECT_EQ(testsupport::lineCount(twoLines), 2);
+}
+
 }  // namespace
