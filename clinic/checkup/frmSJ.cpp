@@ -87,7 +87,8 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     frameET = new QGroupBox(QStringLiteral("儿童信息"), this);
     place(frameET, 90, 495, 5055, 3615);
     frameWG = new QGroupBox(QStringLiteral("五官"), this);
-    place(frameWG, 120, 4200, 5055, 6015);
+    // Up to the growth frame's left edge, not a pixel over it.
+    place(frameWG, 120, 4200, 5040, 6015);
     frameSZFY = new QGroupBox(QStringLiteral("生长发育"), this);
     place(frameSZFY, 5160, 480, 5175, 9735);
     frameCRB = new QGroupBox(QStringLiteral("传染病-多发病"), this);
@@ -160,13 +161,17 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     labYYBL->setWordWrap(true);
     labYYBL->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
     labJKJY = new QLabel(QStringLiteral("整体健康建议"), frameET);
-    // Three characters a line, in the 600 twips left of the combo.
-    place(labJKJY, 120, 3075, 600, 540);
-    labJKJY->setWordWrap(true);
     combJKJY = new QComboBox(frameET);
     combJKJY->setEditable(true);
     combJKJY->setInsertPolicy(QComboBox::NoInsert);
+    // The label on one line, level with the combo, which begins after it and
+    // keeps its right edge at 4575 twips.
     place(combJKJY, 720, 3240, 3855, 330);
+    labJKJY->adjustSize();
+    labJKJY->move(px(120), combJKJY->geometry().center().y() - labJKJY->height() / 2);
+    const int comboLeft = labJKJY->geometry().right() + 1 + px(60);
+    combJKJY->setGeometry(comboLeft, combJKJY->y(), combJKJY->geometry().right() + 1 - comboLeft,
+                          combJKJY->height());
 
     gridWG = new platform::Grid(frameWG);
     gridSZFY = new platform::Grid(frameSZFY);
@@ -283,7 +288,8 @@ void frmSJ::setPosition() {
     const int hWG = frameHeight(frameWG), hSZFY = frameHeight(frameSZFY), hCRB = frameHeight(frameCRB),
               hYFJZ = frameHeight(frameYFJZ);
     const int wSZFY = (tabW - left(frameSZFY)) / 2;
-    const int leftCRB = left(frameSZFY) + wSZFY - 300;
+    // Beside the growth frame, not over its right edge.
+    const int leftCRB = left(frameSZFY) + wSZFY;
     const int wCRB = tabW - leftCRB - 300;
     const int wYFJZ = tabW - left(frameYFJZ) - 300;
     place(frameWG, left(frameWG), top(frameWG), tw(frameWG->width()), hWG);

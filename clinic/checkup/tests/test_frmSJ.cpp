@@ -13,9 +13,11 @@
 #include "platform/grid/grid.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/gridkeys.h"
+#include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -688,12 +690,29 @@ TEST_F(CheckupEntryWindow, VerdictAndAdviceSitWhereTheyWereDesigned) {
     frmSJ& w = openNew();
     EXPECT_EQ(w.labYYBL->geometry(), QRect(1200 / 15, 2640 / 15, 3615 / 15, 600 / 15));
     EXPECT_EQ(w.combAllJZ->geometry().topLeft(), QPoint(120 / 15, 2640 / 15));
-    EXPECT_EQ(w.combJKJY->geometry().left(), 720 / 15);
     EXPECT_EQ(w.combJKJY->geometry().top(), 3240 / 15);
-    EXPECT_EQ(w.combJKJY->geometry().width(), 3855 / 15);
-    // The label beside the combo ends where the combo begins.
+    EXPECT_EQ(w.combJKJY->geometry().left() + w.combJKJY->geometry().width(), (720 + 3855) / 15);
+    // The label stands on one line beside the combo, level with it, and
+    // ends where the combo begins.
+    EXPECT_EQ(testsupport::lineCount(w.labJKJY), 1);
+    EXPECT_EQ(w.labJKJY->geometry().left(), 120 / 15);
     EXPECT_LE(w.labJKJY->geometry().right(), w.combJKJY->geometry().left());
+    EXPECT_LE(std::abs(w.labJKJY->geometry().center().y() - w.combJKJY->geometry().center().y()), 1);
     EXPECT_LE(w.combJKJY->geometry().right(), w.frameET->width());
+}
+
+TEST_F(CheckupEntryWindow, TheFramesStandSideBySideAtEverySize) {
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    testsupport::expectTextsWhole(&w, "frmSJ");
+    EXPECT_EQ(testsupport::overlappingFrames(&w), QStringList());
+    for (const QSize size : {QSize(800, 600), QSize(1280, 960), QSize(1600, 1000)}) {
+        w.resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(testsupport::overlappingFrames(&w), QStringList()) << size.width() << "x" << size.height();
+        // The disease frame keeps its right margin.
+        EXPECT_EQ(w.frameCRB->geometry().right() + 1, (w.width() * 15 - 300) / 15) << size.width();
+    }
 }
 
 TEST_F(CheckupEntryWindow, ImmunisationColumnsFollowStartMonthsAndNames) {
