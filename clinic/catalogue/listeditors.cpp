@@ -321,6 +321,8 @@ frmSchool::frmSchool(QWidget* parent) : QDialog(parent) {
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
     connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    // A name typed longer than its column shows whole once it is in its cell.
+    connect(gridData, &platform::Grid::cellChanged, this, [this] { gridData->widenColumnsToTexts(); });
 }
 
 void frmSchool::Form_Load() {
@@ -351,6 +353,9 @@ void frmSchool::loadGrid() {
         gridData->setCellText(r, 2, st.dbRecordset.field("sCode").toString());
     }
     st.dbRecordset.close();
+    // The widths above are the least a column has: a longer name widens its
+    // column, and the list scrolls sideways when it is wider than the pane.
+    gridData->widenColumnsToTexts();
 }
 
 void frmSchool::cmdOK_Click() {

@@ -6,6 +6,7 @@
 #include "common/values.h"
 #include "platform/grid/grid.h"
 #include "platform/settings/settings.h"
+#include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
 
 #include <QComboBox>
@@ -549,6 +550,23 @@ TEST_F(ListEditors, SchoolAddRenameDeleteDefaultAndComboRefill) {
     EXPECT_EQ(host.cmb(2)->currentText(), QString("b园"));
     EXPECT_EQ(w.sComeFrom, QString("FRMUSEREDIT"));
     EXPECT_EQ(host.cmb(1)->count(), 0);
+}
+
+TEST_F(ListEditors, TheKindergartenListShowsLongNamesWhole) {
+    exec("INSERT INTO schooltab (sName, sCode) VALUES ('沐城市实验幼儿园东园', 'mcdy'), ('阳光', 'yg')");
+    testsupport::ScriptedResponder r;
+    clinic::frmSchool w;
+    w.Form_Load();
+    testsupport::expectTextsWhole(&w, "frmSchool");
+    // A name typed longer stays whole once it is in its cell, and so does
+    // one that a new kindergarten brings.
+    type(w.gridData, 2, 1, "阳光幼儿园（滨江路分园）第二教学点");
+    EXPECT_EQ(testsupport::cutTexts(&w), QStringList());
+    w.txtName->setText("沐城市实验幼儿园东园分园（滨江路）");
+    w.txtCode->setText("mcfy");
+    w.cmdOK->click();
+    EXPECT_EQ(r.texts(), QStringList{"添加成功！"});
+    EXPECT_EQ(testsupport::cutTexts(&w), QStringList());
 }
 
 }  // namespace
