@@ -78,6 +78,55 @@ QStringList outsideView(platform::Browser& browser) {
     return found.toStringList();
 }
 
+QStringList brokenCellTexts(platform::Browser& browser) {
+    const QVariant found = runInPage(browser, QStringLiteral(R"JS(
+(function () {
+    // The lines a range is drawn on: a box that starts below the middle of
+    // the line before begins a new one.
+    function lines(range) {
+        var rects = Array.prototype.slice.call(range.getClientRects())
+            .filter(function (r) { return r.width > 0.5 && r.height > 0.5; })
+            .sort(function (a, b) { return a.top - b.top; });
+        var n = 0, middle = -Infinity;
+        rects.forEach(function (r) {
+            if (r.top > middle) { ++n; middle = (r.top + r.bottom) / 2; }
+        });
+        return n;
+    }
+    var out = [];
+    function check(tag, node, start, end, text) {
+        var range = document.createRange();
+        range.setStart(node, start);
+        range.setEnd(node, end);
+        var n = lines(range);
+        if (n > 1) out.push(tag + ': ' + text + ' (' + n + ' lines)');
+    }
+    var walker = document.createTreeWalker(document.body || document.documentElement, NodeFilter.SHOW_TEXT);
+    for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+        var cell = node.parentElement && node.parentElement.closest('td, th');
+        if (!cell) continue;
+        var data = node.data, first = data.search(/\S/);
+        if (first < 0) continue;
+        var last = data.length - 1;
+        while (/\s/.test(data[last])) --last;
+        var text = data.slice(first, last + 1).replace(/\s+/g, ' ');
+        if (text.length <= 20) { check(cell.tagName, node, first, last + 1, text); continue; }
+        var word = /[^\s，。；：、！？,;:!?（）()]+/g, m;
+        while ((m = word.exec(data)))
+            if (m[0].length <= 12) check(cell.tagName, node, m.index, m.index + m[0].length, m[0]);
+    }
+    var links = document.getElementsByTagName('a');
+    for (var i = 0; i < links.length; ++i) {
+        var a = links[i], range = document.createRange();
+        range.selectNodeContents(a);
+        var n = lines(range);
+        if (n > 1) out.push('A: ' + a.textContent.replace(/\s+/g, ' ').trim() + ' (' + n + ' lines)');
+    }
+    return out;
+})())JS"));
+    return found.toStringList();
+}
+
 void userClick(platform::Browser& browser, const QString& elementId) {
     runInPage(browser, QStringLiteral("document.getElementById('%1').click(); true").arg(elementId));
 }

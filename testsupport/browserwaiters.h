@@ -29,6 +29,13 @@ QVariant runInPage(platform::Browser& browser, const QString& script, int timeou
 // wide") and each element drawn past the view's edges ("TEXTAREA#age0JCID:
 // 31,67 .. 952,433"). Empty when the page fits its view.
 QStringList outsideView(platform::Browser& browser);
+// The texts of the shown page's table cells that are drawn broken across
+// lines, each as "TAG: text (n lines)": a value (a cell's text of at most 20
+// characters, between line breaks of the markup: a name, a date, a number, a
+// header's word), a word of a longer text (up to 12 characters between
+// blanks and punctuation) and a link are each whole on one line. Empty when
+// every one is whole.
+QStringList brokenCellTexts(platform::Browser& browser);
 // A click on the element with that id, dispatched in the page's own world.
 void userClick(platform::Browser& browser, const QString& elementId);
 // Sets the value of the first element named name in the page's own world, as

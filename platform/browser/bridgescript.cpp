@@ -239,6 +239,76 @@ const char bridgeSource[] = R"JS(
     return marks.length;
   }
 
+  // How the page shows on screen (paper keeps the page's own layout): the
+  // values of a table (names, dates, the words of its heads) and links stay
+  // whole on their lines, and a table wider than the view scrolls sideways.
+  // A cell of free text (a line of more than freeTextLength characters, or
+  // one that holds a table of its own) still wraps, between words and
+  // sentences only. The rules are an adopted style sheet: neither the
+  // document's markup nor what the host reads of it changes.
+  var freeTextLength = 30;
+  var lineBreakingTags = { BR: 1, P: 1, DIV: 1, TABLE: 1, TR: 1, LI: 1, UL: 1, OL: 1, HR: 1, PRE: 1,
+                           H1: 1, H2: 1, H3: 1, H4: 1, H5: 1, H6: 1 };
+  function collapsedLength(text) { return text.replace(/\s+/g, ' ').trim().length; }
+  function isFreeText(cell) {
+    if (collapsedLength(cell.textContent) <= freeTextLength) return false;
+    if (cell.getElementsByTagName('table').length) return true;
+    // The longest of its lines between line breaks of the markup.
+    var walker = document.createTreeWalker(cell, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT), line = '';
+    for (var n = walker.nextNode(); n; n = walker.nextNode()) {
+      if (n.nodeType === Node.TEXT_NODE) line += n.data;
+      else if (lineBreakingTags[tagOf(n)]) line = ' ';
+      if (collapsedLength(line) > freeTextLength) return true;
+    }
+    return false;
+  }
+  // The cell's place in the document as a selector.
+  function placeOf(el) {
+    var path = [];
+    for (; el && el !== document.documentElement; el = el.parentElement) {
+      var n = 1;
+      for (var s = el.previousElementSibling; s; s = s.previousElementSibling) ++n;
+      path.unshift(':nth-child(' + n + ')');
+    }
+    return ':root > ' + path.join(' > ');
+  }
+  var wholeSheet = null;
+  function showWhole() {
+    if (!wholeSheet) {
+      try {
+        var sheet = new CSSStyleSheet();
+        document.adoptedStyleSheets = document.adoptedStyleSheets.concat([sheet]);
+        wholeSheet = sheet;
+      } catch (e) {
+        return;
+      }
+    }
+    var free = [], cells = document.querySelectorAll('td, th');
+    for (var i = 0; i < cells.length; ++i)
+      if (isFreeText(cells[i])) free.push(placeOf(cells[i]));
+    var rules = 'td, th, a { white-space: nowrap; }';
+    if (free.length) rules += ' ' + free.join(', ') + ' { white-space: normal; word-break: keep-all; }';
+    wholeSheet.replaceSync('@media screen { ' + rules + ' }');
+  }
+  // Again whenever the document's structure changes (a body replaced, rows
+  // a page script adds), once per turn of the page's loop.
+  var wholePending = false;
+  function showWholeSoon() {
+    if (wholePending) return;
+    wholePending = true;
+    setTimeout(function () { wholePending = false; showWhole(); }, 0);
+  }
+  // The rules for values hold from the first paint, which a long page gets
+  // before the parser is done; its free text is known once it is.
+  showWhole();
+  document.addEventListener('DOMContentLoaded', function () {
+    showWhole();
+    try {
+      new MutationObserver(showWholeSoon).observe(document, { subtree: true, childList: true, characterData: true });
+    } catch (e) {
+    }
+  });
+
   window.__vantoBridge = {
     snapshot: function (t) { token = t; return JSON.stringify(snapshot()); },
     refresh: function () { return JSON.stringify(snapshot()); },

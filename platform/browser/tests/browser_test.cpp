@@ -480,6 +480,70 @@ TEST_F(BrowserTest, SaveAsWritesTheDocumentInItsEncoding) {
     EXPECT_FALSE(browser().saveAs(path(QStringLiteral("no-such-folder/x.htm"))));
 }
 
+// A list as the page windows show one, in a pane as narrow as vistrel's
+// class window gives it: heads, names, dates and links; a note of free text
+// in the block around it and an advice paragraph in a cell of its own.
+const QString narrowListBody = QStringLiteral(
+    "<table class='tbody'  width='100%' cellspacing='1' align='center' cellPadding='0'>\r\n"
+    "<tr><td class='thead'>所有班级</td></tr>\r\n<tr><td class='middle'>\r\n<div align='center'><br>\r\n"
+    "<table  width='96%' border='1'  cellpadding='0' style='border-collapse: collapse'>\r\n<tr>\r\n"
+    "<td bgcolor='#F7F7F7'><b>班级编号</B></td>\r\n<td bgcolor='#F7F7F7'><b>班级名称</B></td>\r\n"
+    "<td bgcolor='#F7F7F7'><b>进园时间</B></td>\r\n<td bgcolor='#F7F7F7'><b>离园时间</B></td>\r\n"
+    "<td bgcolor='#F7F7F7'><b>刚进园时是</B></td>\r\n<td bgcolor='#F7F7F7'><b>班主任</B></td>\r\n"
+    "<td  bgcolor='#F7F7F7'><b>操作</b></td>\r\n</tr>\r\n<tr>\r\n"
+    "<td height='100%' rowspan='1' colspan='1'>D09</td>\r\n"
+    "<td height='100%' rowspan='1' colspan='1'>2022 ~ 2025一班:已离园</td>\r\n"
+    "<td height='100%' rowspan='1' colspan='1'>2022-09-01</td>\r\n"
+    "<td height='100%' rowspan='1' colspan='1'>2025-07-15</td>\r\n"
+    "<td height='100%' rowspan='1' colspan='1'>小班</td>\r\n"
+    "<td height='100%' rowspan='1' colspan='1'>王子涵</td>\r\n<td height='100%'>\r\n"
+    "<a href='javascript:noAction();' value='action=classEdit&id=1' id='editID1'>修改</a>&nbsp;\r\n"
+    "<a href='javascript:noAction();' value='action=classDelete&id=1' id='deleteID1'>删除</a>&nbsp\r\n"
+    "</td>\r\n</tr>\r\n</table>\r\n"
+    "虚拟班级是为了方便管理那些不在任何班级中的儿童而设，每个幼儿园只有一个，儿童离园以后也可以放到这里。\r\n"
+    "</div></td></tr></table>\r\n"
+    "<table width='96%' border='1'><tr><td><b>整体健康建议：</b><br>&nbsp;&nbsp; "
+    "多吃新鲜蔬菜和水果，少吃零食和甜饮料，每天保证充足的睡眠和户外活动时间，定期复查视力（下次 2026-09-01 前），注意用眼卫生，"
+    "读写姿势要端正，连续用眼不超过半小时。</td></tr></table>");
+
+// The lines of the last text of each block and cell longer than 30
+// characters: the note and the advice.
+QList<int> freeTextLines(Browser& b) {
+    QList<int> lines;
+    for (const QVariant& n : runInPage(b, R"JS(
+        [].map.call(document.querySelectorAll('div, td'), function (e) { return e.lastChild; })
+          .filter(function (n) { return n && n.nodeType === 3 && n.data.trim().length > 30; })
+          .map(function (n) { var r = document.createRange(); r.selectNodeContents(n);
+                              var h = parseFloat(getComputedStyle(n.parentNode).lineHeight) || 20;
+                              return Math.round(r.getBoundingClientRect().height / h); }))JS").toList())
+        lines << n.toInt();
+    return lines;
+}
+
+TEST_F(BrowserTest, ANarrowViewKeepsTheTablesValuesWholeAndWrapsFreeText) {
+    const QSize before = browser().size();
+    browser().resize(387, 490);
+    show(QStringLiteral("narrow.htm"), narrowListBody);
+    EXPECT_EQ(brokenCellTexts(browser()), QStringList());
+    // The table scrolls sideways; the note and the advice still wrap.
+    EXPECT_GT(runInPage(browser(), "document.documentElement.scrollWidth").toInt(),
+              runInPage(browser(), "document.documentElement.clientWidth").toInt());
+    const QList<int> lines = freeTextLines(browser());
+    ASSERT_EQ(lines.size(), 2);
+    for (int n : lines)
+        EXPECT_GT(n, 1);
+    // What the host reads of the page is its own markup: one style, the table's.
+    EXPECT_FALSE(browser().snapshot().bodyHtml.contains(QStringLiteral("white-space")));
+    EXPECT_EQ(browser().snapshot().bodyHtml.count(QStringLiteral("style=")), 1);
+
+    // A body written into the page is shown the same way.
+    ASSERT_TRUE(browser().setBodyHtml(QStringLiteral("<p>另一页</p>") + narrowListBody));
+    ASSERT_TRUE(waitIdle(browser()));
+    EXPECT_TRUE(waitUntil([&] { return brokenCellTexts(browser()).isEmpty(); }, 5000))
+        << brokenCellTexts(browser()).join('|').toStdString();
+    browser().resize(before);
+}
+
 // Pages of the last two tests: a page break on an inline <br>, as the
 // reports write them.
 const QString twoPageBody = QStringLiteral(
