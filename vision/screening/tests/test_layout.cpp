@@ -30,6 +30,7 @@
 #include "vision/screening/slmodel.h"
 #include "vision/testing/visiontest.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -188,6 +189,163 @@ TEST_F(VistrelWindows, EveryWindowShowsItsTextsWhole) {
     vision::frmWEB_C report;
     expectTextsWhole(&report, "frmWEB_C");
     EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+}
+
+// The pages of vistrel's page windows, at the size the windows open, through
+// the real browser engine: no value of a table (a name, a date, a head's
+// word) and no link is broken across lines.
+class VistrelPages : public VistrelWindows {
+protected:
+    // A page window as it opens on a desktop without a window manager: at
+    // its own size, not maximised.
+    vision::frmWEB* openedWindow(const QString& key, const QString& caption) {
+        vision::frmWEB* w = pageWindow(key, caption);
+        if (w) {
+            w->showNormal();
+            QApplication::processEvents();
+        }
+        return w;
+    }
+    // Waits for the page the browser is loading, then expects it whole; the
+    // page's title names it.
+    void expectWhole(platform::Browser* b, const QString& where) {
+        ASSERT_TRUE(browsertest::waitUntil([&] { return b->snapshot().loaded && b->isIdle(); })) << where.toStdString();
+        const QString page = where + " " + b->snapshot().title;
+        EXPECT_EQ(browsertest::brokenCellTexts(*b), QStringList()) << page.toStdString();
+        checked << page;
+        if (qEnvironmentVariableIsSet("VANTO_SCREENSHOTS")) {
+            // The page as it was drawn, once the engine has painted it.
+            browsertest::waitUntil([] { return false; }, 300);
+            testsupport::screenshot(b->window(), QStringLiteral("page-%1").arg(checked.size()));
+        }
+    }
+    // Double-clicks each node of the window's tree (not those that import,
+    // export or open the class entry) and expects each page it shows whole,
+    // and the first record's edit page of a list.
+    void sweepTree(vision::frmWEB* w) {
+        QStringList keys;
+        for (QTreeWidgetItemIterator it(w->webTree); *it; ++it)
+            keys << (*it)->data(0, Qt::UserRole).toString();
+        for (const QString& key : keys) {
+            if (key.contains("item3=") && !key.contains("item3=add"))
+                continue;
+            QTreeWidgetItem* node = nullptr;
+            for (QTreeWidgetItemIterator it(w->webTree); *it && !node; ++it)
+                if ((*it)->data(0, Qt::UserRole).toString() == key)
+                    node = *it;
+            if (!node)
+                continue;
+            w->webTree->setCurrentItem(node);
+            w->webTree_DblClick();
+            if (!w->WebEdit->isLoading())
+                continue;
+            expectWhole(w->WebEdit, w->windowTitle() + " [" + node->text(0) + "]");
+            editFirstRecord(w);
+        }
+    }
+    void editFirstRecord(vision::frmWEB* w) {
+        for (const platform::PageElement& el : w->WebEdit->snapshot().elements)
+            if (el.tagName == "A" && el.id.startsWith("editID")) {
+                browsertest::userClick(*w->WebEdit, el.id);
+                ASSERT_TRUE(browsertest::waitUntil([&] { return w->WebEdit->isLoading(); }, 10000)) << el.id.toStdString();
+                expectWhole(w->WebEdit, w->windowTitle() + " [" + el.id + "]");
+                return;
+            }
+    }
+    QStringList checked;
+};
+
+TEST_F(VistrelPages, TheClassWindowAndAClassesChildListShowTheirValuesWhole) {
+    ScriptedResponder r;
+    ASSERT_FALSE(runMain(r)) << r.texts().join('|').toStdString();
+    vision::frmSJIfAny()->cmdMainMenu_Click();
+    vision::frmWEB* classes = openedWindow("class", "班级管理");
+    ASSERT_TRUE(classes);
+    EXPECT_EQ(classes->size(), QSize(691, 561));
+    expectWhole(classes->WebEdit, "班级管理");
+    const QString list = classes->WebEdit->snapshot().bodyText;
+    for (const char* text : {"刚进园时是", "2022 ~ 2025一班:已离园", "修改", "删除"})
+        EXPECT_TRUE(list.contains(QString::fromUtf8(text))) << text;
+
+    vision::frmWEB* children = openedWindow("student", "儿童管理");
+    ASSERT_TRUE(children);
+    QTreeWidgetItem* toddlers = nullptr;
+    for (QTreeWidgetItemIterator it(children->webTree); *it && !toddlers; ++it)
+        if ((*it)->text(0).startsWith("托一班"))
+            toddlers = *it;
+    ASSERT_TRUE(toddlers);
+    children->webTree->setCurrentItem(toddlers);
+    children->webTree_DblClick();
+    expectWhole(children->WebEdit, "儿童管理");
+    for (const char* name : {"王子涵", "李思彤"})
+        EXPECT_TRUE(children->WebEdit->snapshot().bodyText.contains(QString::fromUtf8(name))) << name;
+    testsupport::screenshot(classes, "frmWEB-class-page");
+    testsupport::screenshot(children, "frmWEB-student-page");
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+}
+
+TEST_F(VistrelPages, EveryPageWindowShowsItsValuesWhole) {
+    ScriptedResponder r;
+    ASSERT_FALSE(runMain(r)) << r.texts().join('|').toStdString();
+    vision::frmSJ* walkIn = vision::frmSJIfAny();
+    ASSERT_TRUE(walkIn);
+
+    // The report window with the notation page, from the walk-in window.
+    r.onDialog([&](QDialog* d) {
+        auto* report = qobject_cast<vision::frmWEB_C*>(d);
+        ASSERT_TRUE(report);
+        expectWhole(report->WebEdit, "frmWEB_C");
+    });
+    walkIn->cmdSetup_Click();
+
+    // The start window's menu, then each page window with every page its
+    // tree leads to.
+    walkIn->cmdMainMenu_Click();
+    vision::frmMain* start = vision::startWindowIfAny();
+    ASSERT_TRUE(start);
+    expectWhole(start->WebEdit, "frmMain");
+    const char* const windows[][2] = {
+        {"school", "幼儿园资料"}, {"class", "班级管理"}, {"student", "儿童管理"}, {"health", "视力筛查"}};
+    for (const auto& [key, caption] : windows) {
+        vision::frmWEB* w = openedWindow(key, QString::fromUtf8(caption));
+        ASSERT_TRUE(w) << key;
+        expectWhole(w->WebEdit, w->windowTitle());
+        editFirstRecord(w);
+        sweepTree(w);
+    }
+
+    // The class entry of the session, values stored; its class summary in
+    // the report window, and the session's summaries in its page window.
+    auto entry = std::make_unique<vision::frmTJGrid>();
+    entry->checkBodyIndex = vision::findSessionIndex(1);
+    entry->iClassIndex = vision::findClassIndex(localScalar("SELECT id FROM classTab WHERE sClassID='X01'").toInt());
+    entry->setClassStudent(entry->iClassIndex);
+    entry->show();
+    ASSERT_GT(entry->lstStudent->count(), 0);
+    entry->lstStudent->setCurrentRow(0);
+    entry->lstStudent_Click();
+    for (int row = 1; row <= 6; ++row)
+        typeInto(entry->FGrid, row, 2, QString::fromUtf8(kValues[row - 1]));
+    entry->cmdSave_Click();
+    r.onDialog([&](QDialog* d) {
+        auto* report = qobject_cast<vision::frmWEB_C*>(d);
+        ASSERT_TRUE(report);
+        expectWhole(report->WebEdit, "frmWEB_C");
+    });
+    entry->cmdPrint_c1_Click();
+    entry.reset();
+    vision::frmWEB* health = openedWindow("health", "视力筛查");
+    ASSERT_TRUE(health);
+    health->tj_statTag = QString::number(vision::findSessionIndex(1));
+    for (int summary : {61, 60}) {
+        health->tj_tree_action(summary);
+        expectWhole(health->WebEdit, "视力筛查 " + QString::number(summary));
+    }
+
+    // Every kind of page was looked at: lists, edit forms, the summaries.
+    for (const char* title : {"所有班级", "的所有儿童", "修改", "新加", "视力筛查汇总", "屈光"})
+        EXPECT_FALSE(checked.filter(QString::fromUtf8(title)).isEmpty()) << title;
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
 }
 
 }  // namespace
