@@ -12,6 +12,7 @@
 #include "testsupport/browserwaiters.h"
 #include "testsupport/gridkeys.h"
 #include "testsupport/layoutcheck.h"
+#include "testsupport/pagesweep.h"
 #include "testsupport/responder.h"
 #include "vision/app/program.h"
 #include "vision/core/classcache.h"
@@ -206,53 +207,14 @@ protected:
         }
         return w;
     }
-    // Waits for the page the browser is loading, then expects it whole; the
-    // page's title names it.
-    void expectWhole(platform::Browser* b, const QString& where) {
-        ASSERT_TRUE(browsertest::waitUntil([&] { return b->snapshot().loaded && b->isIdle(); })) << where.toStdString();
-        const QString page = where + " " + b->snapshot().title;
-        EXPECT_EQ(browsertest::brokenCellTexts(*b), QStringList()) << page.toStdString();
-        checked << page;
-        if (qEnvironmentVariableIsSet("VANTO_SCREENSHOTS")) {
-            // The page as it was drawn, once the engine has painted it.
-            browsertest::waitUntil([] { return false; }, 300);
-            testsupport::screenshot(b->window(), QStringLiteral("page-%1").arg(checked.size()));
-        }
-    }
-    // Double-clicks each node of the window's tree (not those that import,
-    // export or open the class entry) and expects each page it shows whole,
-    // and the first record's edit page of a list.
+    void expectWhole(platform::Browser* b, const QString& where) { pages.expectWhole(*b, where); }
+    // Every node of the window's tree but those that import, export or open
+    // the class entry.
     void sweepTree(vision::frmWEB* w) {
-        QStringList keys;
-        for (QTreeWidgetItemIterator it(w->webTree); *it; ++it)
-            keys << (*it)->data(0, Qt::UserRole).toString();
-        for (const QString& key : keys) {
-            if (key.contains("item3=") && !key.contains("item3=add"))
-                continue;
-            QTreeWidgetItem* node = nullptr;
-            for (QTreeWidgetItemIterator it(w->webTree); *it && !node; ++it)
-                if ((*it)->data(0, Qt::UserRole).toString() == key)
-                    node = *it;
-            if (!node)
-                continue;
-            w->webTree->setCurrentItem(node);
-            w->webTree_DblClick();
-            if (!w->WebEdit->isLoading())
-                continue;
-            expectWhole(w->WebEdit, w->windowTitle() + " [" + node->text(0) + "]");
-            editFirstRecord(w);
-        }
+        pages.sweepTree(w->webTree, *w->WebEdit, [w] { w->webTree_DblClick(); },
+                        [](const QString& key) { return key.contains("item3=") && !key.contains("item3=add"); });
     }
-    void editFirstRecord(vision::frmWEB* w) {
-        for (const platform::PageElement& el : w->WebEdit->snapshot().elements)
-            if (el.tagName == "A" && el.id.startsWith("editID")) {
-                browsertest::userClick(*w->WebEdit, el.id);
-                ASSERT_TRUE(browsertest::waitUntil([&] { return w->WebEdit->isLoading(); }, 10000)) << el.id.toStdString();
-                expectWhole(w->WebEdit, w->windowTitle() + " [" + el.id + "]");
-                return;
-            }
-    }
-    QStringList checked;
+    browsertest::PageSweep pages;
 };
 
 TEST_F(VistrelPages, TheClassWindowAndAClassesChildListShowTheirValuesWhole) {
@@ -310,7 +272,7 @@ TEST_F(VistrelPages, EveryPageWindowShowsItsValuesWhole) {
         vision::frmWEB* w = openedWindow(key, QString::fromUtf8(caption));
         ASSERT_TRUE(w) << key;
         expectWhole(w->WebEdit, w->windowTitle());
-        editFirstRecord(w);
+        pages.editFirstRecord(*w->WebEdit);
         sweepTree(w);
     }
 
@@ -344,7 +306,7 @@ TEST_F(VistrelPages, EveryPageWindowShowsItsValuesWhole) {
 
     // Every kind of page was looked at: lists, edit forms, the summaries.
     for (const char* title : {"所有班级", "的所有儿童", "修改", "新加", "视力筛查汇总", "屈光"})
-        EXPECT_FALSE(checked.filter(QString::fromUtf8(title)).isEmpty()) << title;
+        EXPECT_FALSE(pages.checked.filter(QString::fromUtf8(title)).isEmpty()) << title;
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
 }
 

@@ -1,0 +1,113 @@
+// pelmora's page windows on the demo database, started as a nurse starts it,
+// through the real browser engine: every page a window's tree leads to, the
+// edit page of each list's first record and the check-up report keep each
+// value of their tables (a name, a date, a head's word) and each link whole.
+#include "clinic/app/program.h"
+#include "clinic/checkup/frmSJ.h"
+#include "clinic/core/frmWEB.h"
+#include "clinic/core/frmWEB_C.h"
+#include "clinic/core/mdiFrmMain.h"
+#include "clinic/core/pagewindows.h"
+#include "clinic/testing/pagewindowtest.h"
+#include "platform/browser/browser.h"
+#include "platform/grid/grid.h"
+#include "testsupport/gridkeys.h"
+#include "testsupport/pagesweep.h"
+#include "testsupport/responder.h"
+#include "testsupport/testdatabase.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ScriptedResponder;
+
+class PelmoraPages : public clinic::testing::PageWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(PageWindowTest::SetUp());
+        // As the run command makes its database: schema, the reference
+        // files, the demo data.
+        const QDir reference(testsupport::sourceRoot() + "/db/vanto/reference");
+        for (const QString& f : reference.entryList({"*.sql"}, QDir::Files, QDir::Name))
+            if (f != "food.sql")  // there already
+                testsupport::runSqlScript(admin(), reference.filePath(f));
+        testsupport::runSqlScript(admin(), testsupport::sourceRoot() + "/db/vanto/demo.sql");
+        clinic::registerClinicModules();
+        clinic::installPelmoraVariants();
+    }
+
+    // The window of a toolbar button, at the size it opens.
+    clinic::frmWEB* openFromToolbar(const QString& button, const QString& key) {
+        clinic::mainWindowIfAny()->ToolbarHealth_ButtonClick(button);
+        const int slot = st().openSlotOf(key);
+        clinic::frmWEB* w = slot ? st().webForms.value(slot).data() : nullptr;
+        EXPECT_TRUE(w) << key.toStdString();
+        return w;
+    }
+    void sweep(clinic::frmWEB* w, const std::function<bool(const QString&)>& skip = {}) {
+        pages.expectWhole(*w->WebEdit, w->windowTitle());
+        w->webTree->expandAll();
+        pages.sweepTree(w->webTree, *w->WebEdit, [w] { w->webTree_DblClick(); }, skip);
+    }
+    browsertest::PageSweep pages;
+};
+
+TEST_F(PelmoraPages, EveryPageWindowShowsItsValuesWhole) {
+    ScriptedResponder r;
+    clinic::frmWEB* checkups = start();
+    ASSERT_TRUE(checkups);
+    // As the main window opens on a desktop without a window manager.
+    clinic::mainWindowIfAny()->showNormal();
+    QApplication::processEvents();
+
+    // The check-ups' tree opens its windows modally (refused here) and keeps
+    // its page.
+    sweep(checkups);
+    clinic::frmWEB* catalogue = openFromToolbar("tj_xm", "jk_sz");
+    ASSERT_TRUE(catalogue);
+    sweep(catalogue);
+    // A kindergarten's node switches to its database: only the list's own
+    // nodes here.
+    clinic::frmWEB* kindergartens = openFromToolbar("xx_yey", "yey");
+    ASSERT_TRUE(kindergartens);
+    sweep(kindergartens, [](const QString& key) { return key.contains("item2="); });
+
+    // The report of a check-up of a demo child, in the report window.
+    const QString boy = scalar("SELECT sNo FROM childsjtab WHERE sName = '张子轩'");
+    clinic::frmSJ entry;
+    entry.Form_Load();
+    entry.show();
+    entry.txtName->setText("张子轩");
+    entry.cmbSex->setEditText("男");
+    entry.dtBirthday->setDate(
+        QDate::fromString(scalar("SELECT dBirthday FROM childsjtab WHERE sNo = ?", {boy}), "yyyy-MM-dd"));
+    entry.txtNo->setText(boy);
+    for (const auto& [row, value] : {std::pair{1, "92.5"}, std::pair{2, "13.6"}}) {
+        entry.gridSZFY->setCurrentCell(row, 1);
+        testsupport::typeOnCell(*entry.gridSZFY, QString::fromUtf8(value));
+        entry.gridSZFY->commitEditor();
+    }
+    r.onDialog([&](QDialog* d) {
+        auto* report = qobject_cast<clinic::frmWEB_C*>(d);
+        ASSERT_TRUE(report);
+        pages.expectWhole(*report->WebEdit, "frmWEB_C");
+        EXPECT_TRUE(report->WebEdit->snapshot().bodyText.contains("张子轩"));
+    });
+    entry.cmdPrint_Click();
+
+    // Every kind of page was looked at: settings, lists, edit forms, the report.
+    for (const char* title : {"散居儿童体检", "设置体格标准", "所有体检项目大类", "编辑体检大项名称", "体检小项目编辑",
+                              "幼儿园列表", "frmWEB_C"})
+        EXPECT_FALSE(pages.checked.filter(QString::fromUtf8(title)).isEmpty()) << title;
+    EXPECT_EQ(r.texts(), QStringList()) << r.texts().join('|').toStdString();
+}
+
+}  // namespace
