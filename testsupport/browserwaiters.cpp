@@ -94,27 +94,50 @@ QStringList brokenCellTexts(platform::Browser& browser) {
         return n;
     }
     var out = [];
-    function check(tag, node, start, end, text) {
+    function check(tag, startNode, start, endNode, end, text) {
         var range = document.createRange();
-        range.setStart(node, start);
-        range.setEnd(node, end);
+        range.setStart(startNode, start);
+        range.setEnd(endNode, end);
         var n = lines(range);
         if (n > 1) out.push(tag + ': ' + text + ' (' + n + ' lines)');
     }
-    var walker = document.createTreeWalker(document.body || document.documentElement, NodeFilter.SHOW_TEXT);
-    for (var node = walker.nextNode(); node; node = walker.nextNode()) {
-        var cell = node.parentElement && node.parentElement.closest('td, th');
-        if (!cell) continue;
-        var data = node.data, first = data.search(/\S/);
-        if (first < 0) continue;
-        var last = data.length - 1;
-        while (/\s/.test(data[last])) --last;
-        var text = data.slice(first, last + 1).replace(/\s+/g, ' ');
-        if (text.length <= 20) { check(cell.tagName, node, first, last + 1, text); continue; }
-        var word = /[^\s，。；：、！？,;:!?（）()]+/g, m;
-        while ((m = word.exec(data)))
-            if (m[0].length <= 12) check(cell.tagName, node, m.index, m.index + m[0].length, m[0]);
+    // A cell's text between line breaks of the markup, as the text nodes it
+    // is made of.
+    var run = { cell: null, nodes: [] };
+    function flush() {
+        var nodes = run.nodes, text = nodes.map(function (n) { return n.data; }).join('');
+        run = { cell: run.cell, nodes: [] };
+        text = text.replace(/\s+/g, ' ').trim();
+        if (!text) return;
+        if (text.length <= 20) {
+            var shown = nodes.filter(function (n) { return /\S/.test(n.data); });
+            var a = shown[0], z = shown[shown.length - 1];
+            check(run.cell.tagName, a, a.data.search(/\S/), z, z.data.trimEnd().length, text);
+            return;
+        }
+        nodes.forEach(function (n) {
+            var word = /[^\s，。；：、！？,;:!?（）()]+/g, m;
+            while ((m = word.exec(n.data)))
+                if (m[0].length <= 12) check(run.cell.tagName, n, m.index, n, m.index + m[0].length, m[0]);
+        });
     }
+    var breaking = { BR: 1, P: 1, DIV: 1, TABLE: 1, TR: 1, TD: 1, TH: 1, LI: 1, UL: 1, OL: 1, HR: 1, PRE: 1,
+                     H1: 1, H2: 1, H3: 1, H4: 1, H5: 1, H6: 1 };
+    // Texts that are not drawn as the cell's text.
+    var unshown = { SCRIPT: 1, STYLE: 1, SELECT: 1, OPTION: 1, TEXTAREA: 1 };
+    var walker = document.createTreeWalker(document.body || document.documentElement,
+                                           NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+    for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (node.nodeType === Node.ELEMENT_NODE) {
+            if (breaking[node.tagName]) flush();
+            continue;
+        }
+        if (unshown[node.parentElement.tagName]) continue;
+        var cell = node.parentElement.closest('td, th');
+        if (cell !== run.cell) { flush(); run.cell = cell; }
+        if (cell) run.nodes.push(node);
+    }
+    flush();
     var links = document.getElementsByTagName('a');
     for (var i = 0; i < links.length; ++i) {
         var a = links[i], range = document.createRange();
