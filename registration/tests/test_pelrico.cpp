@@ -19,11 +19,14 @@
 #include "platform/settings/settings.h"
 #include "registration/modMain.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/pagesweep.h"
 #include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
@@ -235,6 +238,38 @@ TEST_F(Pelrico, ConnectionFailuresStillOpenTheWindowAndLoadNothing) {
 
 // pelrico takes adm without a look-up: its start brings vanto of an older
 // release up to date, unless the server refuses the log-on.
+TEST_F(Pelrico, ItsPageWindowsShowTheirValuesWhole) {
+    const QDir reference(testsupport::sourceRoot() + "/db/vanto/reference");
+    for (const QString& f : reference.entryList({"*.sql"}, QDir::Files, QDir::Name))
+        if (f != "food.sql")  // there already
+            testsupport::runSqlScript(admin(), reference.filePath(f));
+    testsupport::runSqlScript(admin(), testsupport::sourceRoot() + "/db/vanto/demo.sql");
+    ScriptedResponder r;
+    clinic::frmWEB* home = start();
+    ASSERT_TRUE(home);
+    // As the main window opens on a desktop without a window manager.
+    clinic::mainWindowIfAny()->showNormal();
+    QApplication::processEvents();
+    browsertest::PageSweep pages;
+    pages.expectWhole(*home->WebEdit, home->windowTitle());
+    // Its tree's nodes open their windows modally (refused here).
+    pages.sweepTree(home->webTree, *home->WebEdit, [home] { home->webTree_DblClick(); });
+    // The toolbar's page windows, as they open; a kindergarten's node
+    // switches databases.
+    for (const auto& [button, key] : {std::pair{"tj_xm", "jk_sz"}, std::pair{"xx_yey", "yey"}}) {
+        click(button);
+        clinic::frmWEB* w = window(st().openSlotOf(key));
+        ASSERT_TRUE(w) << key;
+        pages.expectWhole(*w->WebEdit, w->windowTitle());
+        w->webTree->expandAll();
+        pages.sweepTree(w->webTree, *w->WebEdit, [w] { w->webTree_DblClick(); },
+                        [](const QString& k) { return k.contains("item2="); });
+    }
+    for (const char* title : {"儿童建档管理", "设置体格标准", "所有体检项目大类", "编辑体检大项名称", "幼儿园列表"})
+        EXPECT_FALSE(pages.checked.filter(QString::fromUtf8(title)).isEmpty()) << title;
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+}
+
 TEST_F(Pelrico, ItsStartUpgradesADatabaseOfAnOlderRelease) {
     const QStringList current = testsupport::databaseLayout(admin());
     testsupport::makeOlderLayout(admin());

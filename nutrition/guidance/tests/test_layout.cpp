@@ -17,6 +17,7 @@
 #include "testsupport/browserwaiters.h"
 #include "testsupport/gridkeys.h"
 #include "testsupport/layoutcheck.h"
+#include "testsupport/pagesweep.h"
 #include "testsupport/responder.h"
 
 #include <QCoreApplication>
@@ -120,6 +121,10 @@ TEST_F(NutraneWindows, EveryWindowShowsItsTextsWhole) {
     frmSJ* w = waitForMainWindow();
     ASSERT_TRUE(w);
     expectTextsWhole(w, "frmSJ-start");
+    // The pages of the report pane and the report window keep each value of
+    // their tables and each link whole.
+    browsertest::PageSweep pages;
+    pages.expectWhole(*w->WebEdit, "frmSJ-start");
 
     // The picker lists every registered child; the first boy is taken.
     r.onDialog([&](QDialog* d) {
@@ -148,6 +153,7 @@ TEST_F(NutraneWindows, EveryWindowShowsItsTextsWhole) {
     ASSERT_TRUE(w->WebEdit->refreshSnapshot());
     EXPECT_TRUE(w->WebEdit->snapshot().bodyText.contains("儿童膳食营养分析报告"));
     expectTextsWhole(w, "frmSJ-diet");
+    pages.expectWhole(*w->WebEdit, "frmSJ-diet");
     lookAtHistory(w, r, w->cmdH1, "frmH-diet");
 
     // The guidance: height, weight and an element typed, its report shown.
@@ -163,6 +169,7 @@ TEST_F(NutraneWindows, EveryWindowShowsItsTextsWhole) {
     showReport(w, w->cmdSP);
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
     expectTextsWhole(w, "frmSJ-guidance");
+    pages.expectWhole(*w->WebEdit, "frmSJ-guidance");
     lookAtHistory(w, r, w->cmdH, "frmH-guidance");
 
     // The food library: every category's name whole in its pane with every
@@ -189,6 +196,7 @@ TEST_F(NutraneWindows, EveryWindowShowsItsTextsWhole) {
         ASSERT_TRUE(page);
         EXPECT_TRUE(browsertest::waitUntil([&] { return page->WebEdit->isIdle(); }));
         expectTextsWhole(page, "frmWEB_C");
+        pages.expectWhole(*page->WebEdit, "frmWEB_C");
         outside = browsertest::outsideView(*page->WebEdit);
         labelLines = browsertest::runInPage(*page->WebEdit, R"JS(
             (function () {
