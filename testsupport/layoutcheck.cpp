@@ -603,6 +603,7 @@ void expectTextsWhole(QWidget* w, const QString& name) {
     QApplication::processEvents();
     screenshot(w, name);
     EXPECT_EQ(cutTexts(w), QStringList()) << name.toStdString();
+    EXPECT_EQ(overlappingFrames(w), QStringList()) << name.toStdString();
 }
 
 }  // namespace testsupport

@@ -33,7 +33,7 @@ void screenshot(QWidget* w, const QString& name);
 
 // Shows the window as it opens on a desktop without a window manager (at
 // its own size, not maximised), lets it lay itself out, pictures it and
-// expects every text whole.
+// expects every text whole and no frame over another.
 void expectTextsWhole(QWidget* w, const QString& name);
 
 }  // namespace testsupport
