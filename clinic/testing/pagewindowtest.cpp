@@ -9,11 +9,20 @@
 #include "platform/settings/settings.h"
 #include "testsupport/browserwaiters.h"
 
+#include <QDir>
 #include <QObject>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 namespace clinic::testing {
+
+void loadDemoDatabase(platform::Connection& admin) {
+    const QDir reference(testsupport::sourceRoot() + "/db/vanto/reference");
+    for (const QString& f : reference.entryList({"*.sql"}, QDir::Files, QDir::Name))
+        if (f != "food.sql")
+            testsupport::runSqlScript(admin, reference.filePath(f));
+    testsupport::runSqlScript(admin, testsupport::sourceRoot() + "/db/vanto/demo.sql");
+}
 
 QTreeWidgetItem* treeNode(QTreeWidget* tree, const QString& key) {
     for (QTreeWidgetItemIterator it(tree); *it; ++it)

@@ -11,6 +11,10 @@ class QTreeWidgetItem;
 
 namespace clinic::testing {
 
+// vanto as the run command makes it: the reference files (the food library
+// is in the schema already) and the demo data, on a fresh database.
+void loadDemoDatabase(platform::Connection& admin);
+
 // The node of a navigation tree whose key is key; null when there is none.
 QTreeWidgetItem* treeNode(QTreeWidget* tree, const QString& key);
 

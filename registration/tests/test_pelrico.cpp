@@ -26,7 +26,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
@@ -239,11 +238,7 @@ TEST_F(Pelrico, ConnectionFailuresStillOpenTheWindowAndLoadNothing) {
 // pelrico takes adm without a look-up: its start brings vanto of an older
 // release up to date, unless the server refuses the log-on.
 TEST_F(Pelrico, ItsPageWindowsShowTheirValuesWhole) {
-    const QDir reference(testsupport::sourceRoot() + "/db/vanto/reference");
-    for (const QString& f : reference.entryList({"*.sql"}, QDir::Files, QDir::Name))
-        if (f != "food.sql")  // there already
-            testsupport::runSqlScript(admin(), reference.filePath(f));
-    testsupport::runSqlScript(admin(), testsupport::sourceRoot() + "/db/vanto/demo.sql");
+    clinic::testing::loadDemoDatabase(admin());
     ScriptedResponder r;
     clinic::frmWEB* home = start();
     ASSERT_TRUE(home);

@@ -30,6 +30,19 @@ QLabel* label(QWidget& w, const QString& text, const QRect& at) {
     return l;
 }
 
+// Builds each case's window, shows it and expects what check finds in it.
+template <size_t N>
+void expectFindings(const Case (&cases)[N], QStringList (*check)(QWidget*)) {
+    for (const Case& c : cases) {
+        auto w = std::make_unique<QWidget>();
+        w->resize(300, 150);
+        c.build(*w);
+        w->show();
+        QApplication::processEvents();
+        EXPECT_EQ(check(w.get()).join('|'), c.expected) << c.what;
+    }
+}
+
 TEST(LayoutCheck, FindsTheTextsThatAreNotWhole) {
     const Case cases[] = {
         {"a label wide enough", [](QWidget& w) { label(w, "儿童编号", {8, 8, 60, 18}); }, ""},
@@ -98,14 +111,7 @@ TEST(LayoutCheck, FindsTheTextsThatAreNotWhole) {
          },
          ""},
     };
-    for (const Case& c : cases) {
-        auto w = std::make_unique<QWidget>();
-        w->resize(300, 150);
-        c.build(*w);
-        w->show();
-        QApplication::processEvents();
-        EXPECT_EQ(testsupport::cutTexts(w.get()).join('|'), c.expected) << c.what;
-    }
+    expectFindings(cases, testsupport::cutTexts);
 }
 
 QGroupBox* frame(QWidget& w, const QString& title, const QRect& at) {
@@ -131,14 +137,7 @@ TEST(LayoutCheck, FindsFramesOverTheirNeighbours) {
          },
          "五官 / 生长发育: 8 x 60"},
     };
-    for (const Case& c : cases) {
-        auto w = std::make_unique<QWidget>();
-        w->resize(300, 150);
-        c.build(*w);
-        w->show();
-        QApplication::processEvents();
-        EXPECT_EQ(testsupport::overlappingFrames(w.get()).join('|'), c.expected) << c.what;
-    }
+    expectFindings(cases, testsupport::overlappingFrames);
 }
 
 TEST(LayoutCheck, CountsTheLinesOfALabel) {

@@ -14,12 +14,10 @@
 #include "testsupport/gridkeys.h"
 #include "testsupport/pagesweep.h"
 #include "testsupport/responder.h"
-#include "testsupport/testdatabase.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -33,13 +31,7 @@ class PelmoraPages : public clinic::testing::PageWindowTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(PageWindowTest::SetUp());
-        // As the run command makes its database: schema, the reference
-        // files, the demo data.
-        const QDir reference(testsupport::sourceRoot() + "/db/vanto/reference");
-        for (const QString& f : reference.entryList({"*.sql"}, QDir::Files, QDir::Name))
-            if (f != "food.sql")  // there already
-                testsupport::runSqlScript(admin(), reference.filePath(f));
-        testsupport::runSqlScript(admin(), testsupport::sourceRoot() + "/db/vanto/demo.sql");
+        clinic::testing::loadDemoDatabase(admin());
         clinic::registerClinicModules();
         clinic::installPelmoraVariants();
     }

@@ -103,6 +103,26 @@ protected:
         return w;
     }
 
+    // The class entry of the session for class X01, its first child chosen
+    // and a screening's values typed.
+    std::unique_ptr<vision::frmTJGrid> classEntry() {
+        auto entry = std::make_unique<vision::frmTJGrid>();
+        entry->checkBodyIndex = vision::findSessionIndex(1);
+        entry->iClassIndex =
+            vision::findClassIndex(localScalar("SELECT id FROM classTab WHERE sClassID='X01'").toInt());
+        entry->setClassStudent(entry->iClassIndex);
+        entry->show();
+        if (entry->lstStudent->count() == 0) {
+            ADD_FAILURE() << "no children in the class";
+            return nullptr;
+        }
+        entry->lstStudent->setCurrentRow(0);
+        entry->lstStudent_Click();
+        for (int row = 1; row <= 6; ++row)
+            typeInto(entry->FGrid, row, 2, QString::fromUtf8(kValues[row - 1]));
+        return entry;
+    }
+
 private:
     platform::office::OpenHook previousHook_;
 };
@@ -173,16 +193,8 @@ TEST_F(VistrelWindows, EveryWindowShowsItsTextsWhole) {
         << wideNodes.join('|').toStdString();
 
     // The class entry of the session: a child chosen and values typed.
-    auto entry = std::make_unique<vision::frmTJGrid>();
-    entry->checkBodyIndex = vision::findSessionIndex(1);
-    entry->iClassIndex = vision::findClassIndex(localScalar("SELECT id FROM classTab WHERE sClassID='X01'").toInt());
-    entry->setClassStudent(entry->iClassIndex);
-    entry->show();
-    ASSERT_GT(entry->lstStudent->count(), 0);
-    entry->lstStudent->setCurrentRow(0);
-    entry->lstStudent_Click();
-    for (int row = 1; row <= 6; ++row)
-        typeInto(entry->FGrid, row, 2, QString::fromUtf8(kValues[row - 1]));
+    std::unique_ptr<vision::frmTJGrid> entry = classEntry();
+    ASSERT_TRUE(entry);
     expectTextsWhole(entry.get(), "frmTJGrid");
     entry->cmdSave_Click();
     entry.reset();
@@ -278,16 +290,8 @@ TEST_F(VistrelPages, EveryPageWindowShowsItsValuesWhole) {
 
     // The class entry of the session, values stored; its class summary in
     // the report window, and the session's summaries in its page window.
-    auto entry = std::make_unique<vision::frmTJGrid>();
-    entry->checkBodyIndex = vision::findSessionIndex(1);
-    entry->iClassIndex = vision::findClassIndex(localScalar("SELECT id FROM classTab WHERE sClassID='X01'").toInt());
-    entry->setClassStudent(entry->iClassIndex);
-    entry->show();
-    ASSERT_GT(entry->lstStudent->count(), 0);
-    entry->lstStudent->setCurrentRow(0);
-    entry->lstStudent_Click();
-    for (int row = 1; row <= 6; ++row)
-        typeInto(entry->FGrid, row, 2, QString::fromUtf8(kValues[row - 1]));
+    std::unique_ptr<vision::frmTJGrid> entry = classEntry();
+    ASSERT_TRUE(entry);
     entry->cmdSave_Click();
     r.onDialog([&](QDialog* d) {
         auto* report = qobject_cast<vision::frmWEB_C*>(d);
