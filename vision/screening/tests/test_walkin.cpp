@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -374,6 +375,57 @@ TEST_F(WalkIn, AFailedInsertIsReportedAndNeitherSucceedsNorReports) {
     EXPECT_TRUE(report.startsWith("在frmSJ 的 saveGrid()中发生如下错误：")) << report.toStdString();
     EXPECT_TRUE(r.texts().isEmpty());
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// The report of an earlier screening still open in the word processor
+// (Word's owner file of baobiao1.docx beside it): "保存并显示报告" says so
+// before it stores anything, however often it is clicked; closed, the next
+// click stores the screening once and opens its report.
+TEST_F(WalkIn, AReportStillOpenIsToldBeforeTheScreeningIsStored) {
+    addWalkIn("1", "甲", QDate::currentDate(), {"4.9"});
+    frmSJ& w = start();
+    w.txtName->setText("乙");
+    w.cmbSex->setEditText("女");
+    type(w.FGrid, 1, 2, "5.0");
+    const QString copy = platform::appFolder() + "/appWeb/temp/baobiao1.docx";
+    ScriptedResponder r;
+    w.gridH->setCurrentCell(rowOf(w.gridH, "甲"), 5);
+    w.cmdView->click();
+    ASSERT_EQ(opened, QStringList{copy});
+    const QString lock = platform::appFolder() + "/appWeb/temp/~$obiao1.docx";
+    QFile owner(lock);
+    ASSERT_TRUE(owner.open(QIODevice::WriteOnly));
+    owner.close();
+
+    QStringList reports;
+    const auto click = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            r.onDialog([&](QDialog* d) {
+                if (auto* e = qobject_cast<common::frmErr*>(d))
+                    reports << e->reportText.section("\r\n", 0, 1);
+                d->reject();
+            });
+            w.cmdOK->click();
+        }
+    };
+    click(1);
+    EXPECT_EQ(sjColumn("sName"), QStringList{"甲"});
+    click(3);
+    EXPECT_EQ(sjColumn("sName"), QStringList{"甲"});
+    ASSERT_EQ(reports.size(), 4);
+    for (const QString& report : reports)
+        EXPECT_EQ(report, "在frmSJ 的 cmdOK_Click()中发生如下错误：\r\n[错误描述]文件“" + copy +
+                              "”（它旁边有锁定文件“~$obiao1.docx”）已经在别的程序中打开，不能写入新的内容。");
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(w.gridH->rows(), 2);  // the history lists the one screening
+
+    // The report closed in the word processor.
+    ASSERT_TRUE(QFile::remove(lock));
+    w.cmdOK->click();
+    EXPECT_EQ(sjColumn("sName"), (QStringList{"甲", "乙"}));
+    EXPECT_EQ(reports.size(), 4);
+    EXPECT_EQ(opened, (QStringList{copy, copy}));
+    EXPECT_EQ(w.gridH->rows(), 3);
 }
 
 TEST_F(WalkIn, TheCardNumberFillsTheChildFromTheRegisterThenFromEarlierRecords) {
