@@ -6,6 +6,7 @@
 #include "platform/settings/appfolder.h"
 #include "platform/settings/settings.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/ownserver.h"
 #include "testsupport/responder.h"
 #include "vision/core/frmMain.h"
@@ -88,6 +89,43 @@ TEST_F(VistrelServerRestart, TheFirstCardLookUpAfterARestartFindsTheChild) {
     EXPECT_EQ(w->txtTel->text(), "5551234");
     EXPECT_EQ(r.dialogTitles, windowsBefore);
     EXPECT_EQ(r.texts(), textsBefore);
+    EXPECT_FALSE(vision::state().dbConnection.isLost());
+}
+
+// The server stopped while the screening window is open: each card-number
+// look-up says that the connection is gone, in the error window without the
+// repair; once the server is back the look-up finds the child again.
+TEST_F(VistrelServerRestart, WhileTheServerIsStoppedALookUpSaysTheConnectionIsGoneWithoutRepair) {
+    exec("INSERT INTO childsjtab (sNo, sName, dBirthday, iSex, sTel, sCMB2) VALUES "
+         "('R1', '王小明', '2021-06-07', 1, '5551234', '红星幼儿园')");
+    ScriptedResponder r;
+    try {
+        vision::Main();
+    } catch (const platform::ui::ProgramEnded&) {
+        FAIL() << r.texts().join("|").toStdString();
+    }
+    vision::frmSJ* w = vision::frmSJIfAny();
+    ASSERT_TRUE(w);
+
+    ASSERT_NO_FATAL_FAILURE(stopServer());
+    for (const bool reconnectFailed : {false, true}) {
+        SCOPED_TRACE(reconnectFailed);
+        testsupport::ErrorWindowSeen seen;
+        testsupport::onErrorWindow(r, seen);
+        const qsizetype windows = r.dialogTitles.size();
+        w->txtNo->setText("R1");
+        w->txtNo_LostFocus();
+        ASSERT_EQ(r.dialogTitles.size(), windows + 1);
+        testsupport::expectConnectionGone(seen, "在frmSJ 的 txtNo_LostFocus()中发生如下错误：", reconnectFailed,
+                                          "select sName,iSex,sTel,dBirthday,sCMB2 from childsjtab where id<>0 and sNo=?");
+        EXPECT_TRUE(w->txtName->text().isEmpty());
+    }
+
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const qsizetype windows = r.dialogTitles.size();
+    w->txtNo_LostFocus();
+    EXPECT_EQ(w->txtName->text(), "王小明");
+    EXPECT_EQ(r.dialogTitles.size(), windows);
     EXPECT_FALSE(vision::state().dbConnection.isLost());
 }
 
