@@ -33,6 +33,16 @@ inline void onErrorWindow(ScriptedResponder& r, ErrorWindowSeen& seen,
     });
 }
 
+// Runs action, which is to show the error window once: what it showed.
+inline ErrorWindowSeen errorWindowOf(ScriptedResponder& r, const std::function<void()>& action) {
+    ErrorWindowSeen seen;
+    onErrorWindow(r, seen);
+    const qsizetype windows = r.dialogTitles.size();
+    action();
+    EXPECT_EQ(r.dialogTitles.size(), windows + 1);
+    return seen;
+}
+
 // The error window of a connection to the database server that is gone:
 // its report says where (line 1: "在" + module + " 的 " + procedure +
 // "中发生如下错误："), that the connection is gone (with "，重新连接没有成功"

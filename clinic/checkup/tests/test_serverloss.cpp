@@ -217,12 +217,8 @@ TEST_F(ServerLoss, WhileTheServerIsStoppedASaveSaysTheConnectionIsGoneWithoutRep
     ASSERT_NO_FATAL_FAILURE(stopServer());
     for (const bool reconnectFailed : {false, true}) {
         SCOPED_TRACE(reconnectFailed);
-        testsupport::ErrorWindowSeen seen;
-        testsupport::onErrorWindow(r, seen);
-        const qsizetype windows = r.dialogTitles.size();
-        w.cmdSaveAll->click();
-        ASSERT_EQ(r.dialogTitles.size(), windows + 1);
-        testsupport::expectConnectionGone(seen, "在frmSJ 的 cmdSaveAll_Click()中发生如下错误：", reconnectFailed,
+        testsupport::expectConnectionGone(testsupport::errorWindowOf(r, [&] { w.cmdSaveAll->click(); }),
+                                          "在frmSJ 的 cmdSaveAll_Click()中发生如下错误：", reconnectFailed,
                                           "select iSex,dBirthday from childsjtab where sNo=?");
         EXPECT_FALSE(r.texts().contains("保存成功！"));
     }

@@ -42,13 +42,9 @@ TEST_F(NutraneServerLoss, WhileTheServerIsStoppedASearchSaysTheConnectionIsGoneW
     ASSERT_NO_FATAL_FAILURE(stopServer());
     for (const bool reconnectFailed : {false, true}) {
         SCOPED_TRACE(reconnectFailed);
-        testsupport::ErrorWindowSeen seen;
-        testsupport::onErrorWindow(r, seen);
-        const qsizetype windows = r.dialogTitles.size();
-        picker.cmdSearch_Click();
-        ASSERT_EQ(r.dialogTitles.size(), windows + 1);
         testsupport::expectConnectionGone(
-            seen, "在frmSelUser 的 cmdSearch_Click中发生如下错误：", reconnectFailed,
+            testsupport::errorWindowOf(r, [&] { picker.cmdSearch_Click(); }),
+            "在frmSelUser 的 cmdSearch_Click中发生如下错误：", reconnectFailed,
             "select * from childsjtab where id<>0 and sName like concat('%',?,'%') escape '|' order by sName,dBirthday");
         EXPECT_EQ(picker.gridChild->rows(), 1);
     }

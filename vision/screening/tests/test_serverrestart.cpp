@@ -61,6 +61,21 @@ protected:
         OwnServerTest::TearDown();
     }
 
+    // The child R1 in the register, and the program started into its
+    // screening window.
+    vision::frmSJ* startWithChild(ScriptedResponder& r) {
+        exec("INSERT INTO childsjtab (sNo, sName, dBirthday, iSex, sTel, sCMB2) VALUES "
+             "('R1', '王小明', '2021-06-07', 1, '5551234', '红星幼儿园')");
+        try {
+            vision::Main();
+        } catch (const platform::ui::ProgramEnded&) {
+            ADD_FAILURE() << r.texts().join("|").toStdString();
+        }
+        vision::frmSJ* w = vision::frmSJIfAny();
+        EXPECT_TRUE(w);
+        return w;
+    }
+
 private:
     platform::office::OpenHook previousHook_;
 };
@@ -69,15 +84,8 @@ private:
 // once more on a new connection: the child is found, and no error window
 // opens.
 TEST_F(VistrelServerRestart, TheFirstCardLookUpAfterARestartFindsTheChild) {
-    exec("INSERT INTO childsjtab (sNo, sName, dBirthday, iSex, sTel, sCMB2) VALUES "
-         "('R1', '王小明', '2021-06-07', 1, '5551234', '红星幼儿园')");
     ScriptedResponder r;
-    try {
-        vision::Main();
-    } catch (const platform::ui::ProgramEnded&) {
-        FAIL() << r.texts().join("|").toStdString();
-    }
-    vision::frmSJ* w = vision::frmSJIfAny();
+    vision::frmSJ* w = startWithChild(r);
     ASSERT_TRUE(w);
     const QStringList windowsBefore = r.dialogTitles;
     const QStringList textsBefore = r.texts();
@@ -96,27 +104,16 @@ TEST_F(VistrelServerRestart, TheFirstCardLookUpAfterARestartFindsTheChild) {
 // look-up says that the connection is gone, in the error window without the
 // repair; once the server is back the look-up finds the child again.
 TEST_F(VistrelServerRestart, WhileTheServerIsStoppedALookUpSaysTheConnectionIsGoneWithoutRepair) {
-    exec("INSERT INTO childsjtab (sNo, sName, dBirthday, iSex, sTel, sCMB2) VALUES "
-         "('R1', '王小明', '2021-06-07', 1, '5551234', '红星幼儿园')");
     ScriptedResponder r;
-    try {
-        vision::Main();
-    } catch (const platform::ui::ProgramEnded&) {
-        FAIL() << r.texts().join("|").toStdString();
-    }
-    vision::frmSJ* w = vision::frmSJIfAny();
+    vision::frmSJ* w = startWithChild(r);
     ASSERT_TRUE(w);
 
     ASSERT_NO_FATAL_FAILURE(stopServer());
+    w->txtNo->setText("R1");
     for (const bool reconnectFailed : {false, true}) {
         SCOPED_TRACE(reconnectFailed);
-        testsupport::ErrorWindowSeen seen;
-        testsupport::onErrorWindow(r, seen);
-        const qsizetype windows = r.dialogTitles.size();
-        w->txtNo->setText("R1");
-        w->txtNo_LostFocus();
-        ASSERT_EQ(r.dialogTitles.size(), windows + 1);
-        testsupport::expectConnectionGone(seen, "在frmSJ 的 txtNo_LostFocus()中发生如下错误：", reconnectFailed,
+        testsupport::expectConnectionGone(testsupport::errorWindowOf(r, [&] { w->txtNo_LostFocus(); }),
+                                          "在frmSJ 的 txtNo_LostFocus()中发生如下错误：", reconnectFailed,
                                           "select sName,iSex,sTel,dBirthday,sCMB2 from childsjtab where id<>0 and sNo=?");
         EXPECT_TRUE(w->txtName->text().isEmpty());
     }
