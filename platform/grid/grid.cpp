@@ -1,9 +1,11 @@
 #include "platform/grid/grid.h"
 
 #include "platform/ui/datepicker.h"
+#include "platform/ui/deferredmessages.h"
 #include "platform/ui/ui.h"
 
 #include <QApplication>
+#include <QBasicTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetricsF>
@@ -341,7 +343,7 @@ public:
         // entry held back is refused aloud; only Escape drops it quietly.
         if (auto* le = qobject_cast<QLineEdit*>(ed); le && heldBack(le) && !le->property(RevertedProperty).toBool())
             if (const auto* v = dynamic_cast<const NumberValidator*>(le->validator()))
-                grid_->refuseEntry(le->text(), v->maxLength());
+                grid_->refuse(refusalText(le->text(), v->maxLength()));
         QStyledItemDelegate::destroyEditor(ed, index);
         if (current)
             emit grid_->editEnd(index.row(), index.column());
@@ -451,8 +453,8 @@ private:
 };
 
 Grid::Grid(QWidget* parent)
-    : QWidget(parent), table_(new GridTable(this)), delegate_(new GridDelegate(this)),
-      fixedBack_(palette().color(QPalette::Button)) {
+    : QWidget(parent), notes_(new ui::DeferredMessages(this)), table_(new GridTable(this)),
+      delegate_(new GridDelegate(this)), fixedBack_(palette().color(QPalette::Button)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(table_);
@@ -503,6 +505,7 @@ Grid::Grid(QWidget* parent)
 // An editor closed while the grid goes away has no one left to tell.
 Grid::~Grid() {
     destroying_ = true;
+    notes_->close();
     if (QWidget* ed = delegate_->editor())
         ed->setProperty(RevertedProperty, true);
 }
@@ -1197,73 +1200,17 @@ bool Grid::commitEditor() { return delegate_->commitOpen(); }
 
 bool Grid::commitForSave() {
     delegate_->commitOpen();
-    bool refused = false;
-    for (const Note& n : notes_)
-        refused = refused || n.refusal;
-    // Inside a message of this grid's: that loop shows the rest.
-    if (!telling_)
-        tellNotes();
-    return !refused;
+    return notes_->tellNow();
 }
 
 void Grid::tellLater(const QString& text) {
-    if (destroying_)
-        return;
-    notes_.push_back({text, false});
-    queueNotes();
+    if (!destroying_)
+        notes_->add(text);
 }
 
-void Grid::refuseEntry(const QString& text, int maxLength) {
-    if (destroying_)
-        return;
-    notes_.push_back({refusalText(text, maxLength), true});
-    queueNotes();
-}
-
-void Grid::queueNotes() {
-    if (notesQueued_)
-        return;
-    notesQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        notesQueued_ = false;
-        deliverNotes();
-    });
-}
-
-// A press that took the focus from the editor (on a button, on another row)
-// has its click still to come with the release: a box shown now would
-// swallow it (the row would not be chosen, the button's save would not run
-// and say so). The messages wait for the release, though not for a button
-// held down longer than two seconds.
-void Grid::deliverNotes() {
-    if (notes_.empty() || telling_) {
-        mouseWaits_ = 0;
-        return;
-    }
-    if (QGuiApplication::mouseButtons() != Qt::NoButton && mouseWaits_ < 40) {
-        ++mouseWaits_;
-        notesQueued_ = true;
-        QTimer::singleShot(50, this, [this] {
-            notesQueued_ = false;
-            deliverNotes();
-        });
-        return;
-    }
-    mouseWaits_ = 0;
-    tellNotes();
-}
-
-void Grid::tellNotes() {
-    QPointer<Grid> self(this);
-    telling_ = true;
-    while (!notes_.empty()) {
-        const QString text = notes_.front().text;
-        notes_.erase(notes_.begin());
-        ui::message(text);
-        if (!self)
-            return;
-    }
-    telling_ = false;
+void Grid::refuse(const QString& message) {
+    if (!destroying_)
+        notes_->add(message, true);
 }
 
 void Grid::setEnterMovesRight(bool on) { enterMovesRight_ = on; }
