@@ -30,6 +30,9 @@
 #include <gtest/gtest.h>
 
 using namespace nutrition;
+using testsupport::negative;
+using testsupport::notANumber;
+using testsupport::releaseTestMouse;
 using testsupport::ScriptedResponder;
 
 namespace {
@@ -166,18 +169,7 @@ TEST_F(DietSurveyTest, TheFoodCellsButtonPicksIntoItsRow) {
     EXPECT_FALSE(button->isVisible());
 }
 
-QString notANumber(const QString& text) { return "“" + text + "”不是一个数字，没有填入。请只用数字和小数点“.”。"; }
-QString negative(const QString& text) { return "“" + text + "”是负数，没有填入。这里只能填0或更大的数。"; }
 QString noGrams(const QString& text) { return "“" + text + "”克按整克计是0克，这一行不计入膳食分析。"; }
-
-// QTest's double-click sends no release, which leaves its button down for
-// the application: a grid would hold its messages back as for a button held.
-void releaseTestMouse() {
-    if (QGuiApplication::mouseButtons() == Qt::NoButton)
-        return;
-    QWidget w;
-    QTest::mouseRelease(&w, Qt::LeftButton);
-}
 
 // Grams are typed as a decimal number and kept whole, rounded half away from
 // zero; nothing typed there multiplies the amount (a dropped "." once made

@@ -26,6 +26,9 @@
 #include <gtest/gtest.h>
 
 using platform::Grid;
+using testsupport::negative;
+using testsupport::notANumber;
+using testsupport::releaseTestMouse;
 
 namespace {
 
@@ -476,18 +479,6 @@ TEST_F(GridTest, DecimalsChangeTheShownTextOnly) {
     EXPECT_EQ(grid.cellText(1, 2), "3.14159");
     EXPECT_EQ(changed.count(), 0);
 }
-
-// QTest's double-click sends no release, which leaves its button down for
-// the application: a grid would hold its messages back as for a button held.
-void releaseTestMouse() {
-    if (QGuiApplication::mouseButtons() == Qt::NoButton)
-        return;
-    QWidget w;
-    QTest::mouseRelease(&w, Qt::LeftButton);
-}
-
-QString notANumber(const QString& text) { return "“" + text + "”不是一个数字，没有填入。请只用数字和小数点“.”。"; }
-QString negative(const QString& text) { return "“" + text + "”是负数，没有填入。这里只能填0或更大的数。"; }
 
 // A number column takes a decimal number of 0 or more whole, or refuses the
 // entry whole: no key is ever dropped (a dropped "," made 12,7 into 127, a
