@@ -228,16 +228,55 @@ protected:
     }
 
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        const EditTrigger last = std::exchange(lastTrigger_, trigger);
         if (!index.isValid() || !grid_->isCellEditable(index.row(), index.column()))
             return false;
         // The editor reads and writes the cell through its item.
         grid_->ensureItem(index.row(), index.column());
-        return QTableWidget::edit(index, trigger, event);
+        if (trigger == SelectedClicked)
+            return clickedWhileCurrent(index, event, last);
+        const bool opened = QTableWidget::edit(index, trigger, event);
+        // A key, a double click or the program opened it: the click's
+        // editor has nothing left to open.
+        if (opened && trigger != NoEditTriggers)
+            clickEdit_.stop();
+        return opened;
+    }
+
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != clickEdit_.timerId()) {
+            QTableWidget::timerEvent(event);
+            return;
+        }
+        clickEdit_.stop();
+        if (state() != EditingState && clickedIndex_.isValid() && clickedIndex_ == currentIndex())
+            openEditor(clickedIndex_);
     }
 
 private:
+    // A click on the cell that is current opens its editor once the
+    // double-click interval is over (a double click may still come). The
+    // view's own wait refuses every key typed meanwhile, so "152" typed
+    // right after the click lost its first keys, or all of them: here the
+    // wait is the grid's, and a key typed in it opens the editor with that
+    // key, as on a cell not clicked.
+    bool clickedWhileCurrent(const QModelIndex& index, QEvent* event, EditTrigger last) {
+        // The delegate sees the release first: a check cell toggles on it.
+        if (QTableWidget::edit(index, NoEditTriggers, event))
+            return true;
+        // The release that ends a double click.
+        if (last == DoubleClicked || !(editTriggers() & SelectedClicked))
+            return false;
+        clickedIndex_ = index;
+        clickEdit_.start(QApplication::doubleClickInterval(), this);
+        return true;
+    }
+
     Grid* grid_;
     bool forwarding_ = false;
+    EditTrigger lastTrigger_ = NoEditTriggers;
+    QBasicTimer clickEdit_;
+    QPersistentModelIndex clickedIndex_;
 };
 
 class GridDelegate : public QStyledItemDelegate {

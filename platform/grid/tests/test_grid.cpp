@@ -1004,6 +1004,73 @@ TEST_F(GridTest, KeysTypedAheadReachTheCellWholeAndEnterCommitsThemAtOnce) {
     EXPECT_EQ(grid.editor(), nullptr);
 }
 
+// A click on the cell that is already current opens its editor only once
+// the double-click interval is over; keys typed right after the click belong
+// to the cell all the same, every one of them, at any moment of that wait.
+TEST_F(GridTest, KeysTypedRightAfterAClickOnTheCurrentCellAllReachIt) {
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    const int interval = QApplication::doubleClickInterval();
+    ASSERT_GT(interval, 350);
+    QStringList changes;
+    QObject::connect(&grid, &Grid::cellChanged, &grid,
+                     [&](int r, int c) { changes << QString("%1,%2 %3").arg(r).arg(c).arg(grid.cellText(r, c)); });
+    auto clickCurrent = [&](int r, int c) {
+        // Each row on its own, whatever the one before left open; the view
+        // takes a press right after an editor closed for the one that closed it.
+        grid.commitEditor();
+        QTest::qWait(10);
+        grid.setCellText(r, c, "50");
+        grid.setCurrentCell(r, c);
+        grid.table()->setFocus();
+        changes.clear();
+        testsupport::clickCell(grid, r, c);
+    };
+    for (const bool number : {false, true}) {
+        grid.setColumnNumber(1, number);
+        // The wait after the click, then "152" and Enter; the last rows are
+        // past the interval, where the click has opened the editor.
+        for (const int wait : {0, 30, 80, 150, 250, 350, interval + 100}) {
+            SCOPED_TRACE(testing::Message() << "number column " << number << ", " << wait << " ms");
+            clickCurrent(1, 1);
+            QTest::qWait(wait);
+            testsupport::typeKeys("152");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(grid.cellText(1, 1), "152");
+            EXPECT_EQ(changes, QStringList{"1,1 152"});
+            EXPECT_EQ(grid.editor(), nullptr);
+            // Nothing opens later on its own.
+            QTest::qWait(interval + 50);
+            EXPECT_EQ(grid.editor(), nullptr);
+        }
+    }
+
+    // The interval running out after a key opened the editor neither resets
+    // its text nor selects it: the keys after it go on from there.
+    clickCurrent(2, 2);
+    testsupport::typeKeys("15");
+    QTest::qWait(interval + 100);
+    ASSERT_NE(grid.editor(), nullptr);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(grid.editor())->selectedText(), "");
+    testsupport::typeKeys("2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid.cellText(2, 2), "152");
+
+    // A double click on the current cell still reaches the owner and opens
+    // the editor at once.
+    QSignalSpy doubled(&grid, &Grid::doubleClicked);
+    clickCurrent(3, 3);
+    QTest::mouseDClick(grid.table()->viewport(), Qt::LeftButton, {}, cellCenter(3, 3));
+    releaseTestMouse();
+    EXPECT_EQ(doubled.count(), 1);
+    ASSERT_NE(grid.editor(), nullptr);
+    testsupport::typeKeys("7");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid.cellText(3, 3), "7");
+    QTest::qWait(interval + 50);
+    EXPECT_EQ(grid.editor(), nullptr);
+}
+
 TEST_F(GridTest, FocusLostCountsTheEditorAndItsListAsPartOfTheGrid) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
