@@ -302,7 +302,11 @@ public:
         case Grid::CellKind::Check: return nullptr;  // toggled by a click
         case Grid::CellKind::Combo: ed = createCombo(parent, index); break;
         case Grid::CellKind::Date: {
-            ed = new ui::DatePicker(parent);
+            auto* picker = new ui::DatePicker(parent);
+            // Told with the grid's other messages, and a save stops on it.
+            Grid* grid = grid_;
+            picker->setRefusalHandler([grid](const QString& message) { grid->refuse(message); });
+            ed = picker;
             break;
         }
         case Grid::CellKind::Text: ed = QStyledItemDelegate::createEditor(parent, option, index); break;
@@ -357,6 +361,10 @@ public:
                 text = cb->currentText();
             }
         } else if (auto* de = qobject_cast<QDateEdit*>(ed)) {
+            // A date being typed is taken or refused first; refused, the
+            // picker is back on the date it had.
+            if (auto* picker = qobject_cast<ui::DatePicker*>(de))
+                picker->finishEntry();
             if (de->date() == de->property("gridInitialDate").toDate())
                 return;
             text = de->date().toString(QString::fromLatin1(DateFormat));
@@ -392,8 +400,11 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && object == editor_) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Escape)
+            if (key == Qt::Key_Escape) {
                 editor_->setProperty(RevertedProperty, true);
+                if (auto* picker = qobject_cast<ui::DatePicker*>(editor_))
+                    picker->dropEntry();
+            }
             // Refused: the editor closes, the cell keeps its text and stays
             // current for the entry to be typed again. (Left to the view,
             // Tab would do nothing at all on such an entry.)

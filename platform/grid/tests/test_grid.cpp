@@ -461,6 +461,65 @@ TEST_F(GridTest, ADateCellTakesTheDateTypedOverThePartClicked) {
     EXPECT_EQ(changes, QStringList{"3,1 2024-01-10"});
 }
 
+// A date cell's editor is the date picker: a date typed that does not exist
+// or is not whole is refused whole and told with the grid's messages, the
+// cell keeps its date, and a save that finds it stops.
+TEST_F(GridTest, ADateCellRefusesADateThatIsNoDateAndASaveStopsOnIt) {
+    releaseTestMouse();
+    testsupport::ScriptedResponder responder;
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setColumnKind(1, Grid::CellKind::Date);
+    QSignalSpy changed(&grid, &Grid::cellChanged);
+    const struct {
+        const char* typed;
+        const char* cell;
+        QString told;
+    } cases[] = {
+        {"2024-2-30", "2005-03-04", testsupport::notAnExistingDate("2024-2-30")},
+        {"2023-02-31", "2005-03-04", testsupport::notAnExistingDate("2023-02-31")},
+        {"2", "2005-03-04", testsupport::notAWholeDate("2-03-04")},
+        {"19", "2005-03-04", testsupport::notAWholeDate("19-03-04")},
+        {"2024-01-10", "2024-01-10", {}},
+        {"2021-03-01", "2021-03-01", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        responder.messages.clear();
+        changed.clear();
+        grid.setCellText(1, 1, "2005-03-04");
+        grid.setCurrentCell(1, 1);
+        grid.table()->setFocus();
+        testsupport::typeKeys(c.typed);
+        ASSERT_NE(qobject_cast<QDateEdit*>(grid.editor()), nullptr);
+        testsupport::pressEnter(grid);
+        QTest::qWait(20);
+        EXPECT_EQ(grid.editor(), nullptr);
+        EXPECT_EQ(grid.cellText(1, 1), c.cell);
+        EXPECT_EQ(changed.count(), c.told.isEmpty() ? 1 : 0);
+        EXPECT_EQ(responder.texts(), c.told.isEmpty() ? QStringList() : QStringList{c.told});
+    }
+
+    // Still being typed when a save commits the editor: said at once, and
+    // the save stops; once said, the next save goes ahead.
+    responder.messages.clear();
+    grid.setCurrentCell(2, 1);
+    grid.table()->setFocus();
+    testsupport::typeKeys("2024-2-30");
+    EXPECT_FALSE(grid.commitForSave());
+    EXPECT_EQ(responder.texts(), QStringList{testsupport::notAnExistingDate("2024-2-30")});
+    EXPECT_EQ(grid.cellText(2, 1), "");
+    EXPECT_TRUE(grid.commitForSave());
+    // Escape drops it without a word.
+    responder.messages.clear();
+    testsupport::typeKeys("2024-2-30");
+    QTest::keyClick(grid.editor(), Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_EQ(grid.editor(), nullptr);
+    EXPECT_TRUE(grid.commitForSave());
+    EXPECT_TRUE(responder.texts().isEmpty());
+}
+
 TEST_F(GridTest, DecimalsChangeTheShownTextOnly) {
     grid.setColumnDecimals(2, 2);
     grid.setCellText(0, 2, "测量数据");
