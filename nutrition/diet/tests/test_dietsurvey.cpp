@@ -442,6 +442,23 @@ TEST_F(DietSurveyTest, AFailedStoreStoresAndShowsNothing) {
     EXPECT_EQ(localScalar("SELECT count(*) FROM checkTab"), "0");
 }
 
+// A check date typed that does not exist is no report on the date shown:
+// the button's click stops, and says why.
+TEST_F(DietSurveyTest, ACheckDateThatDoesNotExistStoresNoReport) {
+    releaseTestMouse();
+    fill(1, "早餐", "牛奶(全脂)", "1035", "250");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ScriptedResponder r;
+    testsupport::clickDatePart(w->dtCheckDate, 0);
+    testsupport::typeKeys("2010-2-30");
+    QTest::mouseClick(w->cmdSPFX, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(r.texts(), QStringList{testsupport::notAnExistingDate("2010-2-30")});
+    EXPECT_EQ(w->dtCheckDate->date(), QDate(2010, 6, 15));
+    EXPECT_EQ(localScalar("SELECT count(*) FROM checkTab"), "0");
+}
+
 using DietSurveyFromMain = nutrition::testing::NutraneTest;
 
 // From the start-up: a child picked, two foods picked through the food
