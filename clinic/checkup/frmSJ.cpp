@@ -393,6 +393,8 @@ void frmSJ::afterSave(const CheckupEntry& entry) {
 }
 
 void frmSJ::cmdSaveAll_Click() {
+    if (!platform::ui::commitDatesForSave({dtBirthday, dtCheckDate}))
+        return;
     const CheckupEntry entry = checkupEntry();
     bool changed = false;
     saveCheckUp(entry, true, &changed);
@@ -403,6 +405,8 @@ void frmSJ::cmdSaveAll_Click() {
 }
 
 void frmSJ::cmdPrint_Click() {
+    if (!platform::ui::commitDatesForSave({dtBirthday, dtCheckDate}))
+        return;
     const CheckupEntry entry = checkupEntry();
     bool changed = false;
     const bool saved = saveCheckUp(entry, false, &changed);

@@ -406,6 +406,9 @@ void frmSJ::fGridCellChanged(int row, int col) {
 
 qint64 frmSJ::saveGrid() {
     VisionState& st = state();
+    // A date typed that is no date is not stored as the one shown.
+    if (!platform::ui::commitDatesForSave({dtBirthday, dtCheckDate}))
+        return 0;
     // A value still in the cell editor counts as typed.
     FGrid->commitEditor();
     try {

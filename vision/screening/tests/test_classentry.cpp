@@ -4,6 +4,7 @@
 #include "platform/grid/grid.h"
 #include "platform/office/desktopopen.h"
 #include "platform/settings/appfolder.h"
+#include "testsupport/datekeys.h"
 #include "testsupport/gridkeys.h"
 #include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
@@ -316,6 +317,45 @@ TEST_F(ClassEntry, AValueTypedAheadIsGradedWhole) {
         EXPECT_EQ(g->FGrid->cellText(c.row, 3), c.grade);
         EXPECT_EQ(g->FGrid->editor(), nullptr);
     }
+}
+
+// A click on the value cell that is current, then the value typed at once:
+// every key reaches the cell, and the value typed is the one graded and
+// saved, however soon after the click the keys come.
+TEST_F(ClassEntry, AValueTypedRightAfterAClickOnTheCurrentCellIsGradedAndSavedWhole) {
+    ScriptedResponder r;
+    auto g = openDirect();
+    g->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(g.get()));
+    g->lstStudent->setCurrentRow(entryOf(*g, "王小明"));  // 5 years 2 months, right acuity 4.9 stored
+    struct Case {
+        int wait;  // ms after the click
+        const char *value, *grade;
+    } cases[] = {
+        {0, "4.8", "视力异常"},   {30, "5.0", "视力正常"},  {80, "4.8", "视力异常"},
+        {150, "5.0", "视力正常"}, {250, "4.8", "视力异常"}, {350, "5.0", "视力正常"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wait);
+        g->FGrid->setCurrentCell(1, 2);
+        g->FGrid->table()->setFocus();
+        testsupport::clickCell(*g->FGrid, 1, 2);
+        QTest::qWait(c.wait);
+        testsupport::typeKeys(c.value);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(g->FGrid->cellText(1, 2), c.value);
+        EXPECT_EQ(g->FGrid->cellText(1, 3), c.grade);
+        QTest::mouseClick(g->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(g->saveInfo->text(), QString("保存王 小明体检数据成功！"));
+        EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=10 AND iSmallItemID=12"),
+                  QString(c.value));
+        // Nor does an editor open on its own once the interval is over.
+        QTest::qWait(QApplication::doubleClickInterval());
+        EXPECT_EQ(g->FGrid->editor(), nullptr);
+        g->FGrid->commitEditor();
+        QTest::qWait(10);  // a press right after an editor closed counts as the one that closed it
+    }
+    EXPECT_TRUE(r.texts().isEmpty());
 }
 
 TEST_F(ClassEntry, HiddenItemsKeepTheirResultsAndAFailedSaveKeepsTheStoredRows) {

@@ -273,6 +273,48 @@ TEST_F(WalkIn, DatesTypedOverThePartClickedAreTheDatesGradedAndStored) {
     EXPECT_EQ(sjColumn("iSmallId2"), QStringList{"4.8"});
 }
 
+// A date typed into the child block that does not exist is told and never
+// stored as another date: the save that the button's click runs stops on
+// it, where it is said. The same in a date cell of the history grid.
+TEST_F(WalkIn, ADateThatDoesNotExistIsToldAndNeitherSavedNorUpdated) {
+    addWalkIn("1", "甲", QDate::currentDate());
+    frmSJ& w = start();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ScriptedResponder r;
+    w.txtName->setText("王小");
+    w.dtBirthday->setDate(QDate(2020, 5, 10));
+    testsupport::clickDatePart(w.dtBirthday, 0);
+    testsupport::typeKeys("2020-2-30");
+    QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(r.texts(), QStringList{testsupport::notAnExistingDate("2020-2-30")});
+    EXPECT_EQ(ymd(w.dtBirthday->date()), "2020-05-10");
+    EXPECT_EQ(localScalar("select count(*) from sj"), "1");
+    // Typed as it exists, it is stored.
+    r.messages.clear();
+    testsupport::clickDatePart(w.dtBirthday, 1);
+    testsupport::typeKeys("2-29");
+    QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+    EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+    EXPECT_EQ(localScalar("select dBirthday from sj where sName='王小'"), "2020-02-29");
+
+    // The history's 出生日期 cell, typed into and left by the button.
+    r.messages.clear();
+    const int row = rowOf(w.gridH, "甲");
+    ASSERT_GT(row, 0);
+    const QString born = localScalar("select dBirthday from sj where sName='甲'");
+    w.gridH->setCurrentCell(row, 7);
+    w.gridH->table()->setFocus();
+    testsupport::typeKeys("2019-2-29");
+    ASSERT_NE(w.gridH->editor(), nullptr);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(r.texts(), QStringList{testsupport::notAnExistingDate("2019-2-29")});
+    EXPECT_EQ(localScalar("select dBirthday from sj where sName='甲'"), born);
+    EXPECT_EQ(w.gridH->cellText(row, 7), born);
+}
+
 // Values typed faster than a busy machine reads them, each ended with Enter
 // and handled in one go: every grade is the grade of the whole value, also
 // where a part of it ("+", "+3") would grade otherwise.
