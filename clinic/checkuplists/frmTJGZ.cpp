@@ -8,6 +8,7 @@
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
+#include "platform/ui/gapoption.h"
 #include "platform/ui/ui.h"
 
 #include <QDateEdit>
@@ -46,7 +47,7 @@ frmTJGZ::frmTJGZ(QWidget* parent, const QDate& today) : QDialog(parent), today_(
 
     Frame1 = new QGroupBox(QStringLiteral("检索以下时间内需体检儿童，以便跟踪和通知"), this);
     opt1 = new QRadioButton(QStringLiteral("最近"), Frame1);
-    auto* range = new lists::GapOption(QStringLiteral("从              到"), Frame1);
+    auto* range = new platform::ui::GapOption(QStringLiteral("从              到"), Frame1);
     opt2 = range;
     dtStart = lists::dateEdit(Frame1);
     dtEnd = lists::dateEdit(Frame1);

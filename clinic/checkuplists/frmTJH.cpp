@@ -9,6 +9,7 @@
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
+#include "platform/ui/gapoption.h"
 #include "platform/ui/ui.h"
 
 #include <QDateEdit>
@@ -60,7 +61,7 @@ frmTJH::frmTJH(QWidget* parent) : QDialog(parent) {
     txtName->setFixedWidth(80);
     cmdSearch = lists::button(QStringLiteral("检索"), Frame1, QStringLiteral("检索"));
     opt1 = new QRadioButton(QStringLiteral("全部"), Frame1);
-    auto* range = new lists::GapOption(QStringLiteral("从              到"), Frame1);
+    auto* range = new platform::ui::GapOption(QStringLiteral("从              到"), Frame1);
     opt2 = range;
     dtStart = lists::dateEdit(Frame1);
     dtEnd = lists::dateEdit(Frame1);
