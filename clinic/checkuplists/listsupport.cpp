@@ -26,6 +26,11 @@ QDateEdit* dateEdit(QWidget* parent) {
     return new platform::ui::DatePicker(parent);
 }
 
+platform::TextKey cardKey(platform::Connection& db) {
+    return platform::TextKey::forColumns(db, {{QStringLiteral("childsjtab"), QStringLiteral("sNo")},
+                                              {QStringLiteral("checkbodysjtab"), QStringLiteral("sNo")}});
+}
+
 void layOutListWindow(QWidget* window, QWidget* searchFrame, const QList<QPushButton*>& buttons, platform::Grid* grid,
                       const QMargins& margins) {
     auto* top = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/textkey.h"
 #include "platform/db/value.h"
 
 #include <QList>
@@ -10,11 +11,12 @@ class QPushButton;
 class QWidget;
 
 namespace platform {
+class Connection;
 class Grid;
 }
 
 // What the three list windows share beside common/listsupport.h: their
-// buttons, layout and the sex text of their cells.
+// buttons, layout, the sex text of their cells and the key of card numbers.
 namespace clinic::lists {
 
 // A button that a press of Enter in a search box does not trigger.
@@ -22,6 +24,11 @@ QPushButton* button(const QString& text, QWidget* parent, const QString& toolTip
 
 // A date box of the search frames: "yyyy-MM-dd" with a calendar to pick from.
 QDateEdit* dateEdit(QWidget* parent);
+
+// The key of the card numbers of the children and of their check-ups, by
+// which a list tells a child's check-ups as the server's join of the two
+// does; none when only the server can tell them.
+platform::TextKey cardKey(platform::Connection& db);
 
 // The window's layout: the search frame with the buttons beside it, standing
 // on its foot line, and the grid under them.
