@@ -37,13 +37,14 @@ const QString kNoneChosen = QStringLiteral("您还没有选择一次体检!");
 constexpr int kColNo = 1, kColName = 2, kColSex = 3, kColBirthday = 4, kColCheck = 5, kColAge = 6;
 
 // The check time a line stands for: the stored time kept in the date cell's
-// tag, else the date shown at 00:00:00 (the time a save gives every row).
-QDateTime checkTimeOfRow(const platform::Grid& grid, int r) {
-    const QDateTime stored = QDateTime::fromString(grid.cellTag(r, kColCheck), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (stored.isValid())
+// tag, else the date shown at 00:00:00 (the time a save gives every row),
+// else none (NULL).
+QVariant checkTimeOfRow(const platform::Grid& grid, int r) {
+    const QString stored = grid.cellTag(r, kColCheck);
+    if (!stored.isEmpty())
         return stored;
     const QDate d = common::parseDateText(grid.cellText(r, kColCheck));
-    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
 }
 
 }  // namespace
@@ -345,8 +346,9 @@ void frmTJH::cmdSearch_Click() {
             // One call fills the line: its texts go into one string.
             gridChild->setRowTexts(r, {QString(), child.sNo, child.sName, child.sex, child.birthday, day->text, age});
             // A save stores every row at 00:00:00, the time the date cell
-            // stands for without a tag; only another time needs one.
-            if (!line.checkTime.endsWith(QLatin1String(" 00:00:00")))
+            // stands for without a tag, and an empty cell without one stands
+            // for no time (NULL); only another time needs one.
+            if (!line.checkTime.isEmpty() && line.checkTime != day->text + QLatin1String(" 00:00:00"))
                 gridChild->setCellTag(r, kColCheck, line.checkTime);
         }
         gridChild->setRows(r + 1);
@@ -393,17 +395,18 @@ void frmTJH::cmdDel_Click() {
         return;
     auto& st = state();
     const QString cardNo = gridChild->cellText(r, kColNo);
-    const QDateTime checkTime = checkTimeOfRow(*gridChild, r);
     long long deleted = 0;
     try {
-        st.lastSql = QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ? AND dCheckTime = ?");
-        deleted = st.dbConnection.execute(st.lastSql, {cardNo, checkTime.isValid() ? QVariant(checkTime) : QVariant()});
+        // A check-up without a check time is listed too: NULL matches NULL
+        // here, as it does in the search's grouping.
+        st.lastSql = QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ? AND dCheckTime <=> ?");
+        deleted = st.dbConnection.execute(st.lastSql, {cardNo, checkTimeOfRow(*gridChild, r)});
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("cmdDel_Click()"), kModule);
         return;
     }
-    // Nothing matched (the check-up was deleted meanwhile, or its date is
-    // unreadable): saying "删除成功！" would be untrue.
+    // Nothing matched (the check-up was deleted meanwhile): saying
+    // "删除成功！" would be untrue.
     if (deleted == 0) {
         platform::ui::message(QStringLiteral("删除失败！没有找到此次体检数据。"));
         return;
