@@ -10,7 +10,11 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace clinic::lists {
 
@@ -31,16 +35,47 @@ platform::TextKey cardKey(platform::Connection& db) {
                                               {QStringLiteral("checkbodysjtab"), QStringLiteral("sNo")}});
 }
 
+namespace {
+
+// The width a button needs for its text at its font: the style's margins
+// and frame around the text. (Asked with no text in the option, the style
+// leaves out the least width it gives every button with a caption.)
+int textWidthOf(const QPushButton* b) {
+    QStyleOptionButton o;
+    o.initFrom(b);
+    const QFontMetrics fm(b->font());
+    const QSize text(fm.horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))), fm.height());
+    return b->style()->sizeFromContents(QStyle::CT_PushButton, &o, text, b).width();
+}
+
+}  // namespace
+
 void layOutListWindow(QWidget* window, QWidget* searchFrame, const QList<QPushButton*>& buttons, platform::Grid* grid,
                       const QMargins& margins) {
+    const int spacing = window->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    // The buttons share the room right of the frame, up to the grid's right
+    // edge: each as wide as the style makes a button, narrower where that
+    // would not fit, never narrower than its text.
+    const int room = grid->width() - searchFrame->sizeHint().width() - spacing * static_cast<int>(buttons.size());
+    const int share = buttons.isEmpty() ? 0 : room / static_cast<int>(buttons.size());
     auto* top = new QHBoxLayout;
+    top->setSpacing(spacing);
     top->addWidget(searchFrame);
-    for (QPushButton* b : buttons)
+    top->addStretch();
+    for (QPushButton* b : buttons) {
+        b->setFixedWidth(std::max(textWidthOf(b), std::min(b->sizeHint().width(), share)));
         top->addWidget(b, 0, Qt::AlignBottom);
-    auto* main = new QVBoxLayout(window);
+    }
+    // The frame and the buttons over the grid, as wide as it; the window's
+    // room beyond stays right of them.
+    auto* column = new QVBoxLayout;
+    column->addLayout(top);
+    column->addWidget(grid);
+    auto* main = new QHBoxLayout(window);
     main->setContentsMargins(margins);
-    main->addLayout(top);
-    main->addWidget(grid);
+    main->setSpacing(0);
+    main->addLayout(column);
+    main->addStretch();
 }
 
 void centreOnScreen(QWidget* window) {

@@ -31,7 +31,8 @@ QDateEdit* dateEdit(QWidget* parent);
 platform::TextKey cardKey(platform::Connection& db);
 
 // The window's layout: the search frame with the buttons beside it, standing
-// on its foot line, and the grid under them.
+// on its foot line, and the grid under them; the last button ends where the
+// grid ends. The grid has its size already.
 void layOutListWindow(QWidget* window, QWidget* searchFrame, const QList<QPushButton*>& buttons, platform::Grid* grid,
                       const QMargins& margins);
 
