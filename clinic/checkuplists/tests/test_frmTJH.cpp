@@ -250,21 +250,27 @@ TEST_F(History, ListsTheLinesOfItsStatementAsTheServerComparesTexts) {
 }
 
 TEST_F(History, ACheckupWithoutACheckDateIsListedAndDeleted) {
-    addCheckup("20090302", QVariant());
-    frmTJH w;
-    w.cmdSearch->click();
-    // NULL sorts first; the date and the age stay empty.
-    ASSERT_EQ(rowsOf(*w.gridChild, {1, 2, 5, 6}).value(0), "20090302|张二||");
-    testsupport::ScriptedResponder r;
-    w.gridChild->setCurrentCell(1, 1);
-    r.answer(Answer::Yes);
-    w.cmdDel->click();
-    EXPECT_EQ(r.texts().last(), "删除成功！");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab WHERE dCheckTime IS NULL"), 0);
-    // The child's dated check-up stays.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab WHERE sNo = '20090302'"), 3);
-    EXPECT_EQ(lines(w), QStringList({"20090301|2009-03-10", "20090302|2009-03-10", "20090301|2009-04-02",
-                                     "30012009|2009-04-02"}));
+    // No check time, or the zero date the server keeps for a date it could
+    // not read.
+    for (const QVariant& when : {QVariant(), QVariant("0000-00-00 00:00:00")}) {
+        SCOPED_TRACE(when.toString().toStdString());
+        addCheckup("20090302", when);
+        frmTJH w;
+        w.cmdSearch->click();
+        // It sorts first; the date and the age stay empty.
+        ASSERT_EQ(rowsOf(*w.gridChild, {1, 2, 5, 6}).value(0), "20090302|张二||");
+        testsupport::ScriptedResponder r;
+        w.gridChild->setCurrentCell(1, 1);
+        r.answer(Answer::Yes);
+        w.cmdDel->click();
+        EXPECT_EQ(r.texts().last(), "删除成功！");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab WHERE dCheckTime IS NULL OR dCheckTime < '1000-01-01'"),
+                  0);
+        // The child's dated check-up stays.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab WHERE sNo = '20090302'"), 3);
+        EXPECT_EQ(lines(w), QStringList({"20090301|2009-03-10", "20090302|2009-03-10", "20090301|2009-04-02",
+                                         "30012009|2009-04-02"}));
+    }
 }
 
 TEST_F(History, DeleteRemovesTheWholeCheckupAndNothingElse) {
