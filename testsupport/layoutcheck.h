@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,11 @@ namespace testsupport {
 // edge or under another control is reported with "(outside X)" or "(under
 // X)". A tree's item counts as whole when the tree scrolls sideways to it.
 QStringList cutTexts(QWidget* top);
+
+// Expects the widgets of one window to stand side by side, left to right,
+// within the left and right edges of `along` (a widget of the same window),
+// the last of them ending where `along` ends.
+void expectRowAlong(const QList<const QWidget*>& row, const QWidget* along, const QString& name);
 
 // With VANTO_SCREENSHOTS set to a folder, saves the window there as
 // name.png to look at.
