@@ -3,6 +3,7 @@
 #include "common/dbstate.h"
 #include "common/frmErr.h"
 #include "platform/base/apperror.h"
+#include "platform/db/connection.h"
 #include "platform/ui/ui.h"
 
 #include <QPlainTextEdit>
@@ -40,13 +41,27 @@ QString fileInUseReportText(const QString& moduleName, const QString& procName, 
            crlf;
 }
 
+bool isConnectionGone(const platform::AppError& e) { return platform::isConnectionLost(e); }
+
+QString connectionGoneReportText(const QString& moduleName, const QString& procName, const QString& description,
+                                 const QString& lastSql) {
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("在") + moduleName + QStringLiteral(" 的 ") + procName + QStringLiteral("中发生如下错误：") +
+           crlf + QStringLiteral("[错误描述]") + description + crlf + crlf +
+           QStringLiteral("[排除方法] 数据库服务器没有在运行，或者正在重新启动。请先启动数据库服务器，或者等它重新启动好，"
+                          "然后再做一次刚才的操作：程序会自己重新连接，不用重新启动程序。") +
+           crlf + crlf + QStringLiteral("[相关sql]") + lastSql + crlf;
+}
+
 namespace {
 int errorsReported = 0;
 
-void showFileInUse(const QString& description, const QString& procName, const QString& moduleName) {
+// The error window without the repair button, for an error that is no
+// fault of the database.
+void showWithoutRepair(const QString& note, const QString& report) {
     frmErr w(nullptr, frmErr::Repair::NotOffered);
-    w.setNote(QStringLiteral("要写入的文件正被别的程序打开着，这不是数据库的问题。请按下面的方法关闭它，然后再试一次。"));
-    w.setReport(fileInUseReportText(moduleName, procName, description));
+    w.setNote(note);
+    w.setReport(report);
     platform::ui::execDialog(w);
 }
 }  // namespace
@@ -70,13 +85,22 @@ void reportError(const QString& description, const QString& source, const QStrin
 
 void reportError(const platform::AppError& e, const QString& procName, const QString& moduleName,
                  bool showForm) {
-    if (!showForm || !isFileInUse(e)) {
+    DbState& db = dbState();
+    if (showForm && isFileInUse(e)) {
+        ++errorsReported;
+        showWithoutRepair(
+            QStringLiteral("要写入的文件正被别的程序打开着，这不是数据库的问题。请按下面的方法关闭它，然后再试一次。"),
+            fileInUseReportText(moduleName, procName, e.description()));
+    } else if (showForm && isConnectionGone(e)) {
+        ++errorsReported;
+        showWithoutRepair(QStringLiteral("与数据库服务器的连接断开了，这不是数据库里的数据出了问题。"
+                                         "请按下面的方法让数据库服务器运行起来，然后再试一次。"),
+                          connectionGoneReportText(moduleName, procName, e.description(), db.lastSql));
+    } else {
         reportError(e.description(), e.source(), procName, moduleName, showForm);
         return;
     }
-    ++errorsReported;
-    showFileInUse(e.description(), procName, moduleName);
-    dbState().closeRecordsets();
+    db.closeRecordsets();
 }
 
 bool repairDatabase() {

@@ -22,10 +22,22 @@ bool isFileInUse(const platform::AppError& e);
 // its lock file named) and what to do.
 QString fileInUseReportText(const QString& moduleName, const QString& procName, const QString& description);
 
+// The connection to the database server is gone and could not be made
+// again (platform::isConnectionLost): repairing the tables cannot help, so
+// its error window offers no repair and says to start the server, or wait
+// until it is back, and try again.
+bool isConnectionGone(const platform::AppError& e);
+// The text of that window: where it happened, the description (which says
+// that the connection is gone, with the server's SQLSTATE and number), what
+// to do and the statement last run.
+QString connectionGoneReportText(const QString& moduleName, const QString& procName, const QString& description,
+                                 const QString& lastSql);
+
 // Reports an error that a routine's handler caught: the modal error window
 // (showForm set) or a message box with the description; then closes the
 // shared result sets of the running program. A file in use (isFileInUse)
-// gets its own window, without the repair button.
+// and a connection gone (isConnectionGone) get windows of their own,
+// without the repair button.
 void reportError(const QString& description, const QString& source, const QString& procName,
                  const QString& moduleName, bool showForm = true);
 void reportError(const platform::AppError& e, const QString& procName, const QString& moduleName,

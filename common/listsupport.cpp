@@ -2,15 +2,11 @@
 
 #include "common/exportgrid.h"
 #include "common/values.h"
-#include "platform/db/connection.h"
-#include "platform/db/recordset.h"
 #include "platform/grid/grid.h"
 #include "platform/ui/ui.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-
-#include <algorithm>
 
 namespace common {
 
@@ -23,42 +19,6 @@ QString likeLiteral(const QString& text) {
         out += c;
     }
     return out;
-}
-
-ServerTextKey serverTextKey(platform::Connection& db, const QList<std::pair<QString, QString>>& columns) {
-    // A key longer than this costs more to carry than the server's own
-    // comparison costs to run.
-    constexpr qint64 longestKeyed = 255;
-    QString collation;
-    qint64 longest = 0;
-    for (const auto& [table, column] : columns) {
-        platform::Recordset rs;
-        // Table names are kept in lower case (lower_case_table_names=1).
-        rs.open(QStringLiteral("SELECT COLLATION_NAME, CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
-                               "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
-                db, {table.toLower(), column});
-        if (rs.eof())
-            return {};
-        const QString c = rs.field(0).toString();
-        const qint64 length = rs.field(1).toString().toLongLong();
-        rs.close();
-        if (c.isEmpty() || (!collation.isEmpty() && c != collation) || length <= 0 || length > longestKeyed)
-            return {};
-        collation = c;
-        longest = std::max(longest, length);
-    }
-    return {static_cast<int>(longest)};
-}
-
-QString ServerTextKey::of(const QString& expr) const {
-    // Padded to one length, two weights that differ only in how much padding
-    // ends them stand for texts the server takes for equal; taken off, the
-    // padding makes the keys short enough to carry for every row of a list.
-    // (Under a NO PAD collation only a text ending in characters that weigh
-    // as the padding, such as NUL, would lose it with the padding.)
-    return QStringLiteral("HEX(TRIM(TRAILING WEIGHT_STRING(LEFT(%1, 0) AS CHAR(1)) FROM WEIGHT_STRING(%1 AS CHAR(%2))))")
-        .arg(expr)
-        .arg(length);
 }
 
 QString dateText(const platform::Value& value) {

@@ -4,11 +4,7 @@
 #include <QPageLayout>
 #include <QString>
 
-#include <QList>
-#include <utility>
-
 namespace platform {
-class Connection;
 class Grid;
 }
 
@@ -19,22 +15,6 @@ namespace common {
 // The text matched literally by LIKE ... ESCAPE '|': typed "%" and "_" are
 // characters of a name or card number, not wildcards.
 QString likeLiteral(const QString& text);
-
-// A key of the texts of the columns (table, column) named: two texts have
-// one key exactly when the server takes them for equal in a comparison of
-// those columns. It is the server's own weight of the text (WEIGHT_STRING),
-// padded to the columns' greatest length so that trailing blanks weigh as the
-// collation says, less the padding at its end (the weight of the empty text
-// padded to one character, a whole number of times), as hexadecimal text;
-// NULL for NULL. None when the columns differ in collation or hold texts of
-// no bounded length: then only the server's own comparison can tell.
-struct ServerTextKey {
-    int length = 0;  // the columns' greatest length; 0 for no key
-    explicit operator bool() const { return length > 0; }
-    // The SQL of the key of the text `expr`.
-    QString of(const QString& expr) const;
-};
-ServerTextKey serverTextKey(platform::Connection& db, const QList<std::pair<QString, QString>>& columns);
 
 // A date or date-and-time field as "yyyy-MM-dd"; empty for NULL or no date.
 QString dateText(const platform::Value& value);

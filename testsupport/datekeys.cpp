@@ -57,10 +57,22 @@ void clickDatePart(QDateTimeEdit* edit, int part) {
 }
 
 void typeKeys(const QString& text) {
-    for (const QChar ch : text)
-        QTest::keyClick(focused(), ch.toLatin1());
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(focused(), ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
 }
 
 void pressTab() { QTest::keyClick(focused(), Qt::Key_Tab); }
+
+QString notAnExistingDate(const QString& typed) {
+    return QStringLiteral("“") + typed + QStringLiteral("”不是一个存在的日期，没有填入。");
+}
+
+QString notAWholeDate(const QString& typed) {
+    return QStringLiteral("“") + typed + QStringLiteral("”不是一个完整的日期，没有填入。请按年-月-日填写，如2024-01-10。");
+}
 
 }  // namespace testsupport

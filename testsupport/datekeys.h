@@ -16,10 +16,15 @@ void clickDatePart(QDateTimeEdit* edit, int part);
 QPoint datePartPoint(QDateTimeEdit* edit, int part);
 
 // Types text key by key to the widget that has the keyboard focus, as the
-// keyboard does.
+// keyboard does; a character beyond ASCII comes as the text of a key, the
+// way an input method sends it.
 void typeKeys(const QString& text);
 
 // Tab on the widget that has the keyboard focus.
 void pressTab();
+
+// What a date picker says of a typed date it refused.
+QString notAnExistingDate(const QString& typed);
+QString notAWholeDate(const QString& typed);
 
 }  // namespace testsupport

@@ -33,4 +33,43 @@ inline void onErrorWindow(ScriptedResponder& r, ErrorWindowSeen& seen,
     });
 }
 
+// Runs action, which is to show the error window once: what it showed.
+inline ErrorWindowSeen errorWindowOf(ScriptedResponder& r, const std::function<void()>& action) {
+    ErrorWindowSeen seen;
+    onErrorWindow(r, seen);
+    const qsizetype windows = r.dialogTitles.size();
+    action();
+    EXPECT_EQ(r.dialogTitles.size(), windows + 1);
+    return seen;
+}
+
+// The error window of a connection to the database server that is gone:
+// its report says where (line 1: "在" + module + " 的 " + procedure +
+// "中发生如下错误："), that the connection is gone (with "，重新连接没有成功"
+// once a new connection was tried and failed), what to do while the server
+// is away and the statement last run; nothing of repairing the database or
+// sending it to the makers, and no repair button.
+inline void expectConnectionGone(const ErrorWindowSeen& seen, const QString& where, bool reconnectFailed,
+                                 const QString& lastSql) {
+    const QString crlf = QStringLiteral("\r\n");
+    EXPECT_FALSE(seen.repairOffered);
+    EXPECT_EQ(seen.report.section(crlf, 0, 0), where) << seen.report.toStdString();
+    EXPECT_TRUE(seen.report.section(crlf, 1, 1).startsWith(
+        reconnectFailed ? QStringLiteral("[错误描述]与数据库服务器的连接已断开，重新连接没有成功（SQLSTATE ")
+                        : QStringLiteral("[错误描述]与数据库服务器的连接已断开（SQLSTATE ")))
+        << seen.report.toStdString();
+    EXPECT_TRUE(seen.report.endsWith(
+        crlf + crlf +
+        QStringLiteral("[排除方法] 数据库服务器没有在运行，或者正在重新启动。请先启动数据库服务器，或者等它重新启动好，"
+                       "然后再做一次刚才的操作：程序会自己重新连接，不用重新启动程序。") +
+        crlf + crlf + QStringLiteral("[相关sql]") + lastSql + crlf))
+        << seen.report.toStdString();
+    EXPECT_EQ(seen.note, QStringLiteral("与数据库服务器的连接断开了，这不是数据库里的数据出了问题。"
+                                        "请按下面的方法让数据库服务器运行起来，然后再试一次。"));
+    for (const QString& text : {seen.report, seen.note}) {
+        EXPECT_FALSE(text.contains(QStringLiteral("修复"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("发给我们"))) << text.toStdString();
+    }
+}
+
 }  // namespace testsupport

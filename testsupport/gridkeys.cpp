@@ -3,8 +3,10 @@
 #include "platform/grid/grid.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTableWidget>
+#include <QTest>
 
 namespace testsupport {
 
@@ -36,6 +38,28 @@ void typeOnCell(platform::Grid& grid, const QString& text) {
 void pressEnter(platform::Grid& grid) {
     sendKey(grid, Qt::Key_Return, QStringLiteral("\r"));
     QCoreApplication::processEvents();
+}
+
+void clickCell(platform::Grid& grid, int r, int c) {
+    QTableWidget* t = grid.table();
+    const QModelIndex at = t->model()->index(r, c);
+    t->scrollTo(at);
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, t->visualRect(at).center());
+}
+
+void releaseTestMouse() {
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        return;
+    QWidget w;
+    QTest::mouseRelease(&w, Qt::LeftButton);
+}
+
+QString notANumber(const QString& text) {
+    return QStringLiteral("“") + text + QStringLiteral("”不是一个数字，没有填入。请只用数字和小数点“.”。");
+}
+
+QString negative(const QString& text) {
+    return QStringLiteral("“") + text + QStringLiteral("”是负数，没有填入。这里只能填0或更大的数。");
 }
 
 void typeBurstWithEnter(QObject* receiver, const QString& text) {

@@ -543,6 +543,20 @@ QStringList cutTexts(QWidget* top) {
     return cut;
 }
 
+void expectRowAlong(const QList<const QWidget*>& row, const QWidget* along, const QString& name) {
+    const auto inWindow = [](const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint()), w->size()); };
+    const QRect edges = inWindow(along);
+    int right = edges.left() - 1;
+    for (const QWidget* w : row) {
+        const QRect r = inWindow(w);
+        EXPECT_GT(r.left(), right) << name.toStdString() << ": " << nameOf(w).toStdString();
+        EXPECT_LE(r.right(), edges.right()) << name.toStdString() << ": " << nameOf(w).toStdString();
+        right = r.right();
+    }
+    EXPECT_EQ(right, edges.right()) << name.toStdString() << ": the row ends where " << nameOf(along).toStdString()
+                                    << " ends";
+}
+
 namespace {
 
 QString frameName(const QGroupBox* g) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,11 @@ namespace testsupport {
 // edge or under another control is reported with "(outside X)" or "(under
 // X)". A tree's item counts as whole when the tree scrolls sideways to it.
 QStringList cutTexts(QWidget* top);
+
+// Expects the widgets of one window to stand side by side, left to right,
+// within the left and right edges of `along` (a widget of the same window),
+// the last of them ending where `along` ends.
+void expectRowAlong(const QList<const QWidget*>& row, const QWidget* along, const QString& name);
 
 // The frames (group boxes) of a window that lie over a sibling frame, each
 // pair as "first / second: w x h" with the size of the part they share.

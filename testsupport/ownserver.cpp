@@ -65,13 +65,18 @@ void OwnServerTest::startServer() {
               0);
 }
 
-void OwnServerTest::restartServer() {
+void OwnServerTest::stopServer() {
     const pid_t before = serverPid();
     ASSERT_GT(before, 0);
     ASSERT_EQ(platform::shell::run(sourceRoot() + QStringLiteral("/scripts/testdb"),
                                    {QStringLiteral("stop"), QStringLiteral("--base"), base}, 60000),
               0);
     ASSERT_FALSE(alive(before));
+}
+
+void OwnServerTest::restartServer() {
+    const pid_t before = serverPid();
+    ASSERT_NO_FATAL_FAILURE(stopServer());
     ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_NE(serverPid(), before);
 }

@@ -19,6 +19,9 @@ protected:
 
     // Starts the server of this install folder (again), on the same data.
     void startServer();
+    // Stops it as an administrator would (a clean shutdown); it stays away
+    // until startServer. The program is not told.
+    void stopServer();
     // Stops it as an administrator would (a clean shutdown), and starts it
     // again: every connection the program held is gone, and the program is
     // not told.

@@ -301,10 +301,10 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
     // Puts the replaced check-ups back and reports the failure of the
     // statement that failed, not of the restoring ones. When they cannot be
     // put back (the server is gone), the report says what is stored now.
-    auto fail = [&](const QString& description, const QString& source) {
+    auto fail = [&](const platform::AppError& e) {
         AppState& st = state();
         const QString failedSql = st.lastSql;
-        QString text = description;
+        QString text = e.description();
         if (deleting) {
             if (kept.restore()) {
                 if (rowsChanged)
@@ -317,7 +317,10 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
             }
         }
         st.lastSql = failedSql;
-        common::reportError(text, source, QStringLiteral("cmdSaveAll_Click()"), QStringLiteral("frmSJ"));
+        // The failure's number and SQLSTATE go along: a lost connection has
+        // an error window of its own.
+        common::reportError(platform::AppError(e.number(), e.source(), text, e.sqlState()),
+                            QStringLiteral("cmdSaveAll_Click()"), QStringLiteral("frmSJ"));
         return false;
     };
     try {
@@ -358,9 +361,9 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
         rowsStored = true;
         storeVaccinations(entry);
     } catch (const platform::AppError& e) {
-        return fail(e.description(), e.source());
+        return fail(e);
     } catch (const std::exception& e) {
-        return fail(QString::fromLocal8Bit(e.what()), QString());
+        return fail(platform::AppError(0, QString(), QString::fromLocal8Bit(e.what())));
     }
     if (common::reportedErrorCount() != errorsBefore)
         return false;

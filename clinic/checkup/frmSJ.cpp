@@ -399,6 +399,8 @@ void frmSJ::afterSave(const CheckupEntry& entry) {
 }
 
 void frmSJ::cmdSaveAll_Click() {
+    if (!platform::ui::commitDatesForSave({dtBirthday, dtCheckDate}))
+        return;
     const CheckupEntry entry = checkupEntry();
     bool changed = false;
     saveCheckUp(entry, true, &changed);
@@ -409,6 +411,8 @@ void frmSJ::cmdSaveAll_Click() {
 }
 
 void frmSJ::cmdPrint_Click() {
+    if (!platform::ui::commitDatesForSave({dtBirthday, dtCheckDate}))
+        return;
     const CheckupEntry entry = checkupEntry();
     bool changed = false;
     const bool saved = saveCheckUp(entry, false, &changed);

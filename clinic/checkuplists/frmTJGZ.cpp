@@ -7,7 +7,9 @@
 #include "common/errors.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
+#include "platform/db/textkey.h"
 #include "platform/grid/grid.h"
+#include "platform/ui/gapoption.h"
 #include "platform/ui/ui.h"
 
 #include <QDateEdit>
@@ -46,7 +48,7 @@ frmTJGZ::frmTJGZ(QWidget* parent, const QDate& today) : QDialog(parent), today_(
 
     Frame1 = new QGroupBox(QStringLiteral("检索以下时间内需体检儿童，以便跟踪和通知"), this);
     opt1 = new QRadioButton(QStringLiteral("最近"), Frame1);
-    auto* range = new lists::GapOption(QStringLiteral("从              到"), Frame1);
+    auto* range = new platform::ui::GapOption(QStringLiteral("从              到"), Frame1);
     opt2 = range;
     dtStart = lists::dateEdit(Frame1);
     dtEnd = lists::dateEdit(Frame1);
@@ -136,10 +138,9 @@ void frmTJGZ::cmdSearch_Click() {
         // and the children. Check-ups go to their child by the server's own
         // key of its card number; where there is none, each child's are
         // looked up on the server.
-        const common::ServerTextKey cardKey = common::serverTextKey(
-            st.dbConnection, {{QStringLiteral("childsjtab"), QStringLiteral("sNo")},
-                              {QStringLiteral("checkbodysjtab"), QStringLiteral("sNo")}});
-        const QString card = cardKey ? cardKey.of(QStringLiteral("sNo")) : QStringLiteral("sNo");
+        using platform::TextKey;
+        const TextKey cardKey = lists::cardKey(st.dbConnection);
+        const QString card = cardKey.sql(QStringLiteral("sNo"));
         const QDate from = QDate(start.year(), start.month(), 1).addMonths(-1);
         const QDate to = QDate(end.year(), end.month(), 1).addMonths(2);
         QHash<QString, QStringList> checkTimes;  // card key -> check times, as "yyyy-MM-dd hh:mm:ss"
@@ -149,14 +150,16 @@ void frmTJGZ::cmdSearch_Click() {
                          QStringLiteral(", dCheckTime FROM checkbodysjtab WHERE dCheckTime >= ? AND dCheckTime < ?");
             st.dbRecordset2.open(st.lastSql, st.dbConnection, {midnight(from), midnight(to)});
             for (; !st.dbRecordset2.eof(); st.dbRecordset2.moveNext())
-                checkTimes[st.dbRecordset2.field(0).toString()] << st.dbRecordset2.field(1).toString();
+                if (const auto no = TextKey::match(st.dbRecordset2.field(0)))
+                    checkTimes[*no] << st.dbRecordset2.field(1).toString();
             st.dbRecordset2.close();
             // Card numbers equal to the server are one group.
             st.lastSql = QStringLiteral("SELECT ") + card +
                          QStringLiteral(", MAX(dCheckTime) FROM checkbodysjtab GROUP BY sNo");
             st.dbRecordset2.open(st.lastSql, st.dbConnection);
             for (; !st.dbRecordset2.eof(); st.dbRecordset2.moveNext())
-                lastCheck.insert(st.dbRecordset2.field(0).toString(), st.dbRecordset2.field(1));
+                if (const auto no = TextKey::match(st.dbRecordset2.field(0)))
+                    lastCheck.insert(*no, st.dbRecordset2.field(1));
             st.dbRecordset2.close();
         }
         // The check times of the period and the latest of all of one child.
@@ -189,14 +192,15 @@ void frmTJGZ::cmdSearch_Click() {
             const int b = calendarMonths(born, end);
             if (std::none_of(ages.begin(), ages.end(), [&](int m) { return m >= a && m <= b; }))
                 continue;
+            // A child without a card number has no check-ups: NULL equals
+            // no card number, not even an empty one.
             QStringList times;
             platform::Value last;
-            if (cardKey) {
-                const QString key = rs.field("kNo").toString();
-                times = checkTimes.value(key);
-                last = lastCheck.value(key);
-            } else if (!rs.field("sNo").isNull()) {
+            if (!cardKey) {
                 std::tie(times, last) = lookUp(rs.field("sNo"));
+            } else if (const auto key = TextKey::match(rs.field("kNo"))) {
+                times = checkTimes.value(*key);
+                last = lastCheck.value(*key);
             }
             for (int m : ages) {
                 if (m < a || m > b)

@@ -8,7 +8,9 @@
 #include "common/errors.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
+#include "platform/db/textkey.h"
 #include "platform/grid/grid.h"
+#include "platform/ui/gapoption.h"
 #include "platform/ui/ui.h"
 
 #include <QDateEdit>
@@ -35,13 +37,14 @@ const QString kNoneChosen = QStringLiteral("您还没有选择一次体检!");
 constexpr int kColNo = 1, kColName = 2, kColSex = 3, kColBirthday = 4, kColCheck = 5, kColAge = 6;
 
 // The check time a line stands for: the stored time kept in the date cell's
-// tag, else the date shown at 00:00:00 (the time a save gives every row).
-QDateTime checkTimeOfRow(const platform::Grid& grid, int r) {
-    const QDateTime stored = QDateTime::fromString(grid.cellTag(r, kColCheck), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (stored.isValid())
+// tag, else the date shown at 00:00:00 (the time a save gives every row),
+// else none (NULL).
+QVariant checkTimeOfRow(const platform::Grid& grid, int r) {
+    const QString stored = grid.cellTag(r, kColCheck);
+    if (!stored.isEmpty())
         return stored;
     const QDate d = common::parseDateText(grid.cellText(r, kColCheck));
-    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
 }
 
 }  // namespace
@@ -60,7 +63,7 @@ frmTJH::frmTJH(QWidget* parent) : QDialog(parent) {
     txtName->setFixedWidth(80);
     cmdSearch = lists::button(QStringLiteral("检索"), Frame1, QStringLiteral("检索"));
     opt1 = new QRadioButton(QStringLiteral("全部"), Frame1);
-    auto* range = new lists::GapOption(QStringLiteral("从              到"), Frame1);
+    auto* range = new platform::ui::GapOption(QStringLiteral("从              到"), Frame1);
     opt2 = range;
     dtStart = lists::dateEdit(Frame1);
     dtEnd = lists::dateEdit(Frame1);
@@ -169,10 +172,6 @@ qint64 timeOrder(const QString& checkTime) {
     return time;
 }
 
-// The server's own key of a field: its text, or a mark of NULL that no
-// weight's hexadecimal text can be.
-QString keyOf(const platform::Value& v) { return v.isNull() ? QStringLiteral("-") : v.toString(); }
-
 // The lines as the statement that joins the check-ups to their children on
 // the server, groups them by check time and child and sorts them gives them.
 // It is the list's definition, run where no key of the program's can tell
@@ -202,14 +201,14 @@ std::vector<Line> linesFromServer(const Conditions& cond, std::vector<ListedChil
 // on the server's own keys of their texts. The server sorts the children
 // alone; joined and sorted on the server, the rows would pass through a
 // temporary table and a merge that grow faster than the rows.
-std::vector<Line> linesJoinedHere(const Conditions& cond, const common::ServerTextKey& cardKey,
-                                  const common::ServerTextKey& nameKey, std::vector<ListedChild>& children) {
+std::vector<Line> linesJoinedHere(const Conditions& cond, const platform::TextKey& cardKey,
+                                  const platform::TextKey& nameKey, std::vector<ListedChild>& children) {
     auto& st = state();
     auto& rs = st.dbRecordset;
     // The list is ordered by check time, then by the child's name, card
     // number, sex and birthday.
-    st.lastSql = QStringLiteral("SELECT h.sNo, h.sName, h.iSex, h.dBirthday, ") + cardKey.of(QStringLiteral("h.sNo")) +
-                 QStringLiteral(" AS kNo, ") + nameKey.of(QStringLiteral("h.sName")) +
+    st.lastSql = QStringLiteral("SELECT h.sNo, h.sName, h.iSex, h.dBirthday, ") + cardKey.sql(QStringLiteral("h.sNo")) +
+                 QStringLiteral(" AS kNo, ") + nameKey.sql(QStringLiteral("h.sName")) +
                  QStringLiteral(" AS kName FROM childsjtab h WHERE 1 = 1") + cond.onChildren;
     platform::Params params = cond.childParams;
     if (!cond.onCheckups.isEmpty()) {
@@ -228,16 +227,17 @@ std::vector<Line> linesJoinedHere(const Conditions& cond, const common::ServerTe
     const int cNo = rs.fieldIndex(QStringLiteral("kNo")), cName = rs.fieldIndex(QStringLiteral("kName"));
     const int cSex = rs.fieldIndex(QStringLiteral("iSex")), cBorn = rs.fieldIndex(QStringLiteral("dBirthday"));
     for (; !rs.eof(); rs.moveNext()) {
+        using platform::TextKey;
         const platform::Value no = rs.field(cNo);
-        const QString key = keyOf(no) + u'|' + keyOf(rs.field(cName)) + u'|' + keyOf(rs.field(cSex)) + u'|' +
-                            keyOf(rs.field(cBorn));
+        const QString key = TextKey::group(no) + u'|' + TextKey::group(rs.field(cName)) + u'|' +
+                            TextKey::group(rs.field(cSex)) + u'|' + TextKey::group(rs.field(cBorn));
         if (children.empty() || key != lastKey) {
             children.push_back(listedChild(rs));
             lastKey = key;
             // A child without a card number has no check-ups: the join never
             // matches NULL.
-            if (!no.isNull())
-                placesOfCard[no.toString()].append(static_cast<int>(children.size()) - 1);
+            if (const auto card = TextKey::match(no))
+                placesOfCard[*card].append(static_cast<int>(children.size()) - 1);
         }
     }
     rs.close();
@@ -247,7 +247,7 @@ std::vector<Line> linesJoinedHere(const Conditions& cond, const common::ServerTe
     // temporary table. The count keeps it reading the key in order: without
     // it, it jumps from group to group, which costs more than it saves once
     // there are many check-ups.
-    st.lastSql = QStringLiteral("SELECT ") + cardKey.of(QStringLiteral("c.sNo")) +
+    st.lastSql = QStringLiteral("SELECT ") + cardKey.sql(QStringLiteral("c.sNo")) +
                  QStringLiteral(" AS kNo, c.dCheckTime, COUNT(*) AS n FROM checkbodysjtab c WHERE 1 = 1") +
                  cond.onCheckups + QStringLiteral(" GROUP BY c.sNo, c.dCheckTime");
     rs.open(st.lastSql, st.dbConnection, cond.checkupParams);
@@ -259,10 +259,10 @@ std::vector<Line> linesJoinedHere(const Conditions& cond, const common::ServerTe
     checkups.reserve(common::recordCount(rs));
     const int cKey = rs.fieldIndex(QStringLiteral("kNo")), cTime = rs.fieldIndex(QStringLiteral("dCheckTime"));
     for (; !rs.eof(); rs.moveNext()) {
-        const platform::Value no = rs.field(cKey);
+        const std::optional<QString> no = platform::TextKey::match(rs.field(cKey));
         // A check-up of no child listed (none registered, or one registered
         // since the children were read) is not listed.
-        const auto places = no.isNull() ? placesOfCard.constEnd() : placesOfCard.constFind(no.toString());
+        const auto places = no ? placesOfCard.constFind(*no) : placesOfCard.constEnd();
         if (places == placesOfCard.constEnd())
             continue;
         const QString checkTime = rs.field(cTime).toString();
@@ -303,11 +303,9 @@ void frmTJH::cmdSearch_Click() {
         }
         // The card numbers are joined and the children grouped here only on
         // keys that the server's own comparison gives them.
-        const common::ServerTextKey cardKey = common::serverTextKey(
-            st.dbConnection, {{QStringLiteral("childsjtab"), QStringLiteral("sNo")},
-                              {QStringLiteral("checkbodysjtab"), QStringLiteral("sNo")}});
-        const common::ServerTextKey nameKey =
-            common::serverTextKey(st.dbConnection, {{QStringLiteral("childsjtab"), QStringLiteral("sName")}});
+        const platform::TextKey cardKey = lists::cardKey(st.dbConnection);
+        const platform::TextKey nameKey = platform::TextKey::forColumns(
+            st.dbConnection, {{QStringLiteral("childsjtab"), QStringLiteral("sName")}});
         std::vector<ListedChild> children;
         const std::vector<Line> lines =
             cardKey && nameKey ? linesJoinedHere(cond, cardKey, nameKey, children) : linesFromServer(cond, children);
@@ -348,8 +346,9 @@ void frmTJH::cmdSearch_Click() {
             // One call fills the line: its texts go into one string.
             gridChild->setRowTexts(r, {QString(), child.sNo, child.sName, child.sex, child.birthday, day->text, age});
             // A save stores every row at 00:00:00, the time the date cell
-            // stands for without a tag; only another time needs one.
-            if (!line.checkTime.endsWith(QLatin1String(" 00:00:00")))
+            // stands for without a tag, and an empty cell without one stands
+            // for no time (NULL); only another time needs one.
+            if (!line.checkTime.isEmpty() && line.checkTime != day->text + QLatin1String(" 00:00:00"))
                 gridChild->setCellTag(r, kColCheck, line.checkTime);
         }
         gridChild->setRows(r + 1);
@@ -396,17 +395,18 @@ void frmTJH::cmdDel_Click() {
         return;
     auto& st = state();
     const QString cardNo = gridChild->cellText(r, kColNo);
-    const QDateTime checkTime = checkTimeOfRow(*gridChild, r);
     long long deleted = 0;
     try {
-        st.lastSql = QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ? AND dCheckTime = ?");
-        deleted = st.dbConnection.execute(st.lastSql, {cardNo, checkTime.isValid() ? QVariant(checkTime) : QVariant()});
+        // A check-up without a check time is listed too: NULL matches NULL
+        // here, as it does in the search's grouping.
+        st.lastSql = QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ? AND dCheckTime <=> ?");
+        deleted = st.dbConnection.execute(st.lastSql, {cardNo, checkTimeOfRow(*gridChild, r)});
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("cmdDel_Click()"), kModule);
         return;
     }
-    // Nothing matched (the check-up was deleted meanwhile, or its date is
-    // unreadable): saying "删除成功！" would be untrue.
+    // Nothing matched (the check-up was deleted meanwhile): saying
+    // "删除成功！" would be untrue.
     if (deleted == 0) {
         platform::ui::message(QStringLiteral("删除失败！没有找到此次体检数据。"));
         return;

@@ -10,8 +10,8 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QWidget>
 
 #include <algorithm>
@@ -30,71 +30,52 @@ QDateEdit* dateEdit(QWidget* parent) {
     return new platform::ui::DatePicker(parent);
 }
 
+platform::TextKey cardKey(platform::Connection& db) {
+    return platform::TextKey::forColumns(db, {{QStringLiteral("childsjtab"), QStringLiteral("sNo")},
+                                              {QStringLiteral("checkbodysjtab"), QStringLiteral("sNo")}});
+}
+
 namespace {
-// Room between the caption's parts and the box in the gap.
-constexpr int kGapMargin = 3;
+
+// The width a button needs for its text at its font: the style's margins
+// and frame around the text. (Asked with no text in the option, the style
+// leaves out the least width it gives every button with a caption.)
+int textWidthOf(const QPushButton* b) {
+    QStyleOptionButton o;
+    o.initFrom(b);
+    const QFontMetrics fm(b->font());
+    const QSize text(fm.horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))), fm.height());
+    return b->style()->sizeFromContents(QStyle::CT_PushButton, &o, text, b).width();
+}
+
 }  // namespace
-
-GapOption::GapOption(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {
-    const QString t = caption.trimmed();
-    const qsizetype first = t.indexOf(QLatin1Char(' '));
-    const qsizetype last = t.lastIndexOf(QLatin1Char(' '));
-    before_ = first < 0 ? t : t.left(first);
-    after_ = first < 0 ? QString() : t.mid(last + 1);
-}
-
-void GapOption::setGapWidget(QWidget* box) {
-    box_ = box;
-    box->setParent(this);
-    updateGeometry();
-}
-
-int GapOption::gapStart() const {
-    const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, this);
-    const int spacing = style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, this);
-    return indicator + spacing + fontMetrics().horizontalAdvance(before_) + kGapMargin;
-}
-
-int GapOption::gapEnd() const { return gapStart() + (box_ ? box_->sizeHint().width() : 0) + kGapMargin; }
-
-QSize GapOption::sizeHint() const {
-    const QSize plain = QRadioButton::sizeHint();
-    const int height = std::max(plain.height(), box_ ? box_->sizeHint().height() : 0);
-    // The focus frame drawn around the text needs a pixel on either side.
-    return {gapEnd() + fontMetrics().horizontalAdvance(after_) + 2, height};
-}
-
-void GapOption::resizeEvent(QResizeEvent* event) {
-    QRadioButton::resizeEvent(event);
-    if (box_) {
-        const QSize s = box_->sizeHint();
-        box_->setGeometry(gapStart(), (height() - s.height()) / 2, s.width(), s.height());
-    }
-}
-
-void GapOption::paintEvent(QPaintEvent*) {
-    QStylePainter p(this);
-    QStyleOptionButton opt;
-    initStyleOption(&opt);
-    // The indicator with the part before the gap, drawn as the style draws
-    // an option; then the part after it.
-    opt.text = before_;
-    opt.rect.setWidth(gapStart());
-    p.drawControl(QStyle::CE_RadioButton, opt);
-    const QRect after(gapEnd(), 0, width() - gapEnd(), height());
-    p.drawItemText(after, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), after_, QPalette::WindowText);
-}
 
 void layOutListWindow(QWidget* window, QWidget* searchFrame, const QList<QPushButton*>& buttons, platform::Grid* grid,
                       const QMargins& margins) {
+    const int spacing = window->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    // The buttons share the room right of the frame, up to the grid's right
+    // edge: each as wide as the style makes a button, narrower where that
+    // would not fit, never narrower than its text.
+    const int room = grid->width() - searchFrame->sizeHint().width() - spacing * static_cast<int>(buttons.size());
+    const int share = buttons.isEmpty() ? 0 : room / static_cast<int>(buttons.size());
     auto* top = new QHBoxLayout;
+    top->setSpacing(spacing);
     top->addWidget(searchFrame);
-    for (QPushButton* b : buttons)
+    top->addStretch();
+    for (QPushButton* b : buttons) {
+        b->setFixedWidth(std::max(textWidthOf(b), std::min(b->sizeHint().width(), share)));
         top->addWidget(b, 0, Qt::AlignBottom);
-    auto* main = new QVBoxLayout(window);
+    }
+    // The frame and the buttons over the grid, as wide as it; the window's
+    // room beyond stays right of them.
+    auto* column = new QVBoxLayout;
+    column->addLayout(top);
+    column->addWidget(grid);
+    auto* main = new QHBoxLayout(window);
     main->setContentsMargins(margins);
-    main->addLayout(top);
-    main->addWidget(grid);
+    main->setSpacing(0);
+    main->addLayout(column);
+    main->addStretch();
 }
 
 void centreOnScreen(QWidget* window) {

@@ -7,6 +7,7 @@
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/db/value.h"
+#include "platform/ui/datepicker.h"
 #include "platform/ui/ui.h"
 
 #include <QBoxLayout>
@@ -173,6 +174,8 @@ void frmUserEdit::cmdOK_Click() {
 
 void frmUserEdit::save() {
     auto& st = state();
+    if (!platform::ui::commitDatesForSave({dtBirthday, dtCreateDate}))
+        return;
     QString no, name;
     if (!cardNumberAndName(no, name))
         return;

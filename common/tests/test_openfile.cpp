@@ -75,7 +75,8 @@ TEST(RefuseFileInUse, TheLockFilesOfTheOfficePrograms) {
     } cases[] = {
         {"膳食分析总报告.doc", ".~lock.膳食分析总报告.doc#", true, true},
         {"exceltmp.xls", "~$exceltmp.xls", true, true},
-        {"baobiao1.docx", "~$aobiao1.docx", true, true},
+        {"baobiao1.docx", "~$obiao1.docx", true, true},
+        {"baobiao1.docx", "~$aobiao1.docx", true, false},
         {"57baobiao1.docx", "~$baobiao1.docx", true, true},
         {"baobiao1.docx", nullptr, true, false},
         {"baobiao1.docx", ".~lock.57baobiao1.docx#", true, false},

@@ -29,8 +29,9 @@ void reportError(const QString& description, const QString& source, const QStrin
 }
 
 void reportError(const platform::AppError& e, const QString& procName, const QString& moduleName, int showForm) {
-    if (showForm == showErrorWindow && common::isFileInUse(e)) {
-        // The window that every program shows for a file held open.
+    if (showForm == showErrorWindow && (common::isFileInUse(e) || common::isConnectionGone(e))) {
+        // The windows that every program shows for a file held open and for
+        // a server gone.
         try {
             common::reportError(e, procName, moduleName);
         } catch (const platform::ui::ProgramEnded&) {

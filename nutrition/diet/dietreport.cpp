@@ -13,6 +13,7 @@
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid.h"
+#include "platform/ui/datepicker.h"
 #include "platform/ui/ui.h"
 
 #include <QComboBox>
@@ -394,9 +395,9 @@ DietReport buildDietReport(const DietSurveyInput& in) {
 void cmdSPFX_Click(frmSJ& w) {
     AppState& st = state();
     try {
-        // A grams entry the grid refused is not in it: no report on the
-        // amount the cell had before, the grid has said why.
-        if (!w.SWGrid->commitForSave())
+        // A grams entry the grid refused is not in it, nor a date a picker
+        // refused: no report on what they held before; they have said why.
+        if (!w.SWGrid->commitForSave() || !platform::ui::commitDatesForSave({w.dtBirthday, w.dtCheckDate}))
             return;
         const DietSurveyInput in = readDietSurvey(w);
         if (in.name.isEmpty()) {

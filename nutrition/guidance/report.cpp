@@ -14,6 +14,7 @@
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/datepicker.h"
 #include "platform/ui/ui.h"
 
 #include <QComboBox>
@@ -203,6 +204,9 @@ void storeAndCheckShares(const frmSJ& w) {
 
 QString runReport(frmSJ& w) {
     AppState& st = state();
+    // A date typed that is no date is not stored as the one shown.
+    if (!platform::ui::commitDatesForSave({w.dtBirthday, w.dtCheckDate}))
+        return {};
     const int sex = w.cmbSex->currentText().compare(L("男"), Qt::CaseInsensitive) == 0 ? 1 : 0;
     const double height = toDouble(w.txtHeight->text());
     const double weight = toDouble(w.txtWeight->text());

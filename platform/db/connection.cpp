@@ -90,8 +90,13 @@ void Connection::reopen(const char* source) {
         // Still lost, not closed: the next statement tries again.
         connectionString_ = cs;
         lost_ = true;
+        // The statement fails because the connection is gone, whatever the
+        // driver calls the failed connect (a refused log-on, no server): a
+        // SQLSTATE of class 08 says so, 08001 "unable to establish
+        // connection" unless the driver gave one; its own stays in the text.
+        const QString state = e.sqlState().startsWith(QLatin1String("08")) ? e.sqlState() : QStringLiteral("08001");
         throw AppError(e.number(), QString::fromLatin1(source),
-                       QStringLiteral("与数据库服务器的连接已断开，重新连接没有成功") + lostText(e), e.sqlState());
+                       QStringLiteral("与数据库服务器的连接已断开，重新连接没有成功") + lostText(e), state);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "platform/grid/grid.h"
 
 #include "platform/ui/datepicker.h"
+#include "platform/ui/deferredmessages.h"
 #include "platform/ui/ui.h"
 
 #include <QApplication>
+#include <QBasicTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetricsF>
@@ -226,16 +228,55 @@ protected:
     }
 
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        const EditTrigger last = std::exchange(lastTrigger_, trigger);
         if (!index.isValid() || !grid_->isCellEditable(index.row(), index.column()))
             return false;
         // The editor reads and writes the cell through its item.
         grid_->ensureItem(index.row(), index.column());
-        return QTableWidget::edit(index, trigger, event);
+        if (trigger == SelectedClicked)
+            return clickedWhileCurrent(index, event, last);
+        const bool opened = QTableWidget::edit(index, trigger, event);
+        // A key, a double click or the program opened it: the click's
+        // editor has nothing left to open.
+        if (opened && trigger != NoEditTriggers)
+            clickEdit_.stop();
+        return opened;
+    }
+
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != clickEdit_.timerId()) {
+            QTableWidget::timerEvent(event);
+            return;
+        }
+        clickEdit_.stop();
+        if (state() != EditingState && clickedIndex_.isValid() && clickedIndex_ == currentIndex())
+            openEditor(clickedIndex_);
     }
 
 private:
+    // A click on the cell that is current opens its editor once the
+    // double-click interval is over (a double click may still come). The
+    // view's own wait refuses every key typed meanwhile, so "152" typed
+    // right after the click lost its first keys, or all of them: here the
+    // wait is the grid's, and a key typed in it opens the editor with that
+    // key, as on a cell not clicked.
+    bool clickedWhileCurrent(const QModelIndex& index, QEvent* event, EditTrigger last) {
+        // The delegate sees the release first: a check cell toggles on it.
+        if (QTableWidget::edit(index, NoEditTriggers, event))
+            return true;
+        // The release that ends a double click.
+        if (last == DoubleClicked || !(editTriggers() & SelectedClicked))
+            return false;
+        clickedIndex_ = index;
+        clickEdit_.start(QApplication::doubleClickInterval(), this);
+        return true;
+    }
+
     Grid* grid_;
     bool forwarding_ = false;
+    EditTrigger lastTrigger_ = NoEditTriggers;
+    QBasicTimer clickEdit_;
+    QPersistentModelIndex clickedIndex_;
 };
 
 class GridDelegate : public QStyledItemDelegate {
@@ -261,7 +302,11 @@ public:
         case Grid::CellKind::Check: return nullptr;  // toggled by a click
         case Grid::CellKind::Combo: ed = createCombo(parent, index); break;
         case Grid::CellKind::Date: {
-            ed = new ui::DatePicker(parent);
+            auto* picker = new ui::DatePicker(parent);
+            // Told with the grid's other messages, and a save stops on it.
+            Grid* grid = grid_;
+            picker->setRefusalHandler([grid](const QString& message) { grid->refuse(message); });
+            ed = picker;
             break;
         }
         case Grid::CellKind::Text: ed = QStyledItemDelegate::createEditor(parent, option, index); break;
@@ -316,6 +361,10 @@ public:
                 text = cb->currentText();
             }
         } else if (auto* de = qobject_cast<QDateEdit*>(ed)) {
+            // A date being typed is taken or refused first; refused, the
+            // picker is back on the date it had.
+            if (auto* picker = qobject_cast<ui::DatePicker*>(de))
+                picker->finishEntry();
             if (de->date() == de->property("gridInitialDate").toDate())
                 return;
             text = de->date().toString(QString::fromLatin1(DateFormat));
@@ -341,7 +390,7 @@ public:
         // entry held back is refused aloud; only Escape drops it quietly.
         if (auto* le = qobject_cast<QLineEdit*>(ed); le && heldBack(le) && !le->property(RevertedProperty).toBool())
             if (const auto* v = dynamic_cast<const NumberValidator*>(le->validator()))
-                grid_->refuseEntry(le->text(), v->maxLength());
+                grid_->refuse(refusalText(le->text(), v->maxLength()));
         QStyledItemDelegate::destroyEditor(ed, index);
         if (current)
             emit grid_->editEnd(index.row(), index.column());
@@ -351,8 +400,11 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && object == editor_) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Escape)
+            if (key == Qt::Key_Escape) {
                 editor_->setProperty(RevertedProperty, true);
+                if (auto* picker = qobject_cast<ui::DatePicker*>(editor_))
+                    picker->dropEntry();
+            }
             // Refused: the editor closes, the cell keeps its text and stays
             // current for the entry to be typed again. (Left to the view,
             // Tab would do nothing at all on such an entry.)
@@ -451,8 +503,8 @@ private:
 };
 
 Grid::Grid(QWidget* parent)
-    : QWidget(parent), table_(new GridTable(this)), delegate_(new GridDelegate(this)),
-      fixedBack_(palette().color(QPalette::Button)) {
+    : QWidget(parent), notes_(new ui::DeferredMessages(this)), table_(new GridTable(this)),
+      delegate_(new GridDelegate(this)), fixedBack_(palette().color(QPalette::Button)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(table_);
@@ -503,6 +555,7 @@ Grid::Grid(QWidget* parent)
 // An editor closed while the grid goes away has no one left to tell.
 Grid::~Grid() {
     destroying_ = true;
+    notes_->close();
     if (QWidget* ed = delegate_->editor())
         ed->setProperty(RevertedProperty, true);
 }
@@ -1197,73 +1250,17 @@ bool Grid::commitEditor() { return delegate_->commitOpen(); }
 
 bool Grid::commitForSave() {
     delegate_->commitOpen();
-    bool refused = false;
-    for (const Note& n : notes_)
-        refused = refused || n.refusal;
-    // Inside a message of this grid's: that loop shows the rest.
-    if (!telling_)
-        tellNotes();
-    return !refused;
+    return notes_->tellNow();
 }
 
 void Grid::tellLater(const QString& text) {
-    if (destroying_)
-        return;
-    notes_.push_back({text, false});
-    queueNotes();
+    if (!destroying_)
+        notes_->add(text);
 }
 
-void Grid::refuseEntry(const QString& text, int maxLength) {
-    if (destroying_)
-        return;
-    notes_.push_back({refusalText(text, maxLength), true});
-    queueNotes();
-}
-
-void Grid::queueNotes() {
-    if (notesQueued_)
-        return;
-    notesQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        notesQueued_ = false;
-        deliverNotes();
-    });
-}
-
-// A press that took the focus from the editor (on a button, on another row)
-// has its click still to come with the release: a box shown now would
-// swallow it (the row would not be chosen, the button's save would not run
-// and say so). The messages wait for the release, though not for a button
-// held down longer than two seconds.
-void Grid::deliverNotes() {
-    if (notes_.empty() || telling_) {
-        mouseWaits_ = 0;
-        return;
-    }
-    if (QGuiApplication::mouseButtons() != Qt::NoButton && mouseWaits_ < 40) {
-        ++mouseWaits_;
-        notesQueued_ = true;
-        QTimer::singleShot(50, this, [this] {
-            notesQueued_ = false;
-            deliverNotes();
-        });
-        return;
-    }
-    mouseWaits_ = 0;
-    tellNotes();
-}
-
-void Grid::tellNotes() {
-    QPointer<Grid> self(this);
-    telling_ = true;
-    while (!notes_.empty()) {
-        const QString text = notes_.front().text;
-        notes_.erase(notes_.begin());
-        ui::message(text);
-        if (!self)
-            return;
-    }
-    telling_ = false;
+void Grid::refuse(const QString& message) {
+    if (!destroying_)
+        notes_->add(message, true);
 }
 
 void Grid::setEnterMovesRight(bool on) { enterMovesRight_ = on; }

@@ -16,6 +16,10 @@ class QTableWidgetItem;
 
 namespace platform {
 
+namespace ui {
+class DeferredMessages;
+}
+
 class GridTable;
 class GridDelegate;
 
@@ -301,21 +305,11 @@ private:
     QPrinter& printer();
     bool isWithin(const QWidget* w) const;
     void moveRight();
-    // A number editor closed on an entry that is not a number.
-    void refuseEntry(const QString& text, int maxLength);
-    void queueNotes();
-    void deliverNotes();
-    // Shows the waiting messages in order.
-    void tellNotes();
+    // An entry that a cell editor did not take: its message waits as
+    // tellLater's do, and stops the next save.
+    void refuse(const QString& message);
 
-    struct Note {
-        QString text;
-        bool refusal = false;
-    };
-    std::vector<Note> notes_;
-    bool notesQueued_ = false;
-    int mouseWaits_ = 0;
-    bool telling_ = false;
+    ui::DeferredMessages* notes_ = nullptr;
     bool destroying_ = false;
 
     GridTable* table_ = nullptr;

@@ -5,16 +5,39 @@
 
 namespace platform::office {
 
+namespace {
+
+bool isWordDocument(const QString& suffix) {
+    static const QStringList word = {QStringLiteral("doc"),  QStringLiteral("docx"), QStringLiteral("docm"),
+                                     QStringLiteral("dot"),  QStringLiteral("dotx"), QStringLiteral("dotm"),
+                                     QStringLiteral("rtf")};
+    return word.contains(suffix, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+QStringList officeLockNames(const QString& fileName) {
+    const QString owner = QStringLiteral("~$");
+    QString ownerFile = owner + fileName;
+    const QFileInfo name(fileName);
+    if (isWordDocument(name.suffix())) {
+        // The extension is the text after the last dot.
+        const qsizetype stem = name.completeBaseName().size();
+        if (stem >= 8)
+            ownerFile = owner + fileName.mid(2);
+        else if (stem == 7)
+            ownerFile = owner + fileName.mid(1);
+    }
+    return {QStringLiteral(".~lock.") + fileName + QLatin1Char('#'), ownerFile};
+}
+
 QString officeLockFile(const QString& path) {
     const QFileInfo file(path);
     // A lock left beside a file that is gone guards nothing.
     if (!file.isFile())
         return QString();
-    const QString name = file.fileName();
     const QDir dir = file.absoluteDir();
-    const QStringList locks = {QStringLiteral(".~lock.") + name + QLatin1Char('#'), QStringLiteral("~$") + name,
-                               QStringLiteral("~$") + name.mid(1), QStringLiteral("~$") + name.mid(2)};
-    for (const QString& lock : locks)
+    for (const QString& lock : officeLockNames(file.fileName()))
         if (QFileInfo::exists(dir.filePath(lock)))
             return dir.filePath(lock);
     return QString();

@@ -1,11 +1,13 @@
 #include "vision/core/helpers.h"
 
 #include "common/exportgrid.h"
+#include "common/openfile.h"
 #include "platform/base/apperror.h"
 #include "platform/settings/appfolder.h"
 #include "vision/core/state.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 namespace vision {
 
@@ -36,6 +38,15 @@ QString exportGridToExcel(const common::GridSource& grid) {
 
 QString reportCopyPath(const QString& copyName) {
     return platform::appFolder() + QStringLiteral("/appWeb/temp/") + copyName;
+}
+
+QString reportTemplatePath() { return platform::appFolder() + QStringLiteral("/appWeb/baobiao1.docx"); }
+
+void refuseUnwritableReport(const QString& copyName, const QString& source) {
+    const QString templatePath = reportTemplatePath();
+    if (!QFileInfo(templatePath).isFile())
+        throw platform::AppError(platform::errFileNotFound, source, QStringLiteral("文件未找到：") + templatePath);
+    common::refuseFileInUse(reportCopyPath(copyName), source);
 }
 
 }  // namespace vision

@@ -30,5 +30,16 @@ QString exportGridToExcel(const common::GridSource& grid);
 // shared copy, or the child's id followed by it) in the install folder's
 // appWeb/temp/.
 QString reportCopyPath(const QString& copyName);
+// The shared copy: every report but those of a class print.
+inline const QString sharedReportCopy = QStringLiteral("baobiao1.docx");
+
+// The report's template, appWeb/baobiao1.docx in the install folder.
+QString reportTemplatePath();
+
+// What keeps a report from being written into copyName, asked before
+// anything is written (or stored for it): throws the AppError of the
+// template missing, or of the copy still open in a word processor
+// (common::refuseFileInUse), from source; does nothing otherwise.
+void refuseUnwritableReport(const QString& copyName, const QString& source);
 
 }  // namespace vision

@@ -6,7 +6,6 @@
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
 #include "platform/office/docxtemplate.h"
-#include "platform/settings/appfolder.h"
 #include "vision/core/classcache.h"
 #include "vision/core/helpers.h"
 #include "vision/core/state.h"
@@ -218,15 +217,12 @@ visionReport buildVisionReport(const visionReportValues& v, bool verdictOnly) {
 }
 
 QString writeVisionReport(const QString& copyName, const reportTexts& texts) {
-    const QString web = platform::appFolder() + QStringLiteral("/appWeb");
-    const QString templatePath = web + QStringLiteral("/baobiao1.docx");
-    if (!QFileInfo(templatePath).isFile())
-        throw AppError(platform::errFileNotFound, kSource, QStringLiteral("文件未找到：") + templatePath);
+    refuseUnwritableReport(copyName, kSource);
+    const QString templatePath = reportTemplatePath();
     const QString copy = reportCopyPath(copyName);
     const QString temp = QFileInfo(copy).absolutePath();
     if (!QDir().mkpath(temp))
         throw AppError(errPathNotFound, kSource, QStringLiteral("路径未找到：") + temp);
-    common::refuseFileInUse(copy, kSource);
     platform::office::DocxTemplate doc;
     if (!doc.open(templatePath))
         throw AppError(errTypeMismatch, kSource, QStringLiteral("报告模板不是有效的文档：") + templatePath);
@@ -266,7 +262,7 @@ QString writeStudentReport_sl(int sessionIndex, int studentId, int showFlag) {
 
         const visionReport report = buildVisionReport(v);
         const QString copyName =
-            (showFlag == -1 ? QString::number(child.id) : QString()) + QStringLiteral("baobiao1.docx");
+            showFlag == -1 ? QString::number(child.id) + sharedReportCopy : sharedReportCopy;
         return writeVisionReport(copyName, report.texts);
     } catch (const AppError& e) {
         common::reportError(e, QStringLiteral("studentOneReport_sl()"), kModule);
@@ -308,7 +304,7 @@ QString studentOneReport_sl_sj(int sjId, int showFlag, int& result) {
         const visionReport report = buildVisionReport(v, showFlag != -1);
         result = report.verdict;
         if (showFlag == -1)
-            openVisionReports({writeVisionReport(QStringLiteral("baobiao1.docx"), report.texts)});
+            openVisionReports({writeVisionReport(sharedReportCopy, report.texts)});
     } catch (const AppError& e) {
         common::reportError(e, QStringLiteral("studentOneReport_sl_sj()"), kModule);
     }

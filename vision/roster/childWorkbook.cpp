@@ -207,6 +207,12 @@ void storeRows(const QList<QStringList>& rows, const ColumnMap& map, int classId
     tx.commit();
 }
 
+// The window's page after an import that stored nothing, in place of what
+// an earlier import showed there: what the user was told.
+QString refusedPage(const QString& told) {
+    return common::htmlEscape(told).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+}
+
 }  // namespace
 
 QString importStudentsFromExcel(const QString& path, int classIndex) {
@@ -221,7 +227,7 @@ QString importStudentsFromExcel(const QString& path, int classIndex) {
     if (classIndex <= 0 || classIndex >= st.classCache.size()) {
         wait.close();
         tell(kClassGone);
-        return QString();
+        return refusedPage(kClassGone);
     }
     QList<QStringList> rows;
     const QString unreadable = readSheet(path, rows);
@@ -229,20 +235,22 @@ QString importStudentsFromExcel(const QString& path, int classIndex) {
         wait.close();
         platform::ui::message(unreadable, platform::ui::Buttons::Ok, QStringLiteral("提示"),
                               platform::ui::Icon::Warning);
-        return QString();
+        return refusedPage(unreadable);
     }
     const int classId = st.classCache(classIndex).id;
     if (rows.isEmpty() || platform::office::sheetColumnCount(rows) < 1) {
         wait.close();
-        platform::ui::message(QStringLiteral("内容为空！"));
-        return QString();
+        const QString empty = QStringLiteral("内容为空！");
+        platform::ui::message(empty);
+        return refusedPage(empty);
     }
     const ColumnMap map = mapColumns(rows[0]);
     if (map[kName] < 0 || map[kSex] < 0 || map[kBirthday] < 0) {
         wait.close();
-        platform::ui::message(QStringLiteral(
-            "Excel表格的第一行必须为标题，并且至少包括“姓名”、“性别”、“出生日期”三项！"));
-        return QString();
+        const QString titles =
+            QStringLiteral("Excel表格的第一行必须为标题，并且至少包括“姓名”、“性别”、“出生日期”三项！");
+        platform::ui::message(titles);
+        return refusedPage(titles);
     }
     ImportNotes notes;
     try {
@@ -251,7 +259,7 @@ QString importStudentsFromExcel(const QString& path, int classIndex) {
         st.dbRecordset.close();
         wait.close();
         common::reportError(e, QStringLiteral("importStudentsFromExcel()"), roster_detail::kChildModule);
-        return QString();
+        return refusedPage(QStringLiteral("导入失败，没有导入任何儿童。"));
     }
     st.classCache[classIndex] = loadStudents(st.classCache(classIndex));
     return QStringLiteral("导入成功！") + notes.text();

@@ -56,7 +56,9 @@ inline const QStringList childWorkbookTitles = {
 // child of its name and updates the columns the sheet has titles for, or adds
 // a child.
 // "导入成功！" with the rows it left out or could not read fully named; ""
-// after a cancelled dialog, a message, or a report.
+// after a cancelled dialog. An import refused (with a message or the error
+// window) stores nothing and gives the page of its refusal, so that the
+// window no longer shows an earlier import's success.
 QString importStudentsFromExcel(const QString& path, int classIndex);
 // The children of the class at classIndex of the cache, those who left too,
 // in a new workbook opened for the user; always "".

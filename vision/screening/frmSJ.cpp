@@ -9,6 +9,7 @@
 #include "platform/ui/ui.h"
 #include "vision/core/frmMain.h"
 #include "vision/core/frmWEB_C.h"
+#include "vision/core/helpers.h"
 #include "vision/core/state.h"
 #include "vision/screening/modHealthItem.h"
 #include "vision/screening/modPub.h"
@@ -405,6 +406,9 @@ void frmSJ::fGridCellChanged(int row, int col) {
 
 qint64 frmSJ::saveGrid() {
     VisionState& st = state();
+    // A date typed that is no date is not stored as the one shown.
+    if (!platform::ui::commitDatesForSave({dtBirthday, dtCheckDate}))
+        return 0;
     // A value still in the cell editor counts as typed.
     FGrid->commitEditor();
     try {
@@ -441,6 +445,14 @@ void frmSJ::cmdSave_Click() {
 }
 
 void frmSJ::cmdOK_Click() {
+    // A report that cannot be written is told before the screening is
+    // stored: else every click would store the same screening once more.
+    try {
+        refuseUnwritableReport(sharedReportCopy, QStringLiteral("vistrel"));
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("cmdOK_Click()"), kWindow);
+        return;
+    }
     const qint64 id = saveGrid();
     if (id <= 0)
         return;

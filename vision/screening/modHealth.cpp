@@ -321,7 +321,7 @@ QString printClassReports(int sessionIndex, int classIndex) {
     // child.
     QStringList targets;
     for (const int child : ids)
-        targets << reportCopyPath(QString::number(child) + QStringLiteral("baobiao1.docx"));
+        targets << reportCopyPath(QString::number(child) + sharedReportCopy);
     common::refuseFilesInUse(targets, QStringLiteral("vistrel"));
     // Every child's own copy first, then all opened: a desktop without a
     // word processor is told so once for the class, not once per child.

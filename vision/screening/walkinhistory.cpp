@@ -232,8 +232,10 @@ void frmSJ::cmdView_Click() {
 }
 
 void frmSJ::cmdUpdate_Click() {
-    // An edit still open in its cell is part of the row.
-    gridH->commitEditor();
+    // An edit still open in its cell is part of the row; one the grid
+    // refused (a date that does not exist) stops the update.
+    if (!gridH->commitForSave())
+        return;
     const int r = selectedHistoryRow();
     if (!r) {
         platform::ui::message(QStringLiteral("此行不得修改！"));

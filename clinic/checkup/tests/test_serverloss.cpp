@@ -12,6 +12,7 @@
 #include "common/frmUser.h"
 #include "clinic/testing/ownserver.h"
 #include "common/frmErr.h"
+#include "testsupport/errorwindow.h"
 #include "platform/db/recordset.h"
 #include "testsupport/responder.h"
 
@@ -204,6 +205,30 @@ TEST_F(ServerLoss, ACatalogueChangeThatLosesTheServerIsReportedAndTheNextChangeS
     clinic::addOrUpdateSmallInfo("多喝水", 13, 0);
     EXPECT_EQ(r.texts(), QStringList{"加入成功！"});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysmalliteminfotab WHERE iSmallId=13 AND sInfo='多喝水'"), "1");
+}
+
+// The server stopped while the program runs: each check-up save says that
+// the connection is gone, in the error window without the repair and with
+// the advice for a server away; the first save once it is back stores.
+TEST_F(ServerLoss, WhileTheServerIsStoppedASaveSaysTheConnectionIsGoneWithoutRepair) {
+    ScriptedResponder r;
+    clinic::frmSJ w;
+    ASSERT_NO_FATAL_FAILURE(enterCheckup(r, w));
+    ASSERT_NO_FATAL_FAILURE(stopServer());
+    for (const bool reconnectFailed : {false, true}) {
+        SCOPED_TRACE(reconnectFailed);
+        testsupport::expectConnectionGone(testsupport::errorWindowOf(r, [&] { w.cmdSaveAll->click(); }),
+                                          "在frmSJ 的 cmdSaveAll_Click()中发生如下错误：", reconnectFailed,
+                                          "select iSex,dBirthday from childsjtab where sNo=?");
+        EXPECT_FALSE(r.texts().contains("保存成功！"));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const qsizetype windows = r.dialogTitles.size();
+    w.cmdSaveAll->click();
+    EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+    EXPECT_EQ(r.dialogTitles.size(), windows);
+    EXPECT_EQ(stored(), (QStringList{"1=76", "2=10", "9999", "3", "4", "5"}));
 }
 
 // The server was restarted while the program sat idle, holding a

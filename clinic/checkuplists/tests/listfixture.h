@@ -13,6 +13,28 @@
 
 namespace listtest {
 
+// The collations the lists are tried in: the schema's own, two that give a
+// Chinese character two weights, a binary one that pads and one that does
+// not, and one of three levels, whose comparison no key carries.
+struct Collation {
+    const char* name;  // nullptr: the schema's own
+    bool keyed;        // the list joins on keys; else the server joins
+};
+inline constexpr Collation kCollations[] = {
+    {nullptr, true},
+    {"utf8mb4_unicode_ci", true},
+    {"utf8mb4_uca1400_ai_ci", true},
+    {"utf8mb4_bin", true},
+    {"utf8mb4_nopad_bin", true},
+    {"utf8mb4_uca1400_as_cs", false},
+};
+
+// Texts as long as their columns (card numbers 30 characters, names 50),
+// told apart by their last character only.
+inline QString longText(int length, const QString& end) {
+    return QStringLiteral("阳光幼儿园大班二组张小明同学").repeated(4).left(length - end.size()) + end;
+}
+
 // A fresh database with the program connected to it, and small helpers to
 // put children and check-ups into it.
 class ListsTest : public clinic::testing::ConnectedTest {
@@ -22,14 +44,25 @@ protected:
         ConnectedTest::TearDown();
     }
 
-    void addChild(const QString& no, const QString& name, const QVariant& born, const QVariant& sex = 1) {
+    // A null QVariant stands for NULL.
+    void addChild(const QVariant& no, const QVariant& name, const QVariant& born, const QVariant& sex = 1) {
         exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday) VALUES (?, ?, ?, ?)", {no, name, sex, born});
     }
     // A saved check-up: one row per item, all at the same check time.
-    void addCheckup(const QString& no, const QString& when, QList<int> items = {1, 2, 9999}) {
+    void addCheckup(const QVariant& no, const QVariant& when, QList<int> items = {1, 2, 9999}) {
         for (int item : items)
             exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCheck) VALUES (?, ?, ?, '1', 1)",
                  {when, no, item});
+    }
+
+    // The card numbers of both tables (and with names, the children's names)
+    // in the collation named, with their lengths; the schema's own for none.
+    void collateTexts(const char* collation, bool names) {
+        const QString in = collation ? QStringLiteral(" COLLATE %1").arg(QString::fromUtf8(collation)) : QString();
+        exec(QStringLiteral("ALTER TABLE checkbodysjtab MODIFY sNo VARCHAR(30)%1 NULL").arg(in));
+        exec(QStringLiteral("ALTER TABLE childsjtab MODIFY sNo VARCHAR(30)%1 NULL").arg(in));
+        if (names)
+            exec(QStringLiteral("ALTER TABLE childsjtab MODIFY sName VARCHAR(50)%1 NULL").arg(in));
     }
 
     // Data rows of the grid, one text per row: the given columns joined by "|".

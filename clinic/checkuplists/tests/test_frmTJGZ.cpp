@@ -1,6 +1,7 @@
 #include "clinic/checkuplists/frmTJGZ.h"
 #include "clinic/register/frmUserEdit.h"
 #include "listfixture.h"
+#include "platform/db/recordset.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -109,48 +110,70 @@ TEST_F(FollowUp, ACheckupStrictlyInsideTheMonthsAroundTheAgePreventsTheRow) {
 }
 
 // A child's check-ups are the rows whose card number the server takes for
-// the child's: each case against the look-up of one child's check-ups run on
-// the server.
+// the child's, under each collation: the list against the look-ups of each
+// child's check-ups run on the server.
 TEST_F(FollowUp, CheckupsAreTheChildsAsTheServerComparesCardNumbers) {
     struct Case {
-        const char* child;
-        const char* checkup;
-        const char* alter;  // a column type other than the schema's
-    } cases[] = {
-        {"A1", "a1 ", nullptr},
-        {"a1 ", "A1", nullptr},
-        {"Äb03", "ab03", nullptr},
-        {"Ob04", "öB04", nullptr},
-        {"A1", "A2", nullptr},
-        {"A1", "a1", "ALTER TABLE checkbodysjtab MODIFY sNo VARCHAR(30) COLLATE utf8mb4_bin NULL"},
-        {"A1", "a1", "ALTER TABLE childsjtab MODIFY sNo VARCHAR(30) COLLATE utf8mb4_bin NULL"},
-        {"A1", "A1", "ALTER TABLE childsjtab MODIFY sNo VARCHAR(30) COLLATE utf8mb4_bin NULL"},
+        std::string what;
+        const char* collation;  // of both card numbers; nullptr: the schema's own
+        const char* alter;      // a further column type
+        bool keyed;
     };
+    std::vector<Case> cases;
+    for (const listtest::Collation& c : listtest::kCollations)
+        cases.push_back({c.name ? c.name : "the schema's own", c.name, nullptr, c.keyed});
+    cases.push_back({"binary card numbers of the check-ups", nullptr,
+                     "ALTER TABLE checkbodysjtab MODIFY sNo VARCHAR(30) COLLATE utf8mb4_bin NULL", false});
+    cases.push_back({"binary card numbers of the children", nullptr,
+                     "ALTER TABLE childsjtab MODIFY sNo VARCHAR(30) COLLATE utf8mb4_bin NULL", false});
+
+    const QChar nul(0);
+    // Every child due at 12 months in the period around today, each named
+    // so that the list's order is one in every collation.
+    const QVariantList cards = {
+        listtest::longText(30, "甲乙"), listtest::longText(16, "甲乙"), "A1", "a1 ", "Äb03", "Ob04", "C200X",
+        "N1", QStringLiteral("N1") + nul, "D300 ", "E1", QVariant(), "", "F1",
+    };
+    // Check-ups around the due age (2009-02-20), and others long before.
+    const QVariantList checked = {
+        listtest::longText(30, "甲丙"), listtest::longText(16, "甲丙"), "a1", "ab03", "öB04", "c200x",
+        QStringLiteral("N1") + nul, "D300", QVariant(),
+    };
+    const QVariantList checkedBefore = {"E1", "e1 ", "", "F1"};
     for (const Case& c : cases) {
-        const std::string what = std::string(c.child) + " / " + c.checkup + (c.alter ? " / binary" : "");
+        SCOPED_TRACE(c.what);
         exec("DELETE FROM childsjtab");
         exec("DELETE FROM checkbodysjtab");
-        exec("ALTER TABLE checkbodysjtab MODIFY sNo VARCHAR(30) NULL");
-        exec("ALTER TABLE childsjtab MODIFY sNo VARCHAR(30) NULL");
+        collateTexts(c.collation, false);
         if (c.alter)
             exec(c.alter);
-        addChild(QString::fromUtf8(c.child), "甲", "2008-03-15");
-        addCheckup(QString::fromUtf8(c.checkup), "2009-02-20 00:00:00");
-        const QString card = scalar("SELECT sNo FROM childsjtab");
-        const bool checked = count("SELECT COUNT(*) FROM checkbodysjtab WHERE sNo = ? AND dCheckTime > ? AND "
-                                   "dCheckTime < ?",
-                                   {card, "2009-02-15 00:00:00", "2009-04-15 00:00:00"}) > 0;
-        const QString last = scalar("SELECT DATE(MAX(dCheckTime)) FROM checkbodysjtab WHERE sNo = ?", {card});
-        // Due at 12 months, in the period around today.
-        addChild("B1", "乙", "2008-03-16");
+        for (int n = 0; n < cards.size(); ++n)
+            addChild(cards[n], QString("儿%1").arg(n + 10), "2008-03-15");
+        for (const QVariant& no : checked)
+            addCheckup(no, "2009-02-20 00:00:00");
+        int day = 1;
+        for (const QVariant& no : checkedBefore)
+            addCheckup(no, QString("2008-09-%1 00:00:00").arg(day++, 2, 10, QChar('0')));
+
+        // The children the look-ups leave due, with their latest check-up.
+        QStringList expected;
+        platform::Recordset children;
+        children.open("SELECT sNo, sName FROM childsjtab ORDER BY sName", admin());
+        for (; !children.eof(); children.moveNext()) {
+            const QVariant card = children.field("sNo").toVariant();
+            if (count("SELECT COUNT(*) FROM checkbodysjtab WHERE sNo = ? AND dCheckTime > ? AND dCheckTime < ?",
+                      {card, "2009-02-15 00:00:00", "2009-04-15 00:00:00"}) == 0)
+                expected << children.field("sName").toString() + "|" +
+                                scalar("SELECT DATE(MAX(dCheckTime)) FROM checkbodysjtab WHERE sNo = ?", {card});
+        }
+        children.close();
+        ASSERT_GT(expected.size(), 3);
+        ASSERT_LT(expected.size(), cards.size());
 
         frmTJGZ w(nullptr, kToday);
         w.cmdSearch->click();
-        EXPECT_EQ(dueRows(w), checked ? QStringList({"乙|2009-03|blue"})
-                                      : QStringList({"乙|2009-03|blue", "甲|2009-03|blue"}))
-            << what;
-        if (!checked && w.gridChild->rows() == 3)
-            EXPECT_EQ(w.gridChild->cellText(2, 8), last) << what;
+        EXPECT_EQ(rowsOf(*w.gridChild, {2, 8}), expected);
+        EXPECT_EQ(clinic::state().lastSql.contains("WEIGHT_STRING"), c.keyed) << clinic::state().lastSql.toStdString();
     }
 }
 

@@ -108,72 +108,111 @@ const char* const kListStatement =
     "INNER JOIN childsjtab h ON c.sNo = h.sNo GROUP BY c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday";
 
 // Texts that the server takes for equal, or keeps apart, in the card numbers
-// and names: each case's lines must be the lines of the definition, as the
-// server itself compares the lines' texts, and each line's 删除 deletes it.
+// and names, under each collation: the lines must be the lines of the
+// definition, as the server itself compares the lines' texts, and each
+// line's 删除 deletes its check-up and nothing else.
 TEST_F(History, ListsTheLinesOfItsStatementAsTheServerComparesTexts) {
-    struct Row {
-        const char* no;
-        QVariant name;
-    };
     struct Case {
-        const char* what;
-        QStringList alter;  // column types other than the schema's
-        QList<Row> children;
-        QList<Row> checkups;  // the name stands for the check time
+        std::string what;
+        const char* collation;  // of the card numbers and names; nullptr: the schema's own
+        QStringList alter;      // further column types
+        bool keyed;
     };
-    const QString binaryCheckups = "ALTER TABLE checkbodysjtab MODIFY sNo VARCHAR(30) COLLATE utf8mb4_bin NULL";
-    const QString binaryChildren = "ALTER TABLE childsjtab MODIFY sNo VARCHAR(30) COLLATE utf8mb4_bin NULL";
-    const QList<Row> twoSpellings = {{"C200X", "吴一"}, {"c200x", "吴二"}};
-    const QList<Row> checkedInBoth = {{"C200X", "2009-05-01 00:00:00"}, {"c200x", "2009-05-02 00:00:00"}};
-    const Case cases[] = {
-        {"one card in either case", {}, {{"C200X", "吴九"}, {"c200x", "吴九"}}, {{"C200X", "2009-05-01 00:00:00"}}},
-        {"one name with a trailing blank", {}, {{"D300", "吴九"}, {"D300", "吴九 "}}, {{"D300", "2009-05-01 00:00:00"}}},
-        {"two names under one card", {}, {{"E400", "赵甲"}, {"E400", "赵乙"}}, {{"E400", "2009-05-01 00:00:00"}}},
-        {"one check-up under two spellings", {}, {{"F500", "李一"}},
-         {{"F500", "2009-05-01 00:00:00"}, {"f500", "2009-05-01 00:00:00"}, {"F500 ", "2009-05-03 00:00:00"}}},
-        {"trailing blanks on either side", {}, {{"cd02 ", "李二"}, {"G600", "李三"}},
-         {{"CD02", "2009-05-01 00:00:00"}, {"g600 ", "2009-05-02 00:00:00"}}},
-        {"a letter beyond ASCII", {}, {{"Äb03", "李四"}, {"Ob04", "李五"}},
-         {{"ab03", "2009-05-01 00:00:00"}, {"öB04", "2009-05-02 10:30:00"}}},
-        {"no name and no card", {}, {{"H700", QVariant()}, {nullptr, "无卡"}}, {{"H700", "2009-05-01 00:00:00"}}},
-        {"binary card numbers of the check-ups", {binaryCheckups}, twoSpellings, checkedInBoth},
-        {"binary card numbers of the children", {binaryChildren}, twoSpellings, checkedInBoth},
-        {"binary card numbers on both sides", {binaryCheckups, binaryChildren}, twoSpellings, checkedInBoth},
+    std::vector<Case> cases;
+    for (const listtest::Collation& c : listtest::kCollations)
+        cases.push_back({c.name ? c.name : "the schema's own", c.name, {}, c.keyed});
+    // Card numbers of two collations: the server joins them in the binary
+    // one.
+    cases.push_back({"binary card numbers of the check-ups", nullptr,
+                     {"ALTER TABLE checkbodysjtab MODIFY sNo VARCHAR(30) COLLATE utf8mb4_bin NULL"}, false});
+    cases.push_back({"binary card numbers of the children", nullptr,
+                     {"ALTER TABLE childsjtab MODIFY sNo VARCHAR(30) COLLATE utf8mb4_bin NULL"}, false});
+
+    const QString t1 = "2009-05-01 00:00:00", t2 = "2009-05-02 00:00:00", t3 = "2009-05-03 00:00:00";
+    const QChar nul(0);
+    struct Child {
+        QVariant no, name;
     };
+    const QList<Child> children = {
+        {listtest::longText(30, "甲乙"), "长一"},
+        {listtest::longText(30, "甲丙"), "长二"},
+        {listtest::longText(16, "甲乙"), "长三"},
+        {listtest::longText(16, "甲丙"), "长四"},
+        {"E400", listtest::longText(50, "甲乙")},
+        {"E400", listtest::longText(50, "甲丙")},
+        {"D300", "吴九"},
+        {"D300", "吴九 "},
+        {"C200X", "吴一"},
+        {"c200x", "吴二"},
+        {"B100", "吴三"},
+        {"b100", "吴三"},
+        {"N1", "李一"},
+        {QStringLiteral("N1") + nul, "李二"},
+        {"cd02 ", "李三"},
+        {"G600", "李四"},
+        {"H700", QVariant()},
+        {QVariant(), "无卡"},
+        {"", "空卡"},
+    };
+    const QList<Child> checkups = {  // the name stands for the check time
+        {listtest::longText(30, "甲乙"), t1},
+        {listtest::longText(30, "甲丙"), t2},
+        {listtest::longText(16, "甲乙"), t1},
+        {listtest::longText(16, "甲丙"), t3},
+        {"E400", t1},
+        {"D300", t1},
+        {"C200X", t1},
+        {"c200x", t2},
+        {"B100", t3},
+        {"N1", t1},
+        {QStringLiteral("N1") + nul, t2},
+        {"CD02", t1},
+        {"g600 ", "2009-05-02 10:30:00"},
+        {"H700", t1},
+        {"H700", QVariant()},  // no check date
+        {"", t2},
+        {QVariant(), t3},
+    };
+
+    // The time a line stands for, as the grid shows it.
+    const auto timeOf = [](const platform::Grid& g, int r) {
+        const QString tagged = g.cellTag(r, 5);
+        if (!tagged.isEmpty())
+            return QVariant(tagged);
+        return g.cellText(r, 5).isEmpty() ? QVariant() : QVariant(g.cellText(r, 5) + " 00:00:00");
+    };
+    const QString allLines = QString("SELECT COUNT(*) FROM (%1) s").arg(kListStatement);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         exec("DELETE FROM childsjtab");
         exec("DELETE FROM checkbodysjtab");
-        exec("ALTER TABLE checkbodysjtab MODIFY sNo VARCHAR(30) NULL");
-        exec("ALTER TABLE childsjtab MODIFY sNo VARCHAR(30) NULL");
+        collateTexts(c.collation, true);
         for (const QString& sql : c.alter)
             exec(sql);
-        for (const Row& child : c.children)
-            addChild(child.no ? QString::fromUtf8(child.no) : QString(), child.name.toString(), "2008-01-01");
-        exec("UPDATE childsjtab SET sName = NULL WHERE sName = ''");
-        exec("UPDATE childsjtab SET sNo = NULL WHERE sNo = ''");
-        for (const Row& checkup : c.checkups)
-            addCheckup(QString::fromUtf8(checkup.no), checkup.name.toString());
-        const int statementLines = count(QString("SELECT COUNT(*) FROM (%1) s").arg(kListStatement));
-        ASSERT_GT(statementLines, 0);
+        for (const Child& child : children)
+            addChild(child.no, child.name, "2008-01-01");
+        for (const Child& checkup : checkups)
+            addCheckup(checkup.no, checkup.name);
+        const int statementLines = count(allLines);
+        ASSERT_GT(statementLines, 10);
 
         frmTJH w;
         w.cmdSearch->click();
+        EXPECT_EQ(clinic::state().lastSql.contains("WEIGHT_STRING"), c.keyed) << clinic::state().lastSql.toStdString();
         // The grid's lines into a table of the children's own column types,
-        // compared there by the server: the same lines, none twice.
+        // compared there by the server: the same lines, none twice. (No
+        // child is named '' and no line shows a NULL card number.)
         exec("DROP TEMPORARY TABLE IF EXISTS shown");
         exec("CREATE TEMPORARY TABLE shown SELECT h.sNo, h.sName, h.iSex, h.dBirthday, c.dCheckTime "
              "FROM childsjtab h, checkbodysjtab c WHERE 1 = 0");
-        for (int r = 1; r < w.gridChild->rows(); ++r) {
-            const platform::Grid& g = *w.gridChild;
-            const QString tagged = g.cellTag(r, 5);
-            exec("INSERT INTO shown VALUES (NULLIF(?, ''), NULLIF(?, ''), ?, ?, ?)",
+        const platform::Grid& g = *w.gridChild;
+        for (int r = 1; r < g.rows(); ++r)
+            exec("INSERT INTO shown VALUES (?, NULLIF(?, ''), ?, ?, ?)",
                  {g.cellText(r, 1), g.cellText(r, 2), g.cellText(r, 3) == "男" ? 1 : 0, g.cellText(r, 4),
-                  tagged.isEmpty() ? g.cellText(r, 5) + " 00:00:00" : tagged});
-        }
+                  timeOf(g, r)});
         const QString same = "g.sNo <=> s.sNo AND g.sName <=> s.sName AND g.iSex <=> s.iSex AND "
                              "g.dBirthday <=> s.dBirthday AND g.dCheckTime <=> s.dCheckTime";
-        EXPECT_EQ(w.gridChild->rows() - 1, statementLines);
+        EXPECT_EQ(g.rows() - 1, statementLines);
         EXPECT_EQ(count(QString("SELECT COUNT(*) FROM (%1) s WHERE NOT EXISTS (SELECT 1 FROM shown g WHERE %2)")
                             .arg(kListStatement, same)),
                   0);
@@ -183,23 +222,54 @@ TEST_F(History, ListsTheLinesOfItsStatementAsTheServerComparesTexts) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT 1 FROM shown GROUP BY sNo, sName, iSex, dBirthday, dCheckTime "
                         "HAVING COUNT(*) > 1) twice"),
                   0);
-        // A card number or name with a trailing blank anywhere does not send
-        // the search to the server's join.
-        if (c.alter.isEmpty())
-            EXPECT_TRUE(clinic::state().lastSql.contains("WEIGHT_STRING")) << clinic::state().lastSql.toStdString();
 
-        // Two children under one card share their check-ups, so the list is
-        // searched again after each delete.
+        // Each line's 删除 takes its check-up out of the definition's lines:
+        // the lines of its card number and time (two children under one
+        // card share a check-up), no other. The list is searched again after
+        // each delete for the lines still sharing one.
         testsupport::ScriptedResponder r;
         for (int left = statementLines; w.gridChild->rows() > 1 && left > 0; --left) {
-            const QString line = w.gridChild->cellText(1, 1) + "|" + w.gridChild->cellText(1, 5);
+            const QString card = g.cellText(1, 1);
+            const QVariant time = timeOf(g, 1);
+            const std::string line = (card + "|" + time.toString()).toStdString();
+            const QString ofLine = allLines + " WHERE s.sNo = ? AND s.dCheckTime <=> ?";
+            const int before = count(allLines), itsLines = count(ofLine, {card, time});
+            EXPECT_GT(itsLines, 0) << line;
             w.gridChild->setCurrentCell(1, 1);
             r.answer(Answer::Yes);
             w.cmdDel->click();
-            ASSERT_EQ(r.texts().last(), "删除成功！") << line.toStdString();
+            EXPECT_EQ(r.texts().last(), "删除成功！") << line;
+            if (r.texts().last() != "删除成功！")
+                break;
+            EXPECT_EQ(count(ofLine, {card, time}), 0) << line;
+            EXPECT_EQ(count(allLines), before - itsLines) << line;
             w.cmdSearch->click();
         }
-        EXPECT_EQ(count(QString("SELECT COUNT(*) FROM (%1) s").arg(kListStatement)), 0);
+        EXPECT_EQ(count(allLines), 0);
+    }
+}
+
+TEST_F(History, ACheckupWithoutACheckDateIsListedAndDeleted) {
+    // No check time, or the zero date the server keeps for a date it could
+    // not read.
+    for (const QVariant& when : {QVariant(), QVariant("0000-00-00 00:00:00")}) {
+        SCOPED_TRACE(when.toString().toStdString());
+        addCheckup("20090302", when);
+        frmTJH w;
+        w.cmdSearch->click();
+        // It sorts first; the date and the age stay empty.
+        ASSERT_EQ(rowsOf(*w.gridChild, {1, 2, 5, 6}).value(0), "20090302|张二||");
+        testsupport::ScriptedResponder r;
+        w.gridChild->setCurrentCell(1, 1);
+        r.answer(Answer::Yes);
+        w.cmdDel->click();
+        EXPECT_EQ(r.texts().last(), "删除成功！");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab WHERE dCheckTime IS NULL OR dCheckTime < '1000-01-01'"),
+                  0);
+        // The child's dated check-up stays.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab WHERE sNo = '20090302'"), 3);
+        EXPECT_EQ(lines(w), QStringList({"20090301|2009-03-10", "20090302|2009-03-10", "20090301|2009-04-02",
+                                         "30012009|2009-04-02"}));
     }
 }
 

@@ -26,6 +26,8 @@
 
 #include <QDir>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
@@ -118,13 +120,22 @@ TEST_F(DemoWindows, EveryWindowShowsItsTextsWhole) {
     check(entry.get(), "frmSJ-immunisation");
     entry.reset();
 
+    // The list windows as wide as designed, the buttons beside the search
+    // frame and over the grid, the last ending where the grid ends.
     clinic::frmTJH history;
     history.cmdSearch_Click();
     check(&history, "frmTJH");
     expectRangeLine(history.opt2, history.dtStart, history.dtEnd);
+    EXPECT_EQ(history.width(), 10485 / 15);
+    testsupport::expectRowAlong({history.Frame1, history.cmdOK, history.cmdDel, history.cmdPrint, history.cmdExcel,
+                                 history.cmdCancel},
+                                history.gridChild, "frmTJH");
     clinic::frmTJGZ followUp;
     check(&followUp, "frmTJGZ");
     expectRangeLine(followUp.opt2, followUp.dtStart, followUp.dtEnd);
+    EXPECT_EQ(followUp.width(), 10800 / 15);
+    testsupport::expectRowAlong({followUp.Frame1, followUp.cmdOK, followUp.cmdDel, followUp.cmdCancel},
+                                followUp.gridChild, "frmTJGZ");
     clinic::frmETList children;
     children.cmdSearch_Click();
     check(&children, "frmETList");

@@ -10,6 +10,7 @@
 #include "platform/browser/browser.h"
 #include "platform/grid/grid.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/datekeys.h"
 #include "testsupport/gridkeys.h"
 #include "testsupport/responder.h"
 
@@ -30,6 +31,9 @@
 #include <gtest/gtest.h>
 
 using namespace nutrition;
+using testsupport::negative;
+using testsupport::notANumber;
+using testsupport::releaseTestMouse;
 using testsupport::ScriptedResponder;
 
 namespace {
@@ -92,6 +96,32 @@ protected:
         w->SWGrid->setCellText(r, 2, food);
         w->SWGrid->setCellTag(r, 2, id);
         w->SWGrid->setCellText(r, 3, grams);
+    }
+    // The grams the newest diet report lists for the milk; "-": none.
+    QString lastReportMilkGrams() {
+        static const QRegularExpression listedMilk("牛奶\\(全脂\\)&nbsp;([0-9]+)g；");
+        const QRegularExpressionMatch m =
+            listedMilk.match(localScalar("SELECT sWeb FROM checkTab ORDER BY id DESC LIMIT 1"));
+        return m.hasMatch() ? m.captured(1) : QString("-");
+    }
+    // The food library shown for editing, searched for milk; the row of the
+    // milk, its protein 33 in the table and in the grid; -1 when not listed.
+    static constexpr int proteinCol = 11;
+    int showLibraryAtMilk(frmSelOnlyFood& library) {
+        library.bShowCY = true;
+        library.show();
+        library.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&library));
+        library.txtSearchFood->setText("牛奶");
+        EXPECT_EQ(library.gridFood->cellText(0, proteinCol), "蛋白质");
+        for (int r = 1; r < library.gridFood->rows(); ++r)
+            if (library.gridFood->cellTag(r, 0) == "1035")
+                return r;
+        return -1;
+    }
+    void resetMilkProtein(frmSelOnlyFood& library, int milk) {
+        exec("UPDATE foodtab_new SET fProtein=33 WHERE id=1035");
+        library.gridFood->setCellText(milk, proteinCol, "33");
     }
     QString rowText(int r) {
         return QStringList{w->SWGrid->cellText(r, 1), w->SWGrid->cellText(r, 2), w->SWGrid->cellTag(r, 2),
@@ -166,18 +196,7 @@ TEST_F(DietSurveyTest, TheFoodCellsButtonPicksIntoItsRow) {
     EXPECT_FALSE(button->isVisible());
 }
 
-QString notANumber(const QString& text) { return "“" + text + "”不是一个数字，没有填入。请只用数字和小数点“.”。"; }
-QString negative(const QString& text) { return "“" + text + "”是负数，没有填入。这里只能填0或更大的数。"; }
 QString noGrams(const QString& text) { return "“" + text + "”克按整克计是0克，这一行不计入膳食分析。"; }
-
-// QTest's double-click sends no release, which leaves its button down for
-// the application: a grid would hold its messages back as for a button held.
-void releaseTestMouse() {
-    if (QGuiApplication::mouseButtons() == Qt::NoButton)
-        return;
-    QWidget w;
-    QTest::mouseRelease(&w, Qt::LeftButton);
-}
 
 // Grams are typed as a decimal number and kept whole, rounded half away from
 // zero; nothing typed there multiplies the amount (a dropped "." once made
@@ -246,8 +265,6 @@ TEST_F(DietSurveyTest, TypedNumbersReachTheReportAndTheFoodLibraryWithTheirMeani
         {"12..7", "no report", notANumber("12..7"), "33", notANumber("12..7")},
         {"0.4", "-", noGrams("0.4"), "0.4", stored},
     };
-    static const QRegularExpression listedMilk("牛奶\\(全脂\\)&nbsp;([0-9]+)g；");
-
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     for (const Case& k : cases) {
@@ -268,28 +285,15 @@ TEST_F(DietSurveyTest, TypedNumbersReachTheReportAndTheFoodLibraryWithTheirMeani
             continue;
         }
         ASSERT_EQ(localScalar("SELECT count(*) FROM checkTab").toInt(), reports + 1);
-        const QString web = localScalar("SELECT sWeb FROM checkTab ORDER BY id DESC LIMIT 1");
-        const QRegularExpressionMatch m = listedMilk.match(web);
-        EXPECT_EQ((m.hasMatch() ? m.captured(1) : QString("-")).toStdString(), k.reportGrams);
+        EXPECT_EQ(lastReportMilkGrams().toStdString(), k.reportGrams);
     }
 
     frmSelOnlyFood library;
-    library.bShowCY = true;
-    library.show();
-    library.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&library));
-    library.txtSearchFood->setText("牛奶");
-    int milk = -1;
-    for (int r = 1; r < library.gridFood->rows(); ++r)
-        if (library.gridFood->cellTag(r, 0) == "1035")
-            milk = r;
+    const int milk = showLibraryAtMilk(library);
     ASSERT_GT(milk, 0);
-    const int proteinCol = 11;
-    ASSERT_EQ(library.gridFood->cellText(0, proteinCol), "蛋白质");
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::Message() << "food library, " << k.typed);
-        exec("UPDATE foodtab_new SET fProtein=33 WHERE id=1035");
-        library.gridFood->setCellText(milk, proteinCol, "33");
+        resetMilkProtein(library, milk);
         responder.messages.clear();
         library.gridFood->setCurrentCell(milk, proteinCol);
         library.gridFood->table()->setFocus();
@@ -300,6 +304,64 @@ TEST_F(DietSurveyTest, TypedNumbersReachTheReportAndTheFoodLibraryWithTheirMeani
         EXPECT_EQ(responder.texts(), QStringList{k.libraryTold});
         EXPECT_EQ(scalar("SELECT fProtein FROM foodtab_new WHERE id=1035").toStdString(), k.protein);
         EXPECT_EQ(library.gridFood->cellText(milk, proteinCol).toStdString(), k.protein);
+    }
+}
+
+// A click on the number cell that is current, then the keys at once, at any
+// moment before the double-click interval is over: every key reaches the
+// cell, the diet report lists the grams typed and the food library stores
+// the value typed.
+TEST_F(DietSurveyTest, KeysTypedRightAfterAClickOnTheCurrentCellAreStoredWhole) {
+    releaseTestMouse();
+    ScriptedResponder responder;
+    const int waits[] = {0, 30, 80, 150, 250, 350};
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (const int wait : waits) {
+        SCOPED_TRACE(::testing::Message() << "report, " << wait << " ms");
+        responder.messages.clear();
+        fill(1, "早餐", "牛奶(全脂)", "1035", "50");
+        const int reports = localScalar("SELECT count(*) FROM checkTab").toInt();
+        w->SWGrid->setCurrentCell(1, 3);
+        w->SWGrid->table()->setFocus();
+        testsupport::clickCell(*w->SWGrid, 1, 3);
+        QTest::qWait(wait);
+        testsupport::typeKeys("152");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(w->SWGrid->cellText(1, 3), "152");
+        QTest::mouseClick(w->cmdSPFX, Qt::LeftButton);
+        QTest::qWait(50);
+        EXPECT_TRUE(responder.texts().isEmpty()) << responder.texts().join("\n").toStdString();
+        ASSERT_EQ(localScalar("SELECT count(*) FROM checkTab").toInt(), reports + 1);
+        EXPECT_EQ(lastReportMilkGrams(), "152");
+        // Nor does an editor open on its own once the interval is over.
+        QTest::qWait(QApplication::doubleClickInterval());
+        EXPECT_EQ(w->SWGrid->editor(), nullptr);
+        w->SWGrid->commitEditor();
+        QTest::qWait(10);  // a press right after an editor closed counts as the one that closed it
+    }
+
+    frmSelOnlyFood library;
+    const int milk = showLibraryAtMilk(library);
+    ASSERT_GT(milk, 0);
+    for (const int wait : waits) {
+        SCOPED_TRACE(::testing::Message() << "food library, " << wait << " ms");
+        resetMilkProtein(library, milk);
+        responder.messages.clear();
+        library.gridFood->setCurrentCell(milk, proteinCol);
+        library.gridFood->table()->setFocus();
+        testsupport::clickCell(*library.gridFood, milk, proteinCol);
+        QTest::qWait(wait);
+        testsupport::typeKeys("32.5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::mouseClick(library.cmdEdit, Qt::LeftButton);
+        QTest::qWait(50);
+        EXPECT_EQ(responder.texts(), QStringList{"更新成功！"});
+        EXPECT_EQ(scalar("SELECT fProtein FROM foodtab_new WHERE id=1035").toStdString(), "32.5");
+        QTest::qWait(QApplication::doubleClickInterval());
+        EXPECT_EQ(library.gridFood->editor(), nullptr);
+        library.gridFood->commitEditor();
+        QTest::qWait(10);  // a press right after an editor closed counts as the one that closed it
     }
 }
 
@@ -377,6 +439,23 @@ TEST_F(DietSurveyTest, AFailedStoreStoresAndShowsNothing) {
     EXPECT_TRUE(reports[0].contains("cmdSPFX_Click()"));
     EXPECT_TRUE(reports[0].contains("frmSJ"));
     EXPECT_EQ(w->panePage(), shown);
+    EXPECT_EQ(localScalar("SELECT count(*) FROM checkTab"), "0");
+}
+
+// A check date typed that does not exist is no report on the date shown:
+// the button's click stops, and says why.
+TEST_F(DietSurveyTest, ACheckDateThatDoesNotExistStoresNoReport) {
+    releaseTestMouse();
+    fill(1, "早餐", "牛奶(全脂)", "1035", "250");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ScriptedResponder r;
+    testsupport::clickDatePart(w->dtCheckDate, 0);
+    testsupport::typeKeys("2010-2-30");
+    QTest::mouseClick(w->cmdSPFX, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(r.texts(), QStringList{testsupport::notAnExistingDate("2010-2-30")});
+    EXPECT_EQ(w->dtCheckDate->date(), QDate(2010, 6, 15));
     EXPECT_EQ(localScalar("SELECT count(*) FROM checkTab"), "0");
 }
 

@@ -316,9 +316,13 @@ TEST_F(DbLayer, WhileTheServerCannotBeReachedEveryStatementSaysTheConnectionIsGo
         } catch (const AppError& e) {
             EXPECT_EQ(e.number(), 1045);
             EXPECT_EQ(e.source(), QString("Recordset.Open"));
-            EXPECT_TRUE(e.description().startsWith("与数据库服务器的连接已断开，重新连接没有成功（SQLSTATE " +
-                                                   e.sqlState() + "，错误号 1045）："))
+            // The refused log-on's own SQLSTATE in the text; the error's
+            // says that no connection could be made.
+            EXPECT_TRUE(e.description().startsWith("与数据库服务器的连接已断开，重新连接没有成功（SQLSTATE ") &&
+                        e.description().contains("，错误号 1045）：") && !e.description().contains("SQLSTATE 08001"))
                 << e.description().toStdString();
+            EXPECT_EQ(e.sqlState(), QString("08001"));
+            EXPECT_TRUE(platform::isConnectionLost(e));
         }
         EXPECT_TRUE(own.isLost());
     }

@@ -26,6 +26,9 @@
 #include <gtest/gtest.h>
 
 using platform::Grid;
+using testsupport::negative;
+using testsupport::notANumber;
+using testsupport::releaseTestMouse;
 
 namespace {
 
@@ -458,6 +461,65 @@ TEST_F(GridTest, ADateCellTakesTheDateTypedOverThePartClicked) {
     EXPECT_EQ(changes, QStringList{"3,1 2024-01-10"});
 }
 
+// A date cell's editor is the date picker: a date typed that does not exist
+// or is not whole is refused whole and told with the grid's messages, the
+// cell keeps its date, and a save that finds it stops.
+TEST_F(GridTest, ADateCellRefusesADateThatIsNoDateAndASaveStopsOnIt) {
+    releaseTestMouse();
+    testsupport::ScriptedResponder responder;
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setColumnKind(1, Grid::CellKind::Date);
+    QSignalSpy changed(&grid, &Grid::cellChanged);
+    const struct {
+        const char* typed;
+        const char* cell;
+        QString told;
+    } cases[] = {
+        {"2024-2-30", "2005-03-04", testsupport::notAnExistingDate("2024-2-30")},
+        {"2023-02-31", "2005-03-04", testsupport::notAnExistingDate("2023-02-31")},
+        {"2", "2005-03-04", testsupport::notAWholeDate("2-03-04")},
+        {"19", "2005-03-04", testsupport::notAWholeDate("19-03-04")},
+        {"2024-01-10", "2024-01-10", {}},
+        {"2021-03-01", "2021-03-01", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        responder.messages.clear();
+        changed.clear();
+        grid.setCellText(1, 1, "2005-03-04");
+        grid.setCurrentCell(1, 1);
+        grid.table()->setFocus();
+        testsupport::typeKeys(c.typed);
+        ASSERT_NE(qobject_cast<QDateEdit*>(grid.editor()), nullptr);
+        testsupport::pressEnter(grid);
+        QTest::qWait(20);
+        EXPECT_EQ(grid.editor(), nullptr);
+        EXPECT_EQ(grid.cellText(1, 1), c.cell);
+        EXPECT_EQ(changed.count(), c.told.isEmpty() ? 1 : 0);
+        EXPECT_EQ(responder.texts(), c.told.isEmpty() ? QStringList() : QStringList{c.told});
+    }
+
+    // Still being typed when a save commits the editor: said at once, and
+    // the save stops; once said, the next save goes ahead.
+    responder.messages.clear();
+    grid.setCurrentCell(2, 1);
+    grid.table()->setFocus();
+    testsupport::typeKeys("2024-2-30");
+    EXPECT_FALSE(grid.commitForSave());
+    EXPECT_EQ(responder.texts(), QStringList{testsupport::notAnExistingDate("2024-2-30")});
+    EXPECT_EQ(grid.cellText(2, 1), "");
+    EXPECT_TRUE(grid.commitForSave());
+    // Escape drops it without a word.
+    responder.messages.clear();
+    testsupport::typeKeys("2024-2-30");
+    QTest::keyClick(grid.editor(), Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_EQ(grid.editor(), nullptr);
+    EXPECT_TRUE(grid.commitForSave());
+    EXPECT_TRUE(responder.texts().isEmpty());
+}
+
 TEST_F(GridTest, DecimalsChangeTheShownTextOnly) {
     grid.setColumnDecimals(2, 2);
     grid.setCellText(0, 2, "测量数据");
@@ -476,18 +538,6 @@ TEST_F(GridTest, DecimalsChangeTheShownTextOnly) {
     EXPECT_EQ(grid.cellText(1, 2), "3.14159");
     EXPECT_EQ(changed.count(), 0);
 }
-
-// QTest's double-click sends no release, which leaves its button down for
-// the application: a grid would hold its messages back as for a button held.
-void releaseTestMouse() {
-    if (QGuiApplication::mouseButtons() == Qt::NoButton)
-        return;
-    QWidget w;
-    QTest::mouseRelease(&w, Qt::LeftButton);
-}
-
-QString notANumber(const QString& text) { return "“" + text + "”不是一个数字，没有填入。请只用数字和小数点“.”。"; }
-QString negative(const QString& text) { return "“" + text + "”是负数，没有填入。这里只能填0或更大的数。"; }
 
 // A number column takes a decimal number of 0 or more whole, or refuses the
 // entry whole: no key is ever dropped (a dropped "," made 12,7 into 127, a
@@ -1010,6 +1060,73 @@ TEST_F(GridTest, KeysTypedAheadReachTheCellWholeAndEnterCommitsThemAtOnce) {
     QTest::keyClick(grid.table(), Qt::Key_Down);
     EXPECT_EQ(grid.cellText(1, 1), "4.8");
     EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(grid.editor(), nullptr);
+}
+
+// A click on the cell that is already current opens its editor only once
+// the double-click interval is over; keys typed right after the click belong
+// to the cell all the same, every one of them, at any moment of that wait.
+TEST_F(GridTest, KeysTypedRightAfterAClickOnTheCurrentCellAllReachIt) {
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    const int interval = QApplication::doubleClickInterval();
+    ASSERT_GT(interval, 350);
+    QStringList changes;
+    QObject::connect(&grid, &Grid::cellChanged, &grid,
+                     [&](int r, int c) { changes << QString("%1,%2 %3").arg(r).arg(c).arg(grid.cellText(r, c)); });
+    auto clickCurrent = [&](int r, int c) {
+        // Each row on its own, whatever the one before left open; the view
+        // takes a press right after an editor closed for the one that closed it.
+        grid.commitEditor();
+        QTest::qWait(10);
+        grid.setCellText(r, c, "50");
+        grid.setCurrentCell(r, c);
+        grid.table()->setFocus();
+        changes.clear();
+        testsupport::clickCell(grid, r, c);
+    };
+    for (const bool number : {false, true}) {
+        grid.setColumnNumber(1, number);
+        // The wait after the click, then "152" and Enter; the last rows are
+        // past the interval, where the click has opened the editor.
+        for (const int wait : {0, 30, 80, 150, 250, 350, interval + 100}) {
+            SCOPED_TRACE(testing::Message() << "number column " << number << ", " << wait << " ms");
+            clickCurrent(1, 1);
+            QTest::qWait(wait);
+            testsupport::typeKeys("152");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(grid.cellText(1, 1), "152");
+            EXPECT_EQ(changes, QStringList{"1,1 152"});
+            EXPECT_EQ(grid.editor(), nullptr);
+            // Nothing opens later on its own.
+            QTest::qWait(interval + 50);
+            EXPECT_EQ(grid.editor(), nullptr);
+        }
+    }
+
+    // The interval running out after a key opened the editor neither resets
+    // its text nor selects it: the keys after it go on from there.
+    clickCurrent(2, 2);
+    testsupport::typeKeys("15");
+    QTest::qWait(interval + 100);
+    ASSERT_NE(grid.editor(), nullptr);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(grid.editor())->selectedText(), "");
+    testsupport::typeKeys("2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid.cellText(2, 2), "152");
+
+    // A double click on the current cell still reaches the owner and opens
+    // the editor at once.
+    QSignalSpy doubled(&grid, &Grid::doubleClicked);
+    clickCurrent(3, 3);
+    QTest::mouseDClick(grid.table()->viewport(), Qt::LeftButton, {}, cellCenter(3, 3));
+    releaseTestMouse();
+    EXPECT_EQ(doubled.count(), 1);
+    ASSERT_NE(grid.editor(), nullptr);
+    testsupport::typeKeys("7");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid.cellText(3, 3), "7");
+    QTest::qWait(interval + 50);
     EXPECT_EQ(grid.editor(), nullptr);
 }
 

@@ -357,7 +357,7 @@ TEST_F(VisionReportFile, AReportStillOpenInTheWordProcessorIsNamedAndNotWritten)
         ASSERT_TRUE(r.dialogTitles.isEmpty());
     }
     ASSERT_TRUE(reportParagraphs(copy).value(1).startsWith("姓名：丙"));
-    const char* const locks[] = {".~lock.baobiao1.docx#", "~$aobiao1.docx"};
+    const char* const locks[] = {".~lock.baobiao1.docx#", "~$obiao1.docx"};
     for (const char* lockName : locks) {
         SCOPED_TRACE(lockName);
         QFile lock(temp() + "/" + lockName);

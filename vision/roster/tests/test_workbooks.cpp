@@ -1,4 +1,5 @@
 #include "common/frmErr.h"
+#include "common/html.h"
 #include "platform/office/desktopopen.h"
 #include "platform/office/tests/officetestfiles.h"
 #include "platform/office/workbookreader.h"
@@ -299,10 +300,11 @@ TEST_F(Workbooks, SheetsWithoutChildrenOrTitlesAndClassesGone) {
         {"the title row alone", workbook("titles.xlsx", {{"学号", "姓名", "性别", "出生日期"}}), index, "导入成功！",
          QString()},
         {"no 出生日期 title", workbook("nodate.xlsx", {{"姓名", "性别", "生日"}, {"甲", "男", "2005-1-1"}}), index,
-         QString(), titleMessage},
-        {"an empty sheet", workbook("empty.xlsx", {}), index, QString(), "内容为空！"},
+         titleMessage, titleMessage},
+        {"an empty sheet", workbook("empty.xlsx", {}), index, "内容为空！", "内容为空！"},
         {"the placeholder class", workbook("gone.xlsx", {{"姓名", "性别", "出生日期"}, {"甲", "男", "2005-1-1"}}), 0,
-         QString(), "这个班级已经不存在（可能已被删除），请关闭窗口后重新打开！"},
+         "这个班级已经不存在（可能已被删除），请关闭窗口后重新打开！",
+         "这个班级已经不存在（可能已被删除），请关闭窗口后重新打开！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -313,7 +315,7 @@ TEST_F(Workbooks, SheetsWithoutChildrenOrTitlesAndClassesGone) {
         EXPECT_EQ(r.texts().mid(before), c.message.isEmpty() ? QStringList() : QStringList{c.message});
         EXPECT_EQ(localScalar("select count(*) from studentTab where sName<>'后来'"), QString("0"));
         EXPECT_TRUE(waitWindowLeft());
-        EXPECT_EQ(st().classCache(index).childCount == count(a).toInt(), !c.result.isEmpty());
+        EXPECT_EQ(st().classCache(index).childCount == count(a).toInt(), c.result.startsWith("导入成功！"));
         localExec("delete from studentTab");
         vision::loadClasses();
     }
@@ -362,10 +364,11 @@ TEST_F(Workbooks, UnreadableFilesAndARefusedStatementStoreNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int before = r.texts().size();
-        EXPECT_EQ(vision::importStudentsFromExcel(c.path, index), QString());
+        const QString page = vision::importStudentsFromExcel(c.path, index);
         ASSERT_EQ(r.texts().size(), before + 1);
-        // The file named, nothing imported, and why.
+        // The file named, nothing imported, and why; the page says the same.
         const QString told = r.texts().last();
+        EXPECT_EQ(page, common::htmlEscape(told).replace("\r\n", "<br>"));
         EXPECT_TRUE(told.startsWith("无法读取文件“" + QFileInfo(c.path).fileName() +
                                     "”：它不是完整的Excel工作簿（.xls或.xlsx），没有导入任何儿童。"))
             << told.toStdString();
@@ -379,7 +382,7 @@ TEST_F(Workbooks, UnreadableFilesAndARefusedStatementStoreNothing) {
     localExec("create trigger refuse before insert on studentTab when new.sName='新' "
               "begin select raise(abort, 'refused'); end");
     const int messages = r.texts().size(), windows = r.dialogTitles.size();
-    EXPECT_EQ(vision::importStudentsFromExcel(good, index), QString());
+    EXPECT_EQ(vision::importStudentsFromExcel(good, index), QString("导入失败，没有导入任何儿童。"));
     EXPECT_EQ(r.dialogTitles.size(), windows + 1);  // the error window
     EXPECT_EQ(r.texts().size(), messages);
     EXPECT_EQ(localScalar("select count(*)||'|'||dBirthday||'|'||iSex from studentTab where id=?", {old}),
@@ -388,6 +391,44 @@ TEST_F(Workbooks, UnreadableFilesAndARefusedStatementStoreNothing) {
     EXPECT_TRUE(waitWindowLeft());
     EXPECT_FALSE(st().dbRecordset.isOpen());
     EXPECT_FALSE(st().localConnection.inTransaction());
+}
+
+// An import refused after one that went through: the window's page shows
+// the refusal, and nothing more of the earlier import's success.
+TEST_F(Workbooks, ARefusedImportLeavesNoEarlierSuccessOnThePage) {
+    const int a = addClass("A", 1);
+    ScriptedResponder r;
+    vision::frmWEB* w = openStudents();
+    ASSERT_TRUE(w);
+    const QString good = workbook("good.xlsx", {{"姓名", "性别", "出生日期"}, {"甲", "男", "2005-1-1"}, {"", "男", ""}});
+    const QString titles = "Excel表格的第一行必须为标题，并且至少包括“姓名”、“性别”、“出生日期”三项！";
+    const struct {
+        const char* what;
+        QString path;
+        QString shown;  // the page's text after the refusal
+        bool errorWindow;
+    } cases[] = {
+        {"a sheet without the titles", workbook("nodate.xlsx", {{"姓名", "性别"}, {"乙", "男"}}), titles, false},
+        {"a file that is no workbook", file("text.xlsx", "姓名,性别,出生日期\r\n"),
+         "无法读取文件“text.xlsx”：它不是完整的Excel工作簿（.xls或.xlsx），没有导入任何儿童。", false},
+        {"a statement refused", good, "导入失败，没有导入任何儿童。", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        localExec("drop trigger if exists refuse");
+        importByTree(r, w, a, good);
+        ASSERT_TRUE(waitForPage(w, "导入成功！"));
+        ASSERT_TRUE(bodyText(w).contains("没有填写姓名，没有导入：第3行"));
+        if (c.errorWindow)
+            localExec("create trigger refuse before update on studentTab begin select raise(abort, 'refused'); end");
+        importByTree(r, w, a, c.path);
+        ASSERT_TRUE(waitForPage(w, c.shown));
+        const QString body = bodyText(w);
+        EXPECT_FALSE(body.contains("导入成功")) << body.toStdString();
+        EXPECT_FALSE(body.contains("第3行")) << body.toStdString();
+    }
+    EXPECT_EQ(count(a), QString("1"));
+    EXPECT_EQ(r.dialogTitles.count("错误报告"), 1);
 }
 
 TEST_F(Workbooks, NoOtherClickIsTakenWhileTheImportRuns) {

@@ -4,6 +4,7 @@
 #include "platform/grid/grid.h"
 #include "platform/office/desktopopen.h"
 #include "platform/settings/appfolder.h"
+#include "testsupport/datekeys.h"
 #include "testsupport/gridkeys.h"
 #include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
@@ -318,6 +319,45 @@ TEST_F(ClassEntry, AValueTypedAheadIsGradedWhole) {
     }
 }
 
+// A click on the value cell that is current, then the value typed at once:
+// every key reaches the cell, and the value typed is the one graded and
+// saved, however soon after the click the keys come.
+TEST_F(ClassEntry, AValueTypedRightAfterAClickOnTheCurrentCellIsGradedAndSavedWhole) {
+    ScriptedResponder r;
+    auto g = openDirect();
+    g->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(g.get()));
+    g->lstStudent->setCurrentRow(entryOf(*g, "王小明"));  // 5 years 2 months, right acuity 4.9 stored
+    struct Case {
+        int wait;  // ms after the click
+        const char *value, *grade;
+    } cases[] = {
+        {0, "4.8", "视力异常"},   {30, "5.0", "视力正常"},  {80, "4.8", "视力异常"},
+        {150, "5.0", "视力正常"}, {250, "4.8", "视力异常"}, {350, "5.0", "视力正常"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wait);
+        g->FGrid->setCurrentCell(1, 2);
+        g->FGrid->table()->setFocus();
+        testsupport::clickCell(*g->FGrid, 1, 2);
+        QTest::qWait(c.wait);
+        testsupport::typeKeys(c.value);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(g->FGrid->cellText(1, 2), c.value);
+        EXPECT_EQ(g->FGrid->cellText(1, 3), c.grade);
+        QTest::mouseClick(g->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(g->saveInfo->text(), QString("保存王 小明体检数据成功！"));
+        EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=10 AND iSmallItemID=12"),
+                  QString(c.value));
+        // Nor does an editor open on its own once the interval is over.
+        QTest::qWait(QApplication::doubleClickInterval());
+        EXPECT_EQ(g->FGrid->editor(), nullptr);
+        g->FGrid->commitEditor();
+        QTest::qWait(10);  // a press right after an editor closed counts as the one that closed it
+    }
+    EXPECT_TRUE(r.texts().isEmpty());
+}
+
 TEST_F(ClassEntry, HiddenItemsKeepTheirResultsAndAFailedSaveKeepsTheStoredRows) {
     localExec("UPDATE checkBodySmallItemTab SET iHidden=1 WHERE id=11");
     addResult(7, 10, 11, "4.4");
@@ -420,6 +460,63 @@ TEST_F(ClassEntry, ThePrints) {
 // lock file beside each, the copy left read-only): the print again names
 // them all in one error window, without the database advice, and writes
 // none of the class's copies; once they are closed it prints.
+// Word's owner file beside the copies of a class print holds up the one
+// copy it belongs to by Word's rule, and an owner file of no copy of the
+// class holds up none: children 7, 27 and 157, whose copies' owner files
+// are ~$aobiao1.docx, ~$baobiao1.docx and ~$7baobiao1.docx.
+TEST_F(ClassEntry, AClassPrintIsRefusedOnlyForACopyReallyOpen) {
+    addClass(2, "2023-09-01", "2026-07-15", 2, 1);
+    localExec("INSERT INTO studentTab (id, sStudentID, sName, dBirthday, iSex, iC_id, iStatus) VALUES "
+              "(7, '11', '甲', '2019-03-01', 1, 2, 1), (27, '12', '乙', '2019-03-01', 0, 2, 1),"
+              "(157, '13', '丙', '2019-03-01', 1, 2, 1)");
+    for (const int child : {7, 27, 157})
+        addResult(7, child, 12, "4.9");
+    vision::loadClasses();
+    ScriptedResponder r;
+    auto g = std::make_unique<frmTJGrid>();
+    g->checkBodyIndex = vision::findSessionIndex(7);
+    g->iClassIndex = vision::findClassIndex(2);
+    g->setClassStudent(g->iClassIndex);
+    g->show();
+    const QString temp = platform::appFolder() + "/appWeb/temp/";
+    const QStringList all = {temp + "7baobiao1.docx", temp + "27baobiao1.docx", temp + "157baobiao1.docx"};
+    g->cmdPrint_c->click();
+    ASSERT_EQ(opened, all);
+    const struct {
+        const char* lock;
+        const char* named;  // the copy the error window names; nullptr: the print goes through
+    } cases[] = {
+        {"~$7baobiao1.docx", "157baobiao1.docx"},
+        {"~$baobiao1.docx", "27baobiao1.docx"},
+        {"~$aobiao1.docx", "7baobiao1.docx"},
+        {"~$157baobiao1.docx", nullptr},  // the owner file of 10157baobiao1.docx
+        {"~$27baobiao1.docx", nullptr},
+        {"~$obiao1.docx", nullptr},  // the shared copy's
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lock);
+        QFile lock(temp + c.lock);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.close();
+        opened.clear();
+        testsupport::ErrorWindowSeen seen;
+        if (c.named)
+            testsupport::onErrorWindow(r, seen);
+        const qsizetype windows = r.dialogTitles.size();
+        g->cmdPrint_c->click();
+        if (c.named) {
+            EXPECT_EQ(seen.report.section("\r\n", 1, 1),
+                      "[错误描述]文件“" + temp + c.named + "”（它旁边有锁定文件“" + QString::fromUtf8(c.lock) +
+                          "”）已经在别的程序中打开，不能写入新的内容。");
+            EXPECT_TRUE(opened.isEmpty());
+        } else {
+            EXPECT_EQ(r.dialogTitles.size(), windows);
+            EXPECT_EQ(opened, all);
+        }
+        ASSERT_TRUE(lock.remove());
+    }
+}
+
 TEST_F(ClassEntry, ReportsOfAnEarlierPrintStillOpenAreNamedInOneWindowAndNoneWritten) {
     addResult(7, 11, 12, "4.8");
     ScriptedResponder r;
@@ -428,7 +525,7 @@ TEST_F(ClassEntry, ReportsOfAnEarlierPrintStillOpenAreNamedInOneWindowAndNoneWri
     const QString temp = platform::appFolder() + "/appWeb/temp/";
     ASSERT_EQ(opened.size(), 3);
     opened.clear();
-    const QStringList locks = {temp + ".~lock.10baobiao1.docx#", temp + "~$16baobiao1.docx"};
+    const QStringList locks = {temp + ".~lock.10baobiao1.docx#", temp + ".~lock.16baobiao1.docx#"};
     for (const QString& lock : locks) {
         QFile f(lock);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -448,7 +545,7 @@ TEST_F(ClassEntry, ReportsOfAnEarlierPrintStillOpenAreNamedInOneWindowAndNoneWri
     EXPECT_EQ(seen.report, "在mod_jk_tj 的 printClassReports()中发生如下错误：\r\n"
                       "[错误描述]下面的文件已经在别的程序中打开，不能写入新的内容：\r\n"
                       "“" + temp + "10baobiao1.docx”（它旁边有锁定文件“.~lock.10baobiao1.docx#”）\r\n"
-                      "“" + temp + "16baobiao1.docx”（它旁边有锁定文件“~$16baobiao1.docx”）\r\n"
+                      "“" + temp + "16baobiao1.docx”（它旁边有锁定文件“.~lock.16baobiao1.docx#”）\r\n"
                       "\r\n"
                       "[排除方法] 请先在打开它的文字处理或表格软件中关闭上面的文件，然后再试一次。"
                       "如果已经关闭了还出现这个提示，请删除上面说的锁定文件后再试。\r\n");

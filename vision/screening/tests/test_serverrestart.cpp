@@ -6,6 +6,7 @@
 #include "platform/settings/appfolder.h"
 #include "platform/settings/settings.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/ownserver.h"
 #include "testsupport/responder.h"
 #include "vision/core/frmMain.h"
@@ -60,6 +61,21 @@ protected:
         OwnServerTest::TearDown();
     }
 
+    // The child R1 in the register, and the program started into its
+    // screening window.
+    vision::frmSJ* startWithChild(ScriptedResponder& r) {
+        exec("INSERT INTO childsjtab (sNo, sName, dBirthday, iSex, sTel, sCMB2) VALUES "
+             "('R1', '王小明', '2021-06-07', 1, '5551234', '红星幼儿园')");
+        try {
+            vision::Main();
+        } catch (const platform::ui::ProgramEnded&) {
+            ADD_FAILURE() << r.texts().join("|").toStdString();
+        }
+        vision::frmSJ* w = vision::frmSJIfAny();
+        EXPECT_TRUE(w);
+        return w;
+    }
+
 private:
     platform::office::OpenHook previousHook_;
 };
@@ -68,15 +84,8 @@ private:
 // once more on a new connection: the child is found, and no error window
 // opens.
 TEST_F(VistrelServerRestart, TheFirstCardLookUpAfterARestartFindsTheChild) {
-    exec("INSERT INTO childsjtab (sNo, sName, dBirthday, iSex, sTel, sCMB2) VALUES "
-         "('R1', '王小明', '2021-06-07', 1, '5551234', '红星幼儿园')");
     ScriptedResponder r;
-    try {
-        vision::Main();
-    } catch (const platform::ui::ProgramEnded&) {
-        FAIL() << r.texts().join("|").toStdString();
-    }
-    vision::frmSJ* w = vision::frmSJIfAny();
+    vision::frmSJ* w = startWithChild(r);
     ASSERT_TRUE(w);
     const QStringList windowsBefore = r.dialogTitles;
     const QStringList textsBefore = r.texts();
@@ -88,6 +97,32 @@ TEST_F(VistrelServerRestart, TheFirstCardLookUpAfterARestartFindsTheChild) {
     EXPECT_EQ(w->txtTel->text(), "5551234");
     EXPECT_EQ(r.dialogTitles, windowsBefore);
     EXPECT_EQ(r.texts(), textsBefore);
+    EXPECT_FALSE(vision::state().dbConnection.isLost());
+}
+
+// The server stopped while the screening window is open: each card-number
+// look-up says that the connection is gone, in the error window without the
+// repair; once the server is back the look-up finds the child again.
+TEST_F(VistrelServerRestart, WhileTheServerIsStoppedALookUpSaysTheConnectionIsGoneWithoutRepair) {
+    ScriptedResponder r;
+    vision::frmSJ* w = startWithChild(r);
+    ASSERT_TRUE(w);
+
+    ASSERT_NO_FATAL_FAILURE(stopServer());
+    w->txtNo->setText("R1");
+    for (const bool reconnectFailed : {false, true}) {
+        SCOPED_TRACE(reconnectFailed);
+        testsupport::expectConnectionGone(testsupport::errorWindowOf(r, [&] { w->txtNo_LostFocus(); }),
+                                          "在frmSJ 的 txtNo_LostFocus()中发生如下错误：", reconnectFailed,
+                                          "select sName,iSex,sTel,dBirthday,sCMB2 from childsjtab where id<>0 and sNo=?");
+        EXPECT_TRUE(w->txtName->text().isEmpty());
+    }
+
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const qsizetype windows = r.dialogTitles.size();
+    w->txtNo_LostFocus();
+    EXPECT_EQ(w->txtName->text(), "王小明");
+    EXPECT_EQ(r.dialogTitles.size(), windows);
     EXPECT_FALSE(vision::state().dbConnection.isLost());
 }
 

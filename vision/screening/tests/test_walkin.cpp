@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -272,6 +273,48 @@ TEST_F(WalkIn, DatesTypedOverThePartClickedAreTheDatesGradedAndStored) {
     EXPECT_EQ(sjColumn("iSmallId2"), QStringList{"4.8"});
 }
 
+// A date typed into the child block that does not exist is told and never
+// stored as another date: the save that the button's click runs stops on
+// it, where it is said. The same in a date cell of the history grid.
+TEST_F(WalkIn, ADateThatDoesNotExistIsToldAndNeitherSavedNorUpdated) {
+    addWalkIn("1", "甲", QDate::currentDate());
+    frmSJ& w = start();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ScriptedResponder r;
+    w.txtName->setText("王小");
+    w.dtBirthday->setDate(QDate(2020, 5, 10));
+    testsupport::clickDatePart(w.dtBirthday, 0);
+    testsupport::typeKeys("2020-2-30");
+    QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(r.texts(), QStringList{testsupport::notAnExistingDate("2020-2-30")});
+    EXPECT_EQ(ymd(w.dtBirthday->date()), "2020-05-10");
+    EXPECT_EQ(localScalar("select count(*) from sj"), "1");
+    // Typed as it exists, it is stored.
+    r.messages.clear();
+    testsupport::clickDatePart(w.dtBirthday, 1);
+    testsupport::typeKeys("2-29");
+    QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+    EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+    EXPECT_EQ(localScalar("select dBirthday from sj where sName='王小'"), "2020-02-29");
+
+    // The history's 出生日期 cell, typed into and left by the button.
+    r.messages.clear();
+    const int row = rowOf(w.gridH, "甲");
+    ASSERT_GT(row, 0);
+    const QString born = localScalar("select dBirthday from sj where sName='甲'");
+    w.gridH->setCurrentCell(row, 7);
+    w.gridH->table()->setFocus();
+    testsupport::typeKeys("2019-2-29");
+    ASSERT_NE(w.gridH->editor(), nullptr);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(r.texts(), QStringList{testsupport::notAnExistingDate("2019-2-29")});
+    EXPECT_EQ(localScalar("select dBirthday from sj where sName='甲'"), born);
+    EXPECT_EQ(w.gridH->cellText(row, 7), born);
+}
+
 // Values typed faster than a busy machine reads them, each ended with Enter
 // and handled in one go: every grade is the grade of the whole value, also
 // where a part of it ("+", "+3") would grade otherwise.
@@ -374,6 +417,57 @@ TEST_F(WalkIn, AFailedInsertIsReportedAndNeitherSucceedsNorReports) {
     EXPECT_TRUE(report.startsWith("在frmSJ 的 saveGrid()中发生如下错误：")) << report.toStdString();
     EXPECT_TRUE(r.texts().isEmpty());
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// The report of an earlier screening still open in the word processor
+// (Word's owner file of baobiao1.docx beside it): "保存并显示报告" says so
+// before it stores anything, however often it is clicked; closed, the next
+// click stores the screening once and opens its report.
+TEST_F(WalkIn, AReportStillOpenIsToldBeforeTheScreeningIsStored) {
+    addWalkIn("1", "甲", QDate::currentDate(), {"4.9"});
+    frmSJ& w = start();
+    w.txtName->setText("乙");
+    w.cmbSex->setEditText("女");
+    type(w.FGrid, 1, 2, "5.0");
+    const QString copy = platform::appFolder() + "/appWeb/temp/baobiao1.docx";
+    ScriptedResponder r;
+    w.gridH->setCurrentCell(rowOf(w.gridH, "甲"), 5);
+    w.cmdView->click();
+    ASSERT_EQ(opened, QStringList{copy});
+    const QString lock = platform::appFolder() + "/appWeb/temp/~$obiao1.docx";
+    QFile owner(lock);
+    ASSERT_TRUE(owner.open(QIODevice::WriteOnly));
+    owner.close();
+
+    QStringList reports;
+    const auto click = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            r.onDialog([&](QDialog* d) {
+                if (auto* e = qobject_cast<common::frmErr*>(d))
+                    reports << e->reportText.section("\r\n", 0, 1);
+                d->reject();
+            });
+            w.cmdOK->click();
+        }
+    };
+    click(1);
+    EXPECT_EQ(sjColumn("sName"), QStringList{"甲"});
+    click(3);
+    EXPECT_EQ(sjColumn("sName"), QStringList{"甲"});
+    ASSERT_EQ(reports.size(), 4);
+    for (const QString& report : reports)
+        EXPECT_EQ(report, "在frmSJ 的 cmdOK_Click()中发生如下错误：\r\n[错误描述]文件“" + copy +
+                              "”（它旁边有锁定文件“~$obiao1.docx”）已经在别的程序中打开，不能写入新的内容。");
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(w.gridH->rows(), 2);  // the history lists the one screening
+
+    // The report closed in the word processor.
+    ASSERT_TRUE(QFile::remove(lock));
+    w.cmdOK->click();
+    EXPECT_EQ(sjColumn("sName"), (QStringList{"甲", "乙"}));
+    EXPECT_EQ(reports.size(), 4);
+    EXPECT_EQ(opened, (QStringList{copy, copy}));
+    EXPECT_EQ(w.gridH->rows(), 3);
 }
 
 TEST_F(WalkIn, TheCardNumberFillsTheChildFromTheRegisterThenFromEarlierRecords) {
