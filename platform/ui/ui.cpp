@@ -2,8 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QListView>
+#include <QSplitter>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QFont>
 #include <QInputDialog>
@@ -98,9 +99,9 @@ int lastShownSection(const QHeaderView* h) {
     return -1;
 }
 
-// Widens the columns of a file dialog's list to their titles and texts and
-// the dialog to its columns, as far as its screen allows; it never narrows
-// them.
+// Widens the columns of a file dialog's list to their titles and texts, its
+// side bar to its names and the dialog to both, as far as its screen
+// allows; it never narrows them.
 void fitFileDialog(QFileDialog* d) {
     auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view || !view->isVisibleTo(d))
@@ -123,44 +124,78 @@ void fitFileDialog(QFileDialog* d) {
         }
         need += want;
     }
+    // The side bar (the computer, the home folder) sits left of the list in
+    // the dialog's splitter.
+    auto* side = d->findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = d->findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!side || !splitter || !side->isVisibleTo(d) || splitter->count() != 2 || splitter->widget(0) != side)
+        side = nullptr;
+    const int sideNeed = side ? side->sizeHintForColumn(0) : 0;
     const QScreen* screen = d->screen() ? d->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    // Part of a wider dialog may go to its side bar: measured again.
+    // Part of a wider dialog may go to the other pane: measured again.
     for (int round = 0; round < 3; ++round) {
-        const int extra = need - view->viewport()->width();
-        const int width = std::min(d->width() + extra, area.width());
-        if (extra <= 0 || width <= d->width())
+        const int listExtra = std::max(0, need - view->viewport()->width());
+        const int sideExtra = side ? std::max(0, sideNeed - side->viewport()->width()) : 0;
+        if (listExtra + sideExtra == 0)
             return;
-        const int left = std::clamp(d->geometry().center().x() - width / 2, area.left(), area.right() + 1 - width);
-        d->setGeometry(left, d->y(), width, d->height());
-        if (QLayout* l = d->layout())
-            l->activate();
+        const int before = d->width();
+        const int width = std::min(before + listExtra + sideExtra, area.width());
+        if (width > before) {
+            const int left = std::clamp(d->geometry().center().x() - width / 2, area.left(), area.right() + 1 - width);
+            d->setGeometry(left, d->y(), width, d->height());
+            if (QLayout* l = d->layout())
+                l->activate();
+        }
+        if (sideExtra > 0) {
+            // The side bar's part comes out of the list's pane.
+            QList<int> sizes = splitter->sizes();
+            sizes[0] += sideExtra;
+            sizes[1] -= sideExtra;
+            splitter->setSizes(sizes);
+        } else if (d->width() == before) {
+            return;  // as wide as the screen allows
+        }
     }
 }
 
 // Qt's file dialogs, ours and the ones Qt's print dialog opens, are made for
 // English texts: their columns cut Chinese dates, sizes and types
-// ("2026/1… 11:06"). Each is fitted when it is shown, and again whenever one
-// of its folders has been read.
+// ("2026/1… 11:06"), their side bar a longer name. Each is fitted when it is
+// shown, and again at once whenever rows or names come or change, before
+// they are painted: its folder is read in the background, and the rows of
+// its first paint are often there before it.
 class FileDialogFitter : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Show)
+        if (e->type() == QEvent::Show) {
             if (auto* d = qobject_cast<QFileDialog*>(watched)) {
                 if (!d->property(kFittedProperty).toBool()) {
                     d->setProperty(kFittedProperty, true);
-                    if (auto* files = d->findChild<QFileSystemModel*>())
-                        connect(files, &QFileSystemModel::directoryLoaded, d, [d] { fitFileDialog(d); },
-                                Qt::QueuedConnection);
+                    // The list's rows and the side bar's names.
+                    for (const char* name : {"treeView", "sidebar"})
+                        if (auto* view = d->findChild<QAbstractItemView*>(QString::fromLatin1(name)))
+                            if (view->model())
+                                watch(d, view->model());
                 }
                 fitFileDialog(d);
             }
+        }
         return QObject::eventFilter(watched, e);
+    }
+
+private:
+    static void watch(QFileDialog* d, const QAbstractItemModel* m) {
+        const auto fit = [d] { fitFileDialog(d); };
+        connect(m, &QAbstractItemModel::rowsInserted, d, fit);
+        connect(m, &QAbstractItemModel::dataChanged, d, fit);
+        connect(m, &QAbstractItemModel::layoutChanged, d, fit);
+        connect(m, &QAbstractItemModel::modelReset, d, fit);
     }
 };
 }  // namespace
