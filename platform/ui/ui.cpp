@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QListView>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSplitter>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -90,6 +94,7 @@ public:
 };
 
 const char* const kFittedProperty = "vantoFileDialogFitted";
+const char* const kPrintFileProperty = "vantoPrintFilePlaced";
 
 // The last section of the header that is shown.
 int lastShownSection(const QHeaderView* h) {
@@ -184,6 +189,8 @@ protected:
                                 watch(d, view->model());
                 }
                 fitFileDialog(d);
+            } else if (auto* p = qobject_cast<QPrintDialog*>(watched)) {
+                placePrintFile(p);
             }
         }
         return QObject::eventFilter(watched, e);
@@ -197,8 +204,40 @@ private:
         connect(m, &QAbstractItemModel::layoutChanged, d, fit);
         connect(m, &QAbstractItemModel::modelReset, d, fit);
     }
+
+    // Qt names the file of "打印到文件" in the folder the program was started
+    // from (when that lies in the home folder): the file dialogs' rule puts it
+    // where the user keeps files, before the user sees it. A name the
+    // program gave the printer stays.
+    static void placePrintFile(QPrintDialog* p) {
+        if (p->property(kPrintFileProperty).toBool())
+            return;
+        p->setProperty(kPrintFileProperty, true);
+        auto* name = p->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!name || !p->printer() || !p->printer()->outputFileName().isEmpty())
+            return;
+        const QFileInfo qts(name->text());
+        if (!qts.isAbsolute() || qts.absolutePath() != QDir::currentPath())
+            return;
+        // Where Qt has no name of its own, its text is the folder and a "/".
+        const QString placed = startingPath(qts.fileName());
+        name->setText(qts.fileName().isEmpty() && !placed.endsWith(QLatin1Char('/')) ? placed + QLatin1Char('/') : placed);
+    }
 };
 }  // namespace
+
+QString startingPath(const QString& initial) {
+    const QDir home(QDir::homePath());
+    if (initial.isEmpty())
+        return home.path();
+    // A relative name is taken in the home folder; a folder that is not
+    // there (Qt would fall back to the working folder) gives the home folder
+    // with the name.
+    const QFileInfo given(home, initial);
+    if (given.isDir() || given.dir().exists())
+        return given.absoluteFilePath();
+    return home.filePath(given.fileName());
+}
 
 QFont formFont() {
     // The forms were laid out for a 9-point CJK font; Noto Sans CJK SC is the
@@ -379,7 +418,7 @@ QString fileName(QWidget* parent, FileKind kind, const QString& caption, const Q
     ReturnFocus back(parent);
     // Qt's own dialog, never the desktop's: it speaks the program's Chinese
     // whatever the desktop's language.
-    QFileDialog dialog(parent, caption, initial, filter);
+    QFileDialog dialog(parent, caption, startingPath(initial), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     switch (kind) {
     case FileKind::Existing:

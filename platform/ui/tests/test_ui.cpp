@@ -296,6 +296,65 @@ TEST_F(UserFolders, AFileDialogIsWholeFromItsFirstPaint) {
     EXPECT_EQ(watch.cut, QStringList());
 }
 
+// Every file dialog starts where the user keeps files: in the folder a path
+// names, else in the home folder with the name given; never in the folder
+// the program was started from.
+TEST_F(UserFolders, FileDialogsStartInTheUsersFolders) {
+    using platform::ui::FileKind;
+    QFile photo(other + "/照片.jpg");
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.close();
+    struct Case {
+        FileKind kind;
+        QString initial, folder, file;
+    };
+    const QList<Case> cases = {
+        {FileKind::Save, "temp.htm", home, home + "/temp.htm"},  // a page's "另存为"
+        {FileKind::Save, "", home, ""},
+        {FileKind::Existing, "", home, ""},  // an import
+        {FileKind::AnyName, "vantodb2026-12-16.vto", home, home + "/vantodb2026-12-16.vto"},  // a backup
+        {FileKind::Existing, other + "/照片.jpg", other, other + "/照片.jpg"},  // a photo chosen before
+        {FileKind::Save, other + "/已删除/名单.xlsx", home, home + "/名单.xlsx"},  // a folder no longer there
+    };
+    for (const Case& c : cases) {
+        QString folder, file;
+        whileModal([&] { platform::ui::fileName(nullptr, c.kind, QString(), QString(), c.initial); },
+                   [&](QWidget* w) {
+                       auto* d = qobject_cast<QFileDialog*>(w);
+                       ASSERT_TRUE(d);
+                       folder = d->directory().absolutePath();
+                       file = d->selectedFiles().value(0);
+                   });
+        EXPECT_EQ(folder, c.folder) << c.initial.toStdString();
+        if (!c.file.isEmpty())
+            EXPECT_EQ(file, c.file) << c.initial.toStdString();
+    }
+}
+
+// The print dialog's "打印到文件" names its file in the home folder, and its
+// chooser starts there, not in the folder the program was started from.
+TEST_F(UserFolders, ThePrintDialogsFileStartsInTheHomeFolder) {
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    QString name, chooserFolder;
+    whileModal([&] { print.exec(); },
+               [&](QWidget* w) {
+                   auto* edit = w->findChild<QLineEdit*>("filename");
+                   auto* browse = w->findChild<QAbstractButton*>("fileBrowser");
+                   ASSERT_TRUE(edit && browse && browse->isVisible());
+                   name = edit->text();
+                   whileModal([&] { browse->click(); },
+                              [&](QWidget* files) {
+                                  if (auto* d = qobject_cast<QFileDialog*>(files))
+                                      chooserFolder = d->directory().absolutePath();
+                              },
+                              w);
+               });
+    EXPECT_TRUE(name.startsWith(home + "/")) << name.toStdString();
+    EXPECT_EQ(QFileInfo(name).absolutePath(), home);
+    EXPECT_EQ(chooserFolder, home);
+}
+
 // A modal window that closes gives the keyboard back to the window it was
 // opened over, at the control that had it: nothing else does that without a
 // window manager.
