@@ -1,5 +1,7 @@
 #include "platform/base/processlocale.h"
 
+#include <QtCore/private/qlocale_p.h>
+
 #include <array>
 #include <clocale>
 #include <optional>
@@ -41,6 +43,13 @@ void useChineseLocale() {
     // fall back to C.UTF-8 itself and say so on every start).
     if (!std::setlocale(LC_ALL, ""))
         std::setlocale(LC_ALL, "C.UTF-8");
+    // Qt reads the system's locale from the variables once, when a locale is
+    // first asked for, and keeps it. In a program linked with the browser
+    // engine that is before main: a library of the engine's (Qt Quick) makes
+    // a locale in its static initializers as it is loaded. A system locale
+    // object made for a moment has Qt read the variables again at its next
+    // use.
+    { const QSystemLocale rereadAtNextUse; }
 }
 
 QProcessEnvironment startEnvironment() {

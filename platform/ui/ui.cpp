@@ -2,8 +2,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QListView>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSplitter>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QFont>
 #include <QInputDialog>
@@ -89,6 +94,7 @@ public:
 };
 
 const char* const kFittedProperty = "vantoFileDialogFitted";
+const char* const kPrintFileProperty = "vantoPrintFilePlaced";
 
 // The last section of the header that is shown.
 int lastShownSection(const QHeaderView* h) {
@@ -98,9 +104,9 @@ int lastShownSection(const QHeaderView* h) {
     return -1;
 }
 
-// Widens the columns of a file dialog's list to their titles and texts and
-// the dialog to its columns, as far as its screen allows; it never narrows
-// them.
+// Widens the columns of a file dialog's list to their titles and texts, its
+// side bar to its names and the dialog to both, as far as its screen
+// allows; it never narrows them.
 void fitFileDialog(QFileDialog* d) {
     auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view || !view->isVisibleTo(d))
@@ -123,47 +129,115 @@ void fitFileDialog(QFileDialog* d) {
         }
         need += want;
     }
+    // The side bar (the computer, the home folder) sits left of the list in
+    // the dialog's splitter.
+    auto* side = d->findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = d->findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!side || !splitter || !side->isVisibleTo(d) || splitter->count() != 2 || splitter->widget(0) != side)
+        side = nullptr;
+    const int sideNeed = side ? side->sizeHintForColumn(0) : 0;
     const QScreen* screen = d->screen() ? d->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    // Part of a wider dialog may go to its side bar: measured again.
+    // Part of a wider dialog may go to the other pane: measured again.
     for (int round = 0; round < 3; ++round) {
-        const int extra = need - view->viewport()->width();
-        const int width = std::min(d->width() + extra, area.width());
-        if (extra <= 0 || width <= d->width())
+        const int listExtra = std::max(0, need - view->viewport()->width());
+        const int sideExtra = side ? std::max(0, sideNeed - side->viewport()->width()) : 0;
+        if (listExtra + sideExtra == 0)
             return;
-        const int left = std::clamp(d->geometry().center().x() - width / 2, area.left(), area.right() + 1 - width);
-        d->setGeometry(left, d->y(), width, d->height());
-        if (QLayout* l = d->layout())
-            l->activate();
+        const int before = d->width();
+        const int width = std::min(before + listExtra + sideExtra, area.width());
+        if (width > before) {
+            const int left = std::clamp(d->geometry().center().x() - width / 2, area.left(), area.right() + 1 - width);
+            d->setGeometry(left, d->y(), width, d->height());
+            if (QLayout* l = d->layout())
+                l->activate();
+        }
+        if (sideExtra > 0) {
+            // The side bar's part comes out of the list's pane.
+            QList<int> sizes = splitter->sizes();
+            sizes[0] += sideExtra;
+            sizes[1] -= sideExtra;
+            splitter->setSizes(sizes);
+        } else if (d->width() == before) {
+            return;  // as wide as the screen allows
+        }
     }
 }
 
 // Qt's file dialogs, ours and the ones Qt's print dialog opens, are made for
 // English texts: their columns cut Chinese dates, sizes and types
-// ("2026/1… 11:06"). Each is fitted when it is shown, and again whenever one
-// of its folders has been read.
+// ("2026/1… 11:06"), their side bar a longer name. Each is fitted when it is
+// shown, and again at once whenever rows or names come or change, before
+// they are painted: its folder is read in the background, and the rows of
+// its first paint are often there before it.
 class FileDialogFitter : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Show)
+        if (e->type() == QEvent::Show) {
             if (auto* d = qobject_cast<QFileDialog*>(watched)) {
                 if (!d->property(kFittedProperty).toBool()) {
                     d->setProperty(kFittedProperty, true);
-                    if (auto* files = d->findChild<QFileSystemModel*>())
-                        connect(files, &QFileSystemModel::directoryLoaded, d, [d] { fitFileDialog(d); },
-                                Qt::QueuedConnection);
+                    // The list's rows and the side bar's names.
+                    for (const char* name : {"treeView", "sidebar"})
+                        if (auto* view = d->findChild<QAbstractItemView*>(QString::fromLatin1(name)))
+                            if (view->model())
+                                watch(d, view->model());
                 }
                 fitFileDialog(d);
+            } else if (auto* p = qobject_cast<QPrintDialog*>(watched)) {
+                placePrintFile(p);
             }
+        }
         return QObject::eventFilter(watched, e);
+    }
+
+private:
+    static void watch(QFileDialog* d, const QAbstractItemModel* m) {
+        const auto fit = [d] { fitFileDialog(d); };
+        connect(m, &QAbstractItemModel::rowsInserted, d, fit);
+        connect(m, &QAbstractItemModel::dataChanged, d, fit);
+        connect(m, &QAbstractItemModel::layoutChanged, d, fit);
+        connect(m, &QAbstractItemModel::modelReset, d, fit);
+    }
+
+    // Qt names the file of "打印到文件" in the folder the program was started
+    // from (when that lies in the home folder): the file dialogs' rule puts it
+    // where the user keeps files, before the user sees it. A name the
+    // program gave the printer stays.
+    static void placePrintFile(QPrintDialog* p) {
+        if (p->property(kPrintFileProperty).toBool())
+            return;
+        p->setProperty(kPrintFileProperty, true);
+        auto* name = p->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!name || !p->printer() || !p->printer()->outputFileName().isEmpty())
+            return;
+        const QFileInfo qts(name->text());
+        if (!qts.isAbsolute() || qts.absolutePath() != QDir::currentPath())
+            return;
+        // Where Qt has no name of its own, its text is the folder and a "/".
+        const QString placed = startingPath(qts.fileName());
+        name->setText(qts.fileName().isEmpty() && !placed.endsWith(QLatin1Char('/')) ? placed + QLatin1Char('/') : placed);
     }
 };
 }  // namespace
+
+QString startingPath(const QString& initial) {
+    const QDir home(QDir::homePath());
+    if (initial.isEmpty())
+        return home.path();
+    // A relative name is taken in the home folder; a folder that is not
+    // there (Qt would fall back to the working folder) gives the home folder
+    // with the name.
+    const QFileInfo given(home, initial);
+    if (given.isDir() || given.dir().exists())
+        return given.absoluteFilePath();
+    return home.filePath(given.fileName());
+}
 
 QFont formFont() {
     // The forms were laid out for a 9-point CJK font; Noto Sans CJK SC is the
@@ -344,7 +418,7 @@ QString fileName(QWidget* parent, FileKind kind, const QString& caption, const Q
     ReturnFocus back(parent);
     // Qt's own dialog, never the desktop's: it speaks the program's Chinese
     // whatever the desktop's language.
-    QFileDialog dialog(parent, caption, initial, filter);
+    QFileDialog dialog(parent, caption, startingPath(initial), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     switch (kind) {
     case FileKind::Existing:

@@ -87,8 +87,8 @@ Answer message(const QString& text, Buttons buttons = Buttons::Ok, const QString
                Icon icon = Icon::None);
 QString inputBox(const QString& prompt, const QString& title = QString(), const QString& value = QString());
 // filter: Qt's form ("Pictures (*.png *.jpg);;All (*)"); selectedFilter the
-// index of the one preselected; initial the file name the dialog starts with.
-// An empty text when the user cancels.
+// index of the one preselected; initial the file name the dialog starts with,
+// placed by startingPath. An empty text when the user cancels.
 QString fileName(QWidget* parent, FileKind kind, const QString& caption, const QString& filter,
                  const QString& initial = QString(), int selectedFilter = 0);
 // fileName of the kinds Existing and Save.
@@ -96,6 +96,10 @@ QString openFileName(QWidget* parent, const QString& caption, const QString& fil
                      const QString& initial = QString(), int selectedFilter = 0);
 QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
                      const QString& initial = QString(), int selectedFilter = 0);
+// Where every file dialog starts, ours and the print dialog's "打印到文件":
+// in the folder an absolute path names, else in the user's home folder with
+// the name given; never in the folder the program was started from.
+QString startingPath(const QString& initial);
 // A filter of description and pattern pairs separated by "|" in Qt's form.
 QString filterFromPairs(const QString& pairs);
 // Shows the dialog modally and returns its result code.

@@ -1,4 +1,5 @@
 #include "platform/ui/ui.h"
+#include "testsupport/filedialogs.h"
 #include "testsupport/layoutcheck.h"
 #include "testsupport/qtprint.h"
 
@@ -13,6 +14,7 @@
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QMap>
 #include <QMessageBox>
@@ -31,26 +33,9 @@
 
 namespace {
 
-// Runs look on the first modal window the call opens (Qt's own, no test
-// responder installed), then closes it. A window opened over another modal
-// one (opener) is looked for above it.
 void whileModal(const std::function<void()>& call, const std::function<void(QWidget*)>& look,
                 QWidget* opener = nullptr) {
-    bool looked = false;
-    std::function<void()> poll = [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == opener) {
-            QTimer::singleShot(10, poll);
-            return;
-        }
-        look(modal);
-        looked = true;
-        if (auto* d = qobject_cast<QDialog*>(modal))
-            d->reject();
-    };
-    QTimer::singleShot(0, poll);
-    call();
-    EXPECT_TRUE(looked);
+    EXPECT_TRUE(testsupport::whileModal(call, look, opener));
 }
 
 // A folder of an import as a school doctor keeps it: a folder of photos
@@ -85,20 +70,8 @@ struct DialogReading {
 
 DialogReading readFileDialog(QWidget* dialog, int rows, const QString& picture) {
     DialogReading reading;
-    auto* view = dialog->findChild<QTreeView*>("treeView");
-    EXPECT_TRUE(view);
-    if (!view)
-        return reading;
-    QAbstractItemModel* m = view->model();
-    // The list is read in the background, and the dialog fitted to it then.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m->rowCount(view->rootIndex()) >= rows; }));
-    QTest::qWaitFor([&] { return testsupport::cutTexts(dialog).isEmpty(); }, 2000);
-    for (int r = 0; r < m->rowCount(view->rootIndex()); ++r) {
-        QStringList row;
-        for (int c = 0; c < 4; ++c)
-            row << m->index(r, c, view->rootIndex()).data().toString();
-        reading.rows[row[0]] = row;
-    }
+    reading.rows = testsupport::fileDialogRows(dialog, rows);
+    EXPECT_GE(reading.rows.size(), rows);
     reading.cut = testsupport::cutTexts(dialog);
     reading.geometry = dialog->geometry();
     reading.screen = dialog->screen()->availableGeometry();
@@ -150,18 +123,12 @@ TEST(FileDialog, ReadsInChineseWhateverTheDesktopsLanguage) {
                [&](QWidget* w) {
                    auto* view = w->findChild<QTreeView*>("treeView");
                    ASSERT_TRUE(view);
+                   const QMap<QString, QStringList> rows = testsupport::fileDialogRows(w, 2);
                    QAbstractItemModel* m = view->model();
-                   // The list is read in the background.
-                   for (int i = 0; i < 500 && m->rowCount(view->rootIndex()) < 2; ++i)
-                       QTest::qWait(10);
                    for (int c = 0; c < m->columnCount(view->rootIndex()); ++c)
                        headers << m->headerData(c, Qt::Horizontal).toString();
-                   for (int r = 0; r < m->rowCount(view->rootIndex()); ++r) {
-                       QStringList row;
-                       for (int c = 0; c < 4; ++c)
-                           row << m->index(r, c, view->rootIndex()).data().toString();
-                       (row[0] == "照片" ? folderRow : fileRow) = row;
-                   }
+                   folderRow = rows.value("照片");
+                   fileRow = rows.value("名单.xlsx");
                });
     EXPECT_EQ(headers, (QStringList{"名称", "体积", "类型", "修改日期"}));
     ASSERT_EQ(folderRow.size(), 4);
@@ -235,6 +202,157 @@ TEST(FileDialog, ThePrintDialogsFileChooserReadsChinese) {
     EXPECT_EQ(d.rows.value("照片").value(2), "文件夹");
     EXPECT_EQ(d.cut, QStringList());
     EXPECT_TRUE(d.screen.contains(d.geometry)) << d.geometry.width() << " wide";
+}
+
+namespace {
+
+// The home folder and the working folder of the process for a test: the
+// working folder inside the home (a checkout's build folder), as a program
+// started from a terminal there has them.
+class UserFolders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(base.isValid());
+        savedHome = qgetenv("HOME");
+        savedWorking = QDir::currentPath();
+        home = base.path() + "/张小明的文件夹";
+        working = home + "/vanto/build";
+        other = base.path() + "/导出";
+        ASSERT_TRUE(QDir().mkpath(working) && QDir().mkpath(other));
+        qputenv("HOME", home.toLocal8Bit());
+        ASSERT_TRUE(QDir::setCurrent(working));
+    }
+    void TearDown() override {
+        QDir::setCurrent(savedWorking);
+        qputenv("HOME", savedHome);
+    }
+    QTemporaryDir base;
+    QString home, working, other;
+
+private:
+    QByteArray savedHome;
+    QString savedWorking;
+};
+
+// The names of a file dialog's side bar that it cuts: wider than their
+// cells or than the bar shows.
+QStringList sideBarCuts(QWidget* dialog) {
+    QStringList cut;
+    auto* side = dialog->findChild<QListView*>("sidebar");
+    if (!side || !side->isVisibleTo(dialog))
+        return cut;
+    const QAbstractItemModel* m = side->model();
+    for (int r = 0; r < m->rowCount(side->rootIndex()); ++r) {
+        const QModelIndex ix = m->index(r, side->modelColumn(), side->rootIndex());
+        const QRect cell = side->visualRect(ix);
+        const int need = side->sizeHintForIndex(ix).width();
+        if (cell.isValid() && (need > cell.width() || cell.x() + need > side->viewport()->width()))
+            cut << QStringLiteral("sidebar[%1]: %2").arg(r).arg(ix.data().toString());
+    }
+    return cut;
+}
+
+// The texts a file dialog's list and side bar cut as they are painted, from
+// their first paint on, each once.
+class PaintWatch : public QObject {
+public:
+    QStringList cut;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Paint)
+            return false;
+        auto* view = qobject_cast<QAbstractItemView*>(watched->parent());
+        auto* dialog = view ? qobject_cast<QFileDialog*>(view->window()) : nullptr;
+        if (!dialog || watched != view->viewport() ||
+            (view->objectName() != "treeView" && view->objectName() != "sidebar"))
+            return false;
+        ++paints;
+        for (const QString& text : testsupport::cutTexts(dialog) + sideBarCuts(dialog))
+            if (!cut.contains(text))
+                cut << text;
+        return false;
+    }
+};
+
+}  // namespace
+
+// A file dialog is whole from its first paint: its folder is read in the
+// background, and no row that comes is painted in columns too narrow for
+// it; the side bar shows the home folder's longer name whole.
+TEST_F(UserFolders, AFileDialogIsWholeFromItsFirstPaint) {
+    ImportFolder folder;
+    PaintWatch watch;
+    QApplication::instance()->installEventFilter(&watch);
+    whileModal([&] { platform::ui::openFileName(nullptr, "导入", QString(), folder.dir.path()); },
+               [&](QWidget* w) {
+                   EXPECT_GE(testsupport::fileDialogRows(w, 2).size(), 2);
+                   // The rows that came have been painted too.
+                   QTest::qWait(200);
+               });
+    QApplication::instance()->removeEventFilter(&watch);
+    EXPECT_GT(watch.paints, 0);
+    EXPECT_EQ(watch.cut, QStringList());
+}
+
+// Every file dialog starts where the user keeps files: in the folder a path
+// names, else in the home folder with the name given; never in the folder
+// the program was started from.
+TEST_F(UserFolders, FileDialogsStartInTheUsersFolders) {
+    using platform::ui::FileKind;
+    QFile photo(other + "/照片.jpg");
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.close();
+    struct Case {
+        FileKind kind;
+        QString initial, folder, file;
+    };
+    const QList<Case> cases = {
+        {FileKind::Save, "temp.htm", home, home + "/temp.htm"},  // a page's "另存为"
+        {FileKind::Save, "", home, ""},
+        {FileKind::Existing, "", home, ""},  // an import
+        {FileKind::AnyName, "vantodb2026-12-16.vto", home, home + "/vantodb2026-12-16.vto"},  // a backup
+        {FileKind::Existing, other + "/照片.jpg", other, other + "/照片.jpg"},  // a photo chosen before
+        {FileKind::Save, other + "/已删除/名单.xlsx", home, home + "/名单.xlsx"},  // a folder no longer there
+    };
+    for (const Case& c : cases) {
+        QString folder, file;
+        whileModal([&] { platform::ui::fileName(nullptr, c.kind, QString(), QString(), c.initial); },
+                   [&](QWidget* w) {
+                       auto* d = qobject_cast<QFileDialog*>(w);
+                       ASSERT_TRUE(d);
+                       folder = d->directory().absolutePath();
+                       file = d->selectedFiles().value(0);
+                   });
+        EXPECT_EQ(folder, c.folder) << c.initial.toStdString();
+        if (!c.file.isEmpty())
+            EXPECT_EQ(file, c.file) << c.initial.toStdString();
+    }
+}
+
+// The print dialog's "打印到文件" names its file in the home folder, and its
+// chooser starts there, not in the folder the program was started from.
+TEST_F(UserFolders, ThePrintDialogsFileStartsInTheHomeFolder) {
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    QString name, chooserFolder;
+    whileModal([&] { print.exec(); },
+               [&](QWidget* w) {
+                   auto* edit = w->findChild<QLineEdit*>("filename");
+                   auto* browse = w->findChild<QAbstractButton*>("fileBrowser");
+                   ASSERT_TRUE(edit && browse && browse->isVisible());
+                   name = edit->text();
+                   whileModal([&] { browse->click(); },
+                              [&](QWidget* files) {
+                                  if (auto* d = qobject_cast<QFileDialog*>(files))
+                                      chooserFolder = d->directory().absolutePath();
+                              },
+                              w);
+               });
+    EXPECT_TRUE(name.startsWith(home + "/")) << name.toStdString();
+    EXPECT_EQ(QFileInfo(name).absolutePath(), home);
+    EXPECT_EQ(chooserFolder, home);
 }
 
 // A modal window that closes gives the keyboard back to the window it was
