@@ -11,6 +11,7 @@
 #include "platform/db/textkey.h"
 #include "platform/grid/grid.h"
 #include "platform/ui/gapoption.h"
+#include "platform/ui/datepicker.h"
 #include "platform/ui/ui.h"
 
 #include <QDateEdit>
@@ -284,6 +285,10 @@ std::vector<Line> linesJoinedHere(const Conditions& cond, const platform::TextKe
 }  // namespace
 
 void frmTJH::cmdSearch_Click() {
+    // A search on a date that was refused would list another range than the
+    // one typed: the refusal is told and nothing is searched.
+    if (!platform::ui::commitDatesForSave({dtStart, dtEnd}))
+        return;
     auto& st = state();
     try {
         gridChild->clearRows();

@@ -7,6 +7,7 @@
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid.h"
+#include "platform/ui/datepicker.h"
 #include "platform/ui/ui.h"
 #include "vision/core/helpers.h"
 #include "vision/core/state.h"
@@ -137,6 +138,10 @@ QString storedDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-d
 }  // namespace
 
 void frmSJ::cmdSearch_Click() {
+    // A search on a date that was refused would list another range than the
+    // one typed: the refusal is told and nothing is searched.
+    if (!platform::ui::commitDatesForSave({dStartDate, dEndDate}))
+        return;
     VisionState& st = state();
     gridH->setRows(1);
     gridH->setCols(historyColumns);

@@ -2,11 +2,13 @@
 #include "clinic/checkuplists/checkuplists.h"
 #include "clinic/checkuplists/frmTJH.h"
 #include "listfixture.h"
+#include "testsupport/datekeys.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -99,6 +101,31 @@ TEST_F(History, SearchByCardNumberNameAndDateRange) {
         w.cmdSearch->click();
         EXPECT_EQ(lines(w), c.expected) << c.no << " / " << c.name << " / " << c.range;
     }
+}
+
+// A date typed into the range that does not exist is told, and the search
+// does not list another range in its place: the list stays as it was.
+TEST_F(History, ASearchOnARefusedDateIsToldAndListsNothing) {
+    frmTJH w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.dtStart->setDate(QDate(2009, 2, 28));
+    w.dtEnd->setDate(QDate(2009, 4, 30));
+    testsupport::ScriptedResponder r;
+    w.opt2->setChecked(true);
+    testsupport::clickDatePart(w.dtStart, 2);
+    testsupport::typeKeys("31");
+    QTest::mouseClick(w.cmdSearch, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(r.texts(), QStringList{testsupport::notAnExistingDate("2009-02-31")});
+    EXPECT_EQ(w.dtStart->date(), QDate(2009, 2, 28));
+    EXPECT_EQ(w.gridChild->rows(), 1);
+    // Searched again on the date it holds, the list comes.
+    r.messages.clear();
+    QTest::mouseClick(w.cmdSearch, Qt::LeftButton);
+    EXPECT_TRUE(r.texts().isEmpty());
+    EXPECT_EQ(w.gridChild->rows(), 5);
 }
 
 // The list's definition: the check-ups joined to their children on the

@@ -315,6 +315,27 @@ TEST_F(WalkIn, ADateThatDoesNotExistIsToldAndNeitherSavedNorUpdated) {
     EXPECT_EQ(w.gridH->cellText(row, 7), born);
 }
 
+// A range date that does not exist is told, and the history lists no other
+// range in its place.
+TEST_F(WalkIn, ASearchOnARefusedDateIsToldAndListsNoOtherRange) {
+    addWalkIn("1", "甲", QDate::currentDate());
+    frmSJ& w = start();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_GT(rowOf(w.gridH, "甲"), 0);
+    ScriptedResponder r;
+    // Searched, this range would leave 甲 out.
+    w.dStartDate->setDate(QDate(2023, 2, 28));
+    w.dEndDate->setDate(QDate(2023, 3, 31));
+    testsupport::clickDatePart(w.dStartDate, 2);
+    testsupport::typeKeys("31");
+    QTest::mouseClick(w.cmdSearch, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(r.texts(), QStringList{testsupport::notAnExistingDate("2023-02-31")});
+    EXPECT_EQ(ymd(w.dStartDate->date()), "2023-02-28");
+    EXPECT_GT(rowOf(w.gridH, "甲"), 0);
+}
+
 // Values typed faster than a busy machine reads them, each ended with Enter
 // and handled in one go: every grade is the grade of the whole value, also
 // where a part of it ("+", "+3") would grade otherwise.
