@@ -106,8 +106,10 @@ int lastShownSection(const QHeaderView* h) {
 
 // Widens the columns of a file dialog's list to their titles and texts, its
 // side bar to its names and the dialog to both, as far as its screen
-// allows; it never narrows them.
-void fitFileDialog(QFileDialog* d) {
+// allows; it never narrows them. A dialog not yet placed (it is being shown
+// and Qt centres it over its window next) only grows: a place given now
+// would keep it where Qt made it, in the screen's corner.
+void fitFileDialog(QFileDialog* d, bool placed = true) {
     auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view || !view->isVisibleTo(d))
         return;
@@ -149,8 +151,13 @@ void fitFileDialog(QFileDialog* d) {
         const int before = d->width();
         const int width = std::min(before + listExtra + sideExtra, area.width());
         if (width > before) {
-            const int left = std::clamp(d->geometry().center().x() - width / 2, area.left(), area.right() + 1 - width);
-            d->setGeometry(left, d->y(), width, d->height());
+            if (placed) {
+                const int left =
+                    std::clamp(d->geometry().center().x() - width / 2, area.left(), area.right() + 1 - width);
+                d->setGeometry(left, d->y(), width, d->height());
+            } else {
+                d->resize(width, d->height());
+            }
             if (QLayout* l = d->layout())
                 l->activate();
         }
@@ -188,7 +195,8 @@ protected:
                             if (view->model())
                                 watch(d, view->model());
                 }
-                fitFileDialog(d);
+                // The dialog's own show, after this, centres it.
+                fitFileDialog(d, false);
             } else if (auto* p = qobject_cast<QPrintDialog*>(watched)) {
                 placePrintFile(p);
             }

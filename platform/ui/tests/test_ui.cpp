@@ -172,6 +172,32 @@ TEST(FileDialog, OpensWideEnoughForItsColumns) {
     EXPECT_TRUE(d.screen.contains(d.geometry)) << d.geometry.width() << " wide";
 }
 
+// A file dialog opens over the window it belongs to, also when it comes
+// wider than Qt made it (the columns it kept from the last dialog are wider
+// than its list): widening it never puts it into the screen's corner.
+TEST(FileDialog, OpensOverItsWindowWhenWidened) {
+    ImportFolder folder;
+    QWidget window;
+    // Off the screen's centre, with room for the dialog over it.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window.setGeometry(screen.x() + 130, screen.y() + 90, 660, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto open = [&] { platform::ui::openFileName(&window, "导入", "表格 (*.xlsx)", folder.dir.path()); };
+    // The first dialog widens its columns to the long name; the next one
+    // starts with them.
+    whileModal(open, [&](QWidget* w) { testsupport::fileDialogRows(w, 2); });
+    QRect opened;
+    int naturalWidth = 0;
+    whileModal(open, [&](QWidget* w) {
+        opened = w->geometry();
+        naturalWidth = w->sizeHint().width();
+    });
+    ASSERT_GT(opened.width(), naturalWidth) << "the dialog came as Qt made it";
+    EXPECT_LE((opened.center() - window.geometry().center()).manhattanLength(), 40)
+        << opened.x() << "," << opened.y() << " " << opened.width() << "x" << opened.height();
+}
+
 // Qt's print dialog's "打印到文件" chooser is Qt's own file dialog in Chinese:
 // its dates are written in the process's Chinese locale, and it opens wide
 // enough for them.
