@@ -1,6 +1,7 @@
 #include "clinic/checkup/frmSJ.h"
 #include "clinic/checkuplists/checkuplists.h"
 #include "clinic/checkuplists/frmTJH.h"
+#include "common/frmErr.h"
 #include "listfixture.h"
 #include "testsupport/datekeys.h"
 
@@ -255,6 +256,7 @@ TEST_F(History, ListsTheLinesOfItsStatementAsTheServerComparesTexts) {
         // card share a check-up), no other. The list is searched again after
         // each delete for the lines still sharing one.
         testsupport::ScriptedResponder r;
+        QString searchError;
         for (int left = statementLines; w.gridChild->rows() > 1 && left > 0; --left) {
             const QString card = g.cellText(1, 1);
             const QVariant time = timeOf(g, 1);
@@ -270,7 +272,16 @@ TEST_F(History, ListsTheLinesOfItsStatementAsTheServerComparesTexts) {
                 break;
             EXPECT_EQ(count(ofLine, {card, time}), 0) << line;
             EXPECT_EQ(count(allLines), before - itsLines) << line;
+            // The search again: an error window there would empty the list
+            // and end the deletes early.
+            r.onDialog([&searchError](QDialog* d) {
+                if (auto* e = qobject_cast<common::frmErr*>(d))
+                    searchError = e->reportText;
+                d->reject();
+            });
             w.cmdSearch->click();
+            EXPECT_EQ(searchError.toStdString(), "") << line;
+            EXPECT_EQ(w.gridChild->rows() > 1, count(allLines) > 0) << line;
         }
         EXPECT_EQ(count(allLines), 0);
     }
