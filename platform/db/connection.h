@@ -23,8 +23,9 @@ class Statement;
 // itself never reconnects): once the server is back, the program goes on
 // without a restart. While the server is still away, that statement fails
 // with the reason the new connection failed, again saying the connection is
-// lost, and with a SQLSTATE of class 08 (isConnectionLost). A transaction open when the connection was lost is not carried over:
-// its further statements fail until it is rolled back.
+// lost, and with a SQLSTATE of class 08 (isConnectionLost). A transaction
+// open when the connection was lost is not carried over: its further
+// statements fail until it is rolled back.
 //
 // A read (Recordset::open of a statement that isRetryableRead accepts) that
 // finds a connection believed good gone, as the first statement after a

@@ -229,7 +229,8 @@ private:
             return;
         // Where Qt has no name of its own, its text is the folder and a "/".
         const QString placed = startingPath(qts.fileName());
-        name->setText(qts.fileName().isEmpty() && !placed.endsWith(QLatin1Char('/')) ? placed + QLatin1Char('/') : placed);
+        const bool folderOnly = qts.fileName().isEmpty() && !placed.endsWith(QLatin1Char('/'));
+        name->setText(folderOnly ? placed + QLatin1Char('/') : placed);
     }
 };
 }  // namespace
