@@ -38,6 +38,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <tuple>
 
 namespace nutrition {
 
@@ -111,6 +112,21 @@ QString helpText() {
 QString storedReportPage(const QString& web) {
     return htmlHead(QStringLiteral("儿童膳食指导"), QString(), 90, QStringLiteral("#ffffff"), false, false, true) +
            web + htmlTail();
+}
+
+std::optional<QString> numberEntryText(const QString& text) {
+    static const QRegularExpression plainDecimal(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
+    QString ascii = text;
+    for (QChar& ch : ascii) {
+        const char16_t u = ch.unicode();
+        if (u >= u'０' && u <= u'９')
+            ch = QChar(u'0' + (u - u'０'));
+        else if (u == u'．' || u == u'。')
+            ch = QLatin1Char('.');
+    }
+    if (ascii.isEmpty() || ascii == QLatin1String(".") || !plainDecimal.match(ascii).hasMatch())
+        return std::nullopt;
+    return ascii;
 }
 
 QString programCaption() {
@@ -336,12 +352,30 @@ void frmSJ::loadGridTJ() {
     const char* titles[7] = {"", "元素", "最低值", "最高值", "测量值", "单位", "评价"};
     for (int c = 1; c < 7; ++c)
         GridTJ->setCellText(0, c, QString::fromUtf8(titles[c]));
+    // The limits and the measured value are numbers, read by the rule of
+    // every number cell: what is no number is refused with its reason, never
+    // read as 0 (a measured 12,7 was once marked low, a limit 10,5 turned
+    // its test off).
+    for (int c = 2; c <= 4; ++c)
+        GridTJ->setColumnNumber(c);
+    QStringList notTaken;
     for (int i = 0; i < 6; ++i) {
         GridTJ->setCellText(i + 1, 1, wlysHZArr[i].left(1));
-        GridTJ->setCellText(i + 1, 2, platform::settings::get(app, mcv, QStringLiteral("min_") + wlysArr[i]));
-        GridTJ->setCellText(i + 1, 3, platform::settings::get(app, mcv, QStringLiteral("max_") + wlysArr[i]));
+        for (const auto& [c, key, name] : {std::tuple{2, "min_", "最低值"}, {3, "max_", "最高值"}}) {
+            const QString stored = platform::settings::get(app, mcv, QString::fromLatin1(key) + wlysArr[i]);
+            const std::optional<QString> limit = numberEntryText(stored);
+            GridTJ->setCellText(i + 1, c, limit.value_or(QString()));
+            if (!limit && !stored.isEmpty())
+                notTaken << wlysHZArr[i].left(1) + QStringLiteral("的") + QString::fromUtf8(name) +
+                                QStringLiteral("“") + stored + QStringLiteral("”");
+        }
         GridTJ->setCellText(i + 1, 5, platform::settings::get(app, mcv, QStringLiteral("dw_") + wlysArr[i]));
     }
+    // A limit an earlier run kept that the cell would refuse is left out, as
+    // a refused entry is, and said: its test is off until it is typed again.
+    if (!notTaken.isEmpty())
+        GridTJ->tellLater(QStringLiteral("上次保存的") + notTaken.join(QStringLiteral("、")) +
+                          QStringLiteral("不是0或更大的数字，没有填入，请重新填写。"));
 }
 
 void frmSJ::layOutSWGrid() {

@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QLineEdit>
 
+#include <optional>
+
 namespace nutrition {
 
 namespace {
@@ -35,20 +37,33 @@ void halfWidth(QLineEdit* box) {
         box->setText(text);
 }
 
+// A cell of the element grid as the number it holds: the cells take only
+// numbers, so a text that is none (or empty) is no value, never 0. A number
+// of more digits than a double holds is above every limit.
+std::optional<double> cellNumber(const platform::Grid& g, int r, int c) {
+    const std::optional<QString> text = numberEntryText(g.cellText(r, c));
+    if (!text)
+        return std::nullopt;
+    return text->toDouble();
+}
+
 }  // namespace
 
 void markElementOutOfRange(frmSJ& w, int row, int column) {
     if (column != 4 || row <= 0)
         return;
     platform::Grid& g = *w.GridTJ;
-    const double lower = toDouble(g.cellText(row, 2));
-    const double upper = toDouble(g.cellText(row, 3));
-    const double value = toDouble(g.cellText(row, 4));
+    const std::optional<double> lower = cellNumber(g, row, 2);
+    const std::optional<double> upper = cellNumber(g, row, 3);
+    const std::optional<double> value = cellNumber(g, row, 4);
     // A corrected value must not keep the mark of the value it replaced.
     g.setCellText(row, 6, QString());
-    if (upper > 0 && value > upper)
+    // An emptied value was not measured: it is neither high nor low.
+    if (!value)
+        return;
+    if (upper && *upper > 0 && *value > *upper)
         g.setCellText(row, 6, QStringLiteral("↑"));
-    if (lower >= 0 && value < lower)
+    if (lower && *lower >= 0 && *value < *lower)
         g.setCellText(row, 6, QStringLiteral("↓"));
 }
 

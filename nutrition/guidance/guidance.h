@@ -8,8 +8,9 @@ class frmSJ;
 // cell of GridTJ: only the measured value (column 4) of a data row counts.
 // The row's mark is cleared first, then "↑" is written when the upper limit
 // is above 0 and the value above it, and "↓" when the lower limit is 0 or
-// more and the value below it (so "↓" stands where both hold). An empty
-// cell reads 0.
+// more and the value below it (so "↓" stands where both hold). The cells
+// are read as the number cells they are (numberEntryText): an empty limit
+// tests nothing, and an empty value was not measured and is not marked.
 void markElementOutOfRange(frmSJ& w, int row, int column);
 
 // The height and weight boxes take their half-width form when they lose

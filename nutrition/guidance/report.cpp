@@ -204,8 +204,10 @@ void storeAndCheckShares(const frmSJ& w) {
 
 QString runReport(frmSJ& w) {
     AppState& st = state();
-    // A date typed that is no date is not stored as the one shown.
-    if (!platform::ui::commitDatesForSave({w.dtBirthday, w.dtCheckDate}))
+    // An element value or limit the grid refused is not in it, nor a date
+    // a picker refused: no report on what they held before; they have said
+    // why.
+    if (!w.GridTJ->commitForSave() || !platform::ui::commitDatesForSave({w.dtBirthday, w.dtCheckDate}))
         return {};
     const int sex = w.cmbSex->currentText().compare(L("男"), Qt::CaseInsensitive) == 0 ? 1 : 0;
     const double height = toDouble(w.txtHeight->text());

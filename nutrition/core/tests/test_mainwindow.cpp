@@ -181,11 +181,13 @@ TEST_F(MainWindow, FormLoadFromLocalParametersAndSettings) {
 }
 
 TEST_F(MainWindow, SettingsFillTheGuidanceControls) {
+    int i = 0;
     for (const char* key : {"fCa", "fFe", "fZn", "fP", "fM", "fCu"}) {
-        platform::settings::save("tolvan", "mcv", QString("MIN_") + key, QString("1") + key);
-        platform::settings::save("tolvan", "mcv", QString("max_") + key, QString("9") + key);
+        platform::settings::save("tolvan", "mcv", QString("MIN_") + key, QString("1.%1").arg(i));
+        platform::settings::save("tolvan", "mcv", QString("max_") + key, QString("9%1").arg(i++));
         platform::settings::save("tolvan", "mcv", QString("dw_") + key, "mmol/L");
     }
+    ScriptedResponder r;
     platform::settings::save("tolvan", "mcv", "ys_2", "王审核");
     platform::settings::save("tolvan", "mcv", "CMBCY", "1");
     frmSJ* w = open();
@@ -194,8 +196,8 @@ TEST_F(MainWindow, SettingsFillTheGuidanceControls) {
     EXPECT_EQ(g->cols(), 7);
     EXPECT_EQ(g->cellText(0, 6), "评价");
     EXPECT_EQ(g->cellText(3, 1), "锌");
-    EXPECT_EQ(g->cellText(3, 2), "1fZn");
-    EXPECT_EQ(g->cellText(6, 3), "9fCu");
+    EXPECT_EQ(g->cellText(3, 2), "1.2");
+    EXPECT_EQ(g->cellText(6, 3), "95");
     EXPECT_EQ(g->cellText(1, 5), "mmol/L");
     EXPECT_EQ(g->comboItems(1, 5), (QStringList{"μmol/L", "mmol/L"}));
     EXPECT_TRUE(g->isColumnLocked(6));
@@ -219,6 +221,32 @@ TEST_F(MainWindow, SettingsFillTheGuidanceControls) {
         EXPECT_EQ(w->GridTJ->cellText(1, 2), "");
         EXPECT_EQ(w->cmbCY->currentIndex(), 0) << stored;
     }
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+}
+
+// Limits an earlier run kept are read as the grid's number cells read what
+// is typed: full-width digits and stops as ASCII; what the cells would
+// refuse is left out and said at once, so that no test is off unseen.
+TEST_F(MainWindow, StoredLimitsAreReadAsTheNumberCellsReadThem) {
+    struct Limit {
+        const char *key, *stored, *cell;
+    };
+    const Limit limits[] = {
+        {"min_fCa", "10,5", ""},    {"max_fCa", "２０．５", "20.5"}, {"min_fFe", " 7.5", ""},
+        {"max_fFe", "11。8", "11.8"}, {"min_fZn", "-3", ""},        {"max_fZn", "1e3", ""},
+        {"min_fP", "12..7", ""},    {"max_fP", "abc", ""},         {"min_fM", "0", "0"},
+        {"max_fM", "", ""},         {"min_fCu", ".5", ".5"},       {"max_fCu", "12.", "12."},
+    };
+    for (const Limit& l : limits)
+        platform::settings::save("tolvan", "mcv", l.key, QString::fromUtf8(l.stored));
+    ScriptedResponder r;
+    frmSJ* w = open();
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(w->GridTJ->cellText(i / 2 + 1, 2 + i % 2).toStdString(), limits[i].cell) << limits[i].key;
+    EXPECT_EQ(r.texts(), QStringList{"上次保存的钙的最低值“10,5”、铁的最低值“ 7.5”、锌的最低值“-3”、锌的最高值“1e3”、"
+                                     "磷的最低值“12..7”、磷的最高值“abc”不是0或更大的数字，没有填入，请重新填写。"});
+    // The settings keep them until a report stores the grid's limits.
+    EXPECT_EQ(platform::settings::get("tolvan", "mcv", "min_fCa"), "10,5");
 }
 
 TEST_F(MainWindow, KindergartensTabsAgeAndTheHelpPage) {

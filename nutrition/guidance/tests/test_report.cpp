@@ -204,11 +204,12 @@ TEST_F(Marks, TheMeasuredValueAgainstItsLimits) {
         const char *lower, *upper, *value, *mark;
     };
     const Case cases[] = {
-        {"", "", "5", ""},     // no upper limit: never "↑"
-        {"", "", "-1", "↓"},   // an empty lower limit reads 0
-        {"10", "20", "", "↓"},  // a cleared value reads 0
+        {"", "", "5", ""},      // no upper limit: never "↑"
+        {"", "20", "0", ""},    // no lower limit: never "↓"
+        {"10", "20", "", ""},   // an emptied value was not measured
         {"10", "20", "20", ""}, {"10", "20", "10", ""},
         {"10", "20", "25", "↑"}, {"10", "20", "9.5", "↓"},
+        {"10", "20", "12.7", ""}, {"0", "20", "0", ""},
         {"30", "20", "25", "↓"},  // both hold: "↓" stands
     };
     for (const Case& c : cases) {

@@ -1,0 +1,288 @@
+#include "nutrition/core/frmSJ.h"
+#include "nutrition/diet/mod_yy_sw.h"
+#include "nutrition/guidance/guidance.h"
+#include "nutrition/testing/nutranetest.h"
+#include "platform/browser/browser.h"
+#include "platform/grid/grid.h"
+#include "platform/settings/settings.h"
+#include "testsupport/browserwaiters.h"
+#include "testsupport/gridkeys.h"
+#include "testsupport/responder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QWindow>
+
+using namespace nutrition;
+using testsupport::negative;
+using testsupport::notANumber;
+using testsupport::ScriptedResponder;
+
+namespace {
+
+// The trace-element grid of the main window from the start-up, driven as
+// staff drive it: a click on the cell where it is drawn, the keys sent to
+// the window (which hands them to the focus), and a click on "获得指导食谱"
+// where it is drawn, straight from the entry.
+class ElementGrid : public nutrition::testing::NutraneTest {
+protected:
+    void SetUp() override {
+        NutraneTest::SetUp();
+        browsertest::prepareEngineEnvironment();
+        registerFoodLibrary();
+        registerGuidance();
+        testsupport::releaseTestMouse();
+        exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sCMB2) VALUES ('0801', '刘喆', 1, '2019-06-01', "
+             "'城东幼儿园')");
+        // 钙 between 10 and 20, as an earlier run kept them.
+        platform::settings::save("tolvan", "mcv", "min_fCa", "10");
+        platform::settings::save("tolvan", "mcv", "max_fCa", "20");
+        platform::settings::save("tolvan", "mcv", "dw_fCa", "μmol/L");
+    }
+
+    frmSJ* start(ScriptedResponder& r) {
+        EXPECT_FALSE(runMain());
+        frmSJ* w = waitForMainWindow();
+        if (!w)
+            return nullptr;
+        pickChild(w, r, "喆");
+        w->dtCheckDate->setDate(QDate(2024, 3, 10));
+        // The offscreen screen is narrower than the window's design: at its
+        // width the pane's print settings lie beyond the frame's edge.
+        w->showNormal();
+        w->resize(1200, 800);
+        w->window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w->window()));
+        QTabBar* tabs = w->tabStrip1;
+        clickAt(w, tabs, tabs->tabRect(1).center());
+        EXPECT_TRUE(w->frameTJ->isVisible());
+        clickAt(w, w->txtHeight, w->txtHeight->rect().center());
+        typeKeys(w, "105");
+        clickAt(w, w->txtWeight, w->txtWeight->rect().center());
+        typeKeys(w, "17.5");
+        return w;
+    }
+
+    static void clickAt(frmSJ* w, QWidget* widget, const QPoint& at) {
+        QWidget* top = w->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(top, at));
+    }
+    static void clickCell(frmSJ* w, int r, int c) {
+        QTableWidget* t = w->GridTJ->table();
+        clickAt(w, t->viewport(), t->visualRect(t->model()->index(r, c)).center());
+    }
+    // Each key to the window, as the keyboard sends it; a character beyond
+    // ASCII as the text of a key, the way an input method sends it.
+    static void typeKeys(frmSJ* w, const QString& text) {
+        QWindow* handle = w->window()->windowHandle();
+        for (const QChar ch : text) {
+            if (ch.unicode() < 128)
+                QTest::keyClick(handle, ch.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, handle, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+    static void pressKey(frmSJ* w, Qt::Key key) { QTest::keyClick(w->window()->windowHandle(), key); }
+
+    // "获得指导食谱" clicked where it is drawn; the pane has shown what it
+    // made (an empty page when it stopped).
+    void clickReport(frmSJ* w) {
+        bool loaded = false;
+        auto c = QObject::connect(w->WebEdit, &platform::Browser::documentComplete, [&] { loaded = true; });
+        clickAt(w, w->cmdSP, w->cmdSP->rect().center());
+        EXPECT_TRUE(browsertest::waitUntil([&] { return loaded && w->WebEdit->isIdle(); }));
+        QObject::disconnect(c);
+    }
+
+    int reports() { return localScalar("SELECT count(*) FROM checkTab WHERE iType=0").toInt(); }
+    QString lastReport() { return localScalar("SELECT sWeb FROM checkTab WHERE iType=0 ORDER BY id DESC LIMIT 1"); }
+    // What the 综评 says of the elements: the findings before the growth.
+    static QString elementComment(const QString& page) {
+        static const QRegularExpression comment("<b>综评：</b>(.*?)身高等级");
+        const QRegularExpressionMatch m = comment.match(page);
+        return m.hasMatch() ? m.captured(1) : QStringLiteral("(no comment)");
+    }
+    // The 钙 row of the page's element table: result, reference and mark;
+    // "-" when the page lists no 钙.
+    static QString calciumRow(const QString& page) {
+        static const QRegularExpression row("<tr>    <td style='font-size: 11pt'><b>钙</b></td>    <td style='font-size: "
+                                            "11pt'><b>([^<]*)</b></td>    <td style='font-size: 11pt'>([^<]*)</td>    "
+                                            "<td style='font-size: 11pt'>[^<]*</td>    <td style='font-size: "
+                                            "11pt'>([^<]*)</td></tr>");
+        const QRegularExpressionMatch m = row.match(page);
+        return m.hasMatch() ? m.captured(1) + " " + m.captured(2) + " " + m.captured(3) : QStringLiteral("-");
+    }
+};
+
+// A measured 钙 typed into the grid with the limits 10 to 20, the report
+// asked for straight from the entry. What is no number is refused whole
+// with its reason: the cell keeps what it had, nothing is marked, and no
+// report is made or stored, nor a setting; the next click, once the user has
+// read why, reports on what the cell holds. A number reads as typed: 12.7 is
+// within the limits (a 12,7 once read 0 and gave "钙不足"), 25.5 above them.
+TEST_F(ElementGrid, AMeasuredValueIsReadAsTheNumberTyped) {
+    ScriptedResponder r;
+    frmSJ* w = start(r);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->GridTJ->cellText(1, 2), "10");
+    ASSERT_EQ(w->GridTJ->cellText(1, 3), "20");
+    struct Case {
+        const char* typed;
+        const char* before;  // the measured value the cell had
+        const char* shown;   // the cell after the click
+        QString told;
+        const char* mark;
+        const char* row;      // the 钙 row of the report; "-": not listed
+        const char* comment;  // the 综评 on the elements; nullptr: no report on this click
+        const char* commentOnTheNextClick;
+    };
+    const Case cases[] = {
+        {"12.7", "", "12.7", {}, "", "12.7 10-20 ", "", nullptr},
+        {"１２．７", "", "12.7", {}, "", "12.7 10-20 ", "", nullptr},
+        {"12。7", "", "12.7", {}, "", "12.7 10-20 ", "", nullptr},
+        {"12,7", "", "", notANumber("12,7"), "", "-", nullptr, ""},
+        {"12，7", "", "", notANumber("12，7"), "", "-", nullptr, ""},
+        // The grid's number cells take no blank around a number.
+        {"12.7 ", "", "", notANumber("12.7 "), "", "-", nullptr, ""},
+        {"1e3", "", "", notANumber("1e3"), "", "-", nullptr, ""},
+        {"-3", "", "", negative("-3"), "", "-", nullptr, ""},
+        {"12..7", "", "", notANumber("12..7"), "", "-", nullptr, ""},
+        {"25.5", "", "25.5", {}, "↑", "25.5 10-20 ↑", "钙超标，", nullptr},
+        // Above the maximum: once read 0 and marked "↓".
+        {"25,5", "15", "15", notANumber("25,5"), "", "15 10-20 ", nullptr, ""},
+        {"5", "", "5", {}, "↓", "5 10-20 ↓", "钙不足，", nullptr},
+        {"9.5", "", "9.5", {}, "↓", "9.5 10-20 ↓", "钙不足，", nullptr},
+        {"20", "", "20", {}, "", "20 10-20 ", "", nullptr},
+    };
+    int staff = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        w->GridTJ->setCellText(1, 4, QString::fromUtf8(k.before));
+        w->GridTJ->setCellText(1, 6, QString());
+        const QString name = QString("送检员%1").arg(++staff);
+        w->comYS[0]->setEditText(name);
+        const int before = reports();
+        r.messages.clear();
+
+        clickCell(w, 1, 4);
+        typeKeys(w, QString::fromUtf8(k.typed));
+        ASSERT_EQ(QApplication::focusWidget(), w->GridTJ->editor());
+        clickReport(w);
+
+        EXPECT_EQ(r.texts(), k.told.isEmpty() ? QStringList() : QStringList{k.told});
+        EXPECT_EQ(w->GridTJ->cellText(1, 4).toStdString(), k.shown);
+        EXPECT_EQ(w->GridTJ->cellText(1, 6).toStdString(), k.mark);
+        if (k.comment) {
+            ASSERT_EQ(reports(), before + 1);
+            EXPECT_EQ(lastReport(), w->panePage());
+            EXPECT_EQ(elementComment(lastReport()).toStdString(), k.comment);
+            EXPECT_EQ(calciumRow(lastReport()).toStdString(), k.row);
+            EXPECT_EQ(platform::settings::get("tolvan", "mcv", "ys_0"), name);
+            continue;
+        }
+        EXPECT_EQ(reports(), before);
+        EXPECT_EQ(w->panePage(), "");
+        EXPECT_NE(platform::settings::get("tolvan", "mcv", "ys_0"), name);
+
+        // Told once: the next click reports on the value the cell kept.
+        r.messages.clear();
+        clickReport(w);
+        EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+        ASSERT_EQ(reports(), before + 1);
+        EXPECT_EQ(elementComment(lastReport()).toStdString(), k.commentOnTheNextClick);
+        EXPECT_EQ(calciumRow(lastReport()).toStdString(), k.row);
+    }
+
+    // An emptied value was not measured: no mark, no row, no finding.
+    w->GridTJ->setCellText(1, 4, "5");
+    w->GridTJ->setCellText(1, 6, "↓");
+    r.messages.clear();
+    clickCell(w, 1, 4);
+    pressKey(w, Qt::Key_F2);
+    pressKey(w, Qt::Key_Backspace);
+    ASSERT_EQ(QApplication::focusWidget(), w->GridTJ->editor());
+    pressKey(w, Qt::Key_Return);
+    EXPECT_EQ(w->GridTJ->cellText(1, 4), "");
+    EXPECT_EQ(w->GridTJ->cellText(1, 6), "");
+    const int before = reports();
+    clickReport(w);
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+    ASSERT_EQ(reports(), before + 1);
+    EXPECT_EQ(elementComment(lastReport()), "");
+    EXPECT_EQ(calciumRow(lastReport()), "-");
+
+    // "设置" builds the report again: straight from a refused entry it
+    // stops there too.
+    r.messages.clear();
+    clickCell(w, 1, 4);
+    typeKeys(w, "12,7");
+    bool loaded = false;
+    auto c = QObject::connect(w->WebEdit, &platform::Browser::documentComplete, [&] { loaded = true; });
+    clickAt(w, w->cmdSetup, w->cmdSetup->rect().center());
+    EXPECT_TRUE(browsertest::waitUntil([&] { return loaded && w->WebEdit->isIdle(); }));
+    QObject::disconnect(c);
+    EXPECT_EQ(r.texts(), QStringList{notANumber("12,7")});
+    EXPECT_EQ(reports(), before + 1);
+    EXPECT_EQ(w->panePage(), "");
+}
+
+// A limit typed that is no number is refused whole: the limit the cell had
+// stays in force and is the one kept for the next start, so "10,5" turns no
+// test off; full-width digits and stops are read as ASCII.
+TEST_F(ElementGrid, ALimitIsReadAsTheNumberTyped) {
+    ScriptedResponder r;
+    frmSJ* w = start(r);
+    ASSERT_TRUE(w);
+
+    clickCell(w, 1, 2);
+    typeKeys(w, "10,5");
+    clickReport(w);
+    EXPECT_EQ(r.texts(), QStringList{notANumber("10,5")});
+    EXPECT_EQ(w->GridTJ->cellText(1, 2), "10");
+    EXPECT_EQ(reports(), 0);
+
+    r.messages.clear();
+    clickCell(w, 1, 4);
+    typeKeys(w, "9.5");
+    clickReport(w);
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+    EXPECT_EQ(w->GridTJ->cellText(1, 6), "↓");
+    ASSERT_EQ(reports(), 1);
+    EXPECT_EQ(elementComment(lastReport()), "钙不足，");
+    EXPECT_EQ(calciumRow(lastReport()), "9.5 10-20 ↓");
+    EXPECT_EQ(platform::settings::get("tolvan", "mcv", "min_fCa"), "10");
+
+    // A maximum refused keeps its test too: 25.5 stays above 20.
+    r.messages.clear();
+    clickCell(w, 1, 3);
+    typeKeys(w, "2O");
+    pressKey(w, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(r.texts(), QStringList{notANumber("2O")});
+    EXPECT_EQ(w->GridTJ->cellText(1, 3), "20");
+    clickCell(w, 1, 4);
+    typeKeys(w, "25.5");
+    pressKey(w, Qt::Key_Return);
+    EXPECT_EQ(w->GridTJ->cellText(1, 6), "↑");
+
+    r.messages.clear();
+    clickCell(w, 1, 2);
+    typeKeys(w, "１０．５");
+    clickReport(w);
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+    EXPECT_EQ(w->GridTJ->cellText(1, 2), "10.5");
+    ASSERT_EQ(reports(), 2);
+    EXPECT_EQ(calciumRow(lastReport()), "25.5 10.5-20 ↑");
+    EXPECT_EQ(platform::settings::get("tolvan", "mcv", "min_fCa"), "10.5");
+    EXPECT_EQ(platform::settings::get("tolvan", "mcv", "max_fCa"), "20");
+}
+
+}  // namespace
