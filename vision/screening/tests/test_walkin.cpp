@@ -18,6 +18,8 @@
 #include "vision/screening/modHealthItem.h"
 #include "vision/screening/slmodel.h"
 #include "vision/testing/visiontest.h"
+#include "typedvalues.h"
+#include "windowinput.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -233,6 +235,88 @@ TEST_F(WalkIn, ValuesAreGradedAsTypedByAgeAndNotRegradedLater) {
     // Sphere and cylinder by their own rules.
     type(w.FGrid, 3, 2, "-1.00");
     EXPECT_FALSE(w.FGrid->cellText(3, 3).isEmpty());
+}
+
+// A vision value typed key by key into its cell, and "仅保存" clicked where
+// it is drawn (its press takes the focus from the cell's editor): stored in
+// its one spelling and graded as its grader reads it, or refused whole with
+// a message naming it, the cell and its grade as they were, nothing stored.
+TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
+    using namespace typedvalues;
+    frmSJ& w = start();
+    // The history's buttons on the window, as on a screen of 1600 pixels.
+    w.showNormal();
+    w.resize(1600, 1000);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_GE(w.width(), 1600);
+    w.txtName->setText("王小");
+    w.dtBirthday->setDate(QDate::currentDate().addYears(-5).addMonths(-1));
+    ASSERT_EQ(w.txtAge->text(), "5岁1个月");
+    ScriptedResponder r;
+    int rows = 0;
+    for (const TypedValue& c : ofAFiveYearOld()) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(::testing::Message() << (c.row == rightAcuity ? "acuity " : "sphere ") << c.typed
+                                          << " notation " << c.slModel);
+        st().slModel = c.slModel;
+        // What the cell held before.
+        const QString was = c.row == rightAcuity ? "5.0" : "+1.00";
+        const QString wasGrade = c.row == rightAcuity ? "视力正常" : "正常";
+        w.FGrid->setCellText(c.row, 2, was);
+        w.FGrid->setCellText(c.row, 3, wasGrade);
+        r.messages.clear();
+        windowinput::clickCell(*w.FGrid, c.row, 1);
+        windowinput::clickCell(*w.FGrid, c.row, 2);
+        windowinput::typeKeys(typed);
+        ASSERT_NE(w.FGrid->editor(), nullptr);
+        windowinput::clickAt(w.cmdSave);
+        QTest::qWait(50);
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+            EXPECT_EQ(w.FGrid->cellText(c.row, 2), typed);
+            EXPECT_EQ(w.FGrid->cellText(c.row, 3), c.grade);
+            ++rows;
+            EXPECT_EQ(sjColumn("iSmallId" + QString::number(c.row)).value(rows - 1), c.stored);
+        } else {
+            EXPECT_EQ(r.texts(), QStringList{c.told});
+            EXPECT_EQ(w.FGrid->cellText(c.row, 2), was);
+            EXPECT_EQ(w.FGrid->cellText(c.row, 3), wasGrade);
+        }
+        EXPECT_EQ(sjColumn("id").size(), rows);
+    }
+    st().slModel = 0;
+
+    // "保存并显示报告" clicked straight from a refused entry: no row, no report.
+    r.messages.clear();
+    windowinput::clickCell(*w.FGrid, 2, 2);
+    windowinput::typeKeys("4,3");
+    windowinput::clickAt(w.cmdOK);
+    QTest::qWait(50);
+    EXPECT_EQ(r.texts(), QStringList{typedvalues::notAnAcuity("4,3", 0)});
+    EXPECT_EQ(sjColumn("id").size(), rows);
+    EXPECT_TRUE(opened.isEmpty());
+    // Told once: the next click stores the screening without it and shows its report.
+    windowinput::clickAt(w.cmdOK);
+    EXPECT_EQ(sjColumn("id").size(), rows + 1);
+    EXPECT_EQ(sjColumn("iSmallId2").value(rows), "");
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(r.texts().size(), 1);
+
+    // The history takes what the entry grid takes.
+    r.messages.clear();
+    ASSERT_GE(w.gridH->rows(), 2);
+    windowinput::clickCell(*w.gridH, 1, 5);
+    windowinput::clickCell(*w.gridH, 1, 9);
+    windowinput::typeKeys("4,3");
+    windowinput::clickAt(w.cmdUpdate);
+    QTest::qWait(50);
+    EXPECT_EQ(r.texts(), QStringList{typedvalues::notAnAcuity("4,3", 0)});
+    windowinput::clickCell(*w.gridH, 1, 11);
+    windowinput::typeKeys("-1.25D");
+    windowinput::clickAt(w.cmdUpdate);
+    EXPECT_EQ(r.texts().mid(1), QStringList{"更新成功！"});
+    EXPECT_EQ(localScalar("select group_concat(iSmallId3, '|') from sj where iSmallId3='-1.25D'"), "-1.25D");
 }
 
 // The dates of the child block typed as staff type them: a click on a part
