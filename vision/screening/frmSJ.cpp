@@ -187,8 +187,8 @@ frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
     resize(std::max(width(), frameP->x() + right + common::twipsToPx(135 + 300)), height());
 
     connect(cmdSearchNo, &QToolButton::clicked, this, [this] { cmdSearchNo_Click(); });
-    connect(dtBirthday, &QDateEdit::dateChanged, this, [this] { setAge(); });
-    connect(dtCheckDate, &QDateEdit::dateChanged, this, [this] { setAge(); });
+    connect(dtBirthday, &QDateEdit::dateChanged, this, [this] { datesChanged(); });
+    connect(dtCheckDate, &QDateEdit::dateChanged, this, [this] { datesChanged(); });
     connect(FGrid, &platform::Grid::currentCellChanged, this, [this](int r, int c) { fGridEnterCell(r, c); });
     connect(FGrid, &platform::Grid::comboDropDown, this, [this](int r, int c) { fGridComboDropDown(r, c); });
     connect(FGrid, &platform::Grid::cellChanged, this, [this](int r, int c) { fGridCellChanged(r, c); });
@@ -352,6 +352,15 @@ QString frmSJ::gridChange(int iSmallId, const QString& value, const QDate& dBirt
 
 void frmSJ::setAge() {
     txtAge->setText(common::formatAge(common::ageYearsMonths(dtBirthday->date(), dtCheckDate->date())));
+}
+
+void frmSJ::datesChanged() {
+    setAge();
+    // The report and the history grade the stored values by the age at the
+    // check date: the grades on screen follow the dates, so that what the
+    // nurse reads is what is stored, printed and listed.
+    for (int r = 1; r < FGrid->rows(); ++r)
+        fGridCellChanged(r, 2);
 }
 
 void frmSJ::cmdSearchNo_Click() { common::showChildPicker(QStringLiteral("frmSJ"), *this, this); }

@@ -107,6 +107,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Either date changed: the age, and the grades of the values typed.
+    void datesChanged();
     // Commits what is being typed into the dates and the grid; false when
     // either refused it (said), and nothing may be stored.
     bool commitEntries();

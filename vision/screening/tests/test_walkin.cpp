@@ -5,6 +5,7 @@
 #include "platform/capture/camera.h"
 #include "platform/grid/grid.h"
 #include "platform/office/desktopopen.h"
+#include "platform/office/docxtemplate.h"
 #include "platform/office/workbookreader.h"
 #include "platform/settings/appfolder.h"
 #include "testsupport/browserwaiters.h"
@@ -200,7 +201,7 @@ TEST_F(WalkIn, WithNoRecordsTheListsAreEmptyAndTheStartWindowIsOneClickAway) {
     EXPECT_THROW(w.close(), platform::ui::ProgramEnded);
 }
 
-TEST_F(WalkIn, ValuesAreGradedAsTypedByAgeAndNotRegradedLater) {
+TEST_F(WalkIn, ValuesAreGradedAsTypedAndAgainByTheAgeTheDatesGive) {
     frmSJ& w = start();
     const QDate today = QDate::currentDate();
     // Before the birthday is set the child is a newborn: normal.
@@ -208,7 +209,7 @@ TEST_F(WalkIn, ValuesAreGradedAsTypedByAgeAndNotRegradedLater) {
     EXPECT_EQ(w.FGrid->cellText(1, 3), "视力正常");
     w.dtBirthday->setDate(today.addYears(-4));
     EXPECT_EQ(w.txtAge->text(), "4岁0个月");
-    EXPECT_EQ(w.FGrid->cellText(1, 3), "视力正常");  // not graded again
+    EXPECT_EQ(w.FGrid->cellText(1, 3), "视力低常");  // graded again
     type(w.FGrid, 2, 2, "4.8");
     EXPECT_EQ(w.FGrid->cellText(2, 3), "视力低常");
     // A deleted value keeps the grade it had.
@@ -319,6 +320,84 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
     EXPECT_EQ(localScalar("select group_concat(iSmallId3, '|') from sj where iSmallId3='-1.25D'"), "-1.25D");
 }
 
+// The grades on screen are the grades of the age the dates give, as the
+// report and the history grade the stored values: a check date or birthday
+// typed after the values grades them again. (Graded only as typed, 4.8 kept
+// 视力正常 on screen while it was stored, printed and listed as 低常.)
+TEST_F(WalkIn, TheGradesOnScreenFollowTheDatesAsTheStoredAndPrintedGradesDo) {
+    frmSJ& w = start();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.dStartDate->setDate(QDate(2024, 6, 1));
+    w.dEndDate->setDate(QDate(2024, 6, 30));
+    w.txtName->setText("王小");
+    w.cmbSex->setEditText("男");
+    w.dtCheckDate->setDate(QDate(2024, 6, 14));
+    w.dtBirthday->setDate(QDate(2020, 6, 15));
+    ASSERT_EQ(w.txtAge->text(), "3岁11个月");
+    for (const auto& [row, value] : {std::pair{1, "4.8"}, {3, "+2.00"}, {5, "-1.50"}}) {
+        windowinput::clickCell(*w.FGrid, row, 2);
+        windowinput::typeKeys(value);
+        windowinput::pressKey(Qt::Key_Return);
+    }
+    const auto typeDate = [&](QDateEdit* picker, int part, const char* keys) {
+        windowinput::clickAt(picker->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly),
+                             testsupport::datePartPoint(picker, part));
+        windowinput::typeKeys(QString::fromLatin1(keys));
+        windowinput::pressKey(Qt::Key_Tab);
+    };
+    const struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* age;
+        QStringList grades;  // right acuity, sphere, cylinder
+        const char* acuityTicks;
+        const char* refractionTicks;
+        const char* verdict;
+    } steps[] = {
+        {"as typed", [] {}, "3岁11个月", {"视力正常", "远视可疑", "异常"}, "√正常 ○低常 ○异常",
+         "○正常 ○可疑 √异常", "异常"},
+        {"the check date a day later", [&] { typeDate(w.dtCheckDate, 2, "15"); }, "4岁0个月",
+         {"视力低常", "远视可疑", "异常"}, "○正常 √低常 ○异常", "○正常 ○可疑 √异常", "异常"},
+        {"born a year and a day later",
+         [&] {
+             typeDate(w.dtBirthday, 0, "2021");
+             typeDate(w.dtBirthday, 2, "16");
+         },
+         "2岁11个月", {"视力正常", "正常", "可疑"}, "√正常 ○低常 ○异常", "○正常 √可疑 ○异常", "低常"},
+    };
+    ScriptedResponder r;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_EQ(w.txtAge->text(), step.age);
+        EXPECT_EQ((QStringList{w.FGrid->cellText(1, 3), w.FGrid->cellText(3, 3), w.FGrid->cellText(5, 3)}),
+                  step.grades);
+        // Stored, printed and listed with those grades.
+        opened.clear();
+        windowinput::clickAt(w.cmdOK);
+        ASSERT_EQ(opened.size(), 1);
+        platform::office::DocxTemplate printed;
+        ASSERT_TRUE(printed.open(opened[0]));
+        const QStringList lines = printed.text().split(u'\n');
+        const qsizetype acuityAt = lines.indexOf("视力：4.8");
+        const qsizetype refractionAt = lines.indexOf("球镜(S):+2.00 D，柱镜(C):-1.50 D");
+        ASSERT_GE(acuityAt, 0);
+        ASSERT_GE(refractionAt, 0);
+        EXPECT_EQ(lines.value(acuityAt + 1), step.acuityTicks);
+        EXPECT_EQ(lines.value(refractionAt + 1), step.refractionTicks);
+        const QString id = sjColumn("id").last();
+        int listed = 0;
+        for (int row = 1; row < w.gridH->rows(); ++row)
+            if (w.gridH->cellTag(row, 0) == id)
+                listed = row;
+        ASSERT_GT(listed, 0);
+        EXPECT_EQ(w.gridH->cellText(listed, 8), step.age);
+        EXPECT_EQ(w.gridH->cellText(listed, 17), step.verdict);
+    }
+    EXPECT_TRUE(r.texts().isEmpty());
+}
+
 // The dates of the child block typed as staff type them: a click on a part
 // of the picker, the keys, Tab. The date typed is the one graded and stored.
 TEST_F(WalkIn, DatesTypedOverThePartClickedAreTheDatesGradedAndStored) {
@@ -347,7 +426,7 @@ TEST_F(WalkIn, DatesTypedOverThePartClickedAreTheDatesGradedAndStored) {
     EXPECT_EQ(w.txtAge->text(), "3岁11个月");
     type(w.FGrid, 2, 2, "4.8");
     EXPECT_EQ(w.FGrid->cellText(2, 3), "视力正常");
-    EXPECT_EQ(w.FGrid->cellText(1, 3), "视力低常");  // graded when typed, not again
+    EXPECT_EQ(w.FGrid->cellText(1, 3), "视力正常");  // graded again by the age the dates give now
     ScriptedResponder r;
     w.cmdSave->click();
     EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
