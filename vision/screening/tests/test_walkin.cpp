@@ -6,10 +6,12 @@
 #include "platform/grid/grid.h"
 #include "platform/office/desktopopen.h"
 #include "platform/office/docxtemplate.h"
+#include "platform/office/tests/officetestfiles.h"
 #include "platform/office/workbookreader.h"
 #include "platform/settings/appfolder.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/datekeys.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/gridkeys.h"
 #include "vision/core/frmMain.h"
 #include "vision/core/localtables.h"
@@ -394,6 +396,77 @@ TEST_F(WalkIn, TheGradesOnScreenFollowTheDatesAsTheStoredAndPrintedGradesDo) {
         ASSERT_GT(listed, 0);
         EXPECT_EQ(w.gridH->cellText(listed, 8), step.age);
         EXPECT_EQ(w.gridH->cellText(listed, 17), step.verdict);
+    }
+    EXPECT_TRUE(r.texts().isEmpty());
+}
+
+// A report that cannot be written (its folder cannot be made, its template
+// is no document) is told before the screening is stored, however often
+// "保存并显示报告" is clicked; mended, the next click stores it once. (Found
+// only while the report was written, each click had stored it once more.)
+TEST_F(WalkIn, AReportThatCannotBeWrittenStoresNothing) {
+    frmSJ& w = start();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.txtName->setText("乙");
+    type(w.FGrid, 1, 2, "5.0");
+    const QString temp = platform::appFolder() + "/appWeb/temp";
+    const QString templatePath = platform::appFolder() + "/appWeb/baobiao1.docx";
+    const QString good = platform::appFolder() + "/good.docx";
+    ASSERT_TRUE(QFile::copy(templatePath, good));
+    const auto replaceTemplate = [&](const QByteArray& bytes) {
+        QFile f(templatePath);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    };
+    const QByteArray types = "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                             "content-types\"><Override PartName=\"/word/document.xml\" ContentType=\"application/"
+                             "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+    const QByteArray rels = "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+                            "2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+                            "officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/>"
+                            "</Relationships>";
+    const QString noDocument = "[错误描述]报告模板不是有效的文档：" + templatePath;
+    const struct Case {
+        const char* what;
+        std::function<bool()> damage;
+        QString told;
+    } cases[] = {
+        {"its folder is a file",
+         [&] {
+             QFile f(temp);
+             return QDir(temp).removeRecursively() && f.open(QIODevice::WriteOnly);
+         },
+         "[错误描述]路径未找到：" + temp},
+        {"its template is no zip", [&] { return replaceTemplate("not a document"); }, noDocument},
+        {"its template is a zip of no document",
+         [&] { return officetest::writeZip(templatePath, {{"notes.txt", "notes"}}); }, noDocument},
+        {"its template has no document part",
+         [&] { return officetest::writeZip(templatePath, {{"[Content_Types].xml", types}, {"_rels/.rels", rels}}); },
+         noDocument},
+    };
+    ScriptedResponder r;
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.damage());
+        opened.clear();
+        for (int click = 0; click < 3; ++click) {
+            testsupport::ErrorWindowSeen seen;
+            testsupport::onErrorWindow(r, seen);
+            windowinput::clickAt(w.cmdOK);
+            EXPECT_EQ(seen.report.section("\r\n", 0, 1), "在frmSJ 的 cmdOK_Click()中发生如下错误：\r\n" + c.told);
+            EXPECT_EQ(sjColumn("id").size(), stored);
+        }
+        EXPECT_TRUE(opened.isEmpty());
+        // Mended: stored once, its report shown.
+        QFile::remove(temp);
+        QFile::remove(templatePath);
+        ASSERT_TRUE(QFile::copy(good, templatePath));
+        const qsizetype windows = r.dialogTitles.size();
+        windowinput::clickAt(w.cmdOK);
+        EXPECT_EQ(sjColumn("id").size(), ++stored);
+        EXPECT_EQ(opened.size(), 1);
+        EXPECT_EQ(r.dialogTitles.size(), windows);
     }
     EXPECT_TRUE(r.texts().isEmpty());
 }
