@@ -341,7 +341,7 @@ TEST_F(ClassEntry, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
 
 // The window's own saves on a refused entry store nothing and say no success:
 // the grid losing the focus, another child chosen (the child stays chosen),
-// the window closed (it stays open). Each says why once; after that the
+// the child's report (none is made), the window closed (it stays open). Each says why once; after that the
 // next save goes ahead with what the grid holds.
 TEST_F(ClassEntry, NoSaveOfTheWindowStoresARefusedEntryOrSaysItSaved) {
     using typedvalues::notAnAcuity;
@@ -396,6 +396,14 @@ TEST_F(ClassEntry, NoSaveOfTheWindowStoresARefusedEntryOrSaysItSaved) {
     EXPECT_EQ(g->iS_Id, 11);
     EXPECT_EQ(localScalar(stored), QString("11=5.1 12=4.9"));
     EXPECT_EQ(r.texts().size(), 1);
+
+    // The child's report asked for straight from it: none.
+    refuseInto(1);
+    windowinput::clickAt(g->cmdPrint_s);
+    QTest::qWait(50);
+    EXPECT_EQ(r.texts(), QStringList{notAnAcuity("4,3", 0)});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(g->saveInfo->text(), QString());
 
     // The window closed.
     refuseInto(1);
