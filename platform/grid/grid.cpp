@@ -48,6 +48,7 @@ constexpr int KindRole = Qt::UserRole + 2;
 constexpr int ItemsRole = Qt::UserRole + 3;
 constexpr int ListOnlyRole = Qt::UserRole + 4;
 constexpr int LockedRole = Qt::UserRole + 5;
+constexpr int EntryRuleRole = Qt::UserRole + 6;
 
 constexpr auto DateFormat = "yyyy-MM-dd";
 
@@ -113,54 +114,44 @@ QString formatted(const QString& text, int decimals) {
     return decimals >= 0 && formatNumber(text, decimals, out) ? out : text;
 }
 
-// The text of a number column's editor. No key is ever refused: a refused
-// "," or "e" would be dropped and the digits around it would join (12,7 into
-// 127, 1e3 into 13). Full-width digits and stops, as a Chinese input method
-// types them, are read as their ASCII forms, which keeps their meaning; a
-// comma is not read as a point (it may group thousands). Whatever is not a
-// decimal number of 0 or more, or is longer than the column takes, stays in
-// sight but is held back: it never reaches the cell.
-class NumberValidator : public QValidator {
+// The text of a cell editor under an entry rule, a number column's among
+// them. No key is ever refused: a refused "," or "e" would be dropped and the
+// digits around it would join (12,7 into 127, 1e3 into 13). Whatever the rule
+// refuses, or is longer than the column takes, stays in sight but is held
+// back: it never reaches the cell. A number column reads full-width digits
+// and stops, as a Chinese input method types them, as their ASCII forms,
+// which keeps their meaning; a comma is not read as a point (it may group
+// thousands).
+class EntryValidator : public QValidator {
 public:
-    NumberValidator(int maxLength, QObject* parent) : QValidator(parent), maxLength_(maxLength) {}
+    EntryValidator(Grid::EntryRule rule, int maxLength, bool asciiNumbers, QObject* parent)
+        : QValidator(parent), rule_(std::move(rule)), maxLength_(maxLength), asciiNumbers_(asciiNumbers) {}
     State validate(QString& input, int&) const override {
-        for (QChar& ch : input) {
-            const char16_t u = ch.unicode();
-            if (u >= u'０' && u <= u'９')
-                ch = QChar(u'0' + (u - u'０'));
-            else if (u == u'．' || u == u'。')
-                ch = QLatin1Char('.');
-            else if (u == u'－')
-                ch = QLatin1Char('-');
-        }
-        const bool fits = maxLength_ <= 0 || input.size() <= maxLength_;
-        return fits && isPlainNumber(input, true) ? Acceptable : Intermediate;
+        if (asciiNumbers_)
+            for (QChar& ch : input) {
+                const char16_t u = ch.unicode();
+                if (u >= u'０' && u <= u'９')
+                    ch = QChar(u'0' + (u - u'０'));
+                else if (u == u'．' || u == u'。')
+                    ch = QLatin1Char('.');
+                else if (u == u'－')
+                    ch = QLatin1Char('-');
+            }
+        return refusal(input) ? Intermediate : Acceptable;
     }
-    int maxLength() const { return maxLength_; }
-
-    // Digits with at most one point and at least one digit; empty too when
-    // allowEmpty (an emptied cell).
-    static bool isPlainNumber(QStringView text, bool allowEmpty) {
-        static const QRegularExpression number(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
-        if (text.isEmpty())
-            return allowEmpty;
-        return text != QLatin1String(".") && number.match(text).hasMatch();
+    // Why the text is held back, in the words staff read; nothing when it is taken.
+    std::optional<QString> refusal(const QString& text) const {
+        if (maxLength_ > 0 && text.size() > maxLength_)
+            return QStringLiteral("“") + text + QStringLiteral("”太长，没有填入。这里最多填") +
+                   QString::number(maxLength_) + QStringLiteral("个字符。");
+        return rule_(text);
     }
 
 private:
+    Grid::EntryRule rule_;
     int maxLength_;
+    bool asciiNumbers_;
 };
-
-// Why a held-back entry did not reach its cell, in the words staff read.
-QString refusalText(const QString& text, int maxLength) {
-    const QString quoted = QStringLiteral("“") + text + QStringLiteral("”");
-    if (maxLength > 0 && text.size() > maxLength)
-        return quoted + QStringLiteral("太长，没有填入。这里最多填") + QString::number(maxLength) +
-               QStringLiteral("个字符。");
-    if (text.startsWith(u'-') && NumberValidator::isPlainNumber(QStringView(text).mid(1), false))
-        return quoted + QStringLiteral("是负数，没有填入。这里只能填0或更大的数。");
-    return quoted + QStringLiteral("不是一个数字，没有填入。请只用数字和小数点“.”。");
-}
 
 // A line editor whose validator holds its text back writes nothing.
 bool heldBack(const QWidget* ed) {
@@ -312,10 +303,11 @@ public:
         case Grid::CellKind::Text: ed = QStyledItemDelegate::createEditor(parent, option, index); break;
         }
         const int maxLength = grid_->columnMaxLength(c);
-        // A number editor takes every key and holds back a text too long
-        // for the column: cutting it at the limit would drop a digit.
-        if (auto* le = qobject_cast<QLineEdit*>(ed); le && grid_->isColumnNumber(c))
-            le->setValidator(new NumberValidator(maxLength, le));
+        // An editor under a rule takes every key and holds back a text too
+        // long for the column: cutting it at the limit would drop a digit.
+        Grid::EntryRule rule = grid_->entryRule(r, c);
+        if (auto* le = qobject_cast<QLineEdit*>(ed); le && rule)
+            le->setValidator(new EntryValidator(std::move(rule), maxLength, grid_->isColumnNumber(c), le));
         else if (le && maxLength > 0)
             le->setMaxLength(maxLength);
         else if (auto* cb = qobject_cast<QComboBox*>(ed); cb && cb->lineEdit() && maxLength > 0)
@@ -389,8 +381,9 @@ public:
         // going to another control or window, a save committing it), an
         // entry held back is refused aloud; only Escape drops it quietly.
         if (auto* le = qobject_cast<QLineEdit*>(ed); le && heldBack(le) && !le->property(RevertedProperty).toBool())
-            if (const auto* v = dynamic_cast<const NumberValidator*>(le->validator()))
-                grid_->refuse(refusalText(le->text(), v->maxLength()));
+            if (const auto* v = dynamic_cast<const EntryValidator*>(le->validator()))
+                if (const std::optional<QString> why = v->refusal(le->text()))
+                    grid_->refuse(*why);
         QStyledItemDelegate::destroyEditor(ed, index);
         if (current)
             emit grid_->editEnd(index.row(), index.column());
@@ -790,6 +783,46 @@ void Grid::setColumnNumber(int c, bool number) {
 }
 
 bool Grid::isColumnNumber(int c) const { return validCol(c) && columns_[size_t(c)].number; }
+
+bool isPlainNumber(QStringView text) {
+    static const QRegularExpression number(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
+    return !text.isEmpty() && text != QLatin1String(".") && number.match(text).hasMatch();
+}
+
+std::optional<QString> Grid::numberRefusal(const QString& entry) {
+    if (entry.isEmpty() || isPlainNumber(entry))
+        return std::nullopt;
+    const QString quoted = QStringLiteral("“") + entry + QStringLiteral("”");
+    if (entry.startsWith(u'-') && isPlainNumber(QStringView(entry).mid(1)))
+        return quoted + QStringLiteral("是负数，没有填入。这里只能填0或更大的数。");
+    return quoted + QStringLiteral("不是一个数字，没有填入。请只用数字和小数点“.”。");
+}
+
+void Grid::setColumnEntryRule(int c, EntryRule rule) {
+    if (validCol(c))
+        columns_[size_t(c)].rule = std::move(rule);
+}
+
+void Grid::setCellEntryRule(int r, int c, EntryRule rule) {
+    if (r < 1 || c < 1 || !valid(r, c))
+        return;
+    if (rule)
+        ensureItem(r, c)->setData(EntryRuleRole, QVariant::fromValue(std::move(rule)));
+    else if (QTableWidgetItem* it = item(r, c))
+        it->setData(EntryRuleRole, QVariant());
+}
+
+Grid::EntryRule Grid::entryRule(int r, int c) const {
+    if (!validCol(c))
+        return {};
+    if (const QTableWidgetItem* it = item(r, c))
+        if (const QVariant own = it->data(EntryRuleRole); own.isValid())
+            return own.value<EntryRule>();
+    const Column& column = columns_[size_t(c)];
+    if (column.rule)
+        return column.rule;
+    return column.number ? EntryRule(&Grid::numberRefusal) : EntryRule();
+}
 
 // ---- geometry
 
@@ -1252,6 +1285,8 @@ bool Grid::commitForSave() {
     delegate_->commitOpen();
     return notes_->tellNow();
 }
+
+bool Grid::refusalWaiting() const { return notes_->refusalWaiting(); }
 
 void Grid::tellLater(const QString& text) {
     if (!destroying_)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,17 +70,30 @@ public:
     // decimals.
     void setColumnDecimals(int c, int decimals);
     int columnDecimals(int c) const;
+    // What a cell's text editor takes: nothing when the entry (the editor's
+    // whole text) is acceptable, else the message that names it and says
+    // why not. An entry the rule refuses, or one longer than the column's
+    // maximum length, is refused as a whole: no key is ever dropped (that
+    // would join the digits around it), the text stays in sight while it is
+    // typed, and when the editor closes other than by Escape the cell keeps
+    // its earlier text, raises no cellChanged, and the user is told the
+    // message once, as tellLater tells; the next save stops (commitForSave).
+    using EntryRule = std::function<std::optional<QString>(const QString& entry)>;
+    // A column's rule, or one cell's over its column's (a cell whose meaning
+    // changes by row); an empty rule removes it. The rule in force is the
+    // cell's, else the column's, else a number column's numberRefusal.
+    void setColumnEntryRule(int c, EntryRule rule);
+    void setCellEntryRule(int r, int c, EntryRule rule);
+    EntryRule entryRule(int r, int c) const;
     // A number column's cell editor takes a decimal number of 0 or more:
     // digits and one decimal point, full-width digits, "．" and "。" (as a
-    // Chinese input method types them) read as their ASCII forms. An entry
-    // that is anything else ("12,7", "1e3", "-3", "12..7", longer than the
-    // column's maximum length) is refused as a whole: no key is ever dropped
-    // (that would join the digits around it), the text stays in sight while
-    // it is typed, and when the editor closes other than by Escape the cell
-    // keeps its earlier text and the user is told why, once, as tellLater
-    // tells.
+    // Chinese input method types them) read as their ASCII forms. Anything
+    // else ("12,7", "1e3", "-3", "12..7") is refused by numberRefusal.
     void setColumnNumber(int c, bool number = true);
     bool isColumnNumber(int c) const;
+    // A number column's rule: an empty entry (an emptied cell) and a plain
+    // number are taken.
+    static std::optional<QString> numberRefusal(const QString& entry);
 
     // Geometry. A width of 0 hides the column, and columnWidth then reads 0.
     void setColumnWidth(int c, int px);
@@ -183,6 +197,9 @@ public:
     // must stop without storing or reporting success. An entry refused
     // earlier, whose message the user has seen, does not stop a save.
     bool commitForSave();
+    // True while an entry refused has not been told yet: what a save that
+    // cannot tell now (one run inside a focus change) checks to stop.
+    bool refusalWaiting() const;
     // Shows a message once no editor of the grid is being closed and no
     // mouse button is down: a box shown from inside a focus change or a
     // commit would run its event loop inside the grid's own handling (and
@@ -269,6 +286,7 @@ private:
         bool locked = false;
         int decimals = -1;
         bool number = false;
+        EntryRule rule;
         int maxLength = 0;
         int width = 0;
         bool hidden = false;
@@ -331,6 +349,10 @@ private:
     friend class GridDelegate;
     friend class GridTable;
 };
+
+// Digits with at most one decimal point and at least one digit ("12",
+// "12.7", ".5", "12."): the number a number column takes.
+bool isPlainNumber(QStringView text);
 
 // Adapts a Grid to an interface with rows(), cols(), columnWidth(c) and
 // text(r, c) (the export's source), without this layer depending on it:

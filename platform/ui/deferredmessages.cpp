@@ -16,12 +16,17 @@ void DeferredMessages::add(const QString& text, bool refusal) {
 }
 
 bool DeferredMessages::tellNow() {
-    bool refused = false;
-    for (const Note& n : notes_)
-        refused = refused || n.refusal;
+    const bool refused = refusalWaiting();
     if (!telling_)
         tell();
     return !refused;
+}
+
+bool DeferredMessages::refusalWaiting() const {
+    for (const Note& n : notes_)
+        if (n.refusal)
+            return true;
+    return false;
 }
 
 void DeferredMessages::queue() {

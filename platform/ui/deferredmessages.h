@@ -23,6 +23,8 @@ public:
     // its loop shows the rest). False when one of them told of a refusal
     // the user had not seen yet.
     bool tellNow();
+    // A refusal waits among them, not told yet.
+    bool refusalWaiting() const;
     // Nothing more is queued: the owner is going away.
     void close() { closed_ = true; }
 

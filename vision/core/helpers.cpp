@@ -3,10 +3,12 @@
 #include "common/exportgrid.h"
 #include "common/openfile.h"
 #include "platform/base/apperror.h"
+#include "platform/office/docxtemplate.h"
 #include "platform/settings/appfolder.h"
 #include "vision/core/state.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 namespace vision {
@@ -42,11 +44,23 @@ QString reportCopyPath(const QString& copyName) {
 
 QString reportTemplatePath() { return platform::appFolder() + QStringLiteral("/appWeb/baobiao1.docx"); }
 
-void refuseUnwritableReport(const QString& copyName, const QString& source) {
+void refuseUnwritableReport(const QString& copyName, const QString& source, platform::office::DocxTemplate* opened) {
+    constexpr long errTypeMismatch = 13;
+    constexpr long errPathNotFound = 76;
     const QString templatePath = reportTemplatePath();
     if (!QFileInfo(templatePath).isFile())
         throw platform::AppError(platform::errFileNotFound, source, QStringLiteral("文件未找到：") + templatePath);
-    common::refuseFileInUse(reportCopyPath(copyName), source);
+    const QString copy = reportCopyPath(copyName);
+    common::refuseFileInUse(copy, source);
+    const QString temp = QFileInfo(copy).absolutePath();
+    if (!QDir().mkpath(temp))
+        throw platform::AppError(errPathNotFound, source, QStringLiteral("路径未找到：") + temp);
+    if (!QFileInfo(temp).isWritable())
+        throw platform::AppError(platform::errFileAccess, source, QStringLiteral("路径/文件访问错误：") + temp);
+    platform::office::DocxTemplate own;
+    platform::office::DocxTemplate& doc = opened ? *opened : own;
+    if (!doc.open(templatePath))
+        throw platform::AppError(errTypeMismatch, source, QStringLiteral("报告模板不是有效的文档：") + templatePath);
 }
 
 }  // namespace vision

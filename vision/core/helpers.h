@@ -5,6 +5,10 @@ namespace common {
 struct GridSource;
 }
 
+namespace platform::office {
+class DocxTemplate;
+}
+
 namespace vision {
 
 // The text itself when it has at most length characters, else its first
@@ -37,9 +41,13 @@ inline const QString sharedReportCopy = QStringLiteral("baobiao1.docx");
 QString reportTemplatePath();
 
 // What keeps a report from being written into copyName, asked before
-// anything is written (or stored for it): throws the AppError of the
-// template missing, or of the copy still open in a word processor
-// (common::refuseFileInUse), from source; does nothing otherwise.
-void refuseUnwritableReport(const QString& copyName, const QString& source);
+// anything is written (or stored for it): throws the AppError, from source,
+// of the template missing, of the copy still open in a word processor
+// (common::refuseFileInUse), of the folder appWeb/temp/ that cannot be made
+// (it is made when missing) or written, or of a template that is no
+// document; does nothing otherwise. The template read goes to opened when
+// the caller wants it.
+void refuseUnwritableReport(const QString& copyName, const QString& source,
+                            platform::office::DocxTemplate* opened = nullptr);
 
 }  // namespace vision

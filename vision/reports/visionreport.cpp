@@ -12,9 +12,6 @@
 #include "vision/reports/pagesupport_p.h"
 #include "vision/screening/modPub.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <algorithm>
 
 namespace vision {
@@ -27,7 +24,6 @@ const QString kModule = QStringLiteral("mod_jk_tj2");
 const QString kSource = QStringLiteral("vistrel");
 
 constexpr long errTypeMismatch = 13;
-constexpr long errPathNotFound = 76;
 constexpr long errInvalidUseOfNull = 94;
 
 // Findings of a part of the report, ordered by severity.
@@ -217,15 +213,9 @@ visionReport buildVisionReport(const visionReportValues& v, bool verdictOnly) {
 }
 
 QString writeVisionReport(const QString& copyName, const reportTexts& texts) {
-    refuseUnwritableReport(copyName, kSource);
-    const QString templatePath = reportTemplatePath();
-    const QString copy = reportCopyPath(copyName);
-    const QString temp = QFileInfo(copy).absolutePath();
-    if (!QDir().mkpath(temp))
-        throw AppError(errPathNotFound, kSource, QStringLiteral("路径未找到：") + temp);
     platform::office::DocxTemplate doc;
-    if (!doc.open(templatePath))
-        throw AppError(errTypeMismatch, kSource, QStringLiteral("报告模板不是有效的文档：") + templatePath);
+    refuseUnwritableReport(copyName, kSource, &doc);
+    const QString copy = reportCopyPath(copyName);
     // One pass: a text put in for one placeholder is never searched for a later one.
     doc.replaceAll(texts, Qt::CaseInsensitive);
     if (!doc.saveAs(copy))

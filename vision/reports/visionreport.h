@@ -81,9 +81,10 @@ QString writeStudentReport_sl(int sessionIndex, int studentId, int showFlag);
 QString studentOneReport_sl_sj(int sjId, int showFlag, int& result);
 
 // The copy of the template filled with the texts, under appWeb/temp/copyName
-// (the folder made when missing); returns its path. Throws AppError when the
-// template is missing or no document, the copy is still open in a word
-// processor (its lock file lies beside it) or cannot be written.
+// (the folder made when missing); returns its path. Throws AppError for
+// what refuseUnwritableReport refuses (the template missing or no document,
+// the copy still open in a word processor, the folder that cannot be made or
+// written), and when the copy cannot be written.
 QString writeVisionReport(const QString& copyName, const reportTexts& texts);
 
 // Opens written report copies with the desktop's word processor; when it has

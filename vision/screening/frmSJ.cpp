@@ -35,9 +35,6 @@ namespace {
 
 const QString kWindow = QStringLiteral("frmSJ");
 
-// The eight items in the order of the entry rows and of sj's iSmallId1..8.
-constexpr int kItems[8] = {12, 11, 131, 129, 132, 130, 148, 147};
-
 QPointer<frmSJ> g_walkIn;
 
 void place(QWidget* w, int left, int top, int width, int height) {
@@ -190,8 +187,8 @@ frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
     resize(std::max(width(), frameP->x() + right + common::twipsToPx(135 + 300)), height());
 
     connect(cmdSearchNo, &QToolButton::clicked, this, [this] { cmdSearchNo_Click(); });
-    connect(dtBirthday, &QDateEdit::dateChanged, this, [this] { setAge(); });
-    connect(dtCheckDate, &QDateEdit::dateChanged, this, [this] { setAge(); });
+    connect(dtBirthday, &QDateEdit::dateChanged, this, [this] { datesChanged(); });
+    connect(dtCheckDate, &QDateEdit::dateChanged, this, [this] { datesChanged(); });
     connect(FGrid, &platform::Grid::currentCellChanged, this, [this](int r, int c) { fGridEnterCell(r, c); });
     connect(FGrid, &platform::Grid::comboDropDown, this, [this](int r, int c) { fGridComboDropDown(r, c); });
     connect(FGrid, &platform::Grid::cellChanged, this, [this](int r, int c) { fGridCellChanged(r, c); });
@@ -244,14 +241,14 @@ void frmSJ::Form_Load() {
         QString name;
         try {
             st.lastSql = QStringLiteral("select sName from checkBodySmallItemTab where id=?");
-            st.dbRecordset.open(st.lastSql, st.localConnection, {kItems[k]});
+            st.dbRecordset.open(st.lastSql, st.localConnection, {sjItems[k]});
             if (!st.dbRecordset.eof())
                 name = st.dbRecordset.field(QStringLiteral("sName")).toString();
             st.dbRecordset.close();
         } catch (const platform::AppError& e) {
             common::reportError(e, QStringLiteral("Form_Load()"), kWindow);
         }
-        setGrid(k + 2, kItems[k], name, QString(), QString());
+        setGrid(k + 2, sjItems[k], name, QString(), QString());
     }
     fillSchoolAndClassLists();
 }
@@ -326,6 +323,7 @@ void frmSJ::setGrid(int nowrow, int iSmallId, const QString& sSmallName, const Q
         FGrid->setCellText(r, 4, QString::number(iSmallId));
         if (const healthSmallItem* item = choiceItem(iSmallId))
             FGrid->setCellCombo(r, 2, optionNames(*item), true);
+        FGrid->setCellEntryRule(r, 2, valueEntryRule(iSmallId));
     }
 }
 
@@ -354,6 +352,15 @@ QString frmSJ::gridChange(int iSmallId, const QString& value, const QDate& dBirt
 
 void frmSJ::setAge() {
     txtAge->setText(common::formatAge(common::ageYearsMonths(dtBirthday->date(), dtCheckDate->date())));
+}
+
+void frmSJ::datesChanged() {
+    setAge();
+    // The report and the history grade the stored values by the age at the
+    // check date: the grades on screen follow the dates, so that what the
+    // nurse reads is what is stored, printed and listed.
+    for (int r = 1; r < FGrid->rows(); ++r)
+        fGridCellChanged(r, 2);
 }
 
 void frmSJ::cmdSearchNo_Click() { common::showChildPicker(QStringLiteral("frmSJ"), *this, this); }
@@ -404,13 +411,18 @@ void frmSJ::fGridCellChanged(int row, int col) {
     setGrid(row + 1, 0, QString(), QString(), result);
 }
 
+bool frmSJ::commitEntries() {
+    // A date typed that is no date is not stored as the one shown, and a
+    // value still in the cell editor counts as typed; one either refused
+    // stops the save.
+    const bool dates = platform::ui::commitDatesForSave({dtBirthday, dtCheckDate});
+    return FGrid->commitForSave() && dates;
+}
+
 qint64 frmSJ::saveGrid() {
     VisionState& st = state();
-    // A date typed that is no date is not stored as the one shown.
-    if (!platform::ui::commitDatesForSave({dtBirthday, dtCheckDate}))
+    if (!commitEntries())
         return 0;
-    // A value still in the cell editor counts as typed.
-    FGrid->commitEditor();
     try {
         platform::Params p{txtNo->text(),
                            txtName->text(),
@@ -445,6 +457,8 @@ void frmSJ::cmdSave_Click() {
 }
 
 void frmSJ::cmdOK_Click() {
+    if (!commitEntries())
+        return;
     // A report that cannot be written is told before the screening is
     // stored: else every click would store the same screening once more.
     try {

@@ -18,6 +18,9 @@ class Grid;
 
 namespace vision {
 
+// The eight items in the order of the entry rows and of sj's iSmallId1..8.
+inline constexpr int sjItems[8] = {12, 11, 131, 129, 132, 130, 148, 147};
+
 // The single-child screening window "单个儿童视力筛查测评", the program's
 // main window: the child block and the eight vision values of one walk-in
 // screening, graded as they are typed and stored in sj, and the history of
@@ -104,6 +107,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Either date changed: the age, and the grades of the values typed.
+    void datesChanged();
+    // Commits what is being typed into the dates and the grid; false when
+    // either refused it (said), and nothing may be stored.
+    bool commitEntries();
     // Adds the window's screening as a new row of sj and searches the history
     // again; the new row's id, or 0 when nothing was stored (after reporting).
     qint64 saveGrid();

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
+#include <QTimer>
 
 namespace vision {
 
@@ -255,8 +256,16 @@ void frmTJGrid::lstStudent_Click() {
     if (row < 0)
         return;
     // A change not saved yet (typed and not left, or an overall advice) is
-    // not lost by choosing another child.
-    savePending();
+    // not lost by choosing another child; with an entry refused and not
+    // told yet the child stays chosen, for the user to read why.
+    if (!savePending()) {
+        QTimer::singleShot(0, this, [this] {
+            loading_ = true;
+            lstStudent->setCurrentRow(iOldListIndex);
+            loading_ = false;
+        });
+        return;
+    }
     iOldListIndex = row;
     iS_Id = lstStudent->item(row)->data(Qt::UserRole).toInt();
     dataChange = false;
@@ -449,6 +458,7 @@ void frmTJGrid::setGrid(int nowrow, int iSmallId, const QString& sSmallName, con
         const healthSmallItem* item = smallItemById(iSmallId);
         if (item && item->iGradeType == 2)
             FGrid->setCellCombo(r, colValue, {}, true);
+        FGrid->setCellEntryRule(r, colValue, valueEntryRule(iSmallId));
     }
     if (!sValue.isEmpty())
         FGrid->setCellText(r, colValue, sValue);
@@ -612,12 +622,15 @@ void frmTJGrid::notePendingEdit() {
     }
 }
 
-void frmTJGrid::savePending() {
+bool frmTJGrid::savePending() {
     if (iS_Id <= 0)
-        return;
+        return true;
     notePendingEdit();
+    if (FGrid->refusalWaiting())
+        return false;
     if (unsaved_)
         saveGrid(true);
+    return true;
 }
 
 bool frmTJGrid::saveGrid(bool automatic) {
@@ -630,6 +643,14 @@ bool frmTJGrid::saveGrid(bool automatic) {
     }
     saving_ = true;
     notePendingEdit();
+    // An entry the grid refused is not in it: nothing is stored or said to
+    // be saved. A save of the user's own says why now; one that a focus
+    // change runs leaves that to the grid, which says it once the focus
+    // has settled.
+    if (automatic ? FGrid->refusalWaiting() : !FGrid->commitForSave()) {
+        saving_ = false;
+        return false;
+    }
     try {
         const QString name = cachedChild(iS_Id).sName;
         if (!dataChange) {
@@ -719,8 +740,10 @@ void frmTJGrid::cmdPrint_s_Click() {
 }
 
 void frmTJGrid::reject() {
-    // Closing keeps a change not saved yet, as leaving the grid does.
-    savePending();
+    // Closing keeps a change not saved yet, as leaving the grid does; with
+    // an entry refused and not told yet the window stays open.
+    if (!savePending())
+        return;
     QDialog::reject();
 }
 

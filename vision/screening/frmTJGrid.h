@@ -72,7 +72,7 @@ public:
     void FGrid_LostFocus();
     void cmdSave_Click();
     // Saves the chosen child's rows; false when nothing could be saved
-    // because no child is chosen or a statement failed.
+    // because no child is chosen, an entry was refused or a statement failed.
     bool saveGrid(bool automatic);
     void cmdPrint_c_Click();
     void cmdPrint_c1_Click();
@@ -89,8 +89,10 @@ private:
     // An edit typed into the current cell and not yet left, or an overall
     // advice changed, counts as a change before a save reads the grid.
     void notePendingEdit();
-    // Saves a change noted and not saved yet (choosing another child, closing).
-    void savePending();
+    // Saves a change noted and not saved yet (choosing another child,
+    // closing); false, without saving, while an entry the grid refused has
+    // not been told.
+    bool savePending();
     bool needsCorrection(int row, const healthSmallItem& item) const;
     QDate checkDate() const;
 

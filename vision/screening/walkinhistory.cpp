@@ -13,6 +13,7 @@
 #include "vision/core/state.h"
 #include "vision/screening/frmSJ.h"
 #include "vision/screening/modHealthItem.h"
+#include "vision/screening/valuetext.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -153,6 +154,9 @@ void frmSJ::cmdSearch_Click() {
         gridH->setColumnKind(c, column.kind);
         gridH->setColumnLocked(c, c == colAge);
     }
+    // A value typed into the list is taken as the entry grid takes it.
+    for (int k = 0; k < 6; ++k)
+        gridH->setColumnEntryRule(colFirstValue + k, valueEntryRule(sjItems[k]));
     gridH->setColumnCombo(colSex, {QStringLiteral("男"), QStringLiteral("女")}, true);
     gridH->setColumnCombo(colEyeRight, optionNamesOf(148), true);
     gridH->setColumnCombo(colEyeLeft, optionNamesOf(147), true);

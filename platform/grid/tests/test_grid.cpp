@@ -639,6 +639,86 @@ TEST_F(GridTest, NumberColumnsTakeANumberWholeOrRefuseItWithAReason) {
     EXPECT_EQ(grid.cellText(1, 1), "-a.");
 }
 
+// A column or one cell can carry a rule of its own (a cell whose meaning
+// changes by row), and an entry it refuses goes as a number column's does:
+// kept out of the cell whatever was typed, told once, the next save stopped.
+// A cell's rule stands over its column's (a number column's too) and moves
+// with its row.
+TEST_F(GridTest, ColumnsAndCellsTakeWhatTheirEntryRulesAllow) {
+    releaseTestMouse();
+    testsupport::ScriptedResponder responder;
+    const Grid::EntryRule noBlanks = [](const QString& t) -> std::optional<QString> {
+        if (t.contains(u' '))
+            return "“" + t + "”有空格";
+        return std::nullopt;
+    };
+    const Grid::EntryRule capitals = [](const QString& t) -> std::optional<QString> {
+        if (t != t.toUpper())
+            return "“" + t + "”不是大写";
+        return std::nullopt;
+    };
+    grid.setColumnEntryRule(2, noBlanks);
+    grid.setCellEntryRule(2, 2, capitals);
+    grid.setColumnNumber(3);
+    grid.setCellEntryRule(1, 3, noBlanks);
+    struct Case {
+        int r, c;
+        const char* typed;
+        const char* cell;  // after Enter; "was" when refused
+        QString told;
+    };
+    const auto enterAll = [&](const std::vector<Case>& cases) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(::testing::Message() << k.r << "," << k.c << " " << k.typed);
+            responder.messages.clear();
+            grid.setCellText(k.r, k.c, "was");
+            grid.setCurrentCell(k.r, k.c);
+            QSignalSpy changed(&grid, &Grid::cellChanged);
+            testsupport::typeOnCell(grid, QString::fromUtf8(k.typed));
+            testsupport::pressEnter(grid);
+            EXPECT_EQ(grid.cellText(k.r, k.c), QString::fromUtf8(k.cell));
+            EXPECT_EQ(changed.count(), k.told.isEmpty() ? 1 : 0);
+            EXPECT_EQ(responder.texts(), k.told.isEmpty() ? QStringList() : QStringList{k.told});
+        }
+    };
+    enterAll({
+        {1, 2, "ab", "ab", {}},
+        {1, 2, "a b", "was", "“a b”有空格"},
+        {2, 2, "A B", "A B", {}},
+        {2, 2, "ab", "was", "“ab”不是大写"},
+        {1, 3, "1,2", "1,2", {}},
+        {1, 3, "1 2", "was", "“1 2”有空格"},
+        {2, 3, "1,2", "was", notANumber("1,2")},
+        {1, 1, "a b", "a b", {}},
+    });
+    // A row inserted above: the cell's rule went down with its row.
+    grid.insertRow(1);
+    enterAll({
+        {3, 2, "ab", "was", "“ab”不是大写"},
+        {2, 2, "A B", "was", "“A B”有空格"},
+    });
+    // Removed, the cell follows its column's rule again; the column's
+    // length holds under a rule as in a number column.
+    grid.setCellEntryRule(3, 2, {});
+    grid.setColumnMaxLength(2, 3);
+    enterAll({
+        {3, 2, "ab", "ab", {}},
+        {3, 2, "abcd", "was", "“abcd”太长，没有填入。这里最多填3个字符。"},
+    });
+
+    // A refusal waits to be told until a save says it, and stops that save.
+    responder.messages.clear();
+    grid.setCurrentCell(1, 2);
+    testsupport::typeOnCell(grid, "x y");
+    grid.commitEditor();
+    EXPECT_TRUE(grid.refusalWaiting());
+    EXPECT_TRUE(responder.texts().isEmpty());
+    EXPECT_FALSE(grid.commitForSave());
+    EXPECT_EQ(responder.texts(), QStringList{"“x y”有空格"});
+    EXPECT_FALSE(grid.refusalWaiting());
+    EXPECT_TRUE(grid.commitForSave());
+}
+
 // Real message boxes, each answered with its OK button once it is up; their
 // texts in order.
 class BoxAnswerer {

@@ -1,4 +1,6 @@
 #include "screeningtest.h"
+#include "typedvalues.h"
+#include "windowinput.h"
 
 #include "common/frmErr.h"
 #include "platform/grid/grid.h"
@@ -285,6 +287,134 @@ TEST_F(ClassEntry, LeavingTheGridSavesAndAButtonPressedFromItSavesFirst) {
     EXPECT_EQ(g->saveInfo->text(), QString("保存王 小明体检数据成功！"));
     EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=10 AND iSmallItemID=12"), QString("5.0"));
     EXPECT_TRUE(r.texts().isEmpty());
+}
+
+// A vision value typed key by key into its cell, and "保存" clicked where it
+// is drawn (its press takes the focus from the grid, which saves first):
+// stored in its one spelling and graded as its grader reads it, or refused
+// whole with a message naming it, told once, the cell and its grade as they
+// were, nothing stored and no success said.
+TEST_F(ClassEntry, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
+    using namespace typedvalues;
+    ScriptedResponder r;
+    auto g = openDirect();
+    g->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(g.get()));
+    g->lstStudent->setCurrentRow(entryOf(*g, "王小明"));  // 5 years 2 months on the day
+    const auto storedValue = [&](int item) {
+        return localScalar("SELECT sValue FROM checkBodyAllTab WHERE iMainID=7 AND iS_id=10 AND iSmallItemID=?",
+                           {item});
+    };
+    for (const TypedValue& c : ofAFiveYearOld()) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(::testing::Message() << (c.row == rightAcuity ? "acuity " : "sphere ") << c.typed
+                                          << " notation " << c.slModel);
+        st().slModel = c.slModel;
+        const int item = c.row == rightAcuity ? 12 : 131;
+        const QString was = g->FGrid->cellText(c.row, 2);
+        const QString wasGrade = g->FGrid->cellText(c.row, 3);
+        const QString wasStored = storedValue(item);
+        r.messages.clear();
+        g->saveInfo->clear();
+        windowinput::clickCell(*g->FGrid, c.row, 1);
+        windowinput::clickCell(*g->FGrid, c.row, 2);
+        windowinput::typeKeys(typed);
+        ASSERT_NE(g->FGrid->editor(), nullptr);
+        windowinput::clickAt(g->cmdSave);
+        QTest::qWait(50);
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(r.texts().isEmpty());
+            EXPECT_EQ(g->saveInfo->text(), QString("保存王 小明体检数据成功！"));
+            EXPECT_EQ(g->FGrid->cellText(c.row, 2), typed);
+            EXPECT_EQ(g->FGrid->cellText(c.row, 3), QString(c.grade));
+            EXPECT_EQ(storedValue(item), QString(c.stored));
+        } else {
+            EXPECT_EQ(r.texts(), QStringList{c.told});
+            EXPECT_EQ(g->saveInfo->text(), QString());
+            EXPECT_EQ(g->FGrid->cellText(c.row, 2), was);
+            EXPECT_EQ(g->FGrid->cellText(c.row, 3), wasGrade);
+            EXPECT_EQ(storedValue(item), wasStored);
+        }
+    }
+    st().slModel = 0;
+}
+
+// The window's own saves on a refused entry store nothing and say no success:
+// the grid losing the focus, another child chosen (the child stays chosen),
+// the child's report (none is made), the window closed (it stays open). Each says why once; after that the
+// next save goes ahead with what the grid holds.
+TEST_F(ClassEntry, NoSaveOfTheWindowStoresARefusedEntryOrSaysItSaved) {
+    using typedvalues::notAnAcuity;
+    ScriptedResponder r;
+    auto g = openDirect();
+    g->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(g.get()));
+    const int child = entryOf(*g, "王小明");
+    const int other = entryOf(*g, "Sage(未测)");
+    const auto entryAt = [&](int entry) {
+        return g->lstStudent->visualItemRect(g->lstStudent->item(entry)).center();
+    };
+    windowinput::clickAt(g->lstStudent->viewport(), entryAt(child));
+    ASSERT_EQ(g->iS_Id, 10);
+    const QString stored = "SELECT coalesce(group_concat(iSmallItemID || '=' || sValue, ' '), '') FROM (SELECT * FROM "
+                           "checkBodyAllTab WHERE iMainID=7 AND iS_id=10 AND iSmallItemID IN (11, 12) "
+                           "ORDER BY iSmallItemID)";
+    ASSERT_EQ(localScalar(stored), QString("12=4.9"));
+    const auto refuseInto = [&](int row) {
+        r.messages.clear();
+        g->saveInfo->clear();
+        windowinput::clickCell(*g->FGrid, row, 1);
+        windowinput::clickCell(*g->FGrid, row, 2);
+        windowinput::typeKeys("4,3");
+        ASSERT_NE(g->FGrid->editor(), nullptr);
+    };
+
+    // The focus taken by the overall advice.
+    refuseInto(1);
+    windowinput::clickAt(g->combJKJY);
+    QTest::qWait(50);
+    EXPECT_EQ(r.texts(), QStringList{notAnAcuity("4,3", 0)});
+    EXPECT_EQ(g->saveInfo->text(), QString());
+    EXPECT_EQ(localScalar(stored), QString("12=4.9"));
+
+    // Another child chosen: a value taken, then one refused.
+    windowinput::clickCell(*g->FGrid, 2, 2);
+    windowinput::typeKeys("5.1");
+    windowinput::pressKey(Qt::Key_Return);
+    refuseInto(1);
+    windowinput::clickAt(g->lstStudent->viewport(), entryAt(other));
+    QTest::qWait(50);
+    EXPECT_EQ(r.texts(), QStringList{notAnAcuity("4,3", 0)});
+    EXPECT_EQ(g->iS_Id, 10);
+    EXPECT_EQ(g->lstStudent->currentRow(), child);
+    EXPECT_EQ(g->FGrid->cellText(2, 2), QString("5.1"));
+    EXPECT_EQ(g->saveInfo->text(), QString());
+    EXPECT_EQ(localScalar(stored), QString("12=4.9"));
+    // Told: the next choice saves what the grid holds and goes on.
+    windowinput::clickAt(g->lstStudent->viewport(), entryAt(other));
+    QTest::qWait(50);
+    EXPECT_EQ(g->iS_Id, 11);
+    EXPECT_EQ(localScalar(stored), QString("11=5.1 12=4.9"));
+    EXPECT_EQ(r.texts().size(), 1);
+
+    // The child's report asked for straight from it: none.
+    refuseInto(1);
+    windowinput::clickAt(g->cmdPrint_s);
+    QTest::qWait(50);
+    EXPECT_EQ(r.texts(), QStringList{notAnAcuity("4,3", 0)});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(g->saveInfo->text(), QString());
+
+    // The window closed.
+    refuseInto(1);
+    g->close();
+    QTest::qWait(50);
+    EXPECT_TRUE(g->isVisible());
+    EXPECT_EQ(r.texts(), QStringList{notAnAcuity("4,3", 0)});
+    EXPECT_EQ(localScalar("SELECT count(*) FROM checkBodyAllTab WHERE iMainID=7 AND iS_id=11"), QString("0"));
+    g->close();
+    EXPECT_FALSE(g->isVisible());
+    EXPECT_EQ(r.texts().size(), 1);
 }
 
 // Values typed faster than a busy machine reads them, each ended with Enter

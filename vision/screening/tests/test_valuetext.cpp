@@ -1,6 +1,7 @@
 #include "vision/screening/modHealthItem.h"
 #include "vision/screening/valuetext.h"
 #include "vision/testing/visiontest.h"
+#include "typedvalues.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,94 @@ TEST_F(ValueText, AnOptionNameIsStoredAsItsStartNumber) {
     st().healthItems[0].smallItems[6].grades[0].fEveryGradeStartNum = 0.5;
     ASSERT_EQ(st().healthItems[0].smallItems[6].id, 147);
     EXPECT_EQ(vision::storedItemValue("ORTHO", 147), QString("0.5"));
+}
+
+// A vision value is taken when its grader reads it as a number, as it was
+// meant: the graders read "4,3" as 43, "1e3" as 1000 and "12..7" as 0, and
+// so graded each 正常 or worse at random. An acuity is one its notation holds.
+TEST_F(ValueText, AVisionValueIsTakenWhenItsGraderReadsItAsTheNumberMeant) {
+    using namespace typedvalues;
+    const struct {
+        int item;
+        int slModel;
+        const char* typed;
+        QString told;  // empty: taken
+    } cases[] = {
+        // acuity, five-point
+        {12, 0, "4.3", {}},
+        {12, 0, "４．３", {}},
+        {12, 0, "4 .3", {}},
+        {12, 0, "4、3", {}},  // stored as 4.3
+        {12, 0, "4.9+2", {}},
+        {12, 0, "5.0＋", {}},
+        {12, 0, "5.3", {}},
+        {12, 0, "0", {}},
+        {12, 0, "", {}},
+        {12, 0, "  ", {}},
+        {11, 0, "4,3", notAnAcuity("4,3", 0)},
+        {12, 0, "12,7", notAnAcuity("12,7", 0)},
+        {12, 0, "12，7", notAnAcuity("12，7", 0)},
+        {12, 0, "1e3", notAnAcuity("1e3", 0)},
+        {12, 0, "12..7", notAnAcuity("12..7", 0)},
+        {12, 0, "+1.50D", notAnAcuity("+1.50D", 0)},
+        {12, 0, "+", notAnAcuity("+", 0)},
+        {12, 0, "1.5d", notAnAcuity("1.5d", 0)},
+        {12, 0, "4.9-1", notAnAcuity("4.9-1", 0)},
+        {12, 0, "-3", negativeAcuity("-3", 0)},
+        {12, 0, "－0.5", negativeAcuity("－0.5", 0)},
+        {12, 0, "43", tooLarge("43", 0)},
+        {12, 0, "60", tooLarge("60", 0)},
+        {12, 0, "5.31", tooLarge("5.31", 0)},
+        {12, 0, "１２．７", tooLarge("１２．７", 0)},
+        {12, 0, "12.7 ", tooLarge("12.7 ", 0)},
+        // acuity, decimal
+        {12, 1, "1.0", {}},
+        {12, 1, "1.0+", {}},
+        {12, 1, "2.0", {}},
+        {12, 1, "2.01", tooLarge("2.01", 1)},
+        {11, 1, "4.3", tooLarge("4.3", 1)},
+        {12, 1, "60", tooLarge("60", 1)},
+        {12, 1, "-3", negativeAcuity("-3", 1)},
+        {12, 1, "12,7", notAnAcuity("12,7", 1)},
+        // sphere and cylinder: any size, the sign kept
+        {131, 0, "-3", {}},
+        {129, 1, "-3", {}},
+        {131, 0, "+1.50D", {}},
+        {131, 0, "＋１.50Ｄ", {}},
+        {129, 0, "1.5d", {}},
+        {132, 0, "-0.75D", {}},
+        {130, 0, " - 0 . 7 5 d ", {}},
+        {131, 0, "12.7 ", {}},
+        {131, 0, "１２．７", {}},
+        {131, 0, "43", {}},
+        {131, 0, "60", {}},
+        {129, 0, "", {}},
+        {131, 0, "12,7", notARefraction("12,7")},
+        {131, 0, "12，7", notARefraction("12，7")},
+        {132, 0, "1e3", notARefraction("1e3")},
+        {131, 0, "12..7", notARefraction("12..7")},
+        {131, 0, "-0.75DS", notARefraction("-0.75DS")},  // the grader would read 0
+        {131, 0, "4.9+2", notARefraction("4.9+2")},      // the grader would read 4.92
+        {130, 0, "1d5", notARefraction("1d5")},          // ... 15
+        {131, 0, "d1.5", notARefraction("d1.5")},
+        {131, 0, "+", notARefraction("+")},
+        // not vision values: any text
+        {148, 0, "斜视", {}},
+        {147, 0, "4,3", {}},
+        {999, 0, "12,7", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.item << " " << c.typed << " notation " << c.slModel);
+        EXPECT_EQ(vision::valueRefusal(c.item, QString::fromUtf8(c.typed), c.slModel).value_or(QString()), c.told);
+    }
+    // The cell's rule judges in the notation in force when the entry ends.
+    const platform::Grid::EntryRule rule = vision::valueEntryRule(12);
+    ASSERT_TRUE(rule);
+    st().slModel = 1;
+    EXPECT_EQ(rule("4.3").value_or(QString()), tooLarge("4.3", 1));
+    st().slModel = 0;
+    EXPECT_FALSE(rule("4.3"));
+    EXPECT_FALSE(vision::valueEntryRule(148));
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include "platform/capture/camera.h"
 #include "platform/grid/grid.h"
 #include "platform/office/desktopopen.h"
+#include "platform/office/docxtemplate.h"
+#include "platform/office/tests/officetestfiles.h"
 #include "platform/office/workbookreader.h"
 #include "platform/settings/appfolder.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/datekeys.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/gridkeys.h"
 #include "vision/core/frmMain.h"
 #include "vision/core/localtables.h"
@@ -18,6 +21,8 @@
 #include "vision/screening/modHealthItem.h"
 #include "vision/screening/slmodel.h"
 #include "vision/testing/visiontest.h"
+#include "typedvalues.h"
+#include "windowinput.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -198,7 +203,7 @@ TEST_F(WalkIn, WithNoRecordsTheListsAreEmptyAndTheStartWindowIsOneClickAway) {
     EXPECT_THROW(w.close(), platform::ui::ProgramEnded);
 }
 
-TEST_F(WalkIn, ValuesAreGradedAsTypedByAgeAndNotRegradedLater) {
+TEST_F(WalkIn, ValuesAreGradedAsTypedAndAgainByTheAgeTheDatesGive) {
     frmSJ& w = start();
     const QDate today = QDate::currentDate();
     // Before the birthday is set the child is a newborn: normal.
@@ -206,7 +211,7 @@ TEST_F(WalkIn, ValuesAreGradedAsTypedByAgeAndNotRegradedLater) {
     EXPECT_EQ(w.FGrid->cellText(1, 3), "视力正常");
     w.dtBirthday->setDate(today.addYears(-4));
     EXPECT_EQ(w.txtAge->text(), "4岁0个月");
-    EXPECT_EQ(w.FGrid->cellText(1, 3), "视力正常");  // not graded again
+    EXPECT_EQ(w.FGrid->cellText(1, 3), "视力低常");  // graded again
     type(w.FGrid, 2, 2, "4.8");
     EXPECT_EQ(w.FGrid->cellText(2, 3), "视力低常");
     // A deleted value keeps the grade it had.
@@ -233,6 +238,237 @@ TEST_F(WalkIn, ValuesAreGradedAsTypedByAgeAndNotRegradedLater) {
     // Sphere and cylinder by their own rules.
     type(w.FGrid, 3, 2, "-1.00");
     EXPECT_FALSE(w.FGrid->cellText(3, 3).isEmpty());
+}
+
+// A vision value typed key by key into its cell, and "仅保存" clicked where
+// it is drawn (its press takes the focus from the cell's editor): stored in
+// its one spelling and graded as its grader reads it, or refused whole with
+// a message naming it, the cell and its grade as they were, nothing stored.
+TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
+    using namespace typedvalues;
+    frmSJ& w = start();
+    // The history's buttons on the window, as on a screen of 1600 pixels.
+    w.showNormal();
+    w.resize(1600, 1000);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_GE(w.width(), 1600);
+    w.txtName->setText("王小");
+    w.dtBirthday->setDate(QDate::currentDate().addYears(-5).addMonths(-1));
+    ASSERT_EQ(w.txtAge->text(), "5岁1个月");
+    ScriptedResponder r;
+    int rows = 0;
+    for (const TypedValue& c : ofAFiveYearOld()) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(::testing::Message() << (c.row == rightAcuity ? "acuity " : "sphere ") << c.typed
+                                          << " notation " << c.slModel);
+        st().slModel = c.slModel;
+        // What the cell held before.
+        const QString was = c.row == rightAcuity ? "5.0" : "+1.00";
+        const QString wasGrade = c.row == rightAcuity ? "视力正常" : "正常";
+        w.FGrid->setCellText(c.row, 2, was);
+        w.FGrid->setCellText(c.row, 3, wasGrade);
+        r.messages.clear();
+        windowinput::clickCell(*w.FGrid, c.row, 1);
+        windowinput::clickCell(*w.FGrid, c.row, 2);
+        windowinput::typeKeys(typed);
+        ASSERT_NE(w.FGrid->editor(), nullptr);
+        windowinput::clickAt(w.cmdSave);
+        QTest::qWait(50);
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+            EXPECT_EQ(w.FGrid->cellText(c.row, 2), typed);
+            EXPECT_EQ(w.FGrid->cellText(c.row, 3), c.grade);
+            ++rows;
+            EXPECT_EQ(sjColumn("iSmallId" + QString::number(c.row)).value(rows - 1), c.stored);
+        } else {
+            EXPECT_EQ(r.texts(), QStringList{c.told});
+            EXPECT_EQ(w.FGrid->cellText(c.row, 2), was);
+            EXPECT_EQ(w.FGrid->cellText(c.row, 3), wasGrade);
+        }
+        EXPECT_EQ(sjColumn("id").size(), rows);
+    }
+    st().slModel = 0;
+
+    // "保存并显示报告" clicked straight from a refused entry: no row, no report.
+    r.messages.clear();
+    windowinput::clickCell(*w.FGrid, 2, 2);
+    windowinput::typeKeys("4,3");
+    windowinput::clickAt(w.cmdOK);
+    QTest::qWait(50);
+    EXPECT_EQ(r.texts(), QStringList{typedvalues::notAnAcuity("4,3", 0)});
+    EXPECT_EQ(sjColumn("id").size(), rows);
+    EXPECT_TRUE(opened.isEmpty());
+    // Told once: the next click stores the screening without it and shows its report.
+    windowinput::clickAt(w.cmdOK);
+    EXPECT_EQ(sjColumn("id").size(), rows + 1);
+    EXPECT_EQ(sjColumn("iSmallId2").value(rows), "");
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(r.texts().size(), 1);
+
+    // The history takes what the entry grid takes.
+    r.messages.clear();
+    ASSERT_GE(w.gridH->rows(), 2);
+    windowinput::clickCell(*w.gridH, 1, 5);
+    windowinput::clickCell(*w.gridH, 1, 9);
+    windowinput::typeKeys("4,3");
+    windowinput::clickAt(w.cmdUpdate);
+    QTest::qWait(50);
+    EXPECT_EQ(r.texts(), QStringList{typedvalues::notAnAcuity("4,3", 0)});
+    windowinput::clickCell(*w.gridH, 1, 11);
+    windowinput::typeKeys("-1.25D");
+    windowinput::clickAt(w.cmdUpdate);
+    EXPECT_EQ(r.texts().mid(1), QStringList{"更新成功！"});
+    EXPECT_EQ(localScalar("select group_concat(iSmallId3, '|') from sj where iSmallId3='-1.25D'"), "-1.25D");
+}
+
+// The grades on screen are the grades of the age the dates give, as the
+// report and the history grade the stored values: a check date or birthday
+// typed after the values grades them again. (Graded only as typed, 4.8 kept
+// 视力正常 on screen while it was stored, printed and listed as 低常.)
+TEST_F(WalkIn, TheGradesOnScreenFollowTheDatesAsTheStoredAndPrintedGradesDo) {
+    frmSJ& w = start();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.dStartDate->setDate(QDate(2024, 6, 1));
+    w.dEndDate->setDate(QDate(2024, 6, 30));
+    w.txtName->setText("王小");
+    w.cmbSex->setEditText("男");
+    w.dtCheckDate->setDate(QDate(2024, 6, 14));
+    w.dtBirthday->setDate(QDate(2020, 6, 15));
+    ASSERT_EQ(w.txtAge->text(), "3岁11个月");
+    for (const auto& [row, value] : {std::pair{1, "4.8"}, {3, "+2.00"}, {5, "-1.50"}}) {
+        windowinput::clickCell(*w.FGrid, row, 2);
+        windowinput::typeKeys(value);
+        windowinput::pressKey(Qt::Key_Return);
+    }
+    const auto typeDate = [&](QDateEdit* picker, int part, const char* keys) {
+        windowinput::clickAt(picker->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly),
+                             testsupport::datePartPoint(picker, part));
+        windowinput::typeKeys(QString::fromLatin1(keys));
+        windowinput::pressKey(Qt::Key_Tab);
+    };
+    const struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* age;
+        QStringList grades;  // right acuity, sphere, cylinder
+        const char* acuityTicks;
+        const char* refractionTicks;
+        const char* verdict;
+    } steps[] = {
+        {"as typed", [] {}, "3岁11个月", {"视力正常", "远视可疑", "异常"}, "√正常 ○低常 ○异常",
+         "○正常 ○可疑 √异常", "异常"},
+        {"the check date a day later", [&] { typeDate(w.dtCheckDate, 2, "15"); }, "4岁0个月",
+         {"视力低常", "远视可疑", "异常"}, "○正常 √低常 ○异常", "○正常 ○可疑 √异常", "异常"},
+        {"born a year and a day later",
+         [&] {
+             typeDate(w.dtBirthday, 0, "2021");
+             typeDate(w.dtBirthday, 2, "16");
+         },
+         "2岁11个月", {"视力正常", "正常", "可疑"}, "√正常 ○低常 ○异常", "○正常 √可疑 ○异常", "低常"},
+    };
+    ScriptedResponder r;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_EQ(w.txtAge->text(), step.age);
+        EXPECT_EQ((QStringList{w.FGrid->cellText(1, 3), w.FGrid->cellText(3, 3), w.FGrid->cellText(5, 3)}),
+                  step.grades);
+        // Stored, printed and listed with those grades.
+        opened.clear();
+        windowinput::clickAt(w.cmdOK);
+        ASSERT_EQ(opened.size(), 1);
+        platform::office::DocxTemplate printed;
+        ASSERT_TRUE(printed.open(opened[0]));
+        const QStringList lines = printed.text().split(u'\n');
+        const qsizetype acuityAt = lines.indexOf("视力：4.8");
+        const qsizetype refractionAt = lines.indexOf("球镜(S):+2.00 D，柱镜(C):-1.50 D");
+        ASSERT_GE(acuityAt, 0);
+        ASSERT_GE(refractionAt, 0);
+        EXPECT_EQ(lines.value(acuityAt + 1), step.acuityTicks);
+        EXPECT_EQ(lines.value(refractionAt + 1), step.refractionTicks);
+        const QString id = sjColumn("id").last();
+        int listed = 0;
+        for (int row = 1; row < w.gridH->rows(); ++row)
+            if (w.gridH->cellTag(row, 0) == id)
+                listed = row;
+        ASSERT_GT(listed, 0);
+        EXPECT_EQ(w.gridH->cellText(listed, 8), step.age);
+        EXPECT_EQ(w.gridH->cellText(listed, 17), step.verdict);
+    }
+    EXPECT_TRUE(r.texts().isEmpty());
+}
+
+// A report that cannot be written (its folder cannot be made, its template
+// is no document) is told before the screening is stored, however often
+// "保存并显示报告" is clicked; mended, the next click stores it once. (Found
+// only while the report was written, each click had stored it once more.)
+TEST_F(WalkIn, AReportThatCannotBeWrittenStoresNothing) {
+    frmSJ& w = start();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.txtName->setText("乙");
+    type(w.FGrid, 1, 2, "5.0");
+    const QString temp = platform::appFolder() + "/appWeb/temp";
+    const QString templatePath = platform::appFolder() + "/appWeb/baobiao1.docx";
+    const QString good = platform::appFolder() + "/good.docx";
+    ASSERT_TRUE(QFile::copy(templatePath, good));
+    const auto replaceTemplate = [&](const QByteArray& bytes) {
+        QFile f(templatePath);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    };
+    const QByteArray types = "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                             "content-types\"><Override PartName=\"/word/document.xml\" ContentType=\"application/"
+                             "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+    const QByteArray rels = "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+                            "2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+                            "officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/>"
+                            "</Relationships>";
+    const QString noDocument = "[错误描述]报告模板不是有效的文档：" + templatePath;
+    const struct Case {
+        const char* what;
+        std::function<bool()> damage;
+        QString told;
+    } cases[] = {
+        {"its folder is a file",
+         [&] {
+             QFile f(temp);
+             return QDir(temp).removeRecursively() && f.open(QIODevice::WriteOnly);
+         },
+         "[错误描述]路径未找到：" + temp},
+        {"its template is no zip", [&] { return replaceTemplate("not a document"); }, noDocument},
+        {"its template is a zip of no document",
+         [&] { return officetest::writeZip(templatePath, {{"notes.txt", "notes"}}); }, noDocument},
+        {"its template has no document part",
+         [&] { return officetest::writeZip(templatePath, {{"[Content_Types].xml", types}, {"_rels/.rels", rels}}); },
+         noDocument},
+    };
+    ScriptedResponder r;
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.damage());
+        opened.clear();
+        for (int click = 0; click < 3; ++click) {
+            testsupport::ErrorWindowSeen seen;
+            testsupport::onErrorWindow(r, seen);
+            windowinput::clickAt(w.cmdOK);
+            EXPECT_EQ(seen.report.section("\r\n", 0, 1), "在frmSJ 的 cmdOK_Click()中发生如下错误：\r\n" + c.told);
+            EXPECT_EQ(sjColumn("id").size(), stored);
+        }
+        EXPECT_TRUE(opened.isEmpty());
+        // Mended: stored once, its report shown.
+        QFile::remove(temp);
+        QFile::remove(templatePath);
+        ASSERT_TRUE(QFile::copy(good, templatePath));
+        const qsizetype windows = r.dialogTitles.size();
+        windowinput::clickAt(w.cmdOK);
+        EXPECT_EQ(sjColumn("id").size(), ++stored);
+        EXPECT_EQ(opened.size(), 1);
+        EXPECT_EQ(r.dialogTitles.size(), windows);
+    }
+    EXPECT_TRUE(r.texts().isEmpty());
 }
 
 // The dates of the child block typed as staff type them: a click on a part
@@ -263,7 +499,7 @@ TEST_F(WalkIn, DatesTypedOverThePartClickedAreTheDatesGradedAndStored) {
     EXPECT_EQ(w.txtAge->text(), "3岁11个月");
     type(w.FGrid, 2, 2, "4.8");
     EXPECT_EQ(w.FGrid->cellText(2, 3), "视力正常");
-    EXPECT_EQ(w.FGrid->cellText(1, 3), "视力低常");  // graded when typed, not again
+    EXPECT_EQ(w.FGrid->cellText(1, 3), "视力正常");  // graded again by the age the dates give now
     ScriptedResponder r;
     w.cmdSave->click();
     EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
