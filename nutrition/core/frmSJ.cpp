@@ -114,21 +114,6 @@ QString storedReportPage(const QString& web) {
            web + htmlTail();
 }
 
-std::optional<QString> numberEntryText(const QString& text) {
-    static const QRegularExpression plainDecimal(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
-    QString ascii = text;
-    for (QChar& ch : ascii) {
-        const char16_t u = ch.unicode();
-        if (u >= u'０' && u <= u'９')
-            ch = QChar(u'0' + (u - u'０'));
-        else if (u == u'．' || u == u'。')
-            ch = QLatin1Char('.');
-    }
-    if (ascii.isEmpty() || ascii == QLatin1String(".") || !plainDecimal.match(ascii).hasMatch())
-        return std::nullopt;
-    return ascii;
-}
-
 QString programCaption() {
     return platform::programSetting(QStringLiteral("nutrane/caption"), QStringLiteral("儿童膳食营养指导"));
 }
@@ -354,7 +339,7 @@ void frmSJ::loadGridTJ() {
         GridTJ->setCellText(0, c, QString::fromUtf8(titles[c]));
     // The limits and the measured value are numbers, read by the rule of
     // every number cell: what is no number is refused with its reason, never
-    // read as 0 (a measured 12,7 was once marked low, a limit 10,5 turned
+    // read as 0 (a measured 12,7 would be marked low, a limit 10,5 would turn
     // its test off).
     for (int c = 2; c <= 4; ++c)
         GridTJ->setColumnNumber(c);
@@ -363,7 +348,7 @@ void frmSJ::loadGridTJ() {
         GridTJ->setCellText(i + 1, 1, wlysHZArr[i].left(1));
         for (const auto& [c, key, name] : {std::tuple{2, "min_", "最低值"}, {3, "max_", "最高值"}}) {
             const QString stored = platform::settings::get(app, mcv, QString::fromLatin1(key) + wlysArr[i]);
-            const std::optional<QString> limit = numberEntryText(stored);
+            const std::optional<QString> limit = platform::Grid::numberEntry(stored);
             GridTJ->setCellText(i + 1, c, limit.value_or(QString()));
             if (!limit && !stored.isEmpty())
                 notTaken << wlysHZArr[i].left(1) + QStringLiteral("的") + QString::fromUtf8(name) +

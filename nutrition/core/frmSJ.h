@@ -6,8 +6,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <optional>
-
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -160,15 +158,6 @@ private:
     bool paneShowsStored_ = false;
     QString lastExport_;
 };
-
-// A text read as a number column of the grid (Grid::setColumnNumber) takes
-// an entry, so that a text the program puts there agrees with what can be
-// typed: a decimal number of 0 or more, digits and at most one point, full-width
-// digits and the stops "．" and "。" read as their ASCII forms; the text as
-// the cell would hold it, or nullopt for anything else ("12,7", "1e3",
-// "-3", "12..7", a blank) and for the empty text. Limits remembered from an
-// earlier run, typed where the cells took any text, pass through it.
-std::optional<QString> numberEntryText(const QString& text);
 
 // The text the report pane shows until the first report.
 QString helpText();

@@ -41,7 +41,7 @@ void halfWidth(QLineEdit* box) {
 // numbers, so a text that is none (or empty) is no value, never 0. A number
 // of more digits than a double holds is above every limit.
 std::optional<double> cellNumber(const platform::Grid& g, int r, int c) {
-    const std::optional<QString> text = numberEntryText(g.cellText(r, c));
+    const std::optional<QString> text = platform::Grid::numberEntry(g.cellText(r, c));
     if (!text)
         return std::nullopt;
     return text->toDouble();

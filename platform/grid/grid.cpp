@@ -114,6 +114,20 @@ QString formatted(const QString& text, int decimals) {
     return decimals >= 0 && formatNumber(text, decimals, out) ? out : text;
 }
 
+// Full-width digits, stops and minus signs, as a Chinese input method types
+// them, as their ASCII forms: the same number.
+void toAsciiNumber(QString& text) {
+    for (QChar& ch : text) {
+        const char16_t u = ch.unicode();
+        if (u >= u'０' && u <= u'９')
+            ch = QChar(u'0' + (u - u'０'));
+        else if (u == u'．' || u == u'。')
+            ch = QLatin1Char('.');
+        else if (u == u'－')
+            ch = QLatin1Char('-');
+    }
+}
+
 // The text of a cell editor under an entry rule, a number column's among
 // them. No key is ever refused: a refused "," or "e" would be dropped and the
 // digits around it would join (12,7 into 127, 1e3 into 13). Whatever the rule
@@ -128,15 +142,7 @@ public:
         : QValidator(parent), rule_(std::move(rule)), maxLength_(maxLength), asciiNumbers_(asciiNumbers) {}
     State validate(QString& input, int&) const override {
         if (asciiNumbers_)
-            for (QChar& ch : input) {
-                const char16_t u = ch.unicode();
-                if (u >= u'０' && u <= u'９')
-                    ch = QChar(u'0' + (u - u'０'));
-                else if (u == u'．' || u == u'。')
-                    ch = QLatin1Char('.');
-                else if (u == u'－')
-                    ch = QLatin1Char('-');
-            }
+            toAsciiNumber(input);
         return refusal(input) ? Intermediate : Acceptable;
     }
     // Why the text is held back, in the words staff read; nothing when it is taken.
@@ -364,6 +370,9 @@ public:
             if (heldBack(le))
                 return;
             text = le->text();
+            // A number is kept as the number cells read it: "12.7 " is 12.7.
+            if (grid_->numberRuleInForce(r, c))
+                text = Grid::numberEntry(text).value_or(QString());
         } else {
             return;
         }
@@ -789,8 +798,24 @@ bool isPlainNumber(QStringView text) {
     return !text.isEmpty() && text != QLatin1String(".") && number.match(text).hasMatch();
 }
 
+std::optional<QString> Grid::numberEntry(const QString& text) {
+    QString ascii = text;
+    toAsciiNumber(ascii);
+    // Blanks around the number say nothing; one inside it would join digits.
+    const auto blank = [](QChar ch) { return ch == QLatin1Char(' ') || ch == QChar(0x3000); };
+    qsizetype first = 0, end = ascii.size();
+    while (first < end && blank(ascii[first]))
+        ++first;
+    while (end > first && blank(ascii[end - 1]))
+        --end;
+    ascii = ascii.mid(first, end - first);
+    if (!isPlainNumber(ascii))
+        return std::nullopt;
+    return ascii;
+}
+
 std::optional<QString> Grid::numberRefusal(const QString& entry) {
-    if (entry.isEmpty() || isPlainNumber(entry))
+    if (entry.trimmed().isEmpty() || numberEntry(entry))
         return std::nullopt;
     const QString quoted = QStringLiteral("“") + entry + QStringLiteral("”");
     if (entry.startsWith(u'-') && isPlainNumber(QStringView(entry).mid(1)))
@@ -822,6 +847,12 @@ Grid::EntryRule Grid::entryRule(int r, int c) const {
     if (column.rule)
         return column.rule;
     return column.number ? EntryRule(&Grid::numberRefusal) : EntryRule();
+}
+
+bool Grid::numberRuleInForce(int r, int c) const {
+    const EntryRule rule = entryRule(r, c);
+    const auto* target = rule.target<std::optional<QString> (*)(const QString&)>();
+    return target && *target == &Grid::numberRefusal;
 }
 
 // ---- geometry

@@ -94,6 +94,12 @@ public:
     // A number column's rule: an empty entry (an emptied cell) and a plain
     // number are taken.
     static std::optional<QString> numberRefusal(const QString& entry);
+    // A text as a number column takes it: full-width digits and stops read
+    // as ASCII, blanks before and after it trimmed; nullopt when that is no
+    // plain number ("12,7", "1e3", "-3", "12..7", "12 7", an empty text).
+    // What the cell keeps, and how a text the program puts there from
+    // elsewhere is read by the same rule.
+    static std::optional<QString> numberEntry(const QString& text);
 
     // Geometry. A width of 0 hides the column, and columnWidth then reads 0.
     void setColumnWidth(int c, int px);
@@ -315,6 +321,9 @@ private:
     template <class Texts>
     void writeRow(int r, const Texts& texts, int first);
     bool validCol(int c) const;
+    // The cell reads its entries as a number column does: no rule of its own
+    // or of its column stands over the number rule.
+    bool numberRuleInForce(int r, int c) const;
     QTableWidgetItem* item(int r, int c) const;
     QTableWidgetItem* ensureItem(int r, int c);
     bool hasOwnKind(int r, int c) const;

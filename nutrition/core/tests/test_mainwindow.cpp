@@ -232,7 +232,7 @@ TEST_F(MainWindow, StoredLimitsAreReadAsTheNumberCellsReadThem) {
         const char *key, *stored, *cell;
     };
     const Limit limits[] = {
-        {"min_fCa", "10,5", ""},    {"max_fCa", "２０．５", "20.5"}, {"min_fFe", " 7.5", ""},
+        {"min_fCa", "10,5", ""},    {"max_fCa", "２０．５", "20.5"}, {"min_fFe", " 7.5", "7.5"},
         {"max_fFe", "11。8", "11.8"}, {"min_fZn", "-3", ""},        {"max_fZn", "1e3", ""},
         {"min_fP", "12..7", ""},    {"max_fP", "abc", ""},         {"min_fM", "0", "0"},
         {"max_fM", "", ""},         {"min_fCu", ".5", ".5"},       {"max_fCu", "12.", "12."},
@@ -243,7 +243,7 @@ TEST_F(MainWindow, StoredLimitsAreReadAsTheNumberCellsReadThem) {
     frmSJ* w = open();
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(w->GridTJ->cellText(i / 2 + 1, 2 + i % 2).toStdString(), limits[i].cell) << limits[i].key;
-    EXPECT_EQ(r.texts(), QStringList{"上次保存的钙的最低值“10,5”、铁的最低值“ 7.5”、锌的最低值“-3”、锌的最高值“1e3”、"
+    EXPECT_EQ(r.texts(), QStringList{"上次保存的钙的最低值“10,5”、锌的最低值“-3”、锌的最高值“1e3”、"
                                      "磷的最低值“12..7”、磷的最高值“abc”不是0或更大的数字，没有填入，请重新填写。"});
     // The settings keep them until a report stores the grid's limits.
     EXPECT_EQ(platform::settings::get("tolvan", "mcv", "min_fCa"), "10,5");

@@ -127,7 +127,7 @@ protected:
 // with its reason: the cell keeps what it had, nothing is marked, and no
 // report is made or stored, nor a setting; the next click, once the user has
 // read why, reports on what the cell holds. A number reads as typed: 12.7 is
-// within the limits (a 12,7 once read 0 and gave "钙不足"), 25.5 above them.
+// within the limits (a 12,7 read as 0 would give "钙不足"), 25.5 above them.
 TEST_F(ElementGrid, AMeasuredValueIsReadAsTheNumberTyped) {
     ScriptedResponder r;
     frmSJ* w = start(r);
@@ -150,13 +150,14 @@ TEST_F(ElementGrid, AMeasuredValueIsReadAsTheNumberTyped) {
         {"12。7", "", "12.7", {}, "", "12.7 10-20 ", "", nullptr},
         {"12,7", "", "", notANumber("12,7"), "", "-", nullptr, ""},
         {"12，7", "", "", notANumber("12，7"), "", "-", nullptr, ""},
-        // The grid's number cells take no blank around a number.
-        {"12.7 ", "", "", notANumber("12.7 "), "", "-", nullptr, ""},
+        // Blanks around a number are trimmed; one inside it is refused.
+        {"12.7 ", "", "12.7", {}, "", "12.7 10-20 ", "", nullptr},
+        {"12 7", "", "", notANumber("12 7"), "", "-", nullptr, ""},
         {"1e3", "", "", notANumber("1e3"), "", "-", nullptr, ""},
         {"-3", "", "", negative("-3"), "", "-", nullptr, ""},
         {"12..7", "", "", notANumber("12..7"), "", "-", nullptr, ""},
         {"25.5", "", "25.5", {}, "↑", "25.5 10-20 ↑", "钙超标，", nullptr},
-        // Above the maximum: once read 0 and marked "↓".
+        // Above the maximum: read as 0 it would be marked "↓".
         {"25,5", "15", "15", notANumber("25,5"), "", "15 10-20 ", nullptr, ""},
         {"5", "", "5", {}, "↓", "5 10-20 ↓", "钙不足，", nullptr},
         {"9.5", "", "9.5", {}, "↓", "9.5 10-20 ↓", "钙不足，", nullptr},

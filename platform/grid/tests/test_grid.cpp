@@ -560,6 +560,11 @@ TEST_F(GridTest, NumberColumnsTakeANumberWholeOrRefuseItWithAReason) {
         {"12。7", "12.7", "12.7", {}},
         {".5", ".5", ".5", {}},
         {"0.4", "0.4", "0.4", {}},
+        // Blanks around the number say nothing and are trimmed, a full-width
+        // one too; one inside it would join the digits.
+        {" 12.7 ", " 12.7 ", "12.7", {}},
+        {"12.7　", "12.7　", "12.7", {}},
+        {"12 7", "12 7", "5", notANumber("12 7")},
         {"12,7", "12,7", "5", notANumber("12,7")},
         {"12，7", "12，7", "5", notANumber("12，7")},
         {"1e3", "1e3", "5", notANumber("1e3")},
