@@ -48,11 +48,16 @@ struct NamedKey {
     Qt::KeyboardModifiers modifiers;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"F2", Qt::Key_F2, Qt::NoModifier},         {"F4", Qt::Key_F4, Qt::NoModifier},
-    {"Alt+Down", Qt::Key_Down, Qt::AltModifier}, {"Up", Qt::Key_Up, Qt::NoModifier},
-    {"Down", Qt::Key_Down, Qt::NoModifier},     {"Tab", Qt::Key_Tab, Qt::NoModifier},
-    {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier}, {"Enter", Qt::Key_Return, Qt::NoModifier},
-    {"Escape", Qt::Key_Escape, Qt::NoModifier}, {"Home", Qt::Key_Home, Qt::NoModifier},
+    {"F2", Qt::Key_F2, Qt::NoModifier},
+    {"F4", Qt::Key_F4, Qt::NoModifier},
+    {"Alt+Down", Qt::Key_Down, Qt::AltModifier},
+    {"Up", Qt::Key_Up, Qt::NoModifier},
+    {"Down", Qt::Key_Down, Qt::NoModifier},
+    {"Tab", Qt::Key_Tab, Qt::NoModifier},
+    {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier},
+    {"Enter", Qt::Key_Return, Qt::NoModifier},
+    {"Escape", Qt::Key_Escape, Qt::NoModifier},
+    {"Home", Qt::Key_Home, Qt::NoModifier},
     {"End", Qt::Key_End, Qt::NoModifier},
 };
 
@@ -117,7 +122,8 @@ void clickCellInWindow(platform::Grid& grid, int r, int c) {
     QTableWidget* t = grid.table();
     const QModelIndex at = t->model()->index(r, c);
     t->scrollTo(at);
-    QTest::mouseClick(topWindow(t), Qt::LeftButton, Qt::NoModifier, inWindow(t->viewport(), t->visualRect(at).center()));
+    QTest::mouseClick(topWindow(t), Qt::LeftButton, Qt::NoModifier,
+                      inWindow(t->viewport(), t->visualRect(at).center()));
 }
 
 void clickInWindow(QWidget* w) {

@@ -173,6 +173,7 @@ bool heldBack(const QWidget* ed) {
 // Set on an editor that Escape closed: the user dropped the entry himself.
 constexpr auto RevertedProperty = "gridReverted";
 
+// A key's text that chooses from a list; a blank opens the list instead.
 bool isTypedText(const QString& text) { return !text.isEmpty() && text.at(0).isPrint() && text != QLatin1String(" "); }
 
 // A list cell's editor. A list-only cell takes its item from the keyboard as
@@ -672,8 +673,9 @@ private:
             cb->setProperty(RevertedProperty, true);
             emit self->closeEditor(cb, RevertModelCache);
         };
-        // A pick with the mouse is written at once. The combo also says so
-        // as its editor closes, which has been written by then.
+        // A pick with the mouse in the open list is written at once. The
+        // combo also raises this for a typed text that equals an item, once
+        // the text is done, which may be after its editor closed and wrote it.
         connect(cb, &QComboBox::activated, self, [self, cb] {
             if (self->editor_ == cb)
                 emit self->commitData(cb);

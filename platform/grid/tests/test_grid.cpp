@@ -1581,6 +1581,37 @@ TEST_F(GridKeysTest, TheListOpensOnTheCurrentItem) {
     }
 }
 
+// A list cell's entry is written whole however the cell is left by the mouse:
+// a text typed stays as typed, also where an item differs from it in case
+// only, and a choice by key is kept.
+TEST_F(GridKeysTest, AListCellLeftByAClickKeepsWhatWasTyped) {
+    struct Case {
+        int col;
+        const char* keys;
+        const char* after;
+        bool toOtherBox;  // else a click on another cell of the grid
+    };
+    const Case cases[] = {
+        {3, "b建议", "b建议", true}, {3, "b建议", "b建议", false}, {3, "ime:多", "多", true},
+        {2, "异", "异常", true},     {2, "ime:rare", "Rare", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << k.col << ", " << k.keys
+                                        << (k.toOtherBox ? ", another box" : ", another cell"));
+        startAt(2, k.col, "");
+        testsupport::pressKeys(&window, QString::fromUtf8(k.keys));
+        ASSERT_NE(grid->editor(), nullptr);
+        if (k.toOtherBox)
+            testsupport::clickInWindow(other);
+        else
+            testsupport::clickCellInWindow(*grid, 1, 1);
+        const QString after = QString::fromUtf8(k.after);
+        EXPECT_EQ(grid->editor(), nullptr);
+        EXPECT_EQ(grid->cellText(2, k.col), after);
+        EXPECT_EQ(changes, QStringList{QString("2,%1 %2").arg(k.col).arg(after)});
+    }
+}
+
 // A click on the current cell opens its editor once the double-click interval
 // is over, and only while the grid still has the focus: a click into another
 // box in that time takes the keys typed there, all of them.
