@@ -83,8 +83,10 @@ void recordWarning(QtMsgType type, const QMessageLogContext& context, const QStr
 void pressKeys(QWidget* w, const QString& keys) {
     for (const QString& word : keys.split(u' ', Qt::SkipEmptyParts)) {
         QWindow* window = topWindow(w);
-        if (word.startsWith(QLatin1String("ime:"))) {
-            if (!commitInputMethodText(word.mid(4)))
+        const bool commit = word.startsWith(QLatin1String("ime:"));
+        if (commit || word.startsWith(QLatin1String("pre:"))) {
+            const QString text = word.mid(4);
+            if (!(commit ? sendInputMethodText(text) : sendInputMethodText(QString(), text)))
                 ADD_FAILURE() << "no input method at the focus for " << word.toStdString();
             continue;
         }
@@ -103,7 +105,7 @@ void pressKeys(QWidget* w, const QString& keys) {
     }
 }
 
-bool commitInputMethodText(const QString& text) {
+bool sendInputMethodText(const QString& commit, const QString& preedit) {
     QObject* to = QGuiApplication::focusObject();
     if (!to)
         return false;
@@ -111,9 +113,9 @@ bool commitInputMethodText(const QString& text) {
     QCoreApplication::sendEvent(to, &query);
     if (!query.value(Qt::ImEnabled).toBool())
         return false;
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QCoreApplication::sendEvent(to, &commit);
+    QInputMethodEvent event(preedit, {});
+    event.setCommitString(commit);
+    QCoreApplication::sendEvent(to, &event);
     QCoreApplication::processEvents();
     return true;
 }

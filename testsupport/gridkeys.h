@@ -47,15 +47,17 @@ void typeBurstWithEnter(QObject* receiver, const QString& text);
 // window of w, which hands each to its focus widget (or to an open list).
 // Words separated by blanks: "F2", "F4", "Alt+Down", "Up", "Down", "Tab",
 // "Backtab", "Enter", "Escape", "Home", "End"; "ime:TEXT" is TEXT committed
-// by an input method (see commitInputMethodText); any other word is typed
-// character by character, one beyond ASCII as the text of a key, the way an
-// input method without a composition sends it.
+// by an input method and "pre:TEXT" the composition it shows before (see
+// sendInputMethodText); any other word is typed character by character, one
+// beyond ASCII as the text of a key, the way an input method without a
+// composition sends it.
 void pressKeys(QWidget* w, const QString& keys);
 
-// The text an input method commits, sent where the platform's input method
-// sends it: to the application's focus object. False, and nothing sent, when
-// that object takes no input method (the input method would not type there).
-bool commitInputMethodText(const QString& text);
+// What an input method sends, where the platform's input method sends it: to
+// the application's focus object; a commit ends the composition. False, and
+// nothing sent, when that object takes no input method (the input method
+// would not type there).
+bool sendInputMethodText(const QString& commit, const QString& preedit = QString());
 
 // A click of the left button at the middle of cell (r, c), sent to the grid's
 // top-level window at the point where the cell is drawn.

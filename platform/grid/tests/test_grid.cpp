@@ -1506,6 +1506,7 @@ TEST_F(GridKeysTest, ListCellsTakeTheirItemFromTheKeyboard) {
         {"characters typed one after another", 2, "", "正常 Enter", "正常", true, 2, 2},
         {"an input method's text", 2, "", "ime:异常 Enter", "异常", true, 2, 2},
         {"an input method's texts one after another", 2, "", "ime:异 ime:常 Enter", "异常", true, 2, 2},
+        {"an input method composing first", 2, "", "pre:yi ime:异 Enter", "异常", true, 2, 2},
         {"no item starts so", 2, "正常", "x Enter", "正常", false, 2, 2},
         {"F2 opens the list on the cell's item", 2, "正常", "F2 Down Enter", "异常", true, 2, 2},
         {"F4 opens the list on the cell's item", 2, "异常", "F4 Down Enter", "Rare", true, 2, 2},
@@ -1526,6 +1527,10 @@ TEST_F(GridKeysTest, ListCellsTakeTheirItemFromTheKeyboard) {
         {"an input method's text", 3, "", "ime:多喝 Enter", "多喝", true, 2, 3},
         {"F2 opens the text", 3, "旧", "F2 水 Enter", "水", true, 2, 3},
         {"F2 on a text cell", 1, "旧", "F2 水 Enter", "水", true, 2, 1},
+        // What an input method types opens a cell's editor as a key does.
+        {"an input method's text on a text cell", 1, "旧", "ime:文本 Enter", "文本", true, 2, 1},
+        {"an input method composing on a text cell", 1, "", "pre:wen ime:文 pre:ben ime:本 Enter", "文本", true, 2, 1},
+        {"an input method composing on a cell with typing", 3, "", "pre:duo ime:多 Enter", "多", true, 2, 3},
         {"F4 shows the item the text begins", 3, "", "多 F4 Enter", "多喝水", true, 2, 3},
         {"Alt+Down and the arrows choose", 3, "旧", "Alt+Down Down Down Enter", "B建议", true, 2, 3},
         {"Escape in the list", 3, "旧", "多 F4 Escape", "旧", false, 2, 3},
