@@ -1,7 +1,11 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <QtMessageHandler>
 
 class QObject;
+class QWidget;
+class QWindow;
 
 namespace platform {
 class Grid;
@@ -38,5 +42,41 @@ QString negative(const QString& text);
 // first and then handled in one go, as a loaded machine hands over what
 // piled up.
 void typeBurstWithEnter(QObject* receiver, const QString& text);
+
+// Keys as the keyboard sends them, through the window system to the top-level
+// window of w, which hands each to its focus widget (or to an open list).
+// Words separated by blanks: "F2", "F4", "Alt+Down", "Up", "Down", "Tab",
+// "Backtab", "Enter", "Escape", "Home", "End"; "ime:TEXT" is TEXT committed
+// by an input method and "pre:TEXT" the composition it shows before (see
+// sendInputMethodText); any other word is typed character by character, one
+// beyond ASCII as the text of a key, the way an input method without a
+// composition sends it.
+void pressKeys(QWidget* w, const QString& keys);
+
+// What an input method sends, where the platform's input method sends it: to
+// the application's focus object; a commit ends the composition. False, and
+// nothing sent, when that object takes no input method (the input method
+// would not type there).
+bool sendInputMethodText(const QString& commit, const QString& preedit = QString());
+
+// A click of the left button at the middle of cell (r, c), sent to the grid's
+// top-level window at the point where the cell is drawn.
+void clickCellInWindow(platform::Grid& grid, int r, int c);
+// The same at the middle of any widget.
+void clickInWindow(QWidget* w);
+
+// Every warning Qt prints while it lives, for a test to check that there are
+// none. The offscreen platform's notes on what it cannot do are left out.
+class QtWarnings {
+public:
+    QtWarnings();
+    ~QtWarnings();
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+    QStringList texts() const;
+
+private:
+    QtMessageHandler previous_;
+};
 
 }  // namespace testsupport

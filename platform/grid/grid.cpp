@@ -8,9 +8,11 @@
 #include <QBasicTimer>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -168,16 +170,136 @@ bool heldBack(const QWidget* ed) {
 // Set on an editor that Escape closed: the user dropped the entry himself.
 constexpr auto RevertedProperty = "gridReverted";
 
-// Lets the owner fill the list just before it opens.
+// A key's text that chooses from a list; a blank opens the list instead.
+bool isTypedText(const QString& text) { return !text.isEmpty() && text.at(0).isPrint() && text != QLatin1String(" "); }
+
+// A list cell's editor. A list-only cell takes its item from the keyboard as
+// a list box does: the characters typed (keys, or the text an input method
+// commits) choose the first item that starts with them, F4 and Alt+Down open
+// the list, the arrows and Enter choose in it and Escape drops the entry.
+// A cell with typing takes the keys as its text, exactly as typed (never
+// completed to an item), and its open list chooses the same way. Up and Down
+// on a closed list belong to the grid, which moves between rows as it does
+// from a text cell.
 class ComboEditor : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    ComboEditor(QWidget* parent, bool listOnly) : QComboBox(parent) {
+        setEditable(!listOnly);
+        setInsertPolicy(QComboBox::NoInsert);
+        if (listOnly)
+            setAttribute(Qt::WA_InputMethodEnabled);
+        else
+            setCompleter(nullptr);
+        view()->installEventFilter(this);
+    }
+    // Lets the owner fill the list just before it opens.
     std::function<void()> beforePopup;
+    // Enter in the open list, which shows its choice then; Escape there.
+    std::function<void()> chosen;
+    std::function<void()> dropped;
+
     void showPopup() override {
         if (beforePopup)
             beforePopup();
+        typed_.clear();
         QComboBox::showPopup();
+        if (currentIndex() >= 0)
+            return;
+        // A text typed that is no item marks the first item it begins;
+        // otherwise no item is marked (the view would mark its first as it
+        // takes the focus), so that Enter chooses none, and Down the first.
+        const int i = isEditable() ? firstStartingWith(currentText()) : -1;
+        view()->setCurrentIndex(i >= 0 ? model()->index(i, modelColumn(), rootModelIndex()) : QModelIndex());
     }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        const bool alt = event->modifiers() & Qt::AltModifier;
+        if ((key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) &&
+            !(alt && key == Qt::Key_Down)) {
+            event->ignore();
+            return;
+        }
+        if (!isEditable()) {
+            // A choice by key is written when the editor closes, so that
+            // Escape still leaves the cell as it was.
+            if ((key == Qt::Key_Home || key == Qt::Key_End) && count() > 0) {
+                setCurrentIndex(key == Qt::Key_Home ? 0 : count() - 1);
+                return;
+            }
+            if (isTypedText(event->text())) {
+                if (const int i = typeAhead(event->text()); i >= 0)
+                    setCurrentIndex(i);
+                return;
+            }
+        }
+        QComboBox::keyPressEvent(event);
+    }
+
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        if (isEditable()) {
+            QComboBox::inputMethodEvent(event);
+            return;
+        }
+        if (!event->commitString().isEmpty())
+            if (const int i = typeAhead(event->commitString()); i >= 0)
+                setCurrentIndex(i);
+        event->accept();
+    }
+
+    // The keys of the open list.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != view() || event->type() != QEvent::KeyPress)
+            return QComboBox::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            const QModelIndex at = view()->currentIndex();
+            hidePopup();
+            if (at.isValid())
+                setCurrentIndex(at.row());
+            if (chosen)
+                chosen();
+            return true;
+        }
+        case Qt::Key_Escape:
+            hidePopup();
+            if (dropped)
+                dropped();
+            return true;
+        default:
+            if (isTypedText(key->text())) {
+                if (const int i = typeAhead(key->text()); i >= 0)
+                    view()->setCurrentIndex(model()->index(i, modelColumn(), rootModelIndex()));
+                return true;
+            }
+            return QComboBox::eventFilter(watched, event);
+        }
+    }
+
+private:
+    // The characters typed within the keyboard's search interval count as
+    // one text, as in a list box.
+    int typeAhead(const QString& text) {
+        if (!typedAt_.isValid() || typedAt_.hasExpired(QApplication::keyboardInputInterval()))
+            typed_.clear();
+        typed_ += text;
+        typedAt_.start();
+        return firstStartingWith(typed_);
+    }
+    int firstStartingWith(const QString& text) const {
+        if (text.isEmpty())
+            return -1;
+        for (int i = 0; i < count(); ++i)
+            if (itemText(i).startsWith(text, Qt::CaseInsensitive))
+                return i;
+        return -1;
+    }
+
+    QString typed_;
+    QElapsedTimer typedAt_;
 };
 
 // Draws the lines between cells in the grid's own colour.
@@ -198,6 +320,8 @@ class GridTable : public QTableWidget {
 public:
     explicit GridTable(Grid* grid) : QTableWidget(grid), grid_(grid) {}
     bool openEditor(const QModelIndex& index) { return edit(index, AllEditTriggers, nullptr); }
+    // The focus left the grid: the click's editor opens no more.
+    void dropClickEdit() { clickEdit_.stop(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -221,7 +345,46 @@ protected:
             grid_->moveRight();
             return;
         }
+        if (state() != EditingState && opensList(event) && openEditor(currentIndex())) {
+            if (auto* cb = dynamic_cast<ComboEditor*>(grid_->editor()))
+                cb->showPopup();
+            return;
+        }
         QTableWidget::keyPressEvent(event);
+    }
+
+    // The text an input method commits on a cell opens its editor as a key
+    // does, and reaches it: the view would open the editor and drop the text.
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        const bool typing = !event->commitString().isEmpty() || !event->preeditString().isEmpty();
+        if (state() != EditingState && typing)
+            edit(currentIndex(), AnyKeyPressed, event);
+        QWidget* ed = state() == EditingState ? grid_->editor() : nullptr;
+        if (!ed) {
+            QTableWidget::inputMethodEvent(event);
+            return;
+        }
+        QCoreApplication::sendEvent(ed->focusProxy() ? ed->focusProxy() : ed, event);
+        event->accept();
+    }
+
+    // Tab and Backtab in an editor go on to the next cell and open its editor
+    // when it has one; the view would ask every cell for one, a locked cell
+    // too, and warn where none opens.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
+            QTableWidget::closeEditor(editor, hint);
+            return;
+        }
+        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        const QModelIndex next =
+            moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (!next.isValid())
+            return;
+        setCurrentIndex(next);
+        if (grid_->isCellEditable(next.row(), next.column()) &&
+            grid_->cellKind(next.row(), next.column()) != Grid::CellKind::Check)
+            openEditor(next);
     }
 
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
@@ -246,11 +409,30 @@ protected:
             return;
         }
         clickEdit_.stop();
-        if (state() != EditingState && clickedIndex_.isValid() && clickedIndex_ == currentIndex())
+        // Only while the grid still has the focus: a click into another box
+        // in the meantime has taken the keys there.
+        if (state() != EditingState && clickedIndex_.isValid() && clickedIndex_ == currentIndex() &&
+            grid_->hasFocusWithin())
             openEditor(clickedIndex_);
     }
 
 private:
+    // F4 and Alt+Down open a list cell's list, and F2 that of a list-only
+    // cell, whose editing is the choice in its list (F2 on a cell with
+    // typing opens its text, as on a text cell).
+    bool opensList(const QKeyEvent* event) const {
+        const QModelIndex at = currentIndex();
+        if (!at.isValid() || grid_->cellKind(at.row(), at.column()) != Grid::CellKind::Combo)
+            return false;
+        const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+        switch (event->key()) {
+        case Qt::Key_F4: return mods == Qt::NoModifier;
+        case Qt::Key_Down: return mods == Qt::AltModifier;
+        case Qt::Key_F2: return mods == Qt::NoModifier && grid_->comboListOnly(at.row(), at.column());
+        default: return false;
+        }
+    }
+
     // A click on the cell that is current opens its editor once the
     // double-click interval is over (a double click may still come). The
     // view's own wait refuses every key typed meanwhile, so "152" typed
@@ -297,7 +479,11 @@ public:
         QWidget* ed = nullptr;
         switch (grid_->cellKind(r, c)) {
         case Grid::CellKind::Check: return nullptr;  // toggled by a click
-        case Grid::CellKind::Combo: ed = createCombo(parent, index); break;
+        case Grid::CellKind::Combo:
+            // The owner fills the list before the keys typed choose from it.
+            emit grid_->comboDropDown(r, c);
+            ed = createCombo(parent, index);
+            break;
         case Grid::CellKind::Date: {
             auto* picker = new ui::DatePicker(parent);
             // Told with the grid's other messages, and a save stops on it.
@@ -327,6 +513,10 @@ public:
         const QString text = index.data(Qt::EditRole).toString();
         if (auto* cb = dynamic_cast<ComboEditor*>(ed)) {
             fillCombo(cb, grid_->comboItems(index.row(), index.column()), text);
+            // As in a text cell, the keys typed replace the text, and F2
+            // shows it whole for them to do so.
+            if (QLineEdit* le = cb->lineEdit())
+                le->selectAll();
         } else if (auto* de = qobject_cast<QDateEdit*>(ed)) {
             const QDate d = parseDate(text);
             de->setDate(d.isValid() ? d : QDate::currentDate());
@@ -421,9 +611,7 @@ protected:
                 // later event, and on a busy machine the events already
                 // queued behind Enter would meet the cell's old text and
                 // grade beside the new text.
-                commitOpen();
-                if (grid_->enterMovesRight())
-                    grid_->moveRight();
+                enter();
                 return true;
             }
         }
@@ -470,9 +658,7 @@ protected:
 
 private:
     QWidget* createCombo(QWidget* parent, const QModelIndex& index) const {
-        auto* cb = new ComboEditor(parent);
-        cb->setEditable(!grid_->comboListOnly(index.row(), index.column()));
-        cb->setInsertPolicy(QComboBox::NoInsert);
+        auto* cb = new ComboEditor(parent, grid_->comboListOnly(index.row(), index.column()));
         QPersistentModelIndex pos(index);
         Grid* grid = grid_;
         cb->beforePopup = [grid, cb, pos] {
@@ -484,8 +670,26 @@ private:
             fillCombo(cb, grid->comboItems(pos.row(), pos.column()), text);
         };
         auto* self = const_cast<GridDelegate*>(this);
-        connect(cb, &QComboBox::activated, self, [self, cb] { emit self->commitData(cb); });
+        cb->chosen = [self] { self->enter(); };
+        cb->dropped = [self, cb] {
+            cb->setProperty(RevertedProperty, true);
+            emit self->closeEditor(cb, RevertModelCache);
+        };
+        // A pick with the mouse in the open list is written at once. The
+        // combo also raises this for a typed text that equals an item, once
+        // the text is done, which may be after its editor closed and wrote it.
+        connect(cb, &QComboBox::activated, self, [self, cb] {
+            if (self->editor_ == cb)
+                emit self->commitData(cb);
+        });
         return cb;
+    }
+
+    // Enter on an editor or in its open list.
+    void enter() {
+        commitOpen();
+        if (grid_->enterMovesRight())
+            grid_->moveRight();
     }
 
     static void fillCombo(QComboBox* cb, const QStringList& items, const QString& text) {
@@ -540,6 +744,8 @@ Grid::Grid(QWidget* parent)
     // Only a move to another control of the grid's window: a message box or
     // another window taking the focus leaves the grid its focus there.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old && isWithin(old) && !isWithin(now))
+            table_->dropClickEdit();
         if (!old || !now || !isWithin(old) || isWithin(now) || now->window() != window())
             return;
         delegate_->commitOpen();

@@ -143,6 +143,20 @@ public:
     // Cell kinds. A cell without a kind of its own takes its column's kind;
     // a combo cell of its own has its own list, otherwise it shares the
     // column's list. listOnly: only an entry of the list can be chosen.
+    //
+    // A combo cell takes its item from the keyboard as a list box does. In a
+    // list-only cell the characters typed (keys, or the text an input method
+    // commits) choose the first item that starts with them, ignoring case;
+    // characters typed within the keyboard's search interval count as one
+    // text. In a cell with typing they are its text, exactly as typed. F4
+    // and Alt+Down open the list (F2 too in a list-only cell; on a cell with
+    // typing it opens the text) with the cell's item marked, in a cell with
+    // typing else the first item its text begins (with none marked, Down
+    // marks the first); the arrows and typed characters move in it, Enter
+    // chooses. A choice by key is written when the editor closes (Enter, Tab,
+    // leaving the cell), a pick with the mouse at once; Escape, in the list
+    // or on the editor, leaves the cell as it was. Up and Down on a closed
+    // list move between rows, as from a text cell.
     void setColumnKind(int c, CellKind kind);
     void setColumnCombo(int c, const QStringList& items, bool listOnly);
     void setCellKind(int r, int c, CellKind kind);
@@ -268,8 +282,10 @@ public:
 signals:
     void cellChanged(int row, int col);
     void currentCellChanged(int row, int col);
-    // Before a combo cell's list opens: the owner may fill it
-    // (setComboItems/addComboItem) and the list shows what it holds then.
+    // Before a combo cell's list is used: as its editor opens (the keys
+    // typed choose from what the list holds then) and again before the list
+    // drops down. The owner may fill it (setComboItems/addComboItem), and
+    // set listOnly as the editor opens; the list offers what it holds then.
     void comboDropDown(int row, int col);
     void rowClicked(int row, int col);
     void doubleClicked(int row, int col);

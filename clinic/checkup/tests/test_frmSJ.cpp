@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -386,6 +387,79 @@ TEST_F(CheckupEntryWindow, CellsOfferTheirListsAndLockTheCorrectionWhenNoneIsNee
                 item.grades.append({2, 3, QString(), 0});
     EXPECT_EQ(choose(w.gridWG, rowTrachoma, 2, {}), QStringList({"无", "有", ""}));
     EXPECT_TRUE(r.texts().isEmpty());
+}
+
+// The list cells take their item from the keyboard, through the window
+// system as staff type: the item chosen is what the cell shows, what the
+// row's evaluation and correction follow and what the save stores. A choice
+// dropped with Escape leaves the row as it was.
+TEST_F(CheckupEntryWindow, ListCellsTakeTheirItemFromTheKeyboard) {
+    testsupport::QtWarnings warnings;
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    pick(r, w, kBoy);
+    enum { rowSkin = 8, rowLymph = 9 };
+    ASSERT_EQ(w.gridSZFY->cellText(rowSkin, 1), "皮肤");
+    ASSERT_EQ(w.gridSZFY->cellText(rowLymph, 1), "淋巴结");
+    struct Case {
+        Grid* grid;
+        int row, col;
+        const char* keys;
+        QStringList cells;  // value, evaluation, correction after the keys
+    };
+    const Case cases[] = {
+        {w.gridSZFY, rowSkin, 2, "异 Enter", {"异常", "", "未知"}},
+        {w.gridSZFY, rowSkin, 2, "ime:正常 Enter", {"正常", "", ""}},
+        {w.gridSZFY, rowSkin, 2, "F2 Down Enter", {"异常", "", "未知"}},
+        {w.gridSZFY, rowSkin, 2, "F4 Up Enter", {"正常", "", ""}},
+        {w.gridSZFY, rowSkin, 2, "Alt+Down Down Enter", {"异常", "", "未知"}},
+        {w.gridSZFY, rowSkin, 2, "F4 Up Escape", {"异常", "", "未知"}},
+        {w.gridSZFY, rowSkin, 2, "正 Escape", {"异常", "", "未知"}},
+        // The correction opens for a value that needs it, and takes its
+        // entry from the keyboard the same way.
+        {w.gridSZFY, rowSkin, 4, "已 Enter", {"异常", "", "已矫治"}},
+        {w.gridSZFY, rowLymph, 2, "ime:肿 Enter", {"肿大", "", "未知"}},
+        {w.gridSZFY, rowLymph, 4, "F4 Down Down Enter", {"肿大", "", "未矫治"}},
+        {w.gridWG, rowTrachoma, 2, "有 Enter", {"有", "", "未知"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << (k.grid == w.gridWG ? "gridWG" : "gridSZFY") << " row " << k.row
+                                        << " column " << k.col << ": " << k.keys);
+        // The item's name first, then the cell, as a user points at them.
+        testsupport::clickCellInWindow(*k.grid, k.row, 1);
+        testsupport::clickCellInWindow(*k.grid, k.row, k.col);
+        ASSERT_EQ(k.grid->currentRow(), k.row);
+        ASSERT_EQ(k.grid->currentCol(), k.col);
+        testsupport::pressKeys(&w, QString::fromUtf8(k.keys));
+        EXPECT_EQ(k.grid->editor(), nullptr);
+        EXPECT_EQ(rowCells(k.grid, k.row), k.cells);
+    }
+
+    const auto stored = [&](int item) {
+        return scalar("SELECT CONCAT(sValue, '|', iCure) FROM checkbodysjtab WHERE sNo = ? AND iSmallItemID = ?",
+                      {kBoy, item});
+    };
+    for (const auto& row : w.checkupEntry().rows)
+        if (row.id == 40)
+            EXPECT_EQ(row.value + "/" + row.cureText, "异常/已矫治");
+    // The tab bar lies over the lower part of the buttons: the click goes to
+    // a point of the button that takes it.
+    QPoint savePoint;
+    for (int y = 0; y < w.cmdSaveAll->height() && savePoint.isNull(); ++y) {
+        const QPoint at = w.cmdSaveAll->mapTo(&w, QPoint(w.cmdSaveAll->width() / 2, y));
+        if (w.childAt(at) == w.cmdSaveAll)
+            savePoint = at;
+    }
+    ASSERT_FALSE(savePoint.isNull());
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, savePoint);
+    EXPECT_EQ(r.texts(), QStringList({"保存成功！"}));
+    // A choice is stored as its grade's start number.
+    EXPECT_EQ(stored(40), "1|1");
+    EXPECT_EQ(stored(41), "1|0");
+    EXPECT_EQ(stored(13), "1|-1");
+    EXPECT_EQ(warnings.texts(), QStringList());
 }
 
 TEST_F(CheckupEntryWindow, GirlsGrowthGridHidesTheBoyOnlyItemsWhereverTheyStand) {

@@ -307,33 +307,39 @@ TEST_F(GridTest, LockedCellsColumnsAndFixedCellsCannotBeEdited) {
 TEST_F(GridTest, ComboDropDownLetsTheOwnerFillTheListAndAPickSetsTheText) {
     grid.setColumnCombo(2, {}, true);
     QSignalSpy changed(&grid, &Grid::cellChanged);
-    QStringList seenAtDropDown;
+    QList<QStringList> seenAtDropDown;
     QObject::connect(&grid, &Grid::comboDropDown, &grid, [&](int r, int c) {
-        seenAtDropDown = grid.comboItems(r, c);
+        seenAtDropDown << grid.comboItems(r, c);
         grid.clearComboItems(r, c);
         grid.addComboItem(r, c, "正常");
         grid.addComboItem(r, c, "异常");
     });
 
+    // Filled as the editor opens, before a key can choose from it, and again
+    // before the list drops down.
     ASSERT_TRUE(grid.editCell(1, 2));
     auto* cb = qobject_cast<QComboBox*>(grid.editor());
     ASSERT_NE(cb, nullptr);
     EXPECT_FALSE(cb->isEditable());
-    EXPECT_EQ(cb->count(), 0);
+    ASSERT_EQ(cb->count(), 2);
     cb->showPopup();
-    EXPECT_TRUE(seenAtDropDown.isEmpty());
+    EXPECT_EQ(seenAtDropDown, (QList<QStringList>{{}, {"正常", "异常"}}));
     ASSERT_EQ(cb->count(), 2);
     EXPECT_EQ(cb->itemText(1), "异常");
-    cb->hidePopup();
 
-    // The user steps to the second entry: each pick reaches the cell.
-    QTest::keyClick(cb, Qt::Key_Down);
-    QTest::keyClick(cb, Qt::Key_Down);
+    // The mouse picks the second entry in the open list: it reaches the cell
+    // at once.
+    QAbstractItemView* list = cb->view();
+    ASSERT_TRUE(list->isVisible());
+    const QPoint at = list->visualRect(list->model()->index(1, 0)).center();
+    QTest::mouseClick(list->window()->windowHandle(), Qt::LeftButton, {},
+                      list->viewport()->mapTo(list->window(), at));
+    EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(grid.cellText(1, 2), "异常");
-    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.count(), 1);
     grid.commitEditor();
     EXPECT_EQ(grid.cellText(1, 2), "异常");
-    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(GridTest, ListOnlyComboKeepsATextThatIsNotInTheList) {
@@ -1505,3 +1511,227 @@ TEST_F(GridTest, RowViewsWriteAsRowTexts) {
     grid.setRowViews(0, {QStringView(), parts[0]});
     EXPECT_EQ(grid.table()->item(0, 1)->text(), "张喆");
 }
+
+namespace {
+
+// A window with a grid and a box beside it. The grid's list cells get their
+// lists only as they are used, the way the entry windows fill them: column 2
+// takes only an entry of its list, column 3 takes typing too, column 4 is
+// locked. Keys and clicks go through the window system; no Qt warning may be
+// printed on the way.
+class GridKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* layout = new QVBoxLayout(&window);
+        grid = new Grid(&window);
+        other = new QLineEdit(&window);
+        layout->addWidget(grid);
+        layout->addWidget(other);
+        window.resize(500, 300);
+        grid->setRows(4);
+        grid->setCols(5);
+        for (int r = 1; r < 4; ++r)
+            grid->setCellCombo(r, 2, {}, true);
+        grid->setColumnCombo(3, {}, false);
+        grid->setColumnLocked(4);
+        QObject::connect(grid, &Grid::comboDropDown, grid, [this](int r, int c) {
+            if (c == 2)
+                grid->setComboItems(r, c, {"正常", "异常", "Rare"});
+            else if (c == 3)
+                grid->setComboItems(r, c, {"多喝水", "B建议"});
+        });
+        QObject::connect(grid, &Grid::cellChanged, grid, [this](int r, int c) {
+            changes << QString("%1,%2 %3").arg(r).arg(c).arg(grid->cellText(r, c));
+        });
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void TearDown() override { EXPECT_EQ(warnings.texts(), QStringList()); }
+
+    // Cell (r, c) current with the text given, the keyboard focus on the grid.
+    void startAt(int r, int c, const QString& text) {
+        grid->commitEditor();
+        grid->setCellText(r, c, text);
+        grid->setCurrentCell(r, c);
+        grid->table()->setFocus();
+        changes.clear();
+    }
+    QComboBox* openList() const {
+        auto* cb = qobject_cast<QComboBox*>(grid->editor());
+        return cb && cb->view()->isVisible() ? cb : nullptr;
+    }
+
+    testsupport::QtWarnings warnings;
+    QWidget window;
+    Grid* grid = nullptr;
+    QLineEdit* other = nullptr;
+    QStringList changes;
+};
+
+// Every keyboard way into a list cell, from row 2: what the cell holds after
+// it, what the change told (the text the cell shows, told once), and where
+// the current cell is. A choice by key is written when the editor closes, so
+// Escape leaves the cell as it was.
+TEST_F(GridKeysTest, ListCellsTakeTheirItemFromTheKeyboard) {
+    struct Case {
+        const char* what;
+        int col;
+        const char* before;
+        const char* keys;
+        const char* after;
+        bool changed;
+        int row, colAfter;  // the current cell after the keys
+        bool editorOpen = false;
+    };
+    const Case cases[] = {
+        // Only an entry of the list.
+        {"a typed character", 2, "", "异 Enter", "异常", true, 2, 2},
+        {"a letter, in either case", 2, "", "r Enter", "Rare", true, 2, 2},
+        {"characters typed one after another", 2, "", "正常 Enter", "正常", true, 2, 2},
+        {"an input method's text", 2, "", "ime:异常 Enter", "异常", true, 2, 2},
+        {"an input method's texts one after another", 2, "", "ime:异 ime:常 Enter", "异常", true, 2, 2},
+        {"an input method composing first", 2, "", "pre:yi ime:异 Enter", "异常", true, 2, 2},
+        {"no item starts so", 2, "正常", "x Enter", "正常", false, 2, 2},
+        {"F2 opens the list on the cell's item", 2, "正常", "F2 Down Enter", "异常", true, 2, 2},
+        {"F4 opens the list on the cell's item", 2, "异常", "F4 Down Enter", "Rare", true, 2, 2},
+        {"Alt+Down on an empty cell", 2, "", "Alt+Down Down Down Enter", "异常", true, 2, 2},
+        {"typed, then the list", 2, "", "异 F4 Up Enter", "正常", true, 2, 2},
+        {"Escape in the list", 2, "正常", "F4 Down Escape", "正常", false, 2, 2},
+        {"Escape after typing", 2, "正常", "异 Escape", "正常", false, 2, 2},
+        {"Home on the closed list", 2, "", "Rare Home Enter", "正常", true, 2, 2},
+        {"Down on the closed list leaves the row with the choice", 2, "", "异 Down", "异常", true, 3, 2},
+        {"Up on the closed list", 2, "", "异 Up", "异常", true, 1, 2},
+        {"Down with no editor", 2, "正常", "Down", "正常", false, 3, 2},
+        {"Up with no editor", 2, "正常", "Up", "正常", false, 1, 2},
+        {"Tab writes and opens the next cell", 2, "", "异 Tab", "异常", true, 2, 3, true},
+        // Typing too: the keys are the text.
+        {"a text that differs in case from an item", 3, "", "b建议 Enter", "b建议", true, 2, 3},
+        {"the start of an item is not completed", 3, "", "多 Enter", "多", true, 2, 3},
+        {"the keys replace the text", 3, "旧", "新 Enter", "新", true, 2, 3},
+        {"an input method's text", 3, "", "ime:多喝 Enter", "多喝", true, 2, 3},
+        {"F2 opens the text", 3, "旧", "F2 水 Enter", "水", true, 2, 3},
+        {"F2 on a text cell", 1, "旧", "F2 水 Enter", "水", true, 2, 1},
+        // What an input method types opens a cell's editor as a key does.
+        {"an input method's text on a text cell", 1, "旧", "ime:文本 Enter", "文本", true, 2, 1},
+        {"an input method composing on a text cell", 1, "", "pre:wen ime:文 pre:ben ime:本 Enter", "文本", true, 2, 1},
+        {"an input method composing on a cell with typing", 3, "", "pre:duo ime:多 Enter", "多", true, 2, 3},
+        {"F4 shows the item the text begins", 3, "", "多 F4 Enter", "多喝水", true, 2, 3},
+        {"Alt+Down and the arrows choose", 3, "旧", "Alt+Down Down Down Enter", "B建议", true, 2, 3},
+        {"Escape in the list", 3, "旧", "多 F4 Escape", "旧", false, 2, 3},
+        {"Escape in the text", 3, "旧", "多 Escape", "旧", false, 2, 3},
+        {"Down leaves the row with the text", 3, "", "b建议 Down", "b建议", true, 3, 3},
+        {"Tab on to a locked cell", 3, "", "水 Tab", "水", true, 2, 4},
+        {"Backtab on to a locked cell", 2, "", "异 Backtab", "异常", true, 2, 1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << k.col << ", " << k.what << ": " << k.keys);
+        startAt(2, k.col, QString::fromUtf8(k.before));
+        testsupport::pressKeys(&window, QString::fromUtf8(k.keys));
+        const QString after = QString::fromUtf8(k.after);
+        EXPECT_EQ(grid->cellText(2, k.col), after);
+        EXPECT_EQ(grid->displayText(2, k.col), after);
+        EXPECT_EQ(changes, k.changed ? QStringList{QString("2,%1 %2").arg(k.col).arg(after)} : QStringList());
+        EXPECT_EQ(std::make_pair(grid->currentRow(), grid->currentCol()), std::make_pair(k.row, k.colAfter));
+        EXPECT_EQ(grid->editor() != nullptr, k.editorOpen);
+        EXPECT_EQ(openList(), nullptr);
+        EXPECT_TRUE(grid->hasFocusWithin());
+    }
+}
+
+// What the open list shows first: the cell's item; with typing, the item the
+// text begins. F2 opens the list of a list-only cell, the text of the other.
+TEST_F(GridKeysTest, TheListOpensOnTheCurrentItem) {
+    struct Case {
+        int col;
+        const char* before;
+        const char* keys;
+        bool listOpen;
+        const char* shown;  // the item marked in the open list
+    };
+    const Case cases[] = {
+        {2, "异常", "F4", true, "异常"},    {2, "Rare", "Alt+Down", true, "Rare"},
+        {2, "异常", "F2", true, "异常"},    {2, "", "F4", true, ""},
+        {2, "正常", "异 F4", true, "异常"}, {3, "B建议", "F4", true, "B建议"},
+        {3, "", "多 Alt+Down", true, "多喝水"}, {3, "旧", "F4", true, ""},
+        {3, "旧", "F2", false, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << k.col << " holding " << k.before << ": " << k.keys);
+        startAt(2, k.col, QString::fromUtf8(k.before));
+        testsupport::pressKeys(&window, QString::fromUtf8(k.keys));
+        QComboBox* cb = openList();
+        ASSERT_EQ(cb != nullptr, k.listOpen);
+        if (cb)
+            EXPECT_EQ(cb->view()->currentIndex().data().toString(), QString::fromUtf8(k.shown));
+        testsupport::pressKeys(&window, "Escape");
+        EXPECT_EQ(grid->editor(), nullptr);
+        EXPECT_EQ(grid->cellText(2, k.col), QString::fromUtf8(k.before));
+        EXPECT_EQ(changes, QStringList());
+    }
+}
+
+// A list cell's entry is written whole however the cell is left by the mouse:
+// a text typed stays as typed, also where an item differs from it in case
+// only, and a choice by key is kept.
+TEST_F(GridKeysTest, AListCellLeftByAClickKeepsWhatWasTyped) {
+    struct Case {
+        int col;
+        const char* keys;
+        const char* after;
+        bool toOtherBox;  // else a click on another cell of the grid
+    };
+    const Case cases[] = {
+        {3, "b建议", "b建议", true}, {3, "b建议", "b建议", false}, {3, "ime:多", "多", true},
+        {2, "异", "异常", true},     {2, "ime:rare", "Rare", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << k.col << ", " << k.keys
+                                        << (k.toOtherBox ? ", another box" : ", another cell"));
+        startAt(2, k.col, "");
+        testsupport::pressKeys(&window, QString::fromUtf8(k.keys));
+        ASSERT_NE(grid->editor(), nullptr);
+        if (k.toOtherBox)
+            testsupport::clickInWindow(other);
+        else
+            testsupport::clickCellInWindow(*grid, 1, 1);
+        const QString after = QString::fromUtf8(k.after);
+        EXPECT_EQ(grid->editor(), nullptr);
+        EXPECT_EQ(grid->cellText(2, k.col), after);
+        EXPECT_EQ(changes, QStringList{QString("2,%1 %2").arg(k.col).arg(after)});
+    }
+}
+
+// A click on the current cell opens its editor once the double-click interval
+// is over, and only while the grid still has the focus: a click into another
+// box in that time takes the keys typed there, all of them.
+TEST_F(GridKeysTest, TheClicksEditorDoesNotTakeTheKeysOfAnotherBox) {
+    const int interval = QApplication::doubleClickInterval();
+    for (const int c : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "column " << c);
+        startAt(2, c, "");
+        other->clear();
+        testsupport::clickCellInWindow(*grid, 2, c);
+        QTest::qWait(50);
+        testsupport::clickInWindow(other);
+        ASSERT_EQ(QApplication::focusWidget(), other);
+        testsupport::pressKeys(&window, "abc");
+        QTest::qWait(interval + 100);
+        testsupport::pressKeys(&window, "d");
+        EXPECT_EQ(grid->editor(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), other);
+        EXPECT_EQ(other->text(), "abcd");
+        EXPECT_EQ(grid->cellText(2, c), "");
+        EXPECT_EQ(changes, QStringList());
+    }
+
+    // With the focus left on the grid the click's editor still opens.
+    startAt(2, 1, "");
+    testsupport::clickCellInWindow(*grid, 2, 1);
+    QTest::qWait(interval + 100);
+    ASSERT_NE(grid->editor(), nullptr);
+    testsupport::pressKeys(&window, "152 Enter");
+    EXPECT_EQ(grid->cellText(2, 1), "152");
+}
+
+}  // namespace
