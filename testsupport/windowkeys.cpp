@@ -1,6 +1,7 @@
 #include "testsupport/windowkeys.h"
 
 #include <QApplication>
+#include <QPoint>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -43,6 +44,23 @@ void typeInto(QWidget* control, const QString& text) {
 void pressEscape(QWidget* widget) {
     QTest::keyClick(windowOf(widget), Qt::Key_Escape);
     QApplication::processEvents();
+}
+
+QPoint pointOn(QWidget* widget) {
+    QWidget* top = widget->window();
+    const QPoint origin = widget->mapTo(top, QPoint(0, 0));
+    const int x = origin.x() + widget->width() / 2;
+    const int middle = widget->height() / 2;
+    for (int d = 0; d <= middle + 1; ++d)
+        for (const int y : {middle - d, middle + d}) {
+            if (y < 0 || y >= widget->height())
+                continue;
+            const QPoint p(x, origin.y() + y);
+            QWidget* hit = top->childAt(p);
+            if (hit == widget || (hit && widget->isAncestorOf(hit)))
+                return p;
+        }
+    return {};
 }
 
 void expectEscape(const EscapeCase& c) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+class QPoint;
 class QWidget;
 
 namespace testsupport {
@@ -18,6 +19,11 @@ namespace testsupport {
 void typeInto(QWidget* control, const QString& text);
 // Escape on the window of widget.
 void pressEscape(QWidget* widget);
+// A point of widget's window (in its coordinates) where widget itself is
+// drawn, so that a click sent to the window there reaches it: on the
+// middle of its width, as near its middle height as its parts left in
+// sight allow. A null point when nothing of it is in sight.
+QPoint pointOn(QWidget* widget);
 
 // One window in a table of what Escape does: open makes it (shown or not),
 // type puts a value into it by keys where it has one, kept checks after
