@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "platform/settings/appfolder.h"
+#include "platform/ui/escapekey.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -73,7 +74,9 @@ frmErr::frmErr(QWidget* parent, Repair repair) : QDialog(parent) {
     cmdOK = new QPushButton(QStringLiteral("确定"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(offered ? px(4320) : px(5160), px(4200), px(1500), px(345));
+    // The default button (Enter) and the cancel button (Escape).
     cmdOK->setDefault(true);
+    platform::ui::setCancelButton(this, cmdOK);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
     layOutNote();

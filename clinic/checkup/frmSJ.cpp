@@ -198,6 +198,7 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) { TabStrip1_Click(); });
     connect(txtNo, &QLineEdit::textChanged, this, [this] { txtNo_Change(); });
     connect(dtCheckDate, &QDateEdit::dateChanged, this, [this] { dtCheckDate_Change(); });
+    connect(dtBirthday, &QDateEdit::dateChanged, this, [this] { dtBirthday_Change(); });
     connect(cmdSearchNo, &QToolButton::clicked, this, [this] { cmdSearchNo_Click(); });
     connect(cmdSaveAll, &QPushButton::clicked, this, [this] { cmdSaveAll_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
@@ -342,15 +343,26 @@ void frmSJ::txtNo_Change() {
     }
 }
 
-void frmSJ::dtCheckDate_Change() {
+void frmSJ::dtCheckDate_Change() { ageChanged(QStringLiteral("dtCheckDate_Change()")); }
+
+void frmSJ::dtBirthday_Change() { ageChanged(QStringLiteral("dtBirthday_Change()")); }
+
+// The age shown and the ratings of the typed values follow the birthday and
+// the check date at once: the save rates with the age at the check date, and
+// a rating left from another age would show the nurse a rating that is not
+// the one stored and printed.
+void frmSJ::ageChanged(const QString& procedure) {
     const QDate born = birthday();
-    if (!born.isValid()) {
+    if (born.isValid())
+        txtAge->setText(common::formatAge(
+            common::ageYearsMonths(born.toString(QStringLiteral("yyyy-MM-dd")), dtCheckDate->date())));
+    else
         txtAge->clear();
-        return;
+    try {
+        rateTypedValuesAgain();
+    } catch (const platform::AppError& e) {
+        common::reportError(e, procedure, kForm);
     }
-    const common::AgeArray age =
-        common::ageYearsMonths(born.toString(QStringLiteral("yyyy-MM-dd")), dtCheckDate->date());
-    txtAge->setText(common::formatAge(age));
 }
 
 void frmSJ::cmdSearchNo_Click() {

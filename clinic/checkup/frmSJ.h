@@ -102,7 +102,11 @@ public:
 
     void TabStrip1_Click();
     void txtNo_Change();
+    // A change of the check date or of the birthday: the age shown, and the
+    // values typed rated again for it (as is the child's sex, on a change of
+    // the child, which ends in the check date's change).
     void dtCheckDate_Change();
+    void dtBirthday_Change();
     void cmdSearchNo_Click();
     void cmdSaveAll_Click();
     void cmdPrint_Click();
@@ -136,6 +140,17 @@ private:
     void applySexRows();
     // Shows the verdict of the window's measures; returns its kind.
     int refreshVerdict(int sex);
+    void ageChanged(const QString& procedure);
+    // Rates the value of the row again and writes its evaluation and cure
+    // text, as typing it does.
+    void evaluateRow(platform::Grid* grid, int row, int id, int sex);
+    // The rows of the items rated by age that hold a value, rated again with
+    // the window's birthday, check date and sex, and the verdict with them.
+    void rateTypedValuesAgain();
+    // After a height or weight was evaluated: the verdict of the measures
+    // kept, and the correction choice shown with it; with neither measured
+    // the verdict stays as it was.
+    void showVerdictOfMeasures(int sex);
     QStringList advicePhrases(int iSmallId);
     void afterSave(const CheckupEntry& entry);
 

@@ -298,18 +298,42 @@ void frmSJ::itemGridCellChange(platform::Grid* g, int row, int col) {
         return;
     try {
         const int sex = sexCode();
-        const int cure = cureStateOfText(g->cellText(row, 4));
-        QString sCure;
-        const QString text = gridChange_sj(id, g->cellText(row, 2), birthday(), dtCheckDate->date(), sex, cure, sCure);
-        setGridSJ(g, row + 1, 0, {}, {}, text, sCure, {});
-        if (id == 1 || id == 2) {
-            combAllJZ->hide();
-            if (measures_.fHeight > 0 || measures_.fWeight > 0)
-                refreshVerdict(sex);
-        }
+        evaluateRow(g, row, id, sex);
+        if (id == 1 || id == 2)
+            showVerdictOfMeasures(sex);
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("itemGridCellChange()"), kForm);
     }
+}
+
+void frmSJ::evaluateRow(platform::Grid* g, int row, int id, int sex) {
+    const int cure = cureStateOfText(g->cellText(row, 4));
+    QString sCure;
+    const QString text = gridChange_sj(id, g->cellText(row, 2), birthday(), dtCheckDate->date(), sex, cure, sCure);
+    setGridSJ(g, row + 1, 0, {}, {}, text, sCure, {});
+}
+
+void frmSJ::showVerdictOfMeasures(int sex) {
+    combAllJZ->hide();
+    if (measures_.fHeight > 0 || measures_.fWeight > 0)
+        refreshVerdict(sex);
+}
+
+void frmSJ::rateTypedValuesAgain() {
+    const int sex = sexCode();
+    bool heightOrWeight = false;
+    for (platform::Grid* g : {gridSZFY, gridWG, gridCRB}) {
+        for (int r = 1; r < g->rows(); ++r) {
+            const int id = rowItemId(g, r);
+            // An empty row keeps what it shows: it rates the same at any age.
+            if (id < 1 || !isRatedByAge(id) || g->cellText(r, 2).isEmpty())
+                continue;
+            evaluateRow(g, r, id, sex);
+            heightOrWeight = heightOrWeight || id == 1 || id == 2;
+        }
+    }
+    if (heightOrWeight)
+        showVerdictOfMeasures(sex);
 }
 
 QList<int> frmSJ::boyOnlyRows() const {

@@ -87,6 +87,12 @@ ValueEvaluation pelmoraGridChange_sj(EntryMeasures& window, const ValueToEvaluat
     return out;
 }
 
+bool isRatedByAge(int iSmallId) {
+    const CheckupRules& rules = checkupRules();
+    return iSmallId == 1 || iSmallId == 2 || iSmallId == 11 || iSmallId == 12 || iSmallId == rules.headItem ||
+           iSmallId == rules.chestItem;
+}
+
 const healthSmallItem* catalogueItemById(int id) {
     // findSmallItem answers {0, 0} for an unknown id as well: check the id.
     const auto [b, s] = findSmallItem(id);

@@ -59,6 +59,12 @@ struct CheckupEntryRules {
 };
 CheckupEntryRules& checkupEntryRules();
 
+// The items whose evaluation reads the child's age and sex: height, weight,
+// head and chest circumference (the ids of checkupRules()) and the two
+// acuity items. A change of the check date, the birthday or the child rates
+// their typed values again.
+bool isRatedByAge(int iSmallId);
+
 struct healthSmallItem;
 // The catalogue entry of an item id in healthItems; null when there is none.
 const healthSmallItem* catalogueItemById(int id);

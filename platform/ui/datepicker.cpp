@@ -434,9 +434,13 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Escape)
+    if (event->key() == Qt::Key_Escape && entry_) {
+        // Taken: it goes no further, so the window does not close on it.
         dropEntry();
-    else if (endsEntry(event))
+        event->accept();
+        return;
+    }
+    if (endsEntry(event))
         finishEntry();
     QDateEdit::keyPressEvent(event);
 }

@@ -27,7 +27,9 @@ class DeferredMessages;
 // save's commitForSave): an entry that is no such date is refused whole, the
 // picker keeps the date it had before (a blank stays blank), and one message
 // quotes what was typed and says why it was not taken, once no mouse button
-// is down. Escape drops the entry without a word.
+// is down. Escape drops the entry without a word and goes no further (the
+// window does not take it as its own); with no entry it goes on to the
+// window.
 class DatePicker : public QDateEdit {
     Q_OBJECT
 public:

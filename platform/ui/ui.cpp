@@ -1,5 +1,7 @@
 #include "platform/ui/ui.h"
 
+#include "platform/ui/escapekey.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -355,6 +357,7 @@ void prepareApplication() {
     // dialog's file chooser): they speak the program's Chinese.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QCoreApplication::instance()->installEventFilter(new FileDialogFitter(QCoreApplication::instance()));
+    installEscapeRule();
 }
 
 void setProgramTitle(const QString& title) { QGuiApplication::setApplicationDisplayName(title); }

@@ -3,12 +3,16 @@
 #include "clinic/app/program.h"
 #include "clinic/checkup/checkupsave.h"
 #include "clinic/checkup/frmSJrules.h"
+#include "clinic/checkup/frmSJ.h"
 #include "clinic/checkup/report.h"
+#include "clinic/checkup/tests/entryactions.h"
 #include "clinic/checkup/tests/test_save_fixture.h"
 #include "clinic/growth/growth.h"
 #include "common/childregister.h"
 #include "common/frmErr.h"
 #include "registration/variants.h"
+#include "platform/grid/grid.h"
+#include "testsupport/browserwaiters.h"
 #include "testsupport/responder.h"
 
 #include <QDialog>
@@ -329,6 +333,76 @@ TEST_F(PelricoRules, FailedSavesReportAndKeepTheStoredCheckup) {
     EXPECT_EQ(reported, QStringList{"在frmSJ 的 cmdSaveAll_Click()中发生如下错误："});
     EXPECT_FALSE(r.texts().contains("保存成功！"));
     EXPECT_EQ(storedRows(), stored);
+}
+
+// The entry window under pelrico's rules, for each of its standards: after
+// the check date moved back from the day the boy turned 2 years 7 months to
+// the day before, the ratings shown of height, weight and pelrico's head
+// item are the ones the save stores (rows 3, 4 and 153) and the report
+// prints. The shipped references of standards 2 and 5 are empty: nothing is
+// rated there, on the screen or in the database.
+TEST_F(PelricoRules, TheEntryWindowsRatingsAfterADateChangeAreTheStoredOnesUnderEveryStandard) {
+    browsertest::prepareEngineEnvironment();
+    exec("DELETE FROM HWDegreeTab");
+    exec("DELETE FROM HWDegreeWHTab");
+    loadGrowthReference();
+    const QString card = "C9";
+    const QDate today = QDate::currentDate();
+    const QDate born = today.addMonths(-31);
+    const QDate before = born.addMonths(31).addDays(-1);  // 2 years 6 months
+    exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sPic) VALUES (?, '赵小龙', 1, ?, '')", {card, born});
+    struct Value {
+        int item, ratingItem;
+        const char* typed;
+    };
+    const Value values[] = {{1, 3, "92.5"}, {2, 4, "10.6"}, {147, 153, "49"}};
+    struct Case {
+        int whModel;
+        // The height's rating shown before and after the change, where the
+        // standard's cut points are known here.
+        const char *heightBefore, *heightAfter;
+    } cases[] = {
+        {1, "中+", "中+"}, {2, "未测量", "未测量"}, {3, "中-", "中+"}, {4, "中-", "中-"}, {5, "未测量", "未测量"},
+    };
+    const auto rowOf = [](const platform::Grid* g, int item) {
+        for (int r = 1; r < g->rows(); ++r)
+            if (g->cellText(r, 6) == QString::number(item))
+                return r;
+        return -1;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.whModel);
+        st().whModel = c.whModel;
+        exec("DELETE FROM checkbodysjtab");
+        ScriptedResponder r;
+        clinic::frmSJ w;
+        w.Form_Load();
+        w.show();
+        checkuptest::pick(r, w, card);
+        for (const Value& v : values)
+            checkuptest::type(w.gridSZFY, rowOf(w.gridSZFY, v.item), 2, v.typed);
+        EXPECT_EQ(w.gridSZFY->cellText(rowOf(w.gridSZFY, 1), 3), c.heightBefore);
+        w.dtCheckDate->setDate(before);
+        EXPECT_EQ(w.gridSZFY->cellText(rowOf(w.gridSZFY, 1), 3), c.heightAfter);
+        QString printed;
+        r.onDialog([&](QDialog* d) {
+            printed = st().pageHtml;
+            d->reject();
+        });
+        w.cmdPrint->click();
+        ASSERT_FALSE(printed.isEmpty());
+        for (const Value& v : values) {
+            SCOPED_TRACE(v.item);
+            const QString shown = w.gridSZFY->cellText(rowOf(w.gridSZFY, v.item), 3);
+            const QString stored = scalar(
+                "SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND dCheckTime = ? AND iSmallItemID = ?",
+                {card, before, v.ratingItem});
+            EXPECT_EQ(clinic::getRateName(stored.toInt()), shown) << stored.toStdString();
+            const QString unit = v.item == 2 ? "kg " : "cm ";
+            EXPECT_TRUE(printed.contains(v.typed + unit + shown + "<")) << printed.toStdString();
+        }
+        EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+    }
 }
 
 TEST_F(PelricoRules, ReportMatchesTheGoldenPage) {

@@ -12,10 +12,12 @@
 #include "common/frmErr.h"
 #include "platform/grid/grid.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/datekeys.h"
 #include "testsupport/gridkeys.h"
 #include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"
+#include "testsupport/windowkeys.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,6 +31,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <memory>
@@ -256,15 +259,15 @@ TEST_F(CheckupEntryWindow, VerdictComesFromTheHeightAloneAndStaysWhenBothAreClea
     EXPECT_EQ(w.labYYBL->text(), "生长迟缓");
     EXPECT_TRUE(w.combAllJZ->isHidden());
 
-    // A later check date changes the age at once but no rating shown.
+    // A later check date changes the age and the ratings at once: no
+    // reference row at 2 years. The height left empty stays as it was.
     type(w.gridSZFY, rowWeight, 2, "10");
     EXPECT_EQ(w.gridSZFY->cellText(rowWeight, 3), "中+");
     w.dtCheckDate->setDate(QDate(2022, 3, 20));
     EXPECT_EQ(w.txtAge->text(), "2岁2个月");
-    EXPECT_EQ(w.gridSZFY->cellText(rowWeight, 3), "中+");
-    // The next evaluation uses the new date: no reference row at 2 years.
-    type(w.gridSZFY, rowWeight, 2, "10.0");
     EXPECT_EQ(w.gridSZFY->cellText(rowWeight, 3), "未测量");
+    EXPECT_EQ(w.measures().iWeightRate, 0);
+    EXPECT_EQ(w.gridSZFY->cellText(rowHeight, 3), "未测量");
 }
 
 TEST_F(CheckupEntryWindow, BadInputInTheGridsGivesTheRatingsOfTheRules) {
@@ -568,6 +571,9 @@ TEST_F(CheckupEntryWindow, PickingAnotherChildKeepsTheValuesAndFollowsThePhoto) 
     pick(r, w, kJanuaryBoy);  // a path out of the photo folder is not followed
     EXPECT_TRUE(w.imgPhoto->pixmap().isNull());
     EXPECT_EQ(w.txtAge->text(), "0岁1个月");
+    // The value stays; its rating is this child's: no reference row at one
+    // month.
+    EXPECT_EQ(rowCells(w.gridSZFY, rowHeight), QStringList({"76", "未测量", ""}));
 }
 
 TEST_F(CheckupEntryWindow, StoredCheckupOpensWithItsValuesEvaluated) {
@@ -957,6 +963,185 @@ TEST_F(CheckupEntryWindow, ANewCheckupShowsEveryGrowthRowUntilAChildIsPicked) {
         EXPECT_FALSE(w.gridSZFY->isRowHidden(row)) << row;
     pick(r, w, kGirl);
     EXPECT_TRUE(w.gridSZFY->isRowHidden(11));
+}
+
+}  // namespace
+
+namespace {
+
+// The ratings on the screen after the age changed, with the published
+// reference of standard 3 (WHO 2006): a boy of 2 years 7 months on the day
+// the window opens (its check date, today), and the day before he turned
+// that old, when he was 2 years 6 months.
+class RatingsFollowTheAge : public CheckupEntryWindow {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(CheckupEntryWindow::SetUp());
+        exec("DELETE FROM HWDegreeTab");
+        exec("DELETE FROM HWDegreeWHTab");
+        loadGrowthReference();
+        st().whModel = 3;
+        exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sPic) VALUES (?, '赵小龙', 1, ?, '')",
+             {kChild, born});
+    }
+
+    // A new check-up as the tree opens it: checked today.
+    frmSJ& openToday() {
+        window = std::make_unique<frmSJ>();
+        window->Form_Load();
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return *window;
+    }
+    // The nurse types a value into the row's 测量数据 cell and presses Enter.
+    static void typeValue(frmSJ& w, int row, const QString& value) {
+        w.gridSZFY->setCurrentCell(row, 2);
+        testsupport::typeInto(w.gridSZFY->table(), value);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Return);
+        EXPECT_EQ(w.gridSZFY->cellText(row, 2), value);
+    }
+    // And types a date over the picker's, from its year on, and leaves it.
+    static void typeDate(QDateEdit* picker, const QDate& date) {
+        picker->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(picker->window()));
+        testsupport::clickDatePart(picker, 0);
+        testsupport::typeKeys(date.toString("yyyy-MM-dd"));
+        testsupport::pressTab();
+        EXPECT_EQ(picker->date(), date);
+    }
+
+    const QString kChild = QStringLiteral("C1010");
+    const QDate today = QDate::currentDate();
+    const QDate born = today.addMonths(-31);
+    const QDate halfYearBefore = born.addMonths(31).addDays(-1);  // 2 years 6 months
+};
+
+// What the nurse sees after a change of the check date is what the save
+// stores and the report prints: the typed value rated for the new age, the
+// verdict and the correction choice with it.
+TEST_F(RatingsFollowTheAge, TheRatingShownAfterADateChangeIsTheOneStoredAndPrinted) {
+    browsertest::prepareEngineEnvironment();
+    struct Rating {
+        const char* name;
+        int stored;
+    };
+    struct Case {
+        int row;
+        const char* value;
+        Rating at7, at6;  // at 2 years 7 months (today) and 6 months
+        const char *verdict7, *verdict6;
+        const char* printed;  // the report's line of the value, at 6 months
+    } cases[] = {
+        // Height-for-age medians 92.67 and 91.93 cm.
+        {rowHeight, "92.5", {"中-", 4}, {"中+", 3}, "", "", "<b>身长：</b>92.5cm 中+<"},
+        // -2 SD 85.75 and 85.12 cm: stunted at 7 months, not at 6.
+        {rowHeight, "85.5", {"下", 6}, {"中下", 5}, "生长迟缓", "", "<b>身长：</b>85.5cm 中下<"},
+        // -2 SD 10.65 and 10.52 kg.
+        {rowWeight, "10.6", {"下", 6}, {"中下", 5}, "营养不良，体重比年龄体重中位数低21%", "",
+         "<b>体重：</b>10.6kg 中下<"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        exec("DELETE FROM checkbodysjtab");
+        ScriptedResponder r;
+        frmSJ& w = openToday();
+        pick(r, w, kChild);
+        EXPECT_EQ(w.txtAge->text(), "2岁7个月");
+        typeValue(w, c.row, c.value);
+        EXPECT_EQ(w.gridSZFY->cellText(c.row, 3), c.at7.name);
+        EXPECT_EQ(w.labYYBL->text(), c.verdict7);
+        EXPECT_EQ(w.combAllJZ->isHidden(), QString(c.verdict7).isEmpty());
+
+        typeDate(w.dtCheckDate, halfYearBefore);
+        EXPECT_EQ(w.txtAge->text(), "2岁6个月");
+        EXPECT_EQ(w.gridSZFY->cellText(c.row, 3), c.at6.name);
+        EXPECT_EQ(c.row == rowHeight ? w.measures().iHeightRate : w.measures().iWeightRate, c.at6.stored);
+        EXPECT_EQ(w.labYYBL->text(), c.verdict6);
+        EXPECT_EQ(w.combAllJZ->isHidden(), QString(c.verdict6).isEmpty());
+
+        // 保存并打印, clicked where it is drawn.
+        QString printed;
+        r.onDialog([&](QDialog* d) {
+            printed = st().pageHtml;
+            d->reject();
+        });
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, testsupport::pointOn(w.cmdPrint));
+        const int ratingItem = c.row == rowHeight ? 3 : 4;
+        EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND dCheckTime = ? AND iSmallItemID = ?",
+                         {kChild, halfYearBefore, ratingItem}),
+                  QString::number(c.at6.stored));
+        // The nutrition flag: set for a verdict that needs correcting.
+        EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND dCheckTime = ? AND iSmallItemID = 5",
+                         {kChild, halfYearBefore}),
+                  QString(c.verdict6).isEmpty() ? "0" : "1");
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(c.printed))) << printed.toStdString();
+        EXPECT_EQ(r.dialogTitles.size(), 2);  // the picker and the report
+        EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+    }
+}
+
+// The age follows the child and the birthday too: values typed before a
+// child is picked, or kept when the birthday is typed over, are rated for
+// the age and sex they are saved with. An empty row stays as it was.
+TEST_F(RatingsFollowTheAge, TheRatingsFollowTheChildAndTheBirthday) {
+    ScriptedResponder r;
+    frmSJ& w = openToday();
+    typeValue(w, rowHeight, "92.5");
+    EXPECT_EQ(w.gridSZFY->cellText(rowHeight, 3), "上");  // no child: an age of 0
+    // Head circumference, WHO 2006 medians 49.03 cm (7 months) and 48.93.
+    typeValue(w, rowHead, "49");
+    pick(r, w, kChild);
+    EXPECT_EQ(rowCells(w.gridSZFY, rowHeight), QStringList({"92.5", "中-", ""}));
+    EXPECT_EQ(w.gridSZFY->cellText(rowHead, 3), "中-");
+    EXPECT_EQ(w.gridSZFY->cellText(rowWeight, 3), "");
+    EXPECT_EQ(w.measures().iHeightRate, 4);
+
+    typeDate(w.dtBirthday, today.addMonths(-30));
+    EXPECT_EQ(w.txtAge->text(), "2岁6个月");
+    EXPECT_EQ(w.gridSZFY->cellText(rowHeight, 3), "中+");
+    EXPECT_EQ(w.gridSZFY->cellText(rowHead, 3), "中+");
+    EXPECT_EQ(w.measures().iHeightRate, 3);
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+}
+
+// Escape drops a date half typed into the check-date picker, as the picker
+// means it to, and the entry window stays open with every value typed and
+// the ratings of the date it holds again.
+TEST_F(RatingsFollowTheAge, EscapeOnAHalfTypedCheckDateKeepsTheWindowAndItsValues) {
+    ScriptedResponder r;
+    frmSJ& w = openToday();
+    pick(r, w, kChild);
+    typeValue(w, rowHeight, "92.5");
+    w.combJKJY->setFocus();
+    testsupport::typeKeys("多运动");
+    struct Case {
+        const char* what;
+        QString typed;
+        const char* whileTyped;
+    } cases[] = {
+        {"not a date yet", halfYearBefore.toString("yyyy") + "-0", "中-"},
+        // The picker holds a whole date while it is typed; the rating with it.
+        {"a whole date", halfYearBefore.toString("yyyy-MM-dd"), "中+"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::clickDatePart(w.dtCheckDate, 0);
+        testsupport::typeKeys(c.typed);
+        EXPECT_EQ(w.gridSZFY->cellText(rowHeight, 3), c.whileTyped);
+        testsupport::pressEscape(&w);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.dtCheckDate->date(), today);
+        EXPECT_EQ(w.txtAge->text(), "2岁7个月");
+        EXPECT_EQ(rowCells(w.gridSZFY, rowHeight), QStringList({"92.5", "中-", ""}));
+        EXPECT_EQ(w.combJKJY->currentText(), "多运动");
+        EXPECT_EQ(w.txtNo->text(), kChild);
+    }
+    // Nothing being typed: the window has no cancel button and stays too.
+    testsupport::pressEscape(&w);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.gridSZFY->cellText(rowHeight, 2), "92.5");
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+#include "platform/ui/escapekey.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPointer>
+
+namespace platform::ui {
+
+namespace {
+
+constexpr auto kCancelProperty = "escapeClicksIt";
+
+// Qt's own dialogs, which keep Qt's Escape: it answers their Cancel (or
+// closes them), which is what a user expects of them.
+bool isQtsOwnDialog(const QDialog* d) {
+    for (const char* name : {"QMessageBox", "QInputDialog", "QFileDialog", "QColorDialog", "QFontDialog",
+                             "QProgressDialog", "QErrorMessage", "QWizard", "QAbstractPrintDialog",
+                             "QPageSetupDialog", "QPrintPreviewDialog"})
+        if (d->inherits(name))
+            return true;
+    return false;
+}
+
+QAbstractButton* cancelButtonOf(const QDialog* d) {
+    const QList<QAbstractButton*> buttons = d->findChildren<QAbstractButton*>();
+    for (QAbstractButton* b : buttons)
+        if (b->property(kCancelProperty).toBool() && b->window() == d)
+            return b;
+    return nullptr;
+}
+
+// Sees the Escape that reaches a dialog itself: the one the focus widget and
+// every control between it and the window left alone.
+class EscapeRule : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* d = qobject_cast<QDialog*>(watched);
+        if (!d || !d->isWindow() || isQtsOwnDialog(d))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (!key->matches(QKeySequence::Cancel))
+            return false;
+        key->accept();
+        if (QAbstractButton* b = cancelButtonOf(d); b && b->isVisible() && b->isEnabled())
+            b->click();
+        return true;
+    }
+};
+
+}  // namespace
+
+void setCancelButton(QDialog* dialog, QAbstractButton* button) {
+    if (QAbstractButton* before = cancelButtonOf(dialog))
+        before->setProperty(kCancelProperty, QVariant());
+    if (button)
+        button->setProperty(kCancelProperty, true);
+}
+
+void installEscapeRule() {
+    // One rule for the application, however often it is asked for.
+    static QPointer<EscapeRule> installed;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || installed)
+        return;
+    installed = new EscapeRule(app);
+    app->installEventFilter(installed);
+}
+
+}  // namespace platform::ui
