@@ -48,21 +48,17 @@ const QString& vaccinationColumns() {
     return columns;
 }
 
-// Server locks are named for the whole server, across its databases; the
-// save's id alone tells them apart.
-QString lockName(const QString& saveId) { return QStringLiteral("vanto.checkupsave.") + saveId; }
-
 // The lock is free when no program runs (or puts back) that save: its
 // connection ended with the program or the server. Never waits.
 bool tryLock(const QString& saveId) {
     platform::Recordset rs;
-    openCheckupQuery(rs, QStringLiteral("select get_lock(?,0) as iLocked"), {lockName(saveId)});
+    openCheckupQuery(rs, QStringLiteral("select get_lock(?,0) as iLocked"), {saveLockName(saveId)});
     return !rs.eof() && rs.field(0).toString() == QLatin1String("1");
 }
 
 void unlock(const QString& saveId) {
     platform::Recordset rs;
-    openCheckupQuery(rs, QStringLiteral("select release_lock(?) as iReleased"), {lockName(saveId)});
+    openCheckupQuery(rs, QStringLiteral("select release_lock(?) as iReleased"), {saveLockName(saveId)});
 }
 
 struct JournalRow {
@@ -132,6 +128,10 @@ bool settleOne(const QString& saveId) {
 }
 
 }  // namespace
+
+// Server locks are named for the whole server, across its databases; the
+// save's id alone tells them apart.
+QString saveLockName(const QString& saveId) { return QStringLiteral("vanto.checkupsave.") + saveId; }
 
 long long runCheckupStatement(const QString& sql, const Params& params) {
     AppState& st = state();

@@ -41,6 +41,10 @@ QList<OpenCheckup> settleCheckupSaves();
 // goes to the error window and the program goes on.
 void recoverCheckupSaves();
 
+// The server lock that a program holds while it runs the save of that id,
+// or puts it back: while it is taken, no other program puts the save back.
+QString saveLockName(const QString& saveId);
+
 // Whether the check-up of the card number and check date is one of the open
 // ones, the card numbers compared as checkbodysjtab's own column compares
 // them. Throws platform::AppError.

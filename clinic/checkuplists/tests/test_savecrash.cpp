@@ -6,6 +6,7 @@
 // and a program that was not restarted.
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/checkup/checkupentry.h"
+#include "clinic/checkup/checkupsave.h"
 #include "clinic/checkup/frmSJ.h"
 #include "clinic/checkup/savejournal.h"
 #include "clinic/checkup/tests/entryactions.h"
@@ -209,46 +210,63 @@ protected:
         return statements;
     }
 
-    // The save, with the server killed before its statement n; then the
-    // restart of server and program. What the program said, what is stored
-    // and what the history lists.
-    Outcome saveKilledBefore(Kind kind, int n) {
+    // The save, with the server killed before its statement n: the error
+    // window's added line (or "" for none). The program goes on.
+    QString crashSave(Kind kind, int n) {
         clearCheckups();
-        Outcome o;
+        QString said;
         QStringList reports;
-        {
-            ScriptedResponder r;
-            clinic::frmSJ w;
-            prepare(r, w, kind);
-            for (int i = 0; i < 3; ++i)
-                r.onDialog([&reports](QDialog* d) {
-                    if (auto* e = qobject_cast<common::frmErr*>(d))
-                        reports << e->reportText;
-                    d->reject();
-                });
-            int ran = 0;
-            clinic::setCheckupStatementHook([&](const QString&) {
-                if (++ran == n)
-                    killServer();
+        ScriptedResponder r;
+        clinic::frmSJ w;
+        prepare(r, w, kind);
+        for (int i = 0; i < 3; ++i)
+            r.onDialog([&reports](QDialog* d) {
+                if (auto* e = qobject_cast<common::frmErr*>(d))
+                    reports << e->reportText;
+                d->reject();
             });
-            clickThroughWindow(w.cmdSaveAll);
-            clinic::setCheckupStatementHook({});
-            EXPECT_FALSE(r.texts().contains("保存成功！"));
-            EXPECT_EQ(reports.size(), 1) << reports.join("\n").toStdString();
-            for (const QString& line : {kReplacedNotSaved, kNewNotSaved, kSavedWhole})
-                if (reports.value(0).contains(line))
-                    o.said = line.mid(2);
-        }
-        common::closeDatabase();
-        clinic::resetState();
-        startServer();
-        startProgram();
+        int ran = 0;
+        clinic::setCheckupStatementHook([&](const QString&) {
+            if (++ran == n)
+                killServer();
+        });
+        clickThroughWindow(w.cmdSaveAll);
+        clinic::setCheckupStatementHook({});
+        EXPECT_FALSE(r.texts().contains("保存成功！"));
+        EXPECT_EQ(reports.size(), 1) << reports.join("\n").toStdString();
+        for (const QString& line : {kReplacedNotSaved, kNewNotSaved, kSavedWhole})
+            if (reports.value(0).contains(line))
+                said = line.mid(2);
+        return said;
+    }
+
+    // What is stored and what the history lists, with the journal empty.
+    void readOutcome(Outcome& o) {
         o.rows = storedRows();
         o.vaccinations = scalar("SELECT GROUP_CONCAT(sValue) FROM jk_yfjz_tab WHERE sNo=?", {kChild});
         for (const char* table : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab"})
             EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM ") + table), "0") << table;
         o.history = historyLines();
+    }
+
+    // The save killed before its statement n, then the restart of server and
+    // program.
+    Outcome saveKilledBefore(Kind kind, int n) {
+        Outcome o;
+        o.said = crashSave(kind, n);
+        common::closeDatabase();
+        clinic::resetState();
+        startServer();
+        startProgram();
+        readOutcome(o);
         return o;
+    }
+
+    static int indexOf(const QStringList& statements, const char* start, int from = 0) {
+        for (int i = from; i < statements.size(); ++i)
+            if (statements[i].startsWith(QString::fromLatin1(start)))
+                return i + 1;
+        return 0;
     }
 };
 
@@ -257,15 +275,10 @@ class EveryStatement : public SaveCrash, public ::testing::WithParamInterface<Ki
 TEST_P(EveryStatement, AKillBeforeAnyStatementLeavesTheStoredCheckupOrTheNewOneWhole) {
     const Kind kind = GetParam();
     const QStringList statements = statementsOfSave(kind);
-    const auto indexOf = [&](const char* start) {
-        for (int i = 0; i < statements.size(); ++i)
-            if (statements[i].startsWith(QString::fromLatin1(start)))
-                return i + 1;
-        return 0;
-    };
     // The journal row's insert opens the save, its delete makes the new
     // check-up stand.
-    const int opens = indexOf("insert into checkbodysjsavetab"), commits = indexOf("delete from checkbodysjsavetab");
+    const int opens = indexOf(statements, "insert into checkbodysjsavetab");
+    const int commits = indexOf(statements, "delete from checkbodysjsavetab");
     ASSERT_GT(opens, 0);
     ASSERT_GT(commits, opens);
 
@@ -303,5 +316,115 @@ INSTANTIATE_TEST_SUITE_P(Checkups, EveryStatement, ::testing::Values(Kind::New, 
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              return info.param == Kind::New ? "New" : info.param == Kind::Replaced ? "Replaced" : "Moved";
                          });
+
+// The putting back of a save cut short is cut short itself, at each of its
+// statements in turn, at the start after the crash: the next start finishes
+// it. The save had moved a stored check-up to another date and changed its
+// vaccinations, and was cut short just before its end.
+TEST_F(SaveCrash, APuttingBackCutShortAtAnyStatementIsFinishedByTheNextStart) {
+    const int commits = indexOf(statementsOfSave(Kind::Moved), "delete from checkbodysjsavetab");
+    ASSERT_GT(commits, 0);
+    const QString d1 = kFirstDate.toString("MM-dd");
+    const QStringList before = {d1 + " 1=70", d1 + " 2=9", d1 + " 9999", d1 + " 3", d1 + " 4", d1 + " 5"};
+    const QStringList listed = {kChild + "|" + kFirstDate.toString("yyyy-MM-dd")};
+
+    // The statements of the putting back, as a start runs them.
+    QStringList statements;
+    EXPECT_EQ(crashSave(Kind::Moved, commits), kReplacedNotSaved.mid(2));
+    common::closeDatabase();
+    clinic::resetState();
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    clinic::setCheckupStatementHook([&](const QString& sql) { statements << sql; });
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    clinic::setCheckupStatementHook({});
+    ASSERT_GT(indexOf(statements, "insert into checkbodysjtab"), 0);
+    ASSERT_GT(indexOf(statements, "insert into jk_yfjz_tab"), 0);
+
+    for (int m = 1; m <= statements.size(); ++m) {
+        const std::string at = std::to_string(m) + ": " + statements[m - 1].left(90).toStdString();
+        SCOPED_TRACE(at);
+        EXPECT_EQ(crashSave(Kind::Moved, commits), kReplacedNotSaved.mid(2));
+        common::closeDatabase();
+        clinic::resetState();
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        {
+            // The start whose putting back is cut short: its error windows
+            // are closed.
+            ScriptedResponder r;
+            int ran = 0;
+            clinic::setCheckupStatementHook([&](const QString&) {
+                if (++ran == m)
+                    killServer();
+            });
+            clinic::registerCatalogue();
+            clinic::registerCheckupEntry();
+            clinic::Main();
+            clinic::setCheckupStatementHook({});
+            EXPECT_TRUE(r.dialogTitles.contains("错误报告")) << r.dialogTitles.join("|").toStdString();
+        }
+        common::closeDatabase();
+        clinic::resetState();
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        Outcome o;
+        readOutcome(o);
+        EXPECT_EQ(o.rows, before);
+        EXPECT_EQ(o.vaccinations, oldVaccinations);
+        EXPECT_EQ(o.history, listed);
+    }
+}
+
+// The server is back and the program was not restarted. While the save is
+// open (a program holds its lock, as while it runs), the history, the
+// follow-up list and the report leave the half-written check-up out; once
+// nobody runs it, each of them puts the stored check-up back first.
+TEST_F(SaveCrash, AProgramNotRestartedNeverShowsAHalfSavedCheckup) {
+    exec("DELETE FROM jk_month_tj");
+    exec("INSERT INTO jk_month_tj (iMonth, sName, iTJ) VALUES (14, '14个月', 1)");
+    const QStringList statements = statementsOfSave(Kind::Replaced);
+    const int firstRow = indexOf(statements, "insert into checkbodysjtab", indexOf(statements, "delete from checkbodysjtab"));
+    ASSERT_GT(firstRow, 0);
+    const QString d1 = kFirstDate.toString("MM-dd");
+    const QStringList before = {d1 + " 1=70", d1 + " 2=9", d1 + " 9999", d1 + " 3", d1 + " 4", d1 + " 5"};
+    const auto followUp = [] {
+        clinic::frmTJGZ f(nullptr, kFirstDate);
+        f.show();
+        clickThroughWindow(f.cmdSearch);
+        QStringList due;
+        for (int r = 1; r < f.gridChild->rows(); ++r)
+            due << f.gridChild->cellText(r, 1) + "|" + f.gridChild->cellText(r, 8) + "|" + f.gridChild->cellText(r, 9);
+        return due;
+    };
+
+    // Killed after the first row of the new check-up.
+    EXPECT_EQ(crashSave(Kind::Replaced, firstRow + 1), kReplacedNotSaved.mid(2));
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const QString saveId = scalar("SELECT sSaveId FROM checkbodysjsavetab");
+    ASSERT_FALSE(saveId.isEmpty());
+    {
+        platform::Connection other;
+        other.open(adminConnectionString());
+        platform::Recordset lock;
+        lock.open("SELECT GET_LOCK(?, 0)", other, {clinic::saveLockName(saveId)});
+        ASSERT_EQ(lock.field(0).toString(), "1");
+
+        ScriptedResponder r;
+        EXPECT_EQ(historyLines(), QStringList{});
+        EXPECT_EQ(followUp(), QStringList{kChild + "||2021-03"});
+        EXPECT_EQ(clinic::studentOneReport_SJ1(kFirstDate, kChild), QString());
+        EXPECT_EQ(r.texts(), QStringList{"这次体检正在别处保存，数据还不完整，没有生成报告。请稍后再试。"});
+        EXPECT_TRUE(r.dialogTitles.isEmpty()) << r.dialogTitles.join("|").toStdString();
+        EXPECT_EQ(storedRows(), QStringList{d1 + " 1=76"});
+    }
+    // Nobody runs the save any more: its lock went with the connection.
+    ScriptedResponder r;
+    EXPECT_EQ(followUp(), QStringList{});
+    EXPECT_EQ(storedRows(), before);
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sValue) FROM jk_yfjz_tab WHERE sNo=?", {kChild}), oldVaccinations);
+    EXPECT_EQ(historyLines(), QStringList{kChild + "|" + kFirstDate.toString("yyyy-MM-dd")});
+    EXPECT_TRUE(clinic::studentOneReport_SJ1(kFirstDate, kChild).contains("身长：</b>70cm"));
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+    EXPECT_TRUE(r.dialogTitles.isEmpty()) << r.dialogTitles.join("|").toStdString();
+}
 
 }  // namespace
