@@ -18,6 +18,7 @@
 #include "common/connect.h"
 #include "common/frmErr.h"
 #include "platform/db/recordset.h"
+#include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
 #include "platform/settings/settings.h"
 #include "testsupport/responder.h"
@@ -28,7 +29,10 @@
 #include <QTest>
 #include <QWindow>
 
+#include <QThread>
+
 #include <iostream>
+#include <thread>
 
 namespace {
 
@@ -424,6 +428,59 @@ TEST_F(SaveCrash, AProgramNotRestartedNeverShowsAHalfSavedCheckup) {
     EXPECT_EQ(historyLines(), QStringList{kChild + "|" + kFirstDate.toString("yyyy-MM-dd")});
     EXPECT_TRUE(clinic::studentOneReport_SJ1(kFirstDate, kChild).contains("身长：</b>70cm"));
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+    EXPECT_TRUE(r.dialogTitles.isEmpty()) << r.dialogTitles.join("|").toStdString();
+}
+
+// The server is killed in the middle of a statement that deletes many rows,
+// as a crash can come at any moment: at the next start the table reads as a
+// whole (the server checks it in full as it opens it, and repairs it), and
+// the program's start-up and history read it without an error.
+TEST_F(SaveCrash, ATableCutShortInTheMiddleOfADeleteReadsWholeAtTheNextStart) {
+    exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCheck) "
+         "SELECT '2021-03-20' - INTERVAL (seq MOD 50) DAY, CONCAT('K', seq MOD 300), seq MOD 7, '1', 1 "
+         "FROM seq_1_to_3000");
+    exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday) SELECT CONCAT('K', seq), CONCAT('儿童', seq), 1, "
+         "'2020-01-15' FROM seq_0_to_299");
+    const QString cs = adminConnectionString();
+    std::thread deleting([cs] {
+        try {
+            platform::Connection c;
+            c.open(cs);
+            c.execute("DELETE FROM checkbodysjtab WHERE SLEEP(0.002) = 0");
+        } catch (const platform::AppError&) {
+        }
+    });
+    // Killed once it has deleted rows for a second.
+    for (int i = 0; i < 300; ++i) {
+        if (scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'DELETE FROM checkbodysjtab%' "
+                   "AND TIME_MS > 1000") == "1")
+            break;
+        QThread::msleep(20);
+    }
+    ASSERT_NO_FATAL_FAILURE(killServer());
+    deleting.join();
+    common::closeDatabase();
+    clinic::resetState();
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+
+    // Rows read through the keys are the rows there are.
+    const QString rows = scalar("SELECT COUNT(*) FROM checkbodysjtab IGNORE INDEX (PRIMARY, idx_checkbodysjtab_sno, "
+                                "idx_checkbodysjtab_time, idx_checkbodysjtab_item) WHERE sValue = '1'");
+    EXPECT_GT(rows.toInt(), 0);
+    EXPECT_LT(rows.toInt(), 3000);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjtab FORCE INDEX (idx_checkbodysjtab_sno) WHERE sNo > ''"), rows);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjtab"), rows);
+    platform::Connection admin;
+    admin.open(adminConnectionString());
+    platform::Recordset check;
+    check.open("CHECK TABLE checkbodysjtab EXTENDED", admin);
+    for (; !check.eof(); check.moveNext())
+        EXPECT_EQ(check.field(2).toString() + " " + check.field(3).toString(), "status OK");
+    const QString lines = scalar("SELECT COUNT(*) FROM (SELECT 1 FROM checkbodysjtab c INNER JOIN childsjtab h "
+                                 "ON c.sNo = h.sNo GROUP BY c.dCheckTime, h.sNo) s");
+    ScriptedResponder r;
+    EXPECT_EQ(historyLines().size(), lines.toInt());
     EXPECT_TRUE(r.dialogTitles.isEmpty()) << r.dialogTitles.join("|").toStdString();
 }
 
