@@ -30,6 +30,7 @@ constexpr int kOverallAdviceItem = 9999;
 // takes it, so that the stored flag and the printed verdict agree.
 const QDate kZeroDate(1899, 12, 30);
 
+// One statement of the save, named in the error window when it fails.
 void run(const QString& sql, const Params& params) { runCheckupStatement(sql, params); }
 
 // What the error window adds when the server went away in the middle of a

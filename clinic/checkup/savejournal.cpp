@@ -85,9 +85,9 @@ void putBack(const JournalRow& j) {
                             .arg(checkupColumns()),
                         {j.saveId});
     runCheckupStatement(QStringLiteral("delete from jk_yfjz_tab where sNo=?"), {j.cardNo});
-    runCheckupStatement(
-        QStringLiteral("insert into jk_yfjz_tab (%1) select %1 from jk_yfjz_undotab where sSaveId=?").arg(vaccinationColumns()),
-        {j.saveId});
+    runCheckupStatement(QStringLiteral("insert into jk_yfjz_tab (%1) select %1 from jk_yfjz_undotab where sSaveId=?")
+                            .arg(vaccinationColumns()),
+                        {j.saveId});
     runCheckupStatement(QStringLiteral("delete from checkbodysjsavetab where sSaveId=?"), {j.saveId});
 }
 
@@ -160,9 +160,9 @@ QList<OpenCheckup> settleCheckupSaves() {
         platform::Recordset rs;
         try {
             openCheckupQuery(rs, QStringLiteral("select sSaveId,1 as iJournal,sNo,dCheckTime,dOldCheckTime "
-                                                "from checkbodysjsavetab "
-                                                "union all select distinct sSaveId,0,null,null,null from checkbodysjundotab "
-                                                "union all select distinct sSaveId,0,null,null,null from jk_yfjz_undotab"));
+                                                "from checkbodysjsavetab union all "
+                                                "select distinct sSaveId,0,null,null,null from checkbodysjundotab union all "
+                                                "select distinct sSaveId,0,null,null,null from jk_yfjz_undotab"));
         } catch (const AppError& e) {
             if (e.number() == kNoSuchTable)
                 return {};
@@ -245,15 +245,17 @@ void SaveJournal::begin(const QString& cardNo, const QDate& checkDate, const QDa
         throw AppError(platform::errDatabase, QStringLiteral("saveCheckUp"),
                        QStringLiteral("数据库服务器没有给出保存体检所需的锁。"));
     stage_ = Stage::Copying;
-    const QString copyRows = QStringLiteral("insert into checkbodysjundotab (sSaveId,%1) select ?,%1 from checkbodysjtab "
-                                            "where dCheckTime=? and sNo=?")
-                                 .arg(checkupColumns());
+    const QString copyRows =
+        QStringLiteral("insert into checkbodysjundotab (sSaveId,%1) select ?,%1 from checkbodysjtab "
+                       "where dCheckTime=? and sNo=?")
+            .arg(checkupColumns());
     copiedRows_ = runCheckupStatement(copyRows, {id_, checkDate, cardNo});
     if (oldCheckDate.isValid())
         copiedRows_ += runCheckupStatement(copyRows, {id_, oldCheckDate, cardNo});
-    runCheckupStatement(QStringLiteral("insert into jk_yfjz_undotab (sSaveId,%1) select ?,%1 from jk_yfjz_tab where sNo=?")
-                            .arg(vaccinationColumns()),
-                        {id_, cardNo});
+    runCheckupStatement(
+        QStringLiteral("insert into jk_yfjz_undotab (sSaveId,%1) select ?,%1 from jk_yfjz_tab where sNo=?")
+            .arg(vaccinationColumns()),
+        {id_, cardNo});
     // From this row on, the check-up may be half changed until it is deleted.
     runCheckupStatement(
         QStringLiteral("insert into checkbodysjsavetab (sSaveId,sNo,dCheckTime,dOldCheckTime) values (?,?,?,?)"),

@@ -246,7 +246,8 @@ std::vector<Line> linesJoinedHere(const Conditions& cond, const platform::TextKe
     auto& rs = st.dbRecordset;
     // The list is ordered by check time, then by the child's name, card
     // number, sex and birthday.
-    st.lastSql = QStringLiteral("SELECT h.id, h.sNo, h.sName, h.iSex, h.dBirthday, ") + cardKey.sql(QStringLiteral("h.sNo")) +
+    st.lastSql = QStringLiteral("SELECT h.id, h.sNo, h.sName, h.iSex, h.dBirthday, ") +
+                 cardKey.sql(QStringLiteral("h.sNo")) +
                  QStringLiteral(" AS kNo, ") + nameKey.sql(QStringLiteral("h.sName")) +
                  QStringLiteral(" AS kName FROM childsjtab h WHERE 1 = 1") + cond.onChildren;
     platform::Params params = cond.childParams;

@@ -302,13 +302,10 @@ TEST_F(CheckupSave, ValuesAreBoundAsTyped) {
 }
 
 TEST_F(CheckupSave, AFailingStatementIsReportedAndTheStoredCheckupIsPutBack) {
-    // A trigger refuses one statement of the save while the tables stay.
-    const char* const refuseWeightRating =
-        "CREATE TRIGGER refuse BEFORE INSERT ON checkbodysjtab FOR EACH ROW "
-        "BEGIN IF NEW.iSmallItemID = 4 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END";
-    const char* const refuseVaccinations =
-        "CREATE TRIGGER refuse BEFORE UPDATE ON jk_yfjz_tab FOR EACH ROW SIGNAL SQLSTATE '45000' "
-        "SET MESSAGE_TEXT = 'refused'";
+    // A constraint refuses one statement of the save while the tables stay:
+    // the weight's rating row, or the new vaccination list "1".
+    const char* const refuseWeightRating = "ALTER TABLE checkbodysjtab ADD CONSTRAINT refuse CHECK (iSmallItemID <> 4)";
+    const char* const refuseVaccinations = "ALTER TABLE jk_yfjz_tab ADD CONSTRAINT refuse CHECK (sValue <> '1')";
     struct Case {
         const char* what;
         const char* drop;
@@ -369,7 +366,11 @@ TEST_F(CheckupSave, AFailingStatementIsReportedAndTheStoredCheckupIsPutBack) {
         for (const char* table : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab"})
             EXPECT_EQ(count(QString("SELECT COUNT(*) FROM ") + table), 0) << table;
         // The schema comes back for the next case.
-        exec("DROP TRIGGER IF EXISTS refuse");
+        for (const char* table : {"checkbodysjtab", "jk_yfjz_tab"})
+            if (count("SELECT COUNT(*) FROM information_schema.TABLE_CONSTRAINTS WHERE TABLE_SCHEMA = DATABASE() "
+                      "AND TABLE_NAME = ? AND CONSTRAINT_NAME = 'refuse'",
+                      {QString(table)}) > 0)
+                exec(QString("ALTER TABLE ") + table + " DROP CONSTRAINT refuse");
         testsupport::runSqlScript(admin(), testsupport::sourceRoot() + "/db/vanto/schema.sql");
         exec("DELETE FROM checkbodysjtab");
         exec("DELETE FROM jk_yfjz_tab");

@@ -338,16 +338,21 @@ TEST_F(History, DeleteTakesOutTheCheckupOfItsLineAndEveryLineOfIt) {
 
         frmTJH w;
         w.show();
-        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.cmdSearch->mapTo(&w, w.cmdSearch->rect().center()));
+        const auto press = [&w](QWidget* button) {
+            QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              button->mapTo(&w, button->rect().center()));
+        };
+        press(w.cmdSearch);
         ASSERT_EQ(rowsOf(*w.gridChild, {1, 2, 5}), c.before);
         testsupport::ScriptedResponder r;
         testsupport::clickCell(*w.gridChild, 1, 2);
-        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.cmdDel->mapTo(&w, w.cmdDel->rect().center()));
+        press(w.cmdDel);
         EXPECT_EQ(r.texts(), QStringList({"确认要删除此次体检数据吗？删除后无法恢复。", "删除成功！"}));
         EXPECT_EQ(rowsOf(*w.gridChild, {1, 2, 5}), c.after);
         QStringList left;
         platform::Recordset rs;
-        rs.open("SELECT sNo, DATE_FORMAT(dCheckTime, '%Y-%m-%d') FROM checkbodysjtab ORDER BY BINARY sNo, dCheckTime, id",
+        rs.open("SELECT sNo, DATE_FORMAT(dCheckTime, '%Y-%m-%d') FROM checkbodysjtab "
+                "ORDER BY BINARY sNo, dCheckTime, id",
                 admin());
         for (; !rs.eof(); rs.moveNext())
             left << rs.field(0).toString() + "|" + rs.field(1).toString();

@@ -295,7 +295,8 @@ TEST_P(EveryStatement, AKillBeforeAnyStatementLeavesTheStoredCheckupOrTheNewOneW
                                newDay + " 3",    newDay + " 4",    newDay + " 5"};
     const QStringList listedBefore =
         kind == Kind::New ? QStringList{} : QStringList{kChild + "|" + kFirstDate.toString("yyyy-MM-dd")};
-    const QStringList listedAfter = {kChild + "|" + (kind == Kind::Moved ? kMovedDate : kFirstDate).toString("yyyy-MM-dd")};
+    const QStringList listedAfter = {kChild + "|" +
+                                     (kind == Kind::Moved ? kMovedDate : kFirstDate).toString("yyyy-MM-dd")};
 
     for (int n = 1; n <= statements.size(); ++n) {
         const std::string at = std::to_string(n) + ": " + statements[n - 1].left(90).toStdString();
@@ -318,7 +319,9 @@ TEST_P(EveryStatement, AKillBeforeAnyStatementLeavesTheStoredCheckupOrTheNewOneW
 
 INSTANTIATE_TEST_SUITE_P(Checkups, EveryStatement, ::testing::Values(Kind::New, Kind::Replaced, Kind::Moved),
                          [](const ::testing::TestParamInfo<Kind>& info) {
-                             return info.param == Kind::New ? "New" : info.param == Kind::Replaced ? "Replaced" : "Moved";
+                             return info.param == Kind::New        ? "New"
+                                    : info.param == Kind::Replaced ? "Replaced"
+                                                                   : "Moved";
                          });
 
 // The putting back of a save cut short is cut short itself, at each of its
@@ -386,7 +389,8 @@ TEST_F(SaveCrash, AProgramNotRestartedNeverShowsAHalfSavedCheckup) {
     exec("DELETE FROM jk_month_tj");
     exec("INSERT INTO jk_month_tj (iMonth, sName, iTJ) VALUES (14, '14个月', 1)");
     const QStringList statements = statementsOfSave(Kind::Replaced);
-    const int firstRow = indexOf(statements, "insert into checkbodysjtab", indexOf(statements, "delete from checkbodysjtab"));
+    const int firstRow =
+        indexOf(statements, "insert into checkbodysjtab", indexOf(statements, "delete from checkbodysjtab"));
     ASSERT_GT(firstRow, 0);
     const QString d1 = kFirstDate.toString("MM-dd");
     const QStringList before = {d1 + " 1=70", d1 + " 2=9", d1 + " 9999", d1 + " 3", d1 + " 4", d1 + " 5"};
