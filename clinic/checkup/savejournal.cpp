@@ -280,12 +280,12 @@ SaveJournal::Outcome SaveJournal::abandon() noexcept {
     // any program's would. A connection that was lost has let go already.
     try {
         unlock(id_);
-    } catch (const AppError&) {
+    } catch (const std::exception&) {
     }
     bool settled = false;
     try {
         settled = settleOne(id_);
-    } catch (const AppError&) {
+    } catch (const std::exception&) {
     }
     if (at == Stage::Committed)
         return Outcome::Saved;
