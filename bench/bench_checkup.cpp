@@ -127,9 +127,12 @@ struct Step {
 };
 
 // The statements saveCheckUp runs for entry(), in its order: the register
-// row, the delete, each item's phrase look-up and row, the overall advice,
-// the four rating look-ups with their rows, the weight-for-height look-up of
-// the verdict, the flag row and the vaccination row.
+// row, the look-up of saves to put back, the save's lock and its journal
+// (the copies of the rows it replaces, its journal row), the delete, each
+// item's phrase look-up and row, the overall advice, the four rating
+// look-ups with their rows, the weight-for-height look-up of the verdict,
+// the flag row and the vaccination row, then the end of the journal (its
+// row, the copies, the lock).
 QList<Step> bareSteps() {
     const clinic::CheckupEntry e = entry();
     const QVariant d = e.checkDate, no = e.cardNo;
@@ -144,8 +147,28 @@ QList<Step> bareSteps() {
             cols << QStringLiteral("f%1%2").arg(QLatin1Char(m)).arg(i);
         return QStringLiteral("select %1 from HWDegreeTab where iSex=? and dAge=?").arg(cols.join(','));
     };
+    const QVariant saveId = QStringLiteral("00000000-0000-0000-0000-000000000000");
+    const QVariant lock = QStringLiteral("vanto.checkupsave.00000000-0000-0000-0000-000000000000");
     QList<Step> s;
     s.append({true, QStringLiteral("select iSex,dBirthday from childsjtab where sNo=?"), {no}});
+    s.append({true,
+              QStringLiteral("select sSaveId,1 as iJournal,sNo,dCheckTime,dOldCheckTime from checkbodysjsavetab "
+                             "union all select distinct sSaveId,0,null,null,null from checkbodysjundotab union all "
+                             "select distinct sSaveId,0,null,null,null from jk_yfjz_undotab"),
+              {}});
+    s.append({true, QStringLiteral("select get_lock(?,0) as iLocked"), {lock}});
+    s.append({false,
+              QStringLiteral("insert into checkbodysjundotab (sSaveId,id,dCheckTime,sNo,iSmallItemID,sValue,iCure,"
+                             "iCheck,sJianKangJianYi) select ?,id,dCheckTime,sNo,iSmallItemID,sValue,iCure,iCheck,"
+                             "sJianKangJianYi from checkbodysjtab where dCheckTime=? and sNo=?"),
+              {saveId, d, no}});
+    s.append({false,
+              QStringLiteral("insert into jk_yfjz_undotab (sSaveId,id,sNo,sValue) select ?,id,sNo,sValue from "
+                             "jk_yfjz_tab where sNo=?"),
+              {saveId, no}});
+    s.append({false,
+              QStringLiteral("insert into checkbodysjsavetab (sSaveId,sNo,dCheckTime,dOldCheckTime) values (?,?,?,?)"),
+              {saveId, no, d, QVariant()}});
     s.append({false, QStringLiteral("delete from checkbodysjtab where dCheckTime=? and sNo=?"), {d, no}});
     for (int i = 0; i < e.rows.size(); ++i) {
         const clinic::CheckupItemRow& r = e.rows[i];
@@ -178,6 +201,10 @@ QList<Step> bareSteps() {
               {d, no, 5}});
     s.append({true, QStringLiteral("select id from jk_yfjz_tab where sNo=?"), {no}});
     s.append({false, QStringLiteral("update jk_yfjz_tab set sValue=? where sNo=?"), {QStringLiteral("1,2,3"), no}});
+    s.append({false, QStringLiteral("delete from checkbodysjsavetab where sSaveId=?"), {saveId}});
+    s.append({false, QStringLiteral("delete from checkbodysjundotab where sSaveId=?"), {saveId}});
+    s.append({false, QStringLiteral("delete from jk_yfjz_undotab where sSaveId=?"), {saveId}});
+    s.append({true, QStringLiteral("select release_lock(?) as iReleased"), {lock}});
     return s;
 }
 

@@ -74,6 +74,12 @@ void OwnServerTest::stopServer() {
     ASSERT_FALSE(alive(before));
 }
 
+void OwnServerTest::killServer() {
+    const pid_t pid = serverPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(killAndWait(pid));
+}
+
 void OwnServerTest::restartServer() {
     const pid_t before = serverPid();
     ASSERT_NO_FATAL_FAILURE(stopServer());

@@ -26,6 +26,10 @@ protected:
     // again: every connection the program held is gone, and the program is
     // not told.
     void restartServer();
+    // Kills it as a crash or a power cut would (SIGKILL to the process its
+    // pid file names) and waits until it is gone; it stays away until
+    // startServer. The program is not told.
+    void killServer();
     // Runs action and kills the server in its middle, as a crash or a power
     // cut would (SIGKILL to the process its pid file names): another
     // connection holds a write lock on table, so the action's first statement

@@ -60,6 +60,7 @@ void makeOlderLayout(platform::Connection& c) {
     c.execute(QStringLiteral("DROP TABLE jk_month_tj"));
     c.execute(QStringLiteral("ALTER TABLE foodtab_new DROP COLUMN iCY1, DROP COLUMN iUpdate"));
     c.execute(QStringLiteral("ALTER TABLE childsjtab MODIFY sName TEXT NULL"));
+    c.execute(QStringLiteral("DROP TABLE checkbodysjsavetab, checkbodysjundotab, jk_yfjz_undotab"));
 }
 
 QStringList databaseLayout(platform::Connection& c) {

@@ -29,9 +29,11 @@ private:
 // Runs the statements of an SQL file (statements end with ";" at a line's end).
 void runSqlScript(platform::Connection& c, const QString& path);
 
-// Turns the database that c is on into one an older release made: the table
-// jk_month_tj missing, foodtab_new without its later columns iCY1 and
-// iUpdate, and childsjtab's sName a TEXT where the schema has VARCHAR(50).
+// Turns the database that c is on into one an older release made: the tables
+// jk_month_tj and those of the check-up save's journal (checkbodysjsavetab,
+// checkbodysjundotab, jk_yfjz_undotab) missing, foodtab_new without its later
+// columns iCY1 and iUpdate, and childsjtab's sName a TEXT where the schema
+// has VARCHAR(50).
 void makeOlderLayout(platform::Connection& c);
 // What a program can change of the layout of the database that c is on,
 // sorted: a line per table, one per column ("table.column type null

@@ -1,6 +1,7 @@
 #include "clinic/checkup/checkupentry.h"
 
 #include "clinic/checkup/frmSJ.h"
+#include "clinic/checkup/savejournal.h"
 #include "clinic/core/state.h"
 #include "common/errors.h"
 #include "common/values.h"
@@ -46,6 +47,10 @@ void registerCheckupEntry() {
     // The tree node of a new check-up opens the window with no stored
     // check-up.
     state().windows.add(QStringLiteral("frmSJ"), [] { openCheckupEntry(); });
+    state().procedures.add(QStringLiteral("recoverCheckupSaves"), [] {
+        recoverCheckupSaves();
+        return QString();
+    });
 }
 
 }  // namespace clinic

@@ -19,7 +19,8 @@ struct CheckupChild {
 void openCheckupEntry(const QString& sOldNo = {}, const QDate& dOldCheckDate = {},
                       const std::optional<CheckupChild>& child = std::nullopt);
 
-// Registers the window "frmSJ" that the check-up tree opens.
+// Registers the window "frmSJ" that the check-up tree opens, and the
+// start-up's putting back of check-up saves cut short ("recoverCheckupSaves").
 void registerCheckupEntry();
 
 }  // namespace clinic

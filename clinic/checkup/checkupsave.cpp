@@ -1,6 +1,7 @@
 #include "clinic/checkup/checkupsave.h"
 
 #include "clinic/catalogue/catalogue.h"
+#include "clinic/checkup/savejournal.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
 #include "common/errors.h"
@@ -29,13 +30,18 @@ constexpr int kOverallAdviceItem = 9999;
 // takes it, so that the stored flag and the printed verdict agree.
 const QDate kZeroDate(1899, 12, 30);
 
-// Runs one statement of the save, kept in lastSql so that the error window
-// names the one that failed.
-void run(const QString& sql, const Params& params) {
-    AppState& st = state();
-    st.lastSql = sql;
-    st.dbConnection.execute(sql, params);
-}
+// One statement of the save, named in the error window when it fails.
+void run(const QString& sql, const Params& params) { runCheckupStatement(sql, params); }
+
+// What the error window adds when the server went away in the middle of a
+// save: the journal row is left, and the check-up is put back as it was once
+// the server is back (no list shows it meanwhile).
+const QString kReplacedNotSaved =
+    QStringLiteral("\r\n这次体检没有保存；数据库服务器恢复后，原来保存的体检记录会恢复原样。请重新保存。");
+const QString kNewNotSaved =
+    QStringLiteral("\r\n这次体检没有保存；数据库服务器恢复后，已写入的部分会被撤销。请重新保存。");
+// The journal row was gone already: only the copies were left to drop.
+const QString kSavedWhole = QStringLiteral("\r\n体检数据和预防接种情况都已保存。");
 
 struct Child {
     int sex = 0;
@@ -45,9 +51,7 @@ struct Child {
 Child readChild(const QString& cardNo) {
     AppState& st = state();
     Child child;
-    st.lastSql = QStringLiteral("select iSex,dBirthday from childsjtab where sNo=?");
-    st.dbRecordset.close();
-    st.dbRecordset.open(st.lastSql, st.dbConnection, {cardNo});
+    openCheckupQuery(st.dbRecordset, QStringLiteral("select iSex,dBirthday from childsjtab where sNo=?"), {cardNo});
     if (!st.dbRecordset.eof()) {
         child.sex = common::toInt(st.dbRecordset.field(QStringLiteral("iSex")));
         const QDate born = common::parseDateText(st.dbRecordset.field(QStringLiteral("dBirthday")).toString());
@@ -60,9 +64,9 @@ Child readChild(const QString& cardNo) {
 
 bool hasRows(const QDate& checkDate, const QString& cardNo) {
     AppState& st = state();
-    st.lastSql = QStringLiteral("select count(*) as iCount from checkbodysjtab where dCheckTime=? and sNo=?");
-    st.dbRecordset.close();
-    st.dbRecordset.open(st.lastSql, st.dbConnection, {checkDate, cardNo});
+    openCheckupQuery(st.dbRecordset,
+                     QStringLiteral("select count(*) as iCount from checkbodysjtab where dCheckTime=? and sNo=?"),
+                     {checkDate, cardNo});
     const int n = st.dbRecordset.eof() ? 0 : common::toInt(st.dbRecordset.field(QStringLiteral("iCount")));
     st.dbRecordset.close();
     return n > 0;
@@ -116,9 +120,9 @@ QString storedValue(int id, const QString& value) {
 // differs only in letter case or width for a known one.
 void learnAdvice(int id, const QString& advice) {
     AppState& st = state();
-    st.lastSql = QStringLiteral("select id from checkbodysmalliteminfotab where iSmallId=? and sInfo=binary ?");
-    st.dbRecordset2.close();
-    st.dbRecordset2.open(st.lastSql, st.dbConnection, {id, advice});
+    openCheckupQuery(st.dbRecordset2,
+                     QStringLiteral("select id from checkbodysmalliteminfotab where iSmallId=? and sInfo=binary ?"),
+                     {id, advice});
     const bool known = !st.dbRecordset2.eof();
     st.dbRecordset2.close();
     if (!known)
@@ -206,9 +210,7 @@ void storeVaccinations(const CheckupEntry& e) {
             ids << id;
     }
     const QString list = ids.join(QLatin1Char(','));
-    st.lastSql = QStringLiteral("select id from jk_yfjz_tab where sNo=?");
-    st.dbRecordset.close();
-    st.dbRecordset.open(st.lastSql, st.dbConnection, {e.cardNo});
+    openCheckupQuery(st.dbRecordset, QStringLiteral("select id from jk_yfjz_tab where sNo=?"), {e.cardNo});
     const bool exists = !st.dbRecordset.eof();
     st.dbRecordset.close();
     if (exists)
@@ -216,67 +218,6 @@ void storeVaccinations(const CheckupEntry& e) {
     else
         run(QStringLiteral("insert into jk_yfjz_tab (sNo,sValue) values (?,?)"), {e.cardNo, list});
 }
-
-// The rows of the check-ups a save replaces, kept before it deletes them:
-// MyISAM undoes nothing, so a save that fails half-way puts them back itself
-// rather than leave the child without the check-up that was stored.
-class KeptCheckups {
-public:
-    void keep(const QDate& checkDate, const QString& cardNo) {
-        AppState& st = state();
-        st.lastSql = QStringLiteral("select * from checkbodysjtab where dCheckTime=? and sNo=? order by id");
-        platform::Recordset rs;
-        rs.open(st.lastSql, st.dbConnection, {checkDate, cardNo});
-        if (columns_.isEmpty())
-            for (int i = 0; i < rs.fieldCount(); ++i)
-                columns_ << rs.fieldName(i);
-        for (; !rs.eof(); rs.moveNext()) {
-            Params row;
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                const platform::Value v = rs.field(i);
-                row << (v.isNull() ? QVariant() : QVariant(v.toString()));
-            }
-            rows_ << row;
-        }
-        rs.close();
-        checkups_ << Checkup{checkDate, cardNo};
-    }
-
-    // Rows were kept: the save replaces a stored check-up.
-    bool any() const { return !rows_.isEmpty(); }
-
-    // Removes what the save wrote under the kept dates and writes the kept
-    // rows again, ids included, so the check-ups read as before. False when
-    // that failed too.
-    bool restore() noexcept {
-        try {
-            for (const Checkup& c : checkups_)
-                run(QStringLiteral("delete from checkbodysjtab where dCheckTime=? and sNo=?"), {c.date, c.cardNo});
-            if (rows_.isEmpty())
-                return true;
-            // The column names are the table's own, as the server listed them.
-            QStringList marks;
-            for (int i = 0; i < columns_.size(); ++i)
-                marks << QStringLiteral("?");
-            const QString insert = QStringLiteral("insert into checkbodysjtab (") + columns_.join(QLatin1Char(',')) +
-                                   QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-            for (const Params& row : rows_)
-                run(insert, row);
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
-
-private:
-    struct Checkup {
-        QDate date;
-        QString cardNo;
-    };
-    QList<Checkup> checkups_;
-    QStringList columns_;
-    QList<Params> rows_;
-};
 
 }  // namespace
 
@@ -295,26 +236,25 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
     if (!common::checkLengths({{QStringLiteral("编(卡)号"), QStringLiteral("checkbodysjtab"), QStringLiteral("sNo"),
                                 entry.cardNo}}))
         return false;
-    KeptCheckups kept;
-    bool deleting = false;
-    bool rowsStored = false;  // every row of the check-up is written
-    // Puts the replaced check-ups back and reports the failure of the
-    // statement that failed, not of the restoring ones. When they cannot be
-    // put back (the server is gone), the report says what is stored now.
+    SaveJournal journal;
+    // Reports the failure of the statement that failed, not of the putting
+    // back after it, and says what is stored when the check-up could not be
+    // put back at once (the server is gone).
     auto fail = [&](const platform::AppError& e) {
         AppState& st = state();
         const QString failedSql = st.lastSql;
         QString text = e.description();
-        if (deleting) {
-            if (kept.restore()) {
-                if (rowsChanged)
-                    *rowsChanged = false;
-            } else if (rowsStored) {
-                text += QStringLiteral("\r\n体检数据已保存，预防接种情况没有保存。");
-            } else {
-                text += kept.any() ? QStringLiteral("\r\n这次体检只保存了一部分，原来保存的体检记录没能恢复，请重新保存。")
-                                   : QStringLiteral("\r\n这次体检只保存了一部分，请重新保存。");
-            }
+        switch (journal.abandon()) {
+        case SaveJournal::Outcome::Untouched:
+            break;
+        case SaveJournal::Outcome::PutBackLater:
+            text += journal.replacesRows() ? kReplacedNotSaved : kNewNotSaved;
+            break;
+        case SaveJournal::Outcome::Saved:
+            text += kSavedWhole;
+            if (rowsChanged)
+                *rowsChanged = true;
+            break;
         }
         st.lastSql = failedSql;
         // The failure's number and SQLSTATE go along: a lost connection has
@@ -325,6 +265,9 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
     };
     try {
         const Child child = readChild(entry.cardNo);
+        // A save cut short before is put back first: the question below and
+        // the rows this save replaces are those of the check-up stored whole.
+        settleCheckupSaves();
         // Another check-up of the child on the target date would be replaced
         // without a word: ask first.
         if (!isEditedCheckup(entry) && hasRows(entry.checkDate, entry.cardNo) &&
@@ -338,15 +281,7 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
         // card number other than the stored one is another check-up.
         const bool moving = !entry.oldNo.isEmpty() && entry.oldNo == entry.cardNo && entry.oldCheckDate.isValid() &&
                             entry.oldCheckDate != entry.checkDate;
-        kept.keep(entry.checkDate, entry.cardNo);
-        if (moving)
-            kept.keep(entry.oldCheckDate, entry.cardNo);
-
-        deleting = true;
-        // From here on the check-up stands under the entry's date unless a
-        // failure puts the kept rows back.
-        if (rowsChanged)
-            *rowsChanged = true;
+        journal.begin(entry.cardNo, entry.checkDate, moving ? entry.oldCheckDate : QDate());
         run(QStringLiteral("delete from checkbodysjtab where dCheckTime=? and sNo=?"), {entry.checkDate, entry.cardNo});
         if (moving)
             run(QStringLiteral("delete from checkbodysjtab where dCheckTime=? and sNo=?"),
@@ -358,8 +293,11 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
                            "values (?,?,?,1,?)"),
             {entry.checkDate, entry.cardNo, kOverallAdviceItem, entry.overallAdvice});
         storeComputedRows(entry, child, measures);
-        rowsStored = true;
         storeVaccinations(entry);
+        journal.commit();
+        // The check-up stands under the entry's card number and date.
+        if (rowsChanged)
+            *rowsChanged = true;
     } catch (const platform::AppError& e) {
         return fail(e);
     } catch (const std::exception& e) {

@@ -32,21 +32,28 @@ struct CheckupEntry {
 // Stores the check-up: replaces the rows of the card number and check date
 // (and, for a stored check-up whose date changed, those of oldCheckDate),
 // learns new advice phrases, writes the computed rating and flag rows and the
-// child's vaccinations. When the child has another check-up on the check
-// date, the user is asked first; "No" stores nothing. False when the user
+// child's vaccinations, whole or not at all (savejournal.h): a save cut
+// short by a lost server, or by the end of the program, is put back by the
+// next save, list, report or start of a program. A save cut short before is
+// put back first. When the child has another check-up on the check date,
+// the user is asked first; "No" stores nothing. False when the user
 // declined or a statement failed: the failure has been reported in the error
-// window, nothing after it ran, and the check-up rows the save had deleted
-// are back (learned advice phrases stay). showMsg shows "保存成功！" after a
-// complete save. rowsChanged (when given) tells whether the stored rows
-// were changed: the check-up then stands under the entry's card number and
-// date; false also after a failure whose rows were put back.
+// window, nothing after it ran, and the check-up and vaccinations are as they
+// were stored before, or will be once the server is back, which the error
+// window then says (learned advice phrases stay). showMsg shows "保存成功！"
+// after a complete save. rowsChanged (when given) tells whether the stored
+// check-up is now the entry's, under its card number and date: true after a
+// complete save, and after a failure that came once the new check-up was
+// whole; false when the one stored before is or will be back.
 bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged = nullptr);
 
 // The check-up report of a child's check-up as one HTML text (a main table
 // and the footer table, no page around them), from the stored rows; texts
 // from the database are HTML-escaped. Empty when building failed, which has
-// been reported in the error window. Built as checkupReportLayout() says
-// (report.h).
+// been reported in the error window, and while another program's save of
+// the check-up runs (its rows may be half written), which a message says.
+// A save of it cut short is put back first. Built as checkupReportLayout()
+// says (report.h).
 QString studentOneReport_SJ1(const QDate& checkDate, const QString& cardNo);
 
 }  // namespace clinic

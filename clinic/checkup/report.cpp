@@ -1,6 +1,7 @@
 #include "clinic/checkup/report.h"
 
 #include "clinic/checkup/checkupsave.h"
+#include "clinic/checkup/savejournal.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
 #include "common/childregister.h"
@@ -8,6 +9,7 @@
 #include "common/html.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
+#include "platform/ui/ui.h"
 
 #include <QUrl>
 
@@ -260,6 +262,12 @@ QString buildReport(const QDate& checkDate, const QString& givenCardNo) {
     const AppState& st = state();
     const CheckupReportLayout& layout = checkupReportLayout();
     const ReportChild child = readChild(givenCardNo);
+    // While another program's save of this check-up runs, its rows may be
+    // half written: no report shows them as the check-up.
+    if (isOpenCheckup(settleCheckupSaves(), child.cardNo, checkDate)) {
+        platform::ui::message(QStringLiteral("这次体检正在别处保存，数据还不完整，没有生成报告。请稍后再试。"));
+        return {};
+    }
     const int predicted = predictedHeight(child);
     const Measures m = readMeasures(checkDate, child.cardNo);
     const double wh = weightForHeight(child.sex, m.height, m.weight);

@@ -1,5 +1,6 @@
 #include "clinic/checkuplists/frmTJGZ.h"
 
+#include "clinic/checkup/savejournal.h"
 #include "clinic/checkuplists/listsupport.h"
 #include "common/listsupport.h"
 #include "clinic/core/state.h"
@@ -143,6 +144,16 @@ void frmTJGZ::cmdSearch_Click() {
         // and the children. Check-ups go to their child by the server's own
         // key of its card number; where there is none, each child's are
         // looked up on the server.
+        // A check-up whose save was cut short is put back first; the rows of
+        // one whose save runs elsewhere this moment may be half written and
+        // count for no check-up.
+        platform::Params leftOut;
+        const QString leaveOut = leaveOutOpenCheckups(settleCheckupSaves(), QStringLiteral("sNo"),
+                                                      QStringLiteral("dCheckTime"), leftOut);
+        const auto withLeftOut = [&leftOut](platform::Params params) {
+            params << leftOut;
+            return params;
+        };
         using platform::TextKey;
         const TextKey cardKey = lists::cardKey(st.dbConnection);
         const QString card = cardKey.sql(QStringLiteral("sNo"));
@@ -152,16 +163,18 @@ void frmTJGZ::cmdSearch_Click() {
         QHash<QString, platform::Value> lastCheck;
         if (cardKey) {
             st.lastSql = QStringLiteral("SELECT DISTINCT ") + card +
-                         QStringLiteral(", dCheckTime FROM checkbodysjtab WHERE dCheckTime >= ? AND dCheckTime < ?");
-            st.dbRecordset2.open(st.lastSql, st.dbConnection, {midnight(from), midnight(to)});
+                         QStringLiteral(", dCheckTime FROM checkbodysjtab WHERE dCheckTime >= ? AND dCheckTime < ?") +
+                         leaveOut;
+            st.dbRecordset2.open(st.lastSql, st.dbConnection, withLeftOut({midnight(from), midnight(to)}));
             for (; !st.dbRecordset2.eof(); st.dbRecordset2.moveNext())
                 if (const auto no = TextKey::match(st.dbRecordset2.field(0)))
                     checkTimes[*no] << st.dbRecordset2.field(1).toString();
             st.dbRecordset2.close();
             // Card numbers equal to the server are one group.
             st.lastSql = QStringLiteral("SELECT ") + card +
-                         QStringLiteral(", MAX(dCheckTime) FROM checkbodysjtab GROUP BY sNo");
-            st.dbRecordset2.open(st.lastSql, st.dbConnection);
+                         QStringLiteral(", MAX(dCheckTime) FROM checkbodysjtab WHERE 1 = 1") + leaveOut +
+                         QStringLiteral(" GROUP BY sNo");
+            st.dbRecordset2.open(st.lastSql, st.dbConnection, leftOut);
             for (; !st.dbRecordset2.eof(); st.dbRecordset2.moveNext())
                 if (const auto no = TextKey::match(st.dbRecordset2.field(0)))
                     lastCheck.insert(*no, st.dbRecordset2.field(1));
@@ -170,14 +183,16 @@ void frmTJGZ::cmdSearch_Click() {
         // The check times of the period and the latest of all of one child.
         const auto lookUp = [&](const platform::Value& no) {
             st.lastSql = QStringLiteral("SELECT dCheckTime FROM checkbodysjtab WHERE sNo = ? AND dCheckTime >= ? AND "
-                                        "dCheckTime < ? GROUP BY dCheckTime");
-            st.dbRecordset2.open(st.lastSql, st.dbConnection, {no.toVariant(), midnight(from), midnight(to)});
+                                        "dCheckTime < ?") +
+                         leaveOut + QStringLiteral(" GROUP BY dCheckTime");
+            st.dbRecordset2.open(st.lastSql, st.dbConnection,
+                                 withLeftOut({no.toVariant(), midnight(from), midnight(to)}));
             QStringList times;
             for (; !st.dbRecordset2.eof(); st.dbRecordset2.moveNext())
                 times << st.dbRecordset2.field(0).toString();
             st.dbRecordset2.close();
-            st.lastSql = QStringLiteral("SELECT MAX(dCheckTime) FROM checkbodysjtab WHERE sNo = ?");
-            st.dbRecordset2.open(st.lastSql, st.dbConnection, {no.toVariant()});
+            st.lastSql = QStringLiteral("SELECT MAX(dCheckTime) FROM checkbodysjtab WHERE sNo = ?") + leaveOut;
+            st.dbRecordset2.open(st.lastSql, st.dbConnection, withLeftOut({no.toVariant()}));
             const platform::Value last = st.dbRecordset2.eof() ? platform::Value() : st.dbRecordset2.field(0);
             st.dbRecordset2.close();
             return std::make_pair(times, last);

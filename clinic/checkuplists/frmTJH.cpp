@@ -1,6 +1,7 @@
 #include "clinic/checkuplists/frmTJH.h"
 
 #include "clinic/checkup/checkupentry.h"
+#include "clinic/checkup/savejournal.h"
 #include "clinic/checkuplists/listsupport.h"
 #include "common/listsupport.h"
 #include "clinic/core/state.h"
@@ -27,6 +28,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace clinic {
@@ -39,13 +41,43 @@ constexpr int kColNo = 1, kColName = 2, kColSex = 3, kColBirthday = 4, kColCheck
 
 // The check time a line stands for: the stored time kept in the date cell's
 // tag, else the date shown at 00:00:00 (the time a save gives every row),
-// else none (NULL).
+// else none (NULL); as the server writes a time, "yyyy-MM-dd hh:mm:ss".
 QVariant checkTimeOfRow(const platform::Grid& grid, int r) {
     const QString stored = grid.cellTag(r, kColCheck);
     if (!stored.isEmpty())
         return stored;
     const QDate d = common::parseDateText(grid.cellText(r, kColCheck));
-    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+    return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))) : QVariant();
+}
+
+// The child a line stands for: the register rows that the list took for one
+// child, by their ids, kept in the card cell's tag ("3,17"). Its check-up is
+// the check-up rows that the list's join matched to these rows at the line's
+// check time, as long as they still carry the line's card number.
+QString childRowsCondition(const platform::Grid& grid, int r, platform::Params& params) {
+    QStringList marks;
+    for (const QString& id : grid.cellTag(r, kColNo).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        marks << QStringLiteral("?");
+        params << id.toLongLong();
+    }
+    if (marks.isEmpty())
+        return {};
+    params << grid.cellText(r, kColNo) << checkTimeOfRow(grid, r);
+    return QStringLiteral(" FROM checkbodysjtab c INNER JOIN childsjtab h ON c.sNo = h.sNo WHERE h.id IN (") +
+           marks.join(QLatin1Char(',')) + QStringLiteral(") AND h.sNo = ? AND c.dCheckTime <=> ?");
+}
+
+// The line's check-up is still stored.
+bool lineHasCheckup(const platform::Grid& grid, int r) {
+    auto& st = state();
+    platform::Params params;
+    const QString rows = childRowsCondition(grid, r, params);
+    if (rows.isEmpty())
+        return false;
+    st.lastSql = QStringLiteral("SELECT COUNT(*) AS n") + rows;
+    platform::Recordset rs;
+    rs.open(st.lastSql, st.dbConnection, params);
+    return !rs.eof() && common::toInt(rs.field(0)) > 0;
 }
 
 }  // namespace
@@ -137,10 +169,11 @@ void frmTJH::Form_Load() {
 
 namespace {
 
-// A child as the history shows it.
+// A child as the history shows it, and the ids of its register rows.
 struct ListedChild {
     QString sNo, sName, sex, birthday;
     QDate born;
+    QString rowIds;
 };
 
 // One line of the list: a child's place in the children read, and a check
@@ -157,9 +190,13 @@ struct Conditions {
     platform::Params checkupParams, childParams;
 };
 
-ListedChild listedChild(const platform::Recordset& rs) {
-    return {rs.field("sNo").toString(), rs.field("sName").toString(), lists::sexTextOf(rs.field("iSex")),
-            common::dateText(rs.field("dBirthday")), common::parseDateText(rs.field("dBirthday").toString())};
+ListedChild listedChild(const platform::Recordset& rs, const QString& rowIds) {
+    return {rs.field("sNo").toString(),
+            rs.field("sName").toString(),
+            lists::sexTextOf(rs.field("iSex")),
+            common::dateText(rs.field("dBirthday")),
+            common::parseDateText(rs.field("dBirthday").toString()),
+            rowIds};
 }
 
 // The server's text of a time, yyyy-MM-dd hh:mm:ss, as a number whose order
@@ -180,8 +217,9 @@ qint64 timeOrder(const QString& checkTime) {
 std::vector<Line> linesFromServer(const Conditions& cond, std::vector<ListedChild>& children) {
     auto& st = state();
     auto& rs = st.dbRecordset;
-    st.lastSql = QStringLiteral("SELECT c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday FROM checkbodysjtab c "
-                                "INNER JOIN childsjtab h ON c.sNo = h.sNo WHERE 1 = 1") +
+    st.lastSql = QStringLiteral("SELECT c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday, GROUP_CONCAT(DISTINCT h.id "
+                                "ORDER BY h.id) AS sIds FROM checkbodysjtab c INNER JOIN childsjtab h ON c.sNo = h.sNo "
+                                "WHERE 1 = 1") +
                  cond.onCheckups + cond.onChildren +
                  QStringLiteral(" GROUP BY c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday ORDER BY c.dCheckTime, "
                                 "h.sName");
@@ -192,7 +230,7 @@ std::vector<Line> linesFromServer(const Conditions& cond, std::vector<ListedChil
     lines.reserve(common::recordCount(rs));
     for (; !rs.eof(); rs.moveNext()) {
         lines.push_back({static_cast<int>(children.size()), rs.field("dCheckTime").toString()});
-        children.push_back(listedChild(rs));
+        children.push_back(listedChild(rs, rs.field("sIds").toString()));
     }
     rs.close();
     return lines;
@@ -208,7 +246,8 @@ std::vector<Line> linesJoinedHere(const Conditions& cond, const platform::TextKe
     auto& rs = st.dbRecordset;
     // The list is ordered by check time, then by the child's name, card
     // number, sex and birthday.
-    st.lastSql = QStringLiteral("SELECT h.sNo, h.sName, h.iSex, h.dBirthday, ") + cardKey.sql(QStringLiteral("h.sNo")) +
+    st.lastSql = QStringLiteral("SELECT h.id, h.sNo, h.sName, h.iSex, h.dBirthday, ") +
+                 cardKey.sql(QStringLiteral("h.sNo")) +
                  QStringLiteral(" AS kNo, ") + nameKey.sql(QStringLiteral("h.sName")) +
                  QStringLiteral(" AS kName FROM childsjtab h WHERE 1 = 1") + cond.onChildren;
     platform::Params params = cond.childParams;
@@ -227,18 +266,22 @@ std::vector<Line> linesJoinedHere(const Conditions& cond, const platform::TextKe
     QString lastKey;
     const int cNo = rs.fieldIndex(QStringLiteral("kNo")), cName = rs.fieldIndex(QStringLiteral("kName"));
     const int cSex = rs.fieldIndex(QStringLiteral("iSex")), cBorn = rs.fieldIndex(QStringLiteral("dBirthday"));
+    const int cId = rs.fieldIndex(QStringLiteral("id"));
     for (; !rs.eof(); rs.moveNext()) {
         using platform::TextKey;
         const platform::Value no = rs.field(cNo);
         const QString key = TextKey::group(no) + u'|' + TextKey::group(rs.field(cName)) + u'|' +
                             TextKey::group(rs.field(cSex)) + u'|' + TextKey::group(rs.field(cBorn));
+        const QString id = rs.field(cId).toString();
         if (children.empty() || key != lastKey) {
-            children.push_back(listedChild(rs));
+            children.push_back(listedChild(rs, id));
             lastKey = key;
             // A child without a card number has no check-ups: the join never
             // matches NULL.
             if (const auto card = TextKey::match(no))
                 placesOfCard[*card].append(static_cast<int>(children.size()) - 1);
+        } else {
+            children.back().rowIds += QLatin1Char(',') + id;
         }
     }
     rs.close();
@@ -293,6 +336,11 @@ void frmTJH::cmdSearch_Click() {
     try {
         gridChild->clearRows();
         Conditions cond;
+        // A check-up whose save was cut short is put back first; one whose
+        // save runs elsewhere this moment may be half written and is left
+        // out.
+        cond.onCheckups = leaveOutOpenCheckups(settleCheckupSaves(), QStringLiteral("c.sNo"),
+                                               QStringLiteral("c.dCheckTime"), cond.checkupParams);
         if (!txtNo->text().isEmpty()) {
             cond.onCheckups += QStringLiteral(" AND c.sNo LIKE CONCAT(?, '%') ESCAPE '|'");
             cond.checkupParams << common::likeLiteral(txtNo->text());
@@ -350,6 +398,7 @@ void frmTJH::cmdSearch_Click() {
             }
             // One call fills the line: its texts go into one string.
             gridChild->setRowTexts(r, {QString(), child.sNo, child.sName, child.sex, child.birthday, day->text, age});
+            gridChild->setCellTag(r, kColNo, child.rowIds);
             // A save stores every row at 00:00:00, the time the date cell
             // stands for without a tag, and an empty cell without one stands
             // for no time (NULL); only another time needs one.
@@ -399,13 +448,19 @@ void frmTJH::cmdDel_Click() {
                               QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
         return;
     auto& st = state();
-    const QString cardNo = gridChild->cellText(r, kColNo);
     long long deleted = 0;
     try {
-        // A check-up without a check time is listed too: NULL matches NULL
-        // here, as it does in the search's grouping.
-        st.lastSql = QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ? AND dCheckTime <=> ?");
-        deleted = st.dbConnection.execute(st.lastSql, {cardNo, checkTimeOfRow(*gridChild, r)});
+        // The rows that the list's own join matched for this line, whatever
+        // the collations of the two card-number columns: a check-up row of
+        // a card number that only the check-up column takes for equal
+        // belongs to another line. A check-up without a check time is listed
+        // too: NULL matches NULL here, as it does in the search's grouping.
+        platform::Params params;
+        const QString rows = childRowsCondition(*gridChild, r, params);
+        if (!rows.isEmpty()) {
+            st.lastSql = QStringLiteral("DELETE c") + rows;
+            deleted = st.dbConnection.execute(st.lastSql, params);
+        }
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("cmdDel_Click()"), kModule);
         return;
@@ -416,7 +471,22 @@ void frmTJH::cmdDel_Click() {
         platform::ui::message(QStringLiteral("删除失败！没有找到此次体检数据。"));
         return;
     }
-    gridChild->removeRow(r);
+    // A check-up listed under several children (register rows the join
+    // matches alike) is gone from each of their lines: those lines go too.
+    const QVariant time = checkTimeOfRow(*gridChild, r);
+    QList<int> gone{r};
+    try {
+        for (int other = 1; other < gridChild->rows(); ++other)
+            if (other != r && checkTimeOfRow(*gridChild, other) == time && !lineHasCheckup(*gridChild, other))
+                gone << other;
+    } catch (const platform::AppError& e) {
+        gridChild->removeRow(r);
+        common::reportError(e, QStringLiteral("cmdDel_Click()"), kModule);
+        return;
+    }
+    std::sort(gone.begin(), gone.end(), std::greater<int>());
+    for (int line : gone)
+        gridChild->removeRow(line);
     platform::ui::message(QStringLiteral("删除成功！"));
 }
 

@@ -69,6 +69,9 @@ void upgradeDatabase() {
     } catch (const AppError& e) {
         common::reportError(e, QStringLiteral("upgradeDatabase()"), kModule);
     }
+    // Check-up saves that a lost server or program cut short are put back
+    // before anything reads the check-ups (registered by the check-up window).
+    state().procedures.call(QStringLiteral("recoverCheckupSaves"));
 }
 
 void mainSub1() {

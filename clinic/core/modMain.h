@@ -18,7 +18,7 @@ void getAppParam();
 // restored one) to the current tables, column types and keys. Run once the
 // program has accepted its user, and again after a kindergarten switch and a
 // restore; a failure goes to the error window and the program goes on with
-// the tables as they are.
+// the tables as they are. Then check-up saves cut short are put back.
 void upgradeDatabase();
 
 // The parameter loader of the running program, which mainSub runs after an

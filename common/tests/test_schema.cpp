@@ -61,6 +61,33 @@ TEST_F(Schema, BuiltInLayoutIsTheServersReadingOfTheSchemaFile) {
     EXPECT_GT(common::vantoSchema().size(), 20);
 }
 
+// A check-up save copies the rows it replaces into the undo tables column by
+// column: each holds every column of its table, of the same type, besides
+// the save's id; MyISAM like every table, so that the database stays one
+// folder of files.
+TEST(SchemaFile, TheSaveJournalsCopiesHoldTheirTablesColumns) {
+    const std::pair<const char*, const char*> copies[] = {{"checkbodysjundotab", "checkbodysjtab"},
+                                                          {"jk_yfjz_undotab", "jk_yfjz_tab"}};
+    for (const auto& [copy, table] : copies) {
+        SCOPED_TRACE(copy);
+        const common::SchemaTable* c = common::schemaTable(copy);
+        const common::SchemaTable* t = common::schemaTable(table);
+        ASSERT_TRUE(c && t);
+        ASSERT_EQ(c->columns.size(), t->columns.size() + 1);
+        EXPECT_EQ(c->columns[0].name, "sSaveId");
+        for (const common::SchemaColumn& col : t->columns) {
+            const common::SchemaColumn* held = c->column(col.name);
+            ASSERT_TRUE(held) << col.name.toStdString();
+            // The key column's own numbering and key stay with its table.
+            const QString type = col.definition.section(' ', 0, 0);
+            EXPECT_EQ(held->definition.section(' ', 0, 0), type) << col.name.toStdString();
+            EXPECT_EQ(held->length, col.length) << col.name.toStdString();
+        }
+    }
+    for (const char* name : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab"})
+        EXPECT_TRUE(common::schemaTable(name)->createStatement.contains("ENGINE=MyISAM")) << name;
+}
+
 TEST(ColumnLength, BoundedTextsAndOthers) {
     struct Case {
         const char* table;
@@ -94,6 +121,7 @@ const char* const oldLayout[] = {
     "sJianKangJianYi TEXT NULL, KEY idx_checkbodysjtab_sno (sNo(191), dCheckTime), "
     "KEY idx_checkbodysjtab_item (iSmallItemID)) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4",
     "DROP TABLE schooltab",
+    "DROP TABLE checkbodysjsavetab, checkbodysjundotab, jk_yfjz_undotab",
 };
 
 TEST_F(Schema, UpgradeOfTheEarlierLayoutKeepsEveryRowAndNeverCutsAText) {
@@ -115,6 +143,8 @@ TEST_F(Schema, UpgradeOfTheEarlierLayoutKeepsEveryRowAndNeverCutsAText) {
     EXPECT_TRUE(done.changedTables.contains("childsjtab"));
     EXPECT_TRUE(done.changedTables.contains("checkbodysjtab"));
     EXPECT_TRUE(done.changedTables.contains("schooltab"));
+    for (const char* journal : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab"})
+        EXPECT_TRUE(done.changedTables.contains(journal)) << journal;
     EXPECT_EQ(done.keptColumns, QStringList{"childsjtab.sFAge"});
 
     EXPECT_EQ(scalar("SELECT CONCAT(COUNT(*), ':', SUM(CRC32(CONCAT_WS('|', sNo, sName, dBirthday, sAddr, sFAge, "

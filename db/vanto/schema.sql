@@ -163,6 +163,48 @@ CREATE TABLE IF NOT EXISTS jk_yfjz_tab (
   KEY idx_jk_yfjz_tab_sno (sNo)
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
 
+-- Check-up saves not yet finished. MyISAM undoes nothing, so a save first
+-- copies what it replaces (the rows of its card number and check dates, the
+-- child's vaccination row) into the two undo tables below under its id
+-- sSaveId, then writes its row here, changes the check-up and the
+-- vaccinations, deletes its row and then its copies. A row found here is a
+-- save cut short (the server or the program gone): the copies are put back,
+-- at the programs' start, before a save and before a list or report reads
+-- the check-ups (clinic/checkup/checkupsave), and until then no list shows
+-- the check-up. Copies without a row here belong to a save that never got
+-- that far, or that ended, and are dropped. While a save or a putting back
+-- runs, its program holds the server lock named after sSaveId.
+CREATE TABLE IF NOT EXISTS checkbodysjsavetab (
+  sSaveId VARCHAR(36) NOT NULL,
+  sNo VARCHAR(30) NULL,
+  dCheckTime DATETIME NULL,
+  dOldCheckTime DATETIME NULL,
+  PRIMARY KEY (sSaveId)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+-- The check-up rows a save replaces, ids kept, as checkbodysjtab holds them.
+CREATE TABLE IF NOT EXISTS checkbodysjundotab (
+  sSaveId VARCHAR(36) NOT NULL,
+  id INT NOT NULL,
+  dCheckTime DATETIME NULL,
+  sNo VARCHAR(30) NULL,
+  iSmallItemID INT NULL,
+  sValue TEXT NULL,
+  iCure INT NULL,
+  iCheck INT NULL,
+  sJianKangJianYi TEXT NULL,
+  KEY idx_checkbodysjundotab_save (sSaveId)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+-- The vaccination rows a save replaces, ids kept, as jk_yfjz_tab holds them.
+CREATE TABLE IF NOT EXISTS jk_yfjz_undotab (
+  sSaveId VARCHAR(36) NOT NULL,
+  id INT NOT NULL,
+  sNo VARCHAR(30) NULL,
+  sValue TEXT NULL,
+  KEY idx_jk_yfjz_undotab_save (sSaveId)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
 -- Medicines and vaccines by number, with their name and maker: a page's
 -- number field picked in the report window fills its name and maker fields.
 CREATE TABLE IF NOT EXISTS jk_ypgl (

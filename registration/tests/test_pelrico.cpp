@@ -289,6 +289,32 @@ TEST_F(Pelrico, ItsStartUpgradesADatabaseOfAnOlderRelease) {
     EXPECT_EQ(scalar("SELECT sName FROM childsjtab WHERE sNo = '2009030001'"), "张喆");
 }
 
+// What a check-up save cut short by a crash leaves: the journal row, the
+// half-written new check-up and new vaccinations, and the copies of what it
+// replaced; and copies of another save that never wrote its row. pelrico's
+// start puts the stored check-up back and drops every copy.
+TEST_F(Pelrico, ItsStartPutsBackACheckupSaveCutShort) {
+    exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday) VALUES ('2009030001', '张喆', 1, '2008-03-15')");
+    exec("INSERT INTO checkbodysjtab (id, dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck) VALUES "
+         "(20, '2009-03-20', '2009030001', 1, '76', -1, 1)");
+    exec("INSERT INTO jk_yfjz_tab (id, sNo, sValue) VALUES (4, '2009030001', '1,2')");
+    exec("INSERT INTO checkbodysjundotab (sSaveId, id, dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck, "
+         "sJianKangJianYi) VALUES ('a', 5, '2009-03-20', '2009030001', 1, '70', -1, 1, ''), "
+         "('a', 6, '2009-03-20', '2009030001', 9999, NULL, NULL, 1, '多喝水'), "
+         "('b', 7, '2009-03-21', '2009030001', 1, '71', -1, 1, '')");
+    exec("INSERT INTO jk_yfjz_undotab (sSaveId, id, sNo, sValue) VALUES ('a', 4, '2009030001', '1')");
+    exec("INSERT INTO checkbodysjsavetab (sSaveId, sNo, dCheckTime) VALUES ('a', '2009030001', '2009-03-20')");
+    ScriptedResponder r;
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(r.dialogTitles.isEmpty()) << r.dialogTitles.join('|').toStdString();
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(CONCAT_WS(':', id, iSmallItemID, sValue, sJianKangJianYi) ORDER BY id) "
+                     "FROM checkbodysjtab"),
+              "5:1:70:,6:9999:多喝水");
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(CONCAT(id, ':', sValue)) FROM jk_yfjz_tab"), "4:1");
+    for (const char* table : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab"})
+        EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM ") + table), "0") << table;
+}
+
 TEST_F(Pelrico, ToolbarEntriesByRealClicks) {
     storeSettingsAndCatalogue();
     exec("INSERT INTO schooltab (sName, sCode) VALUES ('一园','ya')");

@@ -302,6 +302,10 @@ TEST_F(CheckupSave, ValuesAreBoundAsTyped) {
 }
 
 TEST_F(CheckupSave, AFailingStatementIsReportedAndTheStoredCheckupIsPutBack) {
+    // A constraint refuses one statement of the save while the tables stay:
+    // the weight's rating row, or the new vaccination list "1".
+    const char* const refuseWeightRating = "ALTER TABLE checkbodysjtab ADD CONSTRAINT refuse CHECK (iSmallItemID <> 4)";
+    const char* const refuseVaccinations = "ALTER TABLE jk_yfjz_tab ADD CONSTRAINT refuse CHECK (sValue <> '1')";
     struct Case {
         const char* what;
         const char* drop;
@@ -309,13 +313,17 @@ TEST_F(CheckupSave, AFailingStatementIsReportedAndTheStoredCheckupIsPutBack) {
         int moveDays;            // the edited check-up saved under a date this many days later
         bool tableLeft;          // the check-up table is there to look at afterwards
     } cases[] = {
-        {"check-up table gone", "DROP TABLE checkbodysjtab",
-         "select * from checkbodysjtab where dCheckTime=? and sNo=? order by id", 0, false},
+        {"check-up table gone", "DROP TABLE checkbodysjtab", "insert into checkbodysjundotab (sSaveId,", 0, false},
         {"advice phrases gone", "DROP TABLE checkbodysmalliteminfotab", "select id from checkbodysmalliteminfotab", 0,
          true},
         {"advice phrases gone, date moved", "DROP TABLE checkbodysmalliteminfotab",
          "select id from checkbodysmalliteminfotab", 3, true},
-        {"vaccinations gone", "DROP TABLE jk_yfjz_tab", "select id from jk_yfjz_tab", 0, true},
+        {"vaccinations gone", "DROP TABLE jk_yfjz_tab", "insert into jk_yfjz_undotab", 0, true},
+        {"a rating row refused", refuseWeightRating,
+         "insert into checkbodysjtab (dCheckTime,sNo,iSmallItemID,sValue,iCheck) values", 0, true},
+        {"a rating row refused, date moved", refuseWeightRating,
+         "insert into checkbodysjtab (dCheckTime,sNo,iSmallItemID,sValue,iCheck) values", 3, true},
+        {"the vaccinations refused", refuseVaccinations, "update jk_yfjz_tab set sValue=? where sNo=?", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -328,9 +336,11 @@ TEST_F(CheckupSave, AFailingStatementIsReportedAndTheStoredCheckupIsPutBack) {
         });
         CheckupEntry first = newCheckup({{1, "80", "", ""}, {14, "1", "", ""}});
         first.overallAdvice = QStringLiteral("原来的");
+        first.givenVaccinations = {"2"};
         ASSERT_TRUE(clinic::saveCheckUp(first, false));
         const QStringList stored = storedRows();
         const QString ids = scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM checkbodysjtab");
+        const QString vaccinationRow = scalar("SELECT CONCAT(id, ':', sValue) FROM jk_yfjz_tab");
 
         exec(c.drop);
         const QDate newDate = kCheckDate.addDays(c.moveDays);
@@ -350,7 +360,17 @@ TEST_F(CheckupSave, AFailingStatementIsReportedAndTheStoredCheckupIsPutBack) {
             EXPECT_EQ(scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM checkbodysjtab"), ids);
             EXPECT_FALSE(changed);
         }
+        // The vaccinations too, and the journal is empty.
+        if (QString(c.drop) != "DROP TABLE jk_yfjz_tab")
+            EXPECT_EQ(scalar("SELECT CONCAT(id, ':', sValue) FROM jk_yfjz_tab"), vaccinationRow);
+        for (const char* table : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab"})
+            EXPECT_EQ(count(QString("SELECT COUNT(*) FROM ") + table), 0) << table;
         // The schema comes back for the next case.
+        for (const char* table : {"checkbodysjtab", "jk_yfjz_tab"})
+            if (count("SELECT COUNT(*) FROM information_schema.TABLE_CONSTRAINTS WHERE TABLE_SCHEMA = DATABASE() "
+                      "AND TABLE_NAME = ? AND CONSTRAINT_NAME = 'refuse'",
+                      {QString(table)}) > 0)
+                exec(QString("ALTER TABLE ") + table + " DROP CONSTRAINT refuse");
         testsupport::runSqlScript(admin(), testsupport::sourceRoot() + "/db/vanto/schema.sql");
         exec("DELETE FROM checkbodysjtab");
         exec("DELETE FROM jk_yfjz_tab");

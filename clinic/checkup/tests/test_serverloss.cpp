@@ -94,9 +94,9 @@ TEST_F(ServerLoss, ACheckupSaveThatLosesTheServerIsReportedAndTheNextSaveStores)
     ASSERT_FALSE(given.isEmpty());
 
     // The vaccinations are stored last: the server dies while the save waits
-    // to write them.
+    // to write them (the copy of the child's row, a read, has passed).
     catchReports(r, 2);
-    killDuring("jk_yfjz_tab", [&] { w.cmdSaveAll->click(); });
+    killDuring("jk_yfjz_tab", [&] { w.cmdSaveAll->click(); }, Lock::Read);
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].startsWith("在frmSJ 的 cmdSaveAll_Click()中发生如下错误：\r\n[错误描述]" + kLost))
         << reports[0].toStdString();
@@ -111,23 +111,27 @@ TEST_F(ServerLoss, ACheckupSaveThatLosesTheServerIsReportedAndTheNextSaveStores)
     EXPECT_FALSE(r.texts().contains("保存成功！"));
 
     ASSERT_NO_FATAL_FAILURE(startServer());
-    // What was written before the kill is whole, as the report said: the
-    // check-up's rows, and no vaccinations.
-    EXPECT_TRUE(reports[0].endsWith("\r\n体检数据已保存，预防接种情况没有保存。")) << reports[0].toStdString();
-    EXPECT_EQ(stored(), (QStringList{"1=76", "2=10", "9999", "3", "4", "5"}));
+    // The save's journal row is left with the rows it wrote, to be undone as
+    // the report said.
+    EXPECT_TRUE(reports[0].endsWith("\r\n这次体检没有保存；数据库服务器恢复后，已写入的部分会被撤销。请重新保存。"))
+        << reports[0].toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab WHERE sNo=?", {kChild}), "1");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM jk_yfjz_tab WHERE sNo=?", {kChild}), "0");
 
+    // The next save undoes them first, then stores the check-up whole.
     w.cmdSaveAll->click();
     EXPECT_TRUE(r.texts().contains("保存成功！")) << r.texts().join("|").toStdString();
     EXPECT_EQ(reports.size(), 2);
     EXPECT_EQ(stored(), (QStringList{"1=76", "2=10", "9999", "3", "4", "5"}));
     EXPECT_EQ(scalar("SELECT sValue FROM jk_yfjz_tab WHERE sNo=?", {kChild}), given);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab"), "0");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjundotab"), "0");
 }
 
 // The server dies half-way through the check-up's rows, as a stored
-// check-up is replaced: the rows cannot be put back, and the report says that
-// the check-up is stored only in part.
-TEST_F(ServerLoss, ACheckupSaveCutShortSaysItStoredOnlyPart) {
+// check-up is replaced: the rows cannot be put back at once, and the report
+// says that the stored check-up comes back once the server is back.
+TEST_F(ServerLoss, ACheckupSaveCutShortSaysTheStoredOneComesBack) {
     ScriptedResponder r;
     clinic::frmSJ w;
     ASSERT_NO_FATAL_FAILURE(enterCheckup(r, w));
@@ -151,12 +155,15 @@ TEST_F(ServerLoss, ACheckupSaveCutShortSaysItStoredOnlyPart) {
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].startsWith("在frmSJ 的 cmdSaveAll_Click()中发生如下错误：\r\n[错误描述]" + kLost))
         << reports[0].toStdString();
-    EXPECT_TRUE(reports[0].endsWith("\r\n这次体检只保存了一部分，原来保存的体检记录没能恢复，请重新保存。"))
+    EXPECT_TRUE(reports[0].endsWith("\r\n这次体检没有保存；数据库服务器恢复后，原来保存的体检记录会恢复原样。请重新保存。"))
         << reports[0].toStdString();
     EXPECT_EQ(r.texts().count("保存成功！"), 1);
 
+    // Half written, with the save's journal row and its copy of the whole.
     ASSERT_NO_FATAL_FAILURE(startServer());
     EXPECT_EQ(stored(), QStringList{"1=76"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab WHERE sNo=?", {kChild}), "1");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjundotab WHERE sNo=?", {kChild}), "6");
     w.cmdSaveAll->click();
     EXPECT_EQ(r.texts().count("保存成功！"), 2) << r.texts().join("|").toStdString();
     EXPECT_EQ(stored(), (QStringList{"1=76", "2=11", "9999", "3", "4", "5"}));

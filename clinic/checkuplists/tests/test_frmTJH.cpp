@@ -4,6 +4,7 @@
 #include "common/frmErr.h"
 #include "listfixture.h"
 #include "testsupport/datekeys.h"
+#include "testsupport/gridkeys.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -272,6 +273,9 @@ TEST_F(History, ListsTheLinesOfItsStatementAsTheServerComparesTexts) {
                 break;
             EXPECT_EQ(count(ofLine, {card, time}), 0) << line;
             EXPECT_EQ(count(allLines), before - itsLines) << line;
+            // Before any new search, the list has lost the lines whose
+            // check-up is gone, and only those.
+            EXPECT_EQ(g.rows() - 1, count(allLines)) << line;
             // The search again: an error window there would empty the list
             // and end the deletes early.
             r.onDialog([&searchError](QDialog* d) {
@@ -284,6 +288,77 @@ TEST_F(History, ListsTheLinesOfItsStatementAsTheServerComparesTexts) {
             EXPECT_EQ(w.gridChild->rows() > 1, count(allLines) > 0) << line;
         }
         EXPECT_EQ(count(allLines), 0);
+    }
+}
+
+// 删除 takes out the check-up rows that the list's own join matched to the
+// line's child, however the two card-number columns compare, and every line
+// whose check-up is gone then leaves the list with it.
+TEST_F(History, DeleteTakesOutTheCheckupOfItsLineAndEveryLineOfIt) {
+    const QString t1 = "2009-05-01 00:00:00", t2 = "2009-05-02 00:00:00";
+    struct Case {
+        std::string what;
+        QStringList alter;
+        QList<std::pair<QString, QString>> checkups;  // card number, check time
+        QStringList before;                           // the lines: card|name|date
+        QStringList after;                            // without a new search, and after one
+        QStringList rowsLeft;                         // the check-up rows left: card|date, as stored
+    };
+    const Case cases[] = {
+        // The join compares in the children's binary collation: C200X and
+        // c200x are two children with a check-up each on the same day; the
+        // check-up column alone would take both for one.
+        {"binary card numbers of the children",
+         {"ALTER TABLE childsjtab MODIFY sNo VARCHAR(30) COLLATE utf8mb4_bin NULL"},
+         {{"C200X", t1}, {"c200x", t1}},
+         {"C200X|吴一|2009-05-01", "c200x|吴二|2009-05-01"},
+         {"c200x|吴二|2009-05-01"},
+         {"c200x|2009-05-01", "c200x|2009-05-01", "c200x|2009-05-01"}},
+        // Both columns ignore case: the one check-up of the first day is
+        // listed under both children, and goes from both lines at once; the
+        // second day's stays under both.
+        {"card numbers ignoring case",
+         {},
+         {{"C200X", t1}, {"c200x", t2}},
+         {"C200X|吴一|2009-05-01", "c200x|吴二|2009-05-01", "C200X|吴一|2009-05-02", "c200x|吴二|2009-05-02"},
+         {"C200X|吴一|2009-05-02", "c200x|吴二|2009-05-02"},
+         {"c200x|2009-05-02", "c200x|2009-05-02", "c200x|2009-05-02"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM childsjtab");
+        exec("DELETE FROM checkbodysjtab");
+        collateTexts(nullptr, true);
+        for (const QString& sql : c.alter)
+            exec(sql);
+        addChild("C200X", "吴一", "2008-01-01");
+        addChild("c200x", "吴二", "2008-01-01");
+        for (const auto& [no, when] : c.checkups)
+            addCheckup(no, when);
+
+        frmTJH w;
+        w.show();
+        const auto press = [&w](QWidget* button) {
+            QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              button->mapTo(&w, button->rect().center()));
+        };
+        press(w.cmdSearch);
+        ASSERT_EQ(rowsOf(*w.gridChild, {1, 2, 5}), c.before);
+        testsupport::ScriptedResponder r;
+        testsupport::clickCell(*w.gridChild, 1, 2);
+        press(w.cmdDel);
+        EXPECT_EQ(r.texts(), QStringList({"确认要删除此次体检数据吗？删除后无法恢复。", "删除成功！"}));
+        EXPECT_EQ(rowsOf(*w.gridChild, {1, 2, 5}), c.after);
+        QStringList left;
+        platform::Recordset rs;
+        rs.open("SELECT sNo, DATE_FORMAT(dCheckTime, '%Y-%m-%d') FROM checkbodysjtab "
+                "ORDER BY BINARY sNo, dCheckTime, id",
+                admin());
+        for (; !rs.eof(); rs.moveNext())
+            left << rs.field(0).toString() + "|" + rs.field(1).toString();
+        EXPECT_EQ(left, c.rowsLeft);
+        w.cmdSearch->click();
+        EXPECT_EQ(rowsOf(*w.gridChild, {1, 2, 5}), c.after);
     }
 }
 
