@@ -416,8 +416,9 @@ void frmSJ::cmdSaveAll_Click() {
     const CheckupEntry entry = checkupEntry();
     bool changed = false;
     saveCheckUp(entry, true, &changed);
-    // Even a save that failed half-way has moved the check-up to this date:
-    // the next save must treat it as the stored one, or a copy stays behind.
+    // A save that failed once the new check-up stood whole has moved it to
+    // this date: the next save must treat it as the stored one, or a copy
+    // stays behind.
     if (changed)
         afterSave(entry);
 }
