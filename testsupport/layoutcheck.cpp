@@ -618,6 +618,7 @@ void expectTextsWhole(QWidget* w, const QString& name) {
     screenshot(w, name);
     EXPECT_EQ(cutTexts(w), QStringList()) << name.toStdString();
     EXPECT_EQ(overlappingFrames(w), QStringList()) << name.toStdString();
+    EXPECT_EQ(coveredControls(w), QStringList()) << name.toStdString();
 }
 
 }  // namespace testsupport

@@ -30,6 +30,17 @@ void expectRowAlong(const QList<const QWidget*>& row, const QWidget* along, cons
 // pair as "first / second: w x h" with the size of the part they share.
 QStringList overlappingFrames(QWidget* top);
 
+// The controls of a shown window that another widget lies over, each as
+// "control: covered by X at (x,y)" with the first such point in the window's
+// coordinates. For each visible control (a button of any kind, a line edit,
+// combo box, date or spin box, a tab of a tab bar, an entry of a menu bar, a
+// label's link, the cells of a grid, tree or list, a text box, a browser
+// view) the window system is asked which widget it finds at the middle of
+// what shows of it and a few pixels in from each edge and corner; that must
+// be the control or a widget inside it. A point off every screen is asked
+// with the window moved for the time of the question.
+QStringList coveredControls(QWidget* top);
+
 // The number of lines a label draws its text on at its width.
 int lineCount(const QLabel* label);
 
@@ -39,7 +50,7 @@ void screenshot(QWidget* w, const QString& name);
 
 // Shows the window as it opens on a desktop without a window manager (at
 // its own size, not maximised), lets it lay itself out, pictures it and
-// expects every text whole and no frame over another.
+// expects every text whole, no frame over another and no control covered.
 void expectTextsWhole(QWidget* w, const QString& name);
 
 }  // namespace testsupport

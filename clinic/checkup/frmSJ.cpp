@@ -22,6 +22,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace clinic {
 
 namespace {
@@ -81,8 +83,13 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     TabStrip1->addTab(QStringLiteral("免疫接种管理"));
     TabStrip1->setTabData(1, QStringLiteral("yfjz"));
     TabStrip1->setExpanding(false);
-    TabStrip1->move(0, px(120));
-    TabStrip1->resize(px(16575), TabStrip1->sizeHint().height());
+    // The tabs are higher at the forms' font than the row designed for them
+    // (120 to 450 twips, where the immunisation frame begins): the strip
+    // rises so that they end above every frame, which would otherwise lie
+    // over their lower edge and take the clicks there.
+    const int tabHeight = TabStrip1->sizeHint().height();
+    TabStrip1->move(0, std::clamp(px(450) - tabHeight, 0, px(120)));
+    TabStrip1->resize(px(16575), tabHeight);
 
     frameET = new QGroupBox(QStringLiteral("儿童信息"), this);
     place(frameET, 90, 495, 5055, 3615);
@@ -96,6 +103,10 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     frameYFJZ = new QGroupBox(QStringLiteral("免疫接种管理"), this);
     place(frameYFJZ, 90, 450, 11295, 6855);
     frameYFJZ->hide();
+    // The strip runs across the window, beside its tabs under the buttons:
+    // the buttons lie over its bare part and take every click on them.
+    for (auto* b : {cmdSaveAll, cmdPrint})
+        b->raise();
 
     // The child block.
     // Disabled boxes keep black text: they are read, only not edited.

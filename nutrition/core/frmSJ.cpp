@@ -55,6 +55,22 @@ void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(px(left), px(top), px(width), px(height));
 }
 
+// A tab strip whose tabs are no higher than the row designed for them, so
+// that the frames below, which begin where the row ends, lie over no part
+// of a tab. The forms' font fits in that height.
+class RowTabBar : public QTabBar {
+public:
+    RowTabBar(int height, QWidget* parent) : QTabBar(parent), height_(height) {}
+
+protected:
+    QSize tabSizeHint(int index) const override { return capped(QTabBar::tabSizeHint(index)); }
+    QSize minimumTabSizeHint(int index) const override { return capped(QTabBar::minimumTabSizeHint(index)); }
+
+private:
+    QSize capped(QSize s) const { return {s.width(), std::min(s.height(), height_)}; }
+    int height_;
+};
+
 QLabel* label(const QString& text, QWidget* parent, int left, int top, int width = 900) {
     auto* l = new QLabel(text, parent);
     place(l, left, top, width, 255);
@@ -123,15 +139,14 @@ frmSJ::frmSJ(QWidget* parent) : QWidget(parent), nutrientRefTable(nutrition::nut
     // The product name is the installation's to choose.
     setWindowTitle(programCaption());
     resize(px(15600), px(10500));
-    tabStrip1 = new QTabBar(this);
+    tabStrip1 = new RowTabBar(px(360), this);
     tabStrip1->setObjectName(QStringLiteral("tabStrip1"));
     tabStrip1->addTab(QStringLiteral("   1、膳食调查 (根据询问进餐情况分析营养)      "));
     tabStrip1->setTabData(0, QStringLiteral("fx"));
     tabStrip1->addTab(QStringLiteral("        2、营养指导 (根据发育情况自动图鉴食谱)         "));
     tabStrip1->setTabData(1, QStringLiteral("zd"));
-    // The tabs are higher than 360 twips at the forms' font; the frames lie
-    // over the strip's lower edge, below the tabs' texts.
-    tabStrip1->setGeometry(0, 0, width(), std::max(px(360), tabStrip1->sizeHint().height()));
+    // The frames begin at 360 twips, where the tabs end.
+    tabStrip1->setGeometry(0, 0, width(), px(360));
     buildChildBlock();
     buildDietFrame();
     buildGuidanceFrames();

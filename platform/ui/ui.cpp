@@ -31,6 +31,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
@@ -191,6 +192,7 @@ protected:
             if (auto* d = qobject_cast<QFileDialog*>(watched)) {
                 if (!d->property(kFittedProperty).toBool()) {
                     d->setProperty(kFittedProperty, true);
+                    clearSizeGrip(d);
                     // The list's rows and the side bar's names.
                     for (const char* name : {"treeView", "sidebar"})
                         if (auto* view = d->findChild<QAbstractItemView*>(QString::fromLatin1(name)))
@@ -207,6 +209,20 @@ protected:
     }
 
 private:
+    // The size grip in the dialog's corner lies over the buttons' corner at
+    // Qt's margins and takes the clicks there: the margins at its side are
+    // made as wide as the grip.
+    static void clearSizeGrip(QFileDialog* d) {
+        auto* grip = d->findChild<QSizeGrip*>();
+        QLayout* l = d->layout();
+        if (!grip || !l || !d->isSizeGripEnabled())
+            return;
+        QMargins m = l->contentsMargins();
+        const QSize size = grip->sizeHint();
+        m.setRight(std::max(m.right(), size.width()));
+        m.setBottom(std::max(m.bottom(), size.height()));
+        l->setContentsMargins(m);
+    }
     static void watch(QFileDialog* d, const QAbstractItemModel* m) {
         const auto fit = [d] { fitFileDialog(d); };
         connect(m, &QAbstractItemModel::rowsInserted, d, fit);

@@ -3,11 +3,16 @@
 #include "testsupport/layoutcheck.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -138,6 +143,128 @@ TEST(LayoutCheck, FindsFramesOverTheirNeighbours) {
          "五官 / 生长发育: 8 x 60"},
     };
     expectFindings(cases, testsupport::overlappingFrames);
+}
+
+QPushButton* button(QWidget& w, const QString& text, const QRect& at) {
+    auto* b = new QPushButton(text, &w);
+    b->setGeometry(at);
+    return b;
+}
+
+// A tab bar across the window below its top edge, as wide as the window.
+QTabBar* tabBar(QWidget& w) {
+    auto* t = new QTabBar(&w);
+    t->addTab("新增体检-健康数据");
+    t->addTab("免疫接种管理");
+    t->setExpanding(false);
+    t->setGeometry(0, 8, w.width(), t->sizeHint().height());
+    return t;
+}
+
+// A control another widget lies over is named with the first point where
+// the window system finds that widget; a control's own parts, and the parts
+// of it that do not show, are left alone.
+TEST(LayoutCheck, FindsTheControlsThatAWidgetLiesOver) {
+    const Case cases[] = {
+        {"a button half under a tab bar beside its tabs",
+         [](QWidget& w) {
+             w.resize(500, 150);
+             button(w, "保  存", {400, 0, 57, 25});
+             tabBar(w);
+         },
+         "QPushButton \"保  存\": covered by QTabBar at (428,12)"},
+        {"the same button stacked over the bar, where the bar shows no tab",
+         [](QWidget& w) {
+             w.resize(500, 150);
+             QPushButton* b = button(w, "保  存", {400, 0, 57, 25});
+             tabBar(w);
+             b->raise();
+         },
+         ""},
+        {"a button stacked over a tab",
+         [](QWidget& w) {
+             w.resize(500, 150);
+             QPushButton* b = button(w, "保  存", {20, 0, 57, 25});
+             tabBar(w);
+             b->raise();
+         },
+         "QTabBar tab \"新增体检-健康数据\": covered by QPushButton \"保  存\" at (62,22)"},
+        {"a button half under a tab widget's pages",
+         [](QWidget& w) {
+             w.resize(500, 150);
+             button(w, "保  存", {400, 0, 57, 25});
+             auto* tabs = new QTabWidget(&w);
+             tabs->addTab(new QWidget, "新增体检-健康数据");
+             tabs->setGeometry(0, 8, 500, 140);
+         },
+         "QPushButton \"保  存\": covered by QTabWidget at (428,12)"},
+        {"a label over the left edge of a box",
+         [](QWidget& w) {
+             (new QLineEdit(&w))->setGeometry(60, 8, 100, 21);
+             label(w, "姓    名", {8, 8, 56, 21});
+         },
+         "QLineEdit: covered by QLabel \"姓    名\" at (63,18)"},
+        {"a combo box's own line edit and list button",
+         [](QWidget& w) {
+             auto* c = new QComboBox(&w);
+             c->setEditable(true);
+             c->setGeometry(8, 8, 120, 21);
+         },
+         ""},
+        {"a button over the corner of a grid's cells",
+         [](QWidget& w) {
+             auto* g = new platform::Grid(&w);
+             g->setGeometry(8, 8, 200, 100);
+             g->setRows(3);
+             g->setCols(3);
+             button(w, "删除行", {180, 70, 60, 30});
+         },
+         "platform::Grid: covered by QPushButton \"删除行\" at (203,89)"},
+        {"a check box whose empty right part a label lies over",
+         [](QWidget& w) {
+             (new QCheckBox("已接种", &w))->setGeometry(8, 8, 200, 21);
+             label(w, "接种日期", {150, 8, 60, 21});
+         },
+         ""},
+        {"a button cut by its frame, under nothing in the frame",
+         [](QWidget& w) {
+             auto* g = new QGroupBox("五官", &w);
+             g->setGeometry(8, 8, 120, 60);
+             button(*g, "保  存", {80, 30, 80, 25});
+             label(w, "在框外", {132, 30, 60, 25});
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        auto w = std::make_unique<QWidget>();
+        w->resize(300, 150);
+        c.build(*w);
+        w->show();
+        QApplication::processEvents();
+        EXPECT_EQ(testsupport::coveredControls(w.get()).join('|').toStdString(), c.expected.toStdString()) << c.what;
+    }
+}
+
+// A window larger than the screen: its far corner is asked too, and the
+// window is back where it was afterwards.
+TEST(LayoutCheck, AsksAboutThePartsOfAWindowBeyondTheScreen) {
+    QWidget w;
+    const QRect desk = w.screen()->geometry();
+    w.resize(desk.width() + 200, desk.height() + 100);
+    const QRect print(desk.width() + 100, desk.height() + 50, 80, 25);
+    button(w, "打  印", print);
+    button(w, "保  存", {8, 8, 80, 25});
+    label(w, "提示", {print.center().x(), desk.height() + 40, 60, 40});
+    w.show();
+    QApplication::processEvents();
+    const QPoint origin = w.mapToGlobal(QPoint());
+    const QPoint first = print.center();
+    EXPECT_EQ(testsupport::coveredControls(&w).join('|').toStdString(),
+              QStringLiteral("QPushButton \"打  印\": covered by QLabel \"提示\" at (%1,%2)")
+                  .arg(first.x())
+                  .arg(first.y())
+                  .toStdString());
+    EXPECT_EQ(w.mapToGlobal(QPoint()), origin);
 }
 
 TEST(LayoutCheck, CountsTheLinesOfALabel) {

@@ -12,6 +12,7 @@
 #include "platform/browser/browser.h"
 #include "platform/grid/grid.h"
 #include "testsupport/gridkeys.h"
+#include "testsupport/layoutcheck.h"
 #include "testsupport/pagesweep.h"
 #include "testsupport/responder.h"
 
@@ -46,6 +47,8 @@ protected:
     }
     void sweep(clinic::frmWEB* w, const std::function<bool(const QString&)>& skip = {}) {
         pages.expectWhole(*w->WebEdit, w->windowTitle());
+        // The main window as it shows the page window.
+        testsupport::expectTextsWhole(clinic::mainWindowIfAny(), "mdiFrmMain " + w->windowTitle());
         w->webTree->expandAll();
         pages.sweepTree(w->webTree, *w->WebEdit, [w] { w->webTree_DblClick(); }, skip);
     }

@@ -447,16 +447,8 @@ TEST_F(CheckupEntryWindow, ListCellsTakeTheirItemFromTheKeyboard) {
     for (const auto& row : w.checkupEntry().rows)
         if (row.id == 40)
             EXPECT_EQ(row.value + "/" + row.cureText, "异常/已矫治");
-    // The tab bar lies over the lower part of the buttons: the click goes to
-    // a point of the button that takes it.
-    QPoint savePoint;
-    for (int y = 0; y < w.cmdSaveAll->height() && savePoint.isNull(); ++y) {
-        const QPoint at = w.cmdSaveAll->mapTo(&w, QPoint(w.cmdSaveAll->width() / 2, y));
-        if (w.childAt(at) == w.cmdSaveAll)
-            savePoint = at;
-    }
-    ASSERT_FALSE(savePoint.isNull());
-    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, savePoint);
+    // 保存 clicked at its middle.
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, w.cmdSaveAll->mapTo(&w, w.cmdSaveAll->rect().center()));
     EXPECT_EQ(r.texts(), QStringList({"保存成功！"}));
     // A choice is stored as its grade's start number.
     EXPECT_EQ(stored(40), "1|1");

@@ -24,12 +24,14 @@
 #include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTabBar>
 
 #include <memory>
 
@@ -102,6 +104,39 @@ TEST_F(DemoWindows, TheDemoDatabaseHasChildrenAndTheGuidanceAgeBands) {
     EXPECT_EQ(r.texts(), QStringList{"更新成功！"});
     EXPECT_EQ(scalar("SELECT sCXDZJYX FROM jk_month WHERE iMonth = 12"), "会独站");
     check(&guidance, "frmTJJY");
+}
+
+// A check-up of a demo child opened from the history, as 查看 opens it: no
+// frame over another and no widget over a control, on either tab.
+TEST_F(DemoWindows, TheEntryWindowOfAStoredCheckupLeavesEveryControlInSight) {
+    ScriptedResponder r;
+    const QString boy = scalar("SELECT sNo FROM childsjtab WHERE sName = '张子轩'");
+    exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCheck) VALUES "
+         "('2024-03-20', ?, 1, '92.5', 1), ('2024-03-20', ?, 2, '13.6', 1)",
+         {boy, boy});
+    clinic::frmTJH history;
+    history.show();
+    history.cmdSearch_Click();
+    ASSERT_EQ(history.gridChild->rows(), 2);
+    history.gridChild->setCurrentCell(1, 1);
+    QString title;
+    r.onDialog([&](QDialog* d) {
+        auto* entry = dynamic_cast<clinic::frmSJ*>(d);
+        ASSERT_TRUE(entry);
+        title = entry->TabStrip1->tabText(0);
+        entry->showNormal();
+        for (int tab : {0, 1}) {
+            entry->TabStrip1->setCurrentIndex(tab);
+            QApplication::processEvents();
+            const QString name = tab == 0 ? "frmSJ-history" : "frmSJ-history-immunisation";
+            testsupport::screenshot(entry, name);
+            EXPECT_EQ(testsupport::overlappingFrames(entry), QStringList()) << name.toStdString();
+            EXPECT_EQ(testsupport::coveredControls(entry), QStringList()) << name.toStdString();
+        }
+    });
+    history.cmdOK_Click();
+    EXPECT_EQ(title, "修改体检-健康数据");
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
 }
 
 TEST_F(DemoWindows, EveryWindowShowsItsTextsWhole) {
