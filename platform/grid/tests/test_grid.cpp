@@ -579,6 +579,9 @@ TEST_F(GridTest, NumberColumnsTakeANumberWholeOrRefuseItWithAReason) {
         {".", ".", "5", notANumber(".")},
         {"-5", "-5", "5", negative("-5")},
         {"－３", "-3", "5", negative("-3")},
+        // Negative still, with a blank before or after it.
+        {"-3 ", "-3 ", "5", negative("-3 ")},
+        {" -2.5", " -2.5", "5", negative(" -2.5")},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
