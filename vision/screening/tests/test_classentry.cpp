@@ -10,6 +10,7 @@
 #include "testsupport/gridkeys.h"
 #include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
+#include "testsupport/seentable.h"
 #include "vision/core/frmWEB_C.h"
 
 #include <QComboBox>
@@ -305,6 +306,9 @@ TEST_F(ClassEntry, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
         return localScalar("SELECT sValue FROM checkBodyAllTab WHERE iMainID=7 AND iS_id=10 AND iSmallItemID=?",
                            {item});
     };
+    testsupport::SeenTable seen("儿童体检登记和测评, 王 小明 of 5 years 2 months, then a click on 保存",
+                                {"notation", "item", "typed", "cell after", "自动评价", "told", "saveInfo",
+                                 "stored in checkBodyAllTab"});
     for (const TypedValue& c : ofAFiveYearOld()) {
         const QString typed = QString::fromUtf8(c.typed);
         SCOPED_TRACE(::testing::Message() << (c.row == rightAcuity ? "acuity " : "sphere ") << c.typed
@@ -335,6 +339,9 @@ TEST_F(ClassEntry, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
             EXPECT_EQ(g->FGrid->cellText(c.row, 3), wasGrade);
             EXPECT_EQ(storedValue(item), wasStored);
         }
+        seen.add({c.slModel == 0 ? "对数值" : "非对数值", c.row == rightAcuity ? "右眼视力" : "右眼球镜", typed,
+                  g->FGrid->cellText(c.row, 2), g->FGrid->cellText(c.row, 3), r.texts().join(u'|'),
+                  g->saveInfo->text(), storedValue(item)});
     }
     st().slModel = 0;
 }

@@ -13,6 +13,7 @@
 #include "testsupport/datekeys.h"
 #include "testsupport/errorwindow.h"
 #include "testsupport/gridkeys.h"
+#include "testsupport/seentable.h"
 #include "vision/core/frmMain.h"
 #include "vision/core/localtables.h"
 #include "vision/core/modMain.h"
@@ -258,6 +259,8 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
     ASSERT_EQ(w.txtAge->text(), "5岁1个月");
     ScriptedResponder r;
     int rows = 0;
+    testsupport::SeenTable seen("单个儿童视力筛查测评, a child of 5 years, then a click on 仅保存",
+                                {"notation", "item", "typed", "cell after", "自动评价", "told", "stored in sj"});
     for (const TypedValue& c : ofAFiveYearOld()) {
         const QString typed = QString::fromUtf8(c.typed);
         SCOPED_TRACE(::testing::Message() << (c.row == rightAcuity ? "acuity " : "sphere ") << c.typed
@@ -287,6 +290,9 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
             EXPECT_EQ(w.FGrid->cellText(c.row, 3), wasGrade);
         }
         EXPECT_EQ(sjColumn("id").size(), rows);
+        seen.add({c.slModel == 0 ? "对数值" : "非对数值", c.row == rightAcuity ? "右眼视力" : "右眼球镜", typed,
+                  w.FGrid->cellText(c.row, 2), w.FGrid->cellText(c.row, 3), r.texts().join(u'|'),
+                  c.told.isEmpty() ? sjColumn("iSmallId" + QString::number(c.row)).value(rows - 1) : "(no row)"});
     }
     st().slModel = 0;
 
