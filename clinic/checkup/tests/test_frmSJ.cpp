@@ -16,6 +16,7 @@
 #include "testsupport/gridkeys.h"
 #include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
+#include "testsupport/seentable.h"
 #include "testsupport/testdatabase.h"
 #include "testsupport/windowkeys.h"
 
@@ -28,12 +29,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -427,6 +430,8 @@ TEST_F(CheckupEntryWindow, ListCellsTakeTheirItemFromTheKeyboard) {
         {w.gridSZFY, rowLymph, 4, "F4 Down Down Enter", {"肿大", "", "未矫治"}},
         {w.gridWG, rowTrachoma, 2, "有 Enter", {"有", "", "未知"}},
     };
+    testsupport::SeenTable seen("散居儿童体检, list cells: a click on the item's name, one on the cell, then keys",
+                                {"item", "cell", "keys", "测量数据", "评价", "矫治情况"});
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << (k.grid == w.gridWG ? "gridWG" : "gridSZFY") << " row " << k.row
                                         << " column " << k.col << ": " << k.keys);
@@ -438,6 +443,8 @@ TEST_F(CheckupEntryWindow, ListCellsTakeTheirItemFromTheKeyboard) {
         testsupport::pressKeys(&w, QString::fromUtf8(k.keys));
         EXPECT_EQ(k.grid->editor(), nullptr);
         EXPECT_EQ(rowCells(k.grid, k.row), k.cells);
+        seen.add(QStringList{k.grid->cellText(k.row, 1), k.grid->cellText(0, k.col), QString::fromUtf8(k.keys)} +
+                 rowCells(k.grid, k.row));
     }
 
     const auto stored = [&](int item) {
@@ -1041,6 +1048,10 @@ TEST_F(RatingsFollowTheAge, TheRatingShownAfterADateChangeIsTheOneStoredAndPrint
         {rowWeight, "10.6", {"下", 6}, {"中下", 5}, "营养不良，体重比年龄体重中位数低21%", "",
          "<b>体重：</b>10.6kg 中下<"},
     };
+    testsupport::SeenTable seen(
+        "散居儿童体检, a boy born " + born.toString("yyyy-MM-dd") + ", the check date typed over from " +
+            today.toString("yyyy-MM-dd") + " to " + halfYearBefore.toString("yyyy-MM-dd") + ", then 保存并打印",
+        {"item", "typed", "评价 before", "评价 after", "labYYBL after", "stored rating (item 3 or 4)", "printed"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         exec("DELETE FROM checkbodysjtab");
@@ -1049,7 +1060,8 @@ TEST_F(RatingsFollowTheAge, TheRatingShownAfterADateChangeIsTheOneStoredAndPrint
         pick(r, w, kChild);
         EXPECT_EQ(w.txtAge->text(), "2岁7个月");
         typeValue(w, c.row, c.value);
-        EXPECT_EQ(w.gridSZFY->cellText(c.row, 3), c.at7.name);
+        const QString shownBefore = w.gridSZFY->cellText(c.row, 3);
+        EXPECT_EQ(shownBefore, c.at7.name);
         EXPECT_EQ(w.labYYBL->text(), c.verdict7);
         EXPECT_EQ(w.combAllJZ->isHidden(), QString(c.verdict7).isEmpty());
 
@@ -1068,9 +1080,13 @@ TEST_F(RatingsFollowTheAge, TheRatingShownAfterADateChangeIsTheOneStoredAndPrint
         });
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, testsupport::pointOn(w.cmdPrint));
         const int ratingItem = c.row == rowHeight ? 3 : 4;
-        EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND dCheckTime = ? AND iSmallItemID = ?",
-                         {kChild, halfYearBefore, ratingItem}),
-                  QString::number(c.at6.stored));
+        const QString storedRating = scalar(
+            "SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND dCheckTime = ? AND iSmallItemID = ?",
+            {kChild, halfYearBefore, ratingItem});
+        EXPECT_EQ(storedRating, QString::number(c.at6.stored));
+        const QRegularExpression line(c.row == rowHeight ? "<b>身长：</b>([^<]*)<" : "<b>体重：</b>([^<]*)<");
+        seen.add({w.gridSZFY->cellText(c.row, 1), c.value, shownBefore, w.gridSZFY->cellText(c.row, 3),
+                  w.labYYBL->text(), storedRating, line.match(printed).captured(1)});
         // The nutrition flag: set for a verdict that needs correcting.
         EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND dCheckTime = ? AND iSmallItemID = 5",
                          {kChild, halfYearBefore}),
