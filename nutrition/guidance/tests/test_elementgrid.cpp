@@ -267,6 +267,39 @@ TEST_F(ElementGrid, AMeasuredValueIsReadAsTheNumberTyped) {
     EXPECT_EQ(w->panePage(), "");
 }
 
+// The unit cells are list cells: the keys choose a unit as in every list
+// cell, Escape leaves the one it had, and the report keeps the unit chosen
+// for the next start.
+TEST_F(ElementGrid, AUnitIsChosenFromTheKeyboard) {
+    ScriptedResponder r;
+    frmSJ* w = start(r);
+    ASSERT_TRUE(w);
+    testsupport::QtWarnings warnings;
+    ASSERT_EQ(w->GridTJ->cellText(1, 5), "μmol/L");
+    struct Case {
+        const char* keys;
+        const char* after;
+    };
+    for (const Case& k : std::initializer_list<Case>{
+             {"m Enter", "mmol/L"},
+             {"F4 Up Enter", "μmol/L"},
+             {"Alt+Down Down Escape", "μmol/L"},
+             {"ime:mmol Enter", "mmol/L"},
+             {"F2 Up Escape", "mmol/L"},
+         }) {
+        SCOPED_TRACE(k.keys);
+        clickCell(w, 1, 1);
+        clickCell(w, 1, 5);
+        testsupport::pressKeys(w, QString::fromUtf8(k.keys));
+        EXPECT_EQ(w->GridTJ->editor(), nullptr);
+        EXPECT_EQ(w->GridTJ->cellText(1, 5), QString::fromUtf8(k.after));
+    }
+    clickReport(w);
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+    EXPECT_EQ(platform::settings::get("tolvan", "mcv", "dw_fCa"), "mmol/L");
+    EXPECT_EQ(warnings.texts(), QStringList());
+}
+
 // A limit typed that is no number is refused whole: the limit the cell had
 // stays in force and is the one kept for the next start, so "10,5" turns no
 // test off; full-width digits and stops are read as ASCII.
