@@ -472,6 +472,61 @@ TEST_F(CheckupEntryWindow, ListCellsTakeTheirItemFromTheKeyboard) {
     EXPECT_EQ(warnings.texts(), QStringList());
 }
 
+// A click on the current cell opens its editor once the double-click interval
+// is over, and only while its grid still has the focus: after a click into
+// another box within the interval, every key typed there, before the interval
+// ends and after, lands in that box, and the cell stays as it was. With the
+// focus left on the grid the click's editor opens and the keys are the cell's.
+TEST_F(CheckupEntryWindow, KeysTypedIntoAnotherBoxAfterAClickOnTheCurrentCellStayThere) {
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    pick(r, w, kBoy);
+    const int interval = QApplication::doubleClickInterval();
+    // The height cell made current, then clicked again once a double click
+    // is no longer possible: its editor waits for the interval.
+    const auto clickTheCurrentHeight = [&] {
+        testsupport::clickCellInWindow(*w.gridSZFY, rowHeight, 2);
+        QTest::qWait(interval + 50);
+        testsupport::clickCellInWindow(*w.gridSZFY, rowHeight, 2);
+        QTest::qWait(50);
+    };
+    struct Case {
+        const char* box;
+        std::function<void()> clickIt;
+        const char *before, *after;  // the keys typed before the interval ends and after
+        std::function<QString()> text;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"整体健康建议", [&] { testsupport::clickInWindow(w.combJKJY->lineEdit()); }, "duo", "yundong",
+         [&] { return w.combJKJY->currentText(); }, "duoyundong"},
+        {"五官's 左眼视力", [&] { testsupport::clickCellInWindow(*w.gridWG, rowLeftEye, 2); }, "4.", "8 Enter",
+         [&] { return w.gridWG->cellText(rowLeftEye, 2); }, "4.8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        clickTheCurrentHeight();
+        c.clickIt();
+        testsupport::pressKeys(&w, QString::fromUtf8(c.before));
+        QTest::qWait(interval + 100);
+        testsupport::pressKeys(&w, QString::fromUtf8(c.after));
+        EXPECT_EQ(c.text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(w.gridSZFY->editor(), nullptr);
+        EXPECT_EQ(w.gridSZFY->cellText(rowHeight, 2), "");
+        EXPECT_FALSE(w.gridSZFY->hasFocusWithin());
+    }
+
+    clickTheCurrentHeight();
+    QTest::qWait(interval + 100);
+    ASSERT_NE(w.gridSZFY->editor(), nullptr);
+    testsupport::pressKeys(&w, "76 Enter");
+    EXPECT_EQ(rowCells(w.gridSZFY, rowHeight), QStringList({"76", "中+", ""}));
+    EXPECT_EQ(w.combJKJY->currentText(), "duoyundong");
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+}
+
 TEST_F(CheckupEntryWindow, GirlsGrowthGridHidesTheBoyOnlyItemsWhereverTheyStand) {
     ScriptedResponder r;
     const QList<int> defaultItems = clinic::CheckupEntryRules{}.boyOnlyGrowthItems;
