@@ -1024,7 +1024,10 @@ std::optional<QString> Grid::numberRefusal(const QString& entry) {
     if (entry.trimmed().isEmpty() || numberEntry(entry))
         return std::nullopt;
     const QString quoted = QStringLiteral("“") + entry + QStringLiteral("”");
-    if (entry.startsWith(u'-') && isPlainNumber(QStringView(entry).mid(1)))
+    // A number with a minus sign in front, blanks around it as a number may
+    // have them.
+    const QString trimmed = entry.trimmed();
+    if ((trimmed.startsWith(u'-') || trimmed.startsWith(u'－')) && numberEntry(trimmed.mid(1)))
         return quoted + QStringLiteral("是负数，没有填入。这里只能填0或更大的数。");
     return quoted + QStringLiteral("不是一个数字，没有填入。请只用数字和小数点“.”。");
 }

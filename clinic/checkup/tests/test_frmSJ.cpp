@@ -16,6 +16,7 @@
 #include "testsupport/gridkeys.h"
 #include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
+#include "testsupport/seentable.h"
 #include "testsupport/testdatabase.h"
 #include "testsupport/windowkeys.h"
 
@@ -28,12 +29,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -427,6 +430,8 @@ TEST_F(CheckupEntryWindow, ListCellsTakeTheirItemFromTheKeyboard) {
         {w.gridSZFY, rowLymph, 4, "F4 Down Down Enter", {"肿大", "", "未矫治"}},
         {w.gridWG, rowTrachoma, 2, "有 Enter", {"有", "", "未知"}},
     };
+    testsupport::SeenTable seen("散居儿童体检, list cells: a click on the item's name, one on the cell, then keys",
+                                {"item", "cell", "keys", "测量数据", "评价", "矫治情况"});
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << (k.grid == w.gridWG ? "gridWG" : "gridSZFY") << " row " << k.row
                                         << " column " << k.col << ": " << k.keys);
@@ -438,6 +443,8 @@ TEST_F(CheckupEntryWindow, ListCellsTakeTheirItemFromTheKeyboard) {
         testsupport::pressKeys(&w, QString::fromUtf8(k.keys));
         EXPECT_EQ(k.grid->editor(), nullptr);
         EXPECT_EQ(rowCells(k.grid, k.row), k.cells);
+        seen.add(QStringList{k.grid->cellText(k.row, 1), k.grid->cellText(0, k.col), QString::fromUtf8(k.keys)} +
+                 rowCells(k.grid, k.row));
     }
 
     const auto stored = [&](int item) {
@@ -455,6 +462,61 @@ TEST_F(CheckupEntryWindow, ListCellsTakeTheirItemFromTheKeyboard) {
     EXPECT_EQ(stored(41), "1|0");
     EXPECT_EQ(stored(13), "1|-1");
     EXPECT_EQ(warnings.texts(), QStringList());
+}
+
+// A click on the current cell opens its editor once the double-click interval
+// is over, and only while its grid still has the focus: after a click into
+// another box within the interval, every key typed there, before the interval
+// ends and after, lands in that box, and the cell stays as it was. With the
+// focus left on the grid the click's editor opens and the keys are the cell's.
+TEST_F(CheckupEntryWindow, KeysTypedIntoAnotherBoxAfterAClickOnTheCurrentCellStayThere) {
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    pick(r, w, kBoy);
+    const int interval = QApplication::doubleClickInterval();
+    // The height cell made current, then clicked again once a double click
+    // is no longer possible: its editor waits for the interval.
+    const auto clickTheCurrentHeight = [&] {
+        testsupport::clickCellInWindow(*w.gridSZFY, rowHeight, 2);
+        QTest::qWait(interval + 50);
+        testsupport::clickCellInWindow(*w.gridSZFY, rowHeight, 2);
+        QTest::qWait(50);
+    };
+    struct Case {
+        const char* box;
+        std::function<void()> clickIt;
+        const char *before, *after;  // the keys typed before the interval ends and after
+        std::function<QString()> text;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"整体健康建议", [&] { testsupport::clickInWindow(w.combJKJY->lineEdit()); }, "duo", "yundong",
+         [&] { return w.combJKJY->currentText(); }, "duoyundong"},
+        {"五官's 左眼视力", [&] { testsupport::clickCellInWindow(*w.gridWG, rowLeftEye, 2); }, "4.", "8 Enter",
+         [&] { return w.gridWG->cellText(rowLeftEye, 2); }, "4.8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        clickTheCurrentHeight();
+        c.clickIt();
+        testsupport::pressKeys(&w, QString::fromUtf8(c.before));
+        QTest::qWait(interval + 100);
+        testsupport::pressKeys(&w, QString::fromUtf8(c.after));
+        EXPECT_EQ(c.text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(w.gridSZFY->editor(), nullptr);
+        EXPECT_EQ(w.gridSZFY->cellText(rowHeight, 2), "");
+        EXPECT_FALSE(w.gridSZFY->hasFocusWithin());
+    }
+
+    clickTheCurrentHeight();
+    QTest::qWait(interval + 100);
+    ASSERT_NE(w.gridSZFY->editor(), nullptr);
+    testsupport::pressKeys(&w, "76 Enter");
+    EXPECT_EQ(rowCells(w.gridSZFY, rowHeight), QStringList({"76", "中+", ""}));
+    EXPECT_EQ(w.combJKJY->currentText(), "duoyundong");
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
 }
 
 TEST_F(CheckupEntryWindow, GirlsGrowthGridHidesTheBoyOnlyItemsWhereverTheyStand) {
@@ -1033,6 +1095,10 @@ TEST_F(RatingsFollowTheAge, TheRatingShownAfterADateChangeIsTheOneStoredAndPrint
         {rowWeight, "10.6", {"下", 6}, {"中下", 5}, "营养不良，体重比年龄体重中位数低21%", "",
          "<b>体重：</b>10.6kg 中下<"},
     };
+    testsupport::SeenTable seen(
+        "散居儿童体检, a boy born " + born.toString("yyyy-MM-dd") + ", the check date typed over from " +
+            today.toString("yyyy-MM-dd") + " to " + halfYearBefore.toString("yyyy-MM-dd") + ", then 保存并打印",
+        {"item", "typed", "评价 before", "评价 after", "labYYBL after", "stored rating (item 3 or 4)", "printed"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         exec("DELETE FROM checkbodysjtab");
@@ -1041,7 +1107,8 @@ TEST_F(RatingsFollowTheAge, TheRatingShownAfterADateChangeIsTheOneStoredAndPrint
         pick(r, w, kChild);
         EXPECT_EQ(w.txtAge->text(), "2岁7个月");
         typeValue(w, c.row, c.value);
-        EXPECT_EQ(w.gridSZFY->cellText(c.row, 3), c.at7.name);
+        const QString shownBefore = w.gridSZFY->cellText(c.row, 3);
+        EXPECT_EQ(shownBefore, c.at7.name);
         EXPECT_EQ(w.labYYBL->text(), c.verdict7);
         EXPECT_EQ(w.combAllJZ->isHidden(), QString(c.verdict7).isEmpty());
 
@@ -1060,9 +1127,13 @@ TEST_F(RatingsFollowTheAge, TheRatingShownAfterADateChangeIsTheOneStoredAndPrint
         });
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, testsupport::pointOn(w.cmdPrint));
         const int ratingItem = c.row == rowHeight ? 3 : 4;
-        EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND dCheckTime = ? AND iSmallItemID = ?",
-                         {kChild, halfYearBefore, ratingItem}),
-                  QString::number(c.at6.stored));
+        const QString storedRating = scalar(
+            "SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND dCheckTime = ? AND iSmallItemID = ?",
+            {kChild, halfYearBefore, ratingItem});
+        EXPECT_EQ(storedRating, QString::number(c.at6.stored));
+        const QRegularExpression line(c.row == rowHeight ? "<b>身长：</b>([^<]*)<" : "<b>体重：</b>([^<]*)<");
+        seen.add({w.gridSZFY->cellText(c.row, 1), c.value, shownBefore, w.gridSZFY->cellText(c.row, 3),
+                  w.labYYBL->text(), storedRating, line.match(printed).captured(1)});
         // The nutrition flag: set for a verdict that needs correcting.
         EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND dCheckTime = ? AND iSmallItemID = 5",
                          {kChild, halfYearBefore}),

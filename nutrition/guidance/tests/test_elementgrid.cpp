@@ -8,6 +8,7 @@
 #include "testsupport/browserwaiters.h"
 #include "testsupport/gridkeys.h"
 #include "testsupport/responder.h"
+#include "testsupport/seentable.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -120,6 +121,16 @@ protected:
         const QRegularExpressionMatch m = row.match(page);
         return m.hasMatch() ? m.captured(1) + " " + m.captured(2) + " " + m.captured(3) : QStringLiteral("-");
     }
+    // The elements the trace-element advice lists foods for, in its order.
+    static QString advisedElements(const QString& page) {
+        static const QRegularExpression row("<tr><td style='border-left-width: 1px; border-right-width: 1px; "
+                                            "border-top-width: 1px; border-bottom-style: solid; "
+                                            "border-bottom-width: 1px'><b>([^<]+)</b></td>");
+        QString out;
+        for (auto it = row.globalMatch(page); it.hasNext();)
+            out += it.next().captured(1);
+        return out;
+    }
 };
 
 // A measured 钙 typed into the grid with the limits 10 to 20, the report
@@ -162,7 +173,17 @@ TEST_F(ElementGrid, AMeasuredValueIsReadAsTheNumberTyped) {
         {"5", "", "5", {}, "↓", "5 10-20 ↓", "钙不足，", nullptr},
         {"9.5", "", "9.5", {}, "↓", "9.5 10-20 ↓", "钙不足，", nullptr},
         {"20", "", "20", {}, "", "20 10-20 ", "", nullptr},
+        // What staff type into the other number cells.
+        {"4,3", "", "", notANumber("4,3"), "", "-", nullptr, ""},
+        {"4.3", "", "4.3", {}, "↓", "4.3 10-20 ↓", "钙不足，", nullptr},
+        {"43", "", "43", {}, "↑", "43 10-20 ↑", "钙超标，", nullptr},
+        {"60", "", "60", {}, "↑", "60 10-20 ↑", "钙超标，", nullptr},
+        {"4.9+2", "", "", notANumber("4.9+2"), "", "-", nullptr, ""},
+        {"+1.50D", "", "", notANumber("+1.50D"), "", "-", nullptr, ""},
     };
+    testsupport::SeenTable seen("GridTJ, 钙 with the limits 10 to 20, then a click on 获得指导食谱",
+                                {"typed", "cell before", "cell after", "told", "评价", "钙 row of the report",
+                                 "综评 of the elements", "foods advised for"});
     int staff = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
@@ -181,11 +202,19 @@ TEST_F(ElementGrid, AMeasuredValueIsReadAsTheNumberTyped) {
         EXPECT_EQ(r.texts(), k.told.isEmpty() ? QStringList() : QStringList{k.told});
         EXPECT_EQ(w->GridTJ->cellText(1, 4).toStdString(), k.shown);
         EXPECT_EQ(w->GridTJ->cellText(1, 6).toStdString(), k.mark);
+        const auto report = [&](const QString& page) {
+            return QStringList{calciumRow(page), elementComment(page), advisedElements(page)};
+        };
+        seen.add(QStringList{QString::fromUtf8(k.typed), QString::fromUtf8(k.before), w->GridTJ->cellText(1, 4),
+                             r.texts().join(u'|'), w->GridTJ->cellText(1, 6)} +
+                 (reports() > before ? report(lastReport()) : QStringList{"(no report)", "", ""}));
         if (k.comment) {
             ASSERT_EQ(reports(), before + 1);
             EXPECT_EQ(lastReport(), w->panePage());
             EXPECT_EQ(elementComment(lastReport()).toStdString(), k.comment);
             EXPECT_EQ(calciumRow(lastReport()).toStdString(), k.row);
+            // Calcium-rich foods only for a calcium marked low.
+            EXPECT_EQ(advisedElements(lastReport()), QString(k.mark == std::string("↓") ? "钙" : ""));
             EXPECT_EQ(platform::settings::get("tolvan", "mcv", "ys_0"), name);
             continue;
         }
@@ -200,6 +229,9 @@ TEST_F(ElementGrid, AMeasuredValueIsReadAsTheNumberTyped) {
         ASSERT_EQ(reports(), before + 1);
         EXPECT_EQ(elementComment(lastReport()).toStdString(), k.commentOnTheNextClick);
         EXPECT_EQ(calciumRow(lastReport()).toStdString(), k.row);
+        seen.add(QStringList{"(the next click)", QString::fromUtf8(k.before), w->GridTJ->cellText(1, 4),
+                             r.texts().join(u'|'), w->GridTJ->cellText(1, 6)} +
+                 report(lastReport()));
     }
 
     // An emptied value was not measured: no mark, no row, no finding.
@@ -233,6 +265,39 @@ TEST_F(ElementGrid, AMeasuredValueIsReadAsTheNumberTyped) {
     EXPECT_EQ(r.texts(), QStringList{notANumber("12,7")});
     EXPECT_EQ(reports(), before + 1);
     EXPECT_EQ(w->panePage(), "");
+}
+
+// The unit cells are list cells: the keys choose a unit as in every list
+// cell, Escape leaves the one it had, and the report keeps the unit chosen
+// for the next start.
+TEST_F(ElementGrid, AUnitIsChosenFromTheKeyboard) {
+    ScriptedResponder r;
+    frmSJ* w = start(r);
+    ASSERT_TRUE(w);
+    testsupport::QtWarnings warnings;
+    ASSERT_EQ(w->GridTJ->cellText(1, 5), "μmol/L");
+    struct Case {
+        const char* keys;
+        const char* after;
+    };
+    for (const Case& k : std::initializer_list<Case>{
+             {"m Enter", "mmol/L"},
+             {"F4 Up Enter", "μmol/L"},
+             {"Alt+Down Down Escape", "μmol/L"},
+             {"ime:mmol Enter", "mmol/L"},
+             {"F2 Up Escape", "mmol/L"},
+         }) {
+        SCOPED_TRACE(k.keys);
+        clickCell(w, 1, 1);
+        clickCell(w, 1, 5);
+        testsupport::pressKeys(w, QString::fromUtf8(k.keys));
+        EXPECT_EQ(w->GridTJ->editor(), nullptr);
+        EXPECT_EQ(w->GridTJ->cellText(1, 5), QString::fromUtf8(k.after));
+    }
+    clickReport(w);
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+    EXPECT_EQ(platform::settings::get("tolvan", "mcv", "dw_fCa"), "mmol/L");
+    EXPECT_EQ(warnings.texts(), QStringList());
 }
 
 // A limit typed that is no number is refused whole: the limit the cell had

@@ -1,6 +1,7 @@
 #include "platform/grid/grid.h"
 #include "testsupport/datekeys.h"
 #include "testsupport/gridkeys.h"
+#include "testsupport/seentable.h"
 #include "testsupport/qtprint.h"
 #include "testsupport/responder.h"
 
@@ -579,6 +580,9 @@ TEST_F(GridTest, NumberColumnsTakeANumberWholeOrRefuseItWithAReason) {
         {".", ".", "5", notANumber(".")},
         {"-5", "-5", "5", negative("-5")},
         {"－３", "-3", "5", negative("-3")},
+        // Negative still, with a blank before or after it.
+        {"-3 ", "-3 ", "5", negative("-3 ")},
+        {" -2.5", " -2.5", "5", negative(" -2.5")},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
@@ -1624,6 +1628,9 @@ TEST_F(GridKeysTest, ListCellsTakeTheirItemFromTheKeyboard) {
         {"Tab on to a locked cell", 3, "", "水 Tab", "水", true, 2, 4},
         {"Backtab on to a locked cell", 2, "", "异 Backtab", "异常", true, 2, 1, true},
     };
+    testsupport::SeenTable seen("The shared grid's list cells, from row 2 (column 2 list only: 正常, 异常, Rare; "
+                                "column 3 with typing: 多喝水, B建议)",
+                                {"column", "cell before", "keys", "cell after", "cellChanged", "current cell after"});
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "column " << k.col << ", " << k.what << ": " << k.keys);
         startAt(2, k.col, QString::fromUtf8(k.before));
@@ -1636,6 +1643,10 @@ TEST_F(GridKeysTest, ListCellsTakeTheirItemFromTheKeyboard) {
         EXPECT_EQ(grid->editor() != nullptr, k.editorOpen);
         EXPECT_EQ(openList(), nullptr);
         EXPECT_TRUE(grid->hasFocusWithin());
+        seen.add({QString::number(k.col), QString::fromUtf8(k.before), QString::fromUtf8(k.keys),
+                  grid->cellText(2, k.col), changes.join(u'|'),
+                  QString("%1,%2%3").arg(grid->currentRow()).arg(grid->currentCol())
+                      .arg(grid->editor() ? " (editor open)" : "")});
     }
 }
 

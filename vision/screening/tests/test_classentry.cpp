@@ -10,6 +10,7 @@
 #include "testsupport/gridkeys.h"
 #include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
+#include "testsupport/seentable.h"
 #include "vision/core/frmWEB_C.h"
 
 #include <QComboBox>
@@ -305,6 +306,9 @@ TEST_F(ClassEntry, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
         return localScalar("SELECT sValue FROM checkBodyAllTab WHERE iMainID=7 AND iS_id=10 AND iSmallItemID=?",
                            {item});
     };
+    testsupport::SeenTable seen("儿童体检登记和测评, 王 小明 of 5 years 2 months, then a click on 保存",
+                                {"notation", "item", "typed", "cell after", "自动评价", "told", "saveInfo",
+                                 "stored in checkBodyAllTab"});
     for (const TypedValue& c : ofAFiveYearOld()) {
         const QString typed = QString::fromUtf8(c.typed);
         SCOPED_TRACE(::testing::Message() << (c.row == rightAcuity ? "acuity " : "sphere ") << c.typed
@@ -335,6 +339,9 @@ TEST_F(ClassEntry, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
             EXPECT_EQ(g->FGrid->cellText(c.row, 3), wasGrade);
             EXPECT_EQ(storedValue(item), wasStored);
         }
+        seen.add({c.slModel == 0 ? "对数值" : "非对数值", c.row == rightAcuity ? "右眼视力" : "右眼球镜", typed,
+                  g->FGrid->cellText(c.row, 2), g->FGrid->cellText(c.row, 3), r.texts().join(u'|'),
+                  g->saveInfo->text(), storedValue(item)});
     }
     st().slModel = 0;
 }
@@ -486,6 +493,76 @@ TEST_F(ClassEntry, AValueTypedRightAfterAClickOnTheCurrentCellIsGradedAndSavedWh
         QTest::qWait(10);  // a press right after an editor closed counts as the one that closed it
     }
     EXPECT_TRUE(r.texts().isEmpty());
+}
+
+// The list cells of the class entry take their item from the keyboard,
+// through the window system as staff type: an eye position (a choice of the
+// catalogue, listed as its cell opens), the correction of a result that
+// needs one, and the advice with its learned phrases, typed freely too. The
+// item chosen is what the cell shows and what "保存" stores; Escape leaves
+// the cell as it was; Up and Down on a closed list move between rows.
+TEST_F(ClassEntry, ListCellsTakeTheirItemFromTheKeyboard) {
+    testsupport::QtWarnings warnings;
+    localExec("INSERT INTO checkbodysmalliteminfotab (iSmallId, sInfo) VALUES (12, '多户外活动'), (12, '少看屏幕')");
+    ScriptedResponder r;
+    auto g = openDirect();
+    g->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(g.get()));
+    QListWidgetItem* child = g->lstStudent->item(entryOf(*g, "王小明"));
+    windowinput::clickAt(g->lstStudent->viewport(), g->lstStudent->visualItemRect(child).center());
+    ASSERT_EQ(g->iS_Id, 10);
+    // Row 4, the left sphere 0.50, is myopia suspect and not corrected.
+    ASSERT_EQ(g->FGrid->cellText(4, 5), "未矫治");
+    struct Case {
+        int row, col;
+        const char* keys;
+        const char* after;
+    };
+    const Case cases[] = {
+        {7, 2, "斜 Enter", "斜视"},
+        {8, 2, "ime:正位 Enter", "正位"},
+        {8, 2, "F4 Down Enter", "斜视"},
+        {8, 2, "F2 Down Enter", "其他"},
+        {8, 2, "Alt+Down Up Enter", "斜视"},
+        {8, 2, "Alt+Down Up Escape", "斜视"},
+        {8, 2, "正 Escape", "斜视"},
+        {4, 5, "已 Enter", "已矫治"},
+        {4, 5, "F4 Up Escape", "已矫治"},
+        {4, 5, "ime:未矫 Enter", "未矫治"},
+        {1, 6, "多 F4 Enter", "多户外活动"},
+        {1, 6, "少 Enter", "少"},
+        {1, 6, "Alt+Down Down Down Enter", "少看屏幕"},
+        {1, 6, "多 Escape", "少看屏幕"},
+    };
+    testsupport::SeenTable seen("儿童体检登记和测评, list cells of 王 小明: a click on the item's name, one on the cell, "
+                                "then keys",
+                                {"item", "cell", "keys", "cell after"});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << k.row << " column " << k.col << ": " << k.keys);
+        testsupport::clickCellInWindow(*g->FGrid, k.row, 1);
+        testsupport::clickCellInWindow(*g->FGrid, k.row, k.col);
+        ASSERT_EQ(std::make_pair(g->FGrid->currentRow(), g->FGrid->currentCol()), std::make_pair(k.row, k.col));
+        testsupport::pressKeys(g.get(), QString::fromUtf8(k.keys));
+        EXPECT_EQ(g->FGrid->editor(), nullptr);
+        EXPECT_EQ(g->FGrid->cellText(k.row, k.col), QString::fromUtf8(k.after));
+        seen.add({g->FGrid->cellText(k.row, 1), g->FGrid->cellText(0, k.col), QString::fromUtf8(k.keys),
+                  g->FGrid->cellText(k.row, k.col)});
+    }
+    // Up and Down with no list open move between rows, as from a text cell.
+    testsupport::clickCellInWindow(*g->FGrid, 7, 2);
+    testsupport::pressKeys(g.get(), "Down");
+    EXPECT_EQ(std::make_pair(g->FGrid->currentRow(), g->FGrid->currentCol()), std::make_pair(8, 2));
+    testsupport::pressKeys(g.get(), "Up Up");
+    EXPECT_EQ(std::make_pair(g->FGrid->currentRow(), g->FGrid->currentCol()), std::make_pair(6, 2));
+    EXPECT_EQ(g->FGrid->editor(), nullptr);
+
+    windowinput::clickAt(g->cmdSave);
+    EXPECT_EQ(g->saveInfo->text(), QString("保存王 小明体检数据成功！"));
+    // A choice is stored as its option's start number.
+    EXPECT_EQ(resultsOf(7, 10), QString("11=/-1/ 12=4.9/-1/少看屏幕 50=别的项目/-1/ 129=0.50/0/ 130=/-1/ 131=+1.00/-1/ "
+                                        "132=/-1/ 147=1/-1/ 148=1/-1/ 9999=/-1/"));
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+    EXPECT_EQ(warnings.texts(), QStringList());
 }
 
 TEST_F(ClassEntry, HiddenItemsKeepTheirResultsAndAFailedSaveKeepsTheStoredRows) {

@@ -13,6 +13,7 @@
 #include "testsupport/datekeys.h"
 #include "testsupport/errorwindow.h"
 #include "testsupport/gridkeys.h"
+#include "testsupport/seentable.h"
 #include "vision/core/frmMain.h"
 #include "vision/core/localtables.h"
 #include "vision/core/modMain.h"
@@ -258,6 +259,8 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
     ASSERT_EQ(w.txtAge->text(), "5岁1个月");
     ScriptedResponder r;
     int rows = 0;
+    testsupport::SeenTable seen("单个儿童视力筛查测评, a child of 5 years, then a click on 仅保存",
+                                {"notation", "item", "typed", "cell after", "自动评价", "told", "stored in sj"});
     for (const TypedValue& c : ofAFiveYearOld()) {
         const QString typed = QString::fromUtf8(c.typed);
         SCOPED_TRACE(::testing::Message() << (c.row == rightAcuity ? "acuity " : "sphere ") << c.typed
@@ -287,6 +290,9 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
             EXPECT_EQ(w.FGrid->cellText(c.row, 3), wasGrade);
         }
         EXPECT_EQ(sjColumn("id").size(), rows);
+        seen.add({c.slModel == 0 ? "对数值" : "非对数值", c.row == rightAcuity ? "右眼视力" : "右眼球镜", typed,
+                  w.FGrid->cellText(c.row, 2), w.FGrid->cellText(c.row, 3), r.texts().join(u'|'),
+                  c.told.isEmpty() ? sjColumn("iSmallId" + QString::number(c.row)).value(rows - 1) : "(no row)"});
     }
     st().slModel = 0;
 
@@ -326,6 +332,61 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
 // report and the history grade the stored values: a check date or birthday
 // typed after the values grades them again. (Graded only as typed, 4.8 kept
 // 视力正常 on screen while it was stored, printed and listed as 低常.)
+// The list cells of the walk-in window take their item from the keyboard:
+// the eye positions of the entry grid, and in the history the sex and the eye
+// positions of a row. What the cells show is what "仅保存" and "更新行" store.
+TEST_F(WalkIn, ListCellsTakeTheirItemFromTheKeyboard) {
+    testsupport::QtWarnings warnings;
+    frmSJ& w = start();
+    w.showNormal();
+    w.resize(1600, 1000);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.txtName->setText("键盘");
+    ScriptedResponder r;
+    struct Case {
+        Grid* grid;
+        int row, col;
+        const char* keys;
+        const char* after;
+    };
+    const auto keysInto = [&](const Case& k) {
+        SCOPED_TRACE(testing::Message() << "row " << k.row << " column " << k.col << ": " << k.keys);
+        testsupport::clickCellInWindow(*k.grid, k.row, 1);
+        testsupport::clickCellInWindow(*k.grid, k.row, k.col);
+        ASSERT_EQ(std::make_pair(k.grid->currentRow(), k.grid->currentCol()), std::make_pair(k.row, k.col));
+        testsupport::pressKeys(&w, QString::fromUtf8(k.keys));
+        EXPECT_EQ(k.grid->editor(), nullptr);
+        EXPECT_EQ(k.grid->cellText(k.row, k.col), QString::fromUtf8(k.after));
+    };
+    for (const Case& k : std::initializer_list<Case>{
+             {w.FGrid, 7, 2, "斜 Enter", "斜视"},
+             {w.FGrid, 8, 2, "F4 Down Enter", "正位"},
+             {w.FGrid, 8, 2, "Alt+Down Down Escape", "正位"},
+             {w.FGrid, 7, 2, "ime:其他 Escape", "斜视"},
+         })
+        keysInto(k);
+    windowinput::clickAt(w.cmdSave);
+    EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+    EXPECT_EQ(localScalar("select iSmallId7||'|'||iSmallId8 from sj where sName='键盘'"), "1|0");
+
+    const int row = rowOf(w.gridH, "键盘");
+    ASSERT_GT(row, 0);
+    ASSERT_EQ(w.gridH->cellText(row, 15), "斜视");
+    for (const Case& k : std::initializer_list<Case>{
+             {w.gridH, row, 6, "男 Enter", "男"},
+             {w.gridH, row, 15, "F2 Down Enter", "其他"},
+             {w.gridH, row, 16, "ime:斜 Enter", "斜视"},
+             {w.gridH, row, 16, "F4 Up Escape", "斜视"},
+         })
+        keysInto(k);
+    r.messages.clear();
+    windowinput::clickAt(w.cmdUpdate);
+    EXPECT_EQ(r.texts(), QStringList{"更新成功！"});
+    EXPECT_EQ(localScalar("select iSex||'|'||iSmallId7||'|'||iSmallId8 from sj where sName='键盘'"), "1|2|1");
+    EXPECT_EQ(warnings.texts(), QStringList());
+}
+
 TEST_F(WalkIn, TheGradesOnScreenFollowTheDatesAsTheStoredAndPrintedGradesDo) {
     frmSJ& w = start();
     w.activateWindow();
