@@ -43,14 +43,70 @@ QString fileInUseReportText(const QString& moduleName, const QString& procName, 
 
 bool isConnectionGone(const platform::AppError& e) { return platform::isConnectionLost(e); }
 
+ConnectionGone connectionGoneCause(const platform::AppError& e) {
+    if (!platform::isConnectionRefused(e))
+        return ConnectionGone::NoServer;
+    switch (e.number()) {
+    case 1045:  // access denied for the user, with or without a password
+    case 1698:
+    case 1130:  // no account for the host the program connects from
+        return ConnectionGone::LogOnRefused;
+    case 1049:
+        return ConnectionGone::DatabaseMissing;
+    case 1044:  // the log-on accepted, the database not there or not for this user
+        return ConnectionGone::DatabaseRefused;
+    default:
+        return ConnectionGone::Refused;
+    }
+}
+
+QString connectionGoneNote(ConnectionGone cause) {
+    if (cause == ConnectionGone::NoServer)
+        return QStringLiteral("与数据库服务器的连接断开了，这不是数据库里的数据出了问题。"
+                              "请按下面的方法让数据库服务器运行起来，然后再试一次。");
+    return QStringLiteral("与数据库服务器的连接断开了。重新连接时数据库服务器回答了，但是拒绝了连接，"
+                          "这不是数据库里的数据出了问题。请按下面的方法处理，然后再试一次。");
+}
+
+namespace {
+
+QString connectionGoneRemedy(ConnectionGone cause) {
+    const QString again = QStringLiteral("然后再做一次刚才的操作：程序会自己重新连接，不用重新启动程序。");
+    switch (cause) {
+    case ConnectionGone::NoServer:
+        break;
+    case ConnectionGone::LogOnRefused:
+        return QStringLiteral("[排除方法] 数据库服务器在运行，但是不接受程序的登录：程序设置里的数据库用户或密码"
+                              "与服务器上的账户不再相符，例如恢复的备份带来了别的账户。请让管理员把程序设置里的密码"
+                              "改成服务器上这个用户现在的密码，或者在服务器上恢复这个用户和它的密码，") +
+               again;
+    case ConnectionGone::DatabaseMissing:
+        return QStringLiteral("[排除方法] 数据库服务器在运行，但是服务器上没有上面说的数据库，例如幼儿园的数据库"
+                              "被删除了或者没有恢复。请先把这个数据库导入或恢复到服务器上，") +
+               again;
+    case ConnectionGone::DatabaseRefused:
+        return QStringLiteral("[排除方法] 数据库服务器在运行，也接受了登录，但是不让程序设置里的数据库用户使用上面说的"
+                              "数据库：服务器上没有这个数据库（例如幼儿园的数据库被删除了或者没有恢复），或者这个用户"
+                              "没有使用它的权限（例如恢复的备份带来了别的账户）。请先把这个数据库导入或恢复到服务器上，"
+                              "或者让管理员给这个用户使用它的权限，") +
+               again;
+    case ConnectionGone::Refused:
+        return QStringLiteral("[排除方法] 数据库服务器在运行，但是拒绝了连接，原因是上面服务器说的话。请按这个原因处理"
+                              "（例如服务器说连接太多时，等一会儿），") +
+               again;
+    }
+    return QStringLiteral("[排除方法] 数据库服务器没有在运行，或者正在重新启动。请先启动数据库服务器，或者等它重新启动好，") +
+           again;
+}
+
+}  // namespace
+
 QString connectionGoneReportText(const QString& moduleName, const QString& procName, const QString& description,
-                                 const QString& lastSql) {
+                                 const QString& lastSql, ConnectionGone cause) {
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("在") + moduleName + QStringLiteral(" 的 ") + procName + QStringLiteral("中发生如下错误：") +
-           crlf + QStringLiteral("[错误描述]") + description + crlf + crlf +
-           QStringLiteral("[排除方法] 数据库服务器没有在运行，或者正在重新启动。请先启动数据库服务器，或者等它重新启动好，"
-                          "然后再做一次刚才的操作：程序会自己重新连接，不用重新启动程序。") +
-           crlf + crlf + QStringLiteral("[相关sql]") + lastSql + crlf;
+           crlf + QStringLiteral("[错误描述]") + description + crlf + crlf + connectionGoneRemedy(cause) + crlf + crlf +
+           QStringLiteral("[相关sql]") + lastSql + crlf;
 }
 
 namespace {
@@ -93,9 +149,9 @@ void reportError(const platform::AppError& e, const QString& procName, const QSt
             fileInUseReportText(moduleName, procName, e.description()));
     } else if (showForm && isConnectionGone(e)) {
         ++errorsReported;
-        showWithoutRepair(QStringLiteral("与数据库服务器的连接断开了，这不是数据库里的数据出了问题。"
-                                         "请按下面的方法让数据库服务器运行起来，然后再试一次。"),
-                          connectionGoneReportText(moduleName, procName, e.description(), db.lastSql));
+        const ConnectionGone cause = connectionGoneCause(e);
+        showWithoutRepair(connectionGoneNote(cause),
+                          connectionGoneReportText(moduleName, procName, e.description(), db.lastSql, cause));
     } else {
         reportError(e.description(), e.source(), procName, moduleName, showForm);
         return;

@@ -24,14 +24,25 @@ QString fileInUseReportText(const QString& moduleName, const QString& procName, 
 
 // The connection to the database server is gone and could not be made
 // again (platform::isConnectionLost): repairing the tables cannot help, so
-// its error window offers no repair and says to start the server, or wait
-// until it is back, and try again.
+// its error window offers no repair and says what to do for the cause, then
+// to try again.
 bool isConnectionGone(const platform::AppError& e);
+// Why a connection gone could not be made again. No server answered (it is
+// stopped or restarting: start it, or wait until it is back), or it answered
+// and refused (platform::isConnectionRefused): the log-on (1045, 1698, 1130:
+// the database user or password of the settings no longer match its
+// accounts), the database (1049: not on the server; 1044: not there, or not
+// for this user), or for a reason of its own, which its words name.
+enum class ConnectionGone { NoServer, LogOnRefused, DatabaseMissing, DatabaseRefused, Refused };
+ConnectionGone connectionGoneCause(const platform::AppError& e);
+// The note of that window: the connection is gone, not the data; for a
+// refusal, that the server answered and refused.
+QString connectionGoneNote(ConnectionGone cause);
 // The text of that window: where it happened, the description (which says
-// that the connection is gone, with the server's SQLSTATE and number), what
-// to do and the statement last run.
+// that the connection is gone, with the SQLSTATE, number and words of the
+// server or the driver), what to do for the cause and the statement last run.
 QString connectionGoneReportText(const QString& moduleName, const QString& procName, const QString& description,
-                                 const QString& lastSql);
+                                 const QString& lastSql, ConnectionGone cause = ConnectionGone::NoServer);
 
 // Reports an error that a routine's handler caught: the modal error window
 // (showForm set) or a message box with the description; then closes the

@@ -5,6 +5,7 @@
 #include "platform/settings/appfolder.h"
 #include "platform/shell/shell.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -55,14 +56,13 @@ void OwnServerTest::TearDown() {
     env.reset();
 }
 
-void OwnServerTest::startServer() {
+void OwnServerTest::startServer(bool makeVanto) {
     const QString app = env->appFolder();
-    ASSERT_EQ(platform::shell::run(sourceRoot() + QStringLiteral("/scripts/testdb"),
-                                   {QStringLiteral("start"), QStringLiteral("--base"), base, QStringLiteral("--datadir"),
-                                    app + QStringLiteral("/server/vanto-data/data"), QStringLiteral("--app"), app,
-                                    QStringLiteral("--vanto")},
-                                   120000),
-              0);
+    QStringList args = {QStringLiteral("start"), QStringLiteral("--base"), base, QStringLiteral("--datadir"),
+                        app + QStringLiteral("/server/vanto-data/data"), QStringLiteral("--app"), app};
+    if (makeVanto)
+        args << QStringLiteral("--vanto");
+    ASSERT_EQ(platform::shell::run(sourceRoot() + QStringLiteral("/scripts/testdb"), args, 120000), 0);
 }
 
 void OwnServerTest::stopServer() {
@@ -85,6 +85,41 @@ void OwnServerTest::restartServer() {
     ASSERT_NO_FATAL_FAILURE(stopServer());
     ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_NE(serverPid(), before);
+}
+
+QString OwnServerTest::vantoPassword() const {
+    return platform::programSetting(QStringLiteral("database/userPassword"));
+}
+
+void OwnServerTest::setVantoPassword(const QString& password) {
+    // On the server's own database: vanto may be away.
+    platform::Connection c;
+    c.open(QString(adminConnectionString())
+               .replace(QStringLiteral(";DATABASE=vanto;"), QStringLiteral(";DATABASE=mysql;")));
+    // The statement takes no parameter markers; the tests' passwords are
+    // letters and digits.
+    ASSERT_FALSE(password.contains(QLatin1Char('\'')) || password.contains(QLatin1Char('\\')));
+    for (const char* host : {"localhost", "127.0.0.1"})
+        c.execute(QStringLiteral("ALTER USER 'vanto'@'%1' IDENTIFIED BY '%2'").arg(QLatin1String(host), password));
+}
+
+namespace {
+QString vantoFolder(const QString& app, bool away) {
+    return app + (away ? QStringLiteral("/server/vanto-data/vanto.away")
+                       : QStringLiteral("/server/vanto-data/data/vanto"));
+}
+}  // namespace
+
+void OwnServerTest::takeVantoAway() {
+    ASSERT_NO_FATAL_FAILURE(stopServer());
+    ASSERT_TRUE(QDir().rename(vantoFolder(env->appFolder(), false), vantoFolder(env->appFolder(), true)));
+    ASSERT_NO_FATAL_FAILURE(startServer(false));
+}
+
+void OwnServerTest::bringVantoBack() {
+    ASSERT_NO_FATAL_FAILURE(stopServer());
+    ASSERT_TRUE(QDir().rename(vantoFolder(env->appFolder(), true), vantoFolder(env->appFolder(), false)));
+    ASSERT_NO_FATAL_FAILURE(startServer());
 }
 
 QString OwnServerTest::adminConnectionString() const {

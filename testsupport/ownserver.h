@@ -17,8 +17,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the server of this install folder (again), on the same data.
-    void startServer();
+    // Starts the server of this install folder (again), on the same data;
+    // with makeVanto, vanto is made from the schema when it is missing.
+    void startServer(bool makeVanto = true);
     // Stops it as an administrator would (a clean shutdown); it stays away
     // until startServer. The program is not told.
     void stopServer();
@@ -37,6 +38,18 @@ protected:
     // With a read lock only the first statement that writes to it waits.
     enum class Lock { Write, Read };
     void killDuring(const QString& table, const std::function<void()>& action, Lock lock = Lock::Write);
+
+    // What a restore can leave on the server, the program not told. The
+    // database user vanto's password on both of its accounts (localhost and
+    // 127.0.0.1), set by the administrator; vantoPassword() is the one the
+    // program settings hold.
+    void setVantoPassword(const QString& password);
+    QString vantoPassword() const;
+    // Stops the server, takes the database vanto's folder out of its data
+    // directory (a restore that did not bring it) or puts it back, and starts
+    // the server again.
+    void takeVantoAway();
+    void bringVantoBack();
 
     // A statement as the server's administrator, on vanto.
     void exec(const QString& sql, const platform::Params& params = {});

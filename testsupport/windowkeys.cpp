@@ -63,6 +63,12 @@ QPoint pointOn(QWidget* widget) {
     return {};
 }
 
+void clickOn(QWidget* widget) {
+    const QPoint at = pointOn(widget);
+    ASSERT_FALSE(at.isNull()) << "nothing of it is in sight";
+    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 void expectEscape(const EscapeCase& c) {
     SCOPED_TRACE(c.window.toStdString());
     std::unique_ptr<QWidget> w = c.open();

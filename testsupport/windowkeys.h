@@ -24,6 +24,9 @@ void pressEscape(QWidget* widget);
 // middle of its width, as near its middle height as its parts left in
 // sight allow. A null point when nothing of it is in sight.
 QPoint pointOn(QWidget* widget);
+// A click of the left button sent to widget's window at pointOn(widget), as
+// the mouse sends it: whatever is drawn there takes it.
+void clickOn(QWidget* widget);
 
 // One window in a table of what Escape does: open makes it (shown or not),
 // type puts a value into it by keys where it has one, kept checks after

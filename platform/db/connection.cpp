@@ -72,6 +72,12 @@ void* Connection::statementHandle(const char* source) {
 
 namespace {
 
+// The server's own error numbers: 1000 to 1999, and MariaDB's later ones
+// from 3000 (4151, an account locked). The client library's lie between
+// them (2002 and 2003: no server to connect to) and from 5000; the driver's
+// own failures carry none.
+bool isServerNumber(long n) { return (n >= 1000 && n < 2000) || (n >= 3000 && n < 5000); }
+
 QString lostText(const AppError& e) {
     return QStringLiteral("（SQLSTATE %1，错误号 %2）：").arg(e.sqlState().isEmpty() ? QStringLiteral("-") : e.sqlState())
                .arg(e.number()) +
@@ -91,10 +97,21 @@ void Connection::reopen(const char* source) {
         connectionString_ = cs;
         lost_ = true;
         // The statement fails because the connection is gone, whatever the
-        // driver calls the failed connect (a refused log-on, no server): a
-        // SQLSTATE of class 08 says so, 08001 "unable to establish
-        // connection" unless the driver gave one; its own stays in the text.
-        const QString state = e.sqlState().startsWith(QLatin1String("08")) ? e.sqlState() : QStringLiteral("08001");
+        // driver calls the failed connect: a SQLSTATE of class 08 says so.
+        // With a number of the server's own the server answered and refused
+        // the log-on or the database, and 08004 "server rejected the
+        // connection" tells that apart from no server at all, 08001 "unable
+        // to establish connection" unless the driver gave a state of class
+        // 08. What the server or the driver said stays in the text, with its
+        // own SQLSTATE and number.
+        if (isServerNumber(e.number()))
+            throw AppError(e.number(), QString::fromLatin1(source),
+                           QStringLiteral("与数据库服务器的连接已断开，重新连接没有成功，数据库服务器拒绝了连接") +
+                               lostText(e),
+                           QStringLiteral("08004"));
+        const QString state = e.sqlState().startsWith(QLatin1String("08")) && e.sqlState() != QLatin1String("08004")
+                                  ? e.sqlState()
+                                  : QStringLiteral("08001");
         throw AppError(e.number(), QString::fromLatin1(source),
                        QStringLiteral("与数据库服务器的连接已断开，重新连接没有成功") + lostText(e), state);
     }
@@ -193,6 +210,10 @@ bool unsafeInRead(const QString& word) {
 bool wordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() >= 0x80; }
 
 }  // namespace
+
+bool isConnectionRefused(const AppError& e) {
+    return e.sqlState() == QLatin1String("08004") && isServerNumber(e.number());
+}
 
 bool isRetryableRead(const QString& sql) {
     // Comments could hide a quote or a word from this scan; the programs'

@@ -23,7 +23,10 @@ class Statement;
 // itself never reconnects): once the server is back, the program goes on
 // without a restart. While the server is still away, that statement fails
 // with the reason the new connection failed, again saying the connection is
-// lost, and with a SQLSTATE of class 08 (isConnectionLost). A transaction
+// lost, and with a SQLSTATE of class 08 (isConnectionLost). When the server
+// answered and refused the new connection (the log-on, or the database:
+// isConnectionRefused), the statement fails with the server's number and,
+// in the text, its SQLSTATE and its words. A transaction
 // open when the connection was lost is not carried over: its further
 // statements fail until it is rolled back.
 //
@@ -34,7 +37,9 @@ class Statement;
 // connection is still lost (the server is not back), the read fails with its
 // first error, as it would have without the second try. A statement that
 // may write is never run again (it may have been done before the
-// connection broke), nor is any statement inside a transaction.
+// connection broke), nor is any statement inside a transaction. A second
+// try that the server refused says so at once: the server answered, and
+// what it said is more use than the first error.
 class Connection {
 public:
     Connection();
@@ -109,6 +114,14 @@ bool isDriverMissing(const AppError& e);
 // The failure says the connection to the server is gone (SQLSTATE class 08,
 // or the client library's "server has gone away" and "lost connection").
 bool isConnectionLost(const AppError& e);
+// A lost connection that could not be made again because the server
+// answered and refused it (a log-on it no longer accepts, a database it does
+// not have or does not let the user use, an account locked, too many
+// connections...): SQLSTATE 08004 with the server's own error number (1000
+// to 1999: 1045, 1044, 1049...; MariaDB's from 3000 to 4999: 4151...).
+// Without it no server answered (the client library's numbers, 2002,
+// 2003...).
+bool isConnectionRefused(const AppError& e);
 // The statement only reads, and reads the same on any new connection, so
 // running it once more after the connection was lost is safe: one SELECT or
 // SHOW, without INTO, a row lock, a user or session variable, or a function

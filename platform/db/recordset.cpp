@@ -242,11 +242,12 @@ void Recordset::open(const QString& sql, Connection& connection, const Params& p
             throw;
         try {
             run(sql, connection, params);
-        } catch (const AppError&) {
+        } catch (const AppError& again) {
             // The server is still away (or went again): the read fails as it
             // would have without the second try, and the next statement
-            // tries to connect again.
-            if (connection.isLost())
+            // tries to connect again. A server that answered and refused the
+            // new connection is told as what it said.
+            if (connection.isLost() && !isConnectionRefused(again))
                 throw AppError(lost);
             throw;
         }

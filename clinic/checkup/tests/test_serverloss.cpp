@@ -15,6 +15,7 @@
 #include "testsupport/errorwindow.h"
 #include "platform/db/recordset.h"
 #include "testsupport/responder.h"
+#include "testsupport/windowkeys.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -236,6 +237,50 @@ TEST_F(ServerLoss, WhileTheServerIsStoppedASaveSaysTheConnectionIsGoneWithoutRep
     EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
     EXPECT_EQ(r.dialogTitles.size(), windows);
     EXPECT_EQ(stored(), (QStringList{"1=76", "2=10", "9999", "3", "4", "5"}));
+}
+
+// The server came back from a restore that brought another password for the
+// database user, and then from one that did not bring the database vanto:
+// each save, clicked as the nurse clicks it, says in the error window
+// without the repair what the server said and what to do for that cause,
+// not to start the server; once the cause is mended, the first save stores.
+TEST_F(ServerLoss, AReconnectTheServerRefusesIsToldAsWhatTheServerSaidUntilTheCauseIsMended) {
+    ScriptedResponder r;
+    clinic::frmSJ w;
+    ASSERT_NO_FATAL_FAILURE(enterCheckup(r, w));
+    const QString where = "在frmSJ 的 cmdSaveAll_Click()中发生如下错误：";
+    const QString firstRead = "select iSex,dBirthday from childsjtab where sNo=?";
+    const auto expectRefusedSaves = [&](common::ConnectionGone cause, const QString& state, long number,
+                                        const QString& words) {
+        // The save whose first statement finds the connection gone, and the
+        // next one, which connects again first.
+        for (int save = 0; save < 2; ++save) {
+            SCOPED_TRACE(save);
+            testsupport::expectConnectionRefused(
+                testsupport::errorWindowOf(r, [&] { testsupport::clickOn(w.cmdSaveAll); }), where, cause, state,
+                number, words, firstRead);
+        }
+        EXPECT_FALSE(r.texts().contains("保存成功！"));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(restartServer());
+    ASSERT_NO_FATAL_FAILURE(setVantoPassword("another1"));
+    expectRefusedSaves(common::ConnectionGone::LogOnRefused, "28000", 1045, "Access denied for user 'vanto'@");
+    ASSERT_NO_FATAL_FAILURE(setVantoPassword(vantoPassword()));
+    const qsizetype windows = r.dialogTitles.size();
+    testsupport::clickOn(w.cmdSaveAll);
+    EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+    EXPECT_EQ(r.dialogTitles.size(), windows);
+    EXPECT_EQ(stored(), (QStringList{"1=76", "2=10", "9999", "3", "4", "5"}));
+
+    r.messages.clear();
+    ASSERT_NO_FATAL_FAILURE(takeVantoAway());
+    checkuptest::type(w.gridSZFY, 2, 2, "11");
+    expectRefusedSaves(common::ConnectionGone::DatabaseMissing, "42000", 1049, "Unknown database 'vanto'");
+    ASSERT_NO_FATAL_FAILURE(bringVantoBack());
+    testsupport::clickOn(w.cmdSaveAll);
+    EXPECT_TRUE(r.texts().contains("保存成功！")) << r.texts().join("|").toStdString();
+    EXPECT_EQ(stored(), (QStringList{"1=76", "2=11", "9999", "3", "4", "5"}));
 }
 
 // The server was restarted while the program sat idle, holding a

@@ -4,11 +4,17 @@
 #include "common/connect.h"
 #include "common/errors.h"
 #include "common/frmErr.h"
+#include "platform/base/apperror.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
+
+#include <functional>
 
 using testsupport::ScriptedResponder;
 
@@ -94,6 +100,93 @@ TEST_F(ErrorReport, RepairOfADatabaseWithoutTables) {
     r.onDialog([&](QDialog* d) { qobject_cast<common::frmErr*>(d)->cmdDBR->click(); });
     common::reportError("x", "s", "p()", "m");
     EXPECT_EQ(r.texts(), (QStringList{"点“确定”开始修复！", "修复数据库成功，您可以继续使用了！"}));
+}
+
+// The program's connection is lost, and the server answers the new one and
+// refuses it: the error window says what the server said and what to do for
+// that cause (a log-on, a database missing or not allowed, a reason of the
+// server's own), without the repair; once the cause is mended the next
+// statement goes through.
+TEST_F(ErrorReport, ARefusedReconnectIsToldWithWhatToDoForItsCause) {
+    const QString user = dbName() + "_u";
+    const QString db = dbName() + "_kg";
+    const QString account = QString("'%1'@'127.0.0.1'").arg(user);
+    const auto dropBoth = qScopeGuard([&] {
+        try {
+            exec("DROP USER IF EXISTS " + account);
+            exec(QString("DROP DATABASE IF EXISTS `%1`").arg(db));
+        } catch (const platform::AppError&) {
+        }
+    });
+    const auto grant = [&] { exec(QString("GRANT ALL PRIVILEGES ON `%1`.* TO %2").arg(db, account)); };
+    const auto makeDatabase = [&] {
+        exec(QString("CREATE DATABASE `%1`").arg(db));
+        exec(QString("CREATE TABLE `%1`.people (sName VARCHAR(50))").arg(db));
+        exec(QString("INSERT INTO `%1`.people VALUES ('王小明')").arg(db));
+    };
+    exec(QString("CREATE USER %1 IDENTIFIED BY 'pw1'").arg(account));
+    grant();
+    makeDatabase();
+    QSettings s(qEnvironmentVariable("VANTO_TESTDB_APP") + "/config/program.ini", QSettings::IniFormat);
+    const QString connection = QString("DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;PORT=%1;DATABASE=%2;UID=%3;"
+                                       "pwd=pw1;CHARSET=utf8mb4")
+                                   .arg(s.value("database/port").toString(), db, user);
+    const struct Case {
+        const char* what;
+        std::function<void()> cause, mend;
+        common::ConnectionGone gone;
+        const char* state;
+        long number;
+        const char* words;
+    } cases[] = {
+        {"password changed", [&] { exec(QString("ALTER USER %1 IDENTIFIED BY 'pw2'").arg(account)); },
+         [&] { exec(QString("ALTER USER %1 IDENTIFIED BY 'pw1'").arg(account)); }, common::ConnectionGone::LogOnRefused,
+         "28000", 1045, "Access denied for user"},
+        {"database dropped", [&] { exec(QString("DROP DATABASE `%1`").arg(db)); }, makeDatabase,
+         common::ConnectionGone::DatabaseMissing, "42000", 1049, "Unknown database"},
+        {"database no longer granted",
+         [&] { exec(QString("REVOKE ALL PRIVILEGES ON `%1`.* FROM %2").arg(db, account)); }, grant,
+         common::ConnectionGone::DatabaseRefused, "42000", 1044, "Access denied for user"},
+        {"account locked", [&] { exec(QString("ALTER USER %1 ACCOUNT LOCK").arg(account)); },
+         [&] { exec(QString("ALTER USER %1 ACCOUNT UNLOCK").arg(account)); }, common::ConnectionGone::Refused, "HY000",
+         4151, "this account is locked"},
+    };
+    auto& st = clinic::state();
+    st.dbConnection.open(connection);
+    ScriptedResponder r;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        platform::Recordset id;
+        id.open("SELECT CONNECTION_ID()", st.dbConnection);
+        const QString killed = QString::number(id.field(0).toString().toLongLong());
+        id.close();
+        k.cause();
+        exec("KILL CONNECTION " + killed);
+
+        // What a routine's handler does with the failure of its read.
+        const auto readPeople = [&] {
+            try {
+                st.lastSql = "SELECT sName FROM people";
+                st.dbRecordset.open(st.lastSql, st.dbConnection);
+                const QString name = st.dbRecordset.field("sName").toString();
+                st.dbRecordset.close();
+                return name;
+            } catch (const platform::AppError& e) {
+                common::reportError(e, "readPeople()", "modPub");
+                return QString();
+            }
+        };
+        for (int read = 0; read < 2; ++read)
+            testsupport::expectConnectionRefused(testsupport::errorWindowOf(r, [&] { readPeople(); }),
+                                                 "在modPub 的 readPeople()中发生如下错误：", k.gone, k.state, k.number,
+                                                 k.words, "SELECT sName FROM people");
+        EXPECT_FALSE(st.dbRecordset.isOpen());
+
+        k.mend();
+        const qsizetype windows = r.dialogTitles.size();
+        EXPECT_EQ(readPeople(), "王小明");
+        EXPECT_EQ(r.dialogTitles.size(), windows);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include <QScopeGuard>
 #include <QSettings>
 
 using platform::AppError;
@@ -283,57 +284,105 @@ TEST(RetryableRead, OnlyAPlainReadIsRunAgain) {
         EXPECT_EQ(platform::isRetryableRead(QString::fromUtf8(k.sql)), k.read) << k.sql;
 }
 
-TEST_F(DbLayer, WhileTheServerCannotBeReachedEveryStatementSaysTheConnectionIsGone) {
+// The connection is lost, and when the program connects again the server
+// answers and refuses: a password or a user that a restore changed, a
+// database that was dropped or that the user may no longer use, an account
+// locked. Every statement says what the server said, with its number and
+// SQLSTATE, as a lost connection that the next statement tries again; the
+// read that found the connection gone too, as its second try met the
+// refusal; a write is not run. Once the cause is mended, the first
+// statement goes through.
+TEST_F(DbLayer, AReconnectTheServerRefusesSaysWhatTheServerSaidUntilTheCauseIsMended) {
     const QString user = dbName() + "_u";
-    exec(QString("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY 'pw1'").arg(user));
-    exec(QString("GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'127.0.0.1'").arg(dbName(), user));
+    const QString db = dbName() + "_kg";
+    const QString account = QString("'%1'@'127.0.0.1'").arg(user);
+    const auto grant = [&] { exec(QString("GRANT ALL PRIVILEGES ON `%1`.* TO %2").arg(db, account)); };
+    const auto makeDatabase = [&] {
+        exec(QString("CREATE DATABASE `%1`").arg(db));
+        exec(QString("CREATE TABLE `%1`.people (sName VARCHAR(50))").arg(db));
+    };
+    const auto dropBoth = qScopeGuard([&] {
+        try {
+            exec("DROP USER IF EXISTS " + account);
+            exec(QString("DROP DATABASE IF EXISTS `%1`").arg(db));
+        } catch (const AppError&) {
+        }
+    });
+    exec(QString("CREATE USER %1 IDENTIFIED BY 'pw1'").arg(account));
+    grant();
+    makeDatabase();
+    const struct Case {
+        const char* what;
+        std::function<void()> cause, mend;
+        long number;
+        const char* serverState;
+        const char* serverWords;
+    } cases[] = {
+        {"password changed", [&] { exec(QString("ALTER USER %1 IDENTIFIED BY 'pw2'").arg(account)); },
+         [&] { exec(QString("ALTER USER %1 IDENTIFIED BY 'pw1'").arg(account)); }, 1045, "28000",
+         "Access denied for user"},
+        {"user dropped", [&] { exec("DROP USER " + account); },
+         [&] {
+             exec(QString("CREATE USER %1 IDENTIFIED BY 'pw1'").arg(account));
+             grant();
+         },
+         1045, "28000", "Access denied for user"},
+        {"database dropped", [&] { exec(QString("DROP DATABASE `%1`").arg(db)); }, makeDatabase, 1049, "42000",
+         "Unknown database"},
+        {"database no longer granted",
+         [&] { exec(QString("REVOKE ALL PRIVILEGES ON `%1`.* FROM %2").arg(db, account)); }, grant, 1044, "42000",
+         "Access denied for user"},
+        // One of MariaDB's numbers above the client library's.
+        {"account locked", [&] { exec(QString("ALTER USER %1 ACCOUNT LOCK").arg(account)); },
+         [&] { exec(QString("ALTER USER %1 ACCOUNT UNLOCK").arg(account)); }, 4151, "HY000", "this account is locked"},
+    };
     QSettings s(qEnvironmentVariable("VANTO_TESTDB_APP") + "/config/program.ini", QSettings::IniFormat);
     Connection own;
     own.open(QString("DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;PORT=%1;DATABASE=%2;UID=%3;pwd=pw1")
-                 .arg(s.value("database/port").toString(), dbName(), user));
-    Recordset rs;
-    rs.open("SELECT CONNECTION_ID()", own);
-    const QString id = rs.field(0).toString();
-    rs.close();
-    // The log-on is refused from now on, so connecting again cannot succeed.
-    exec(QString("ALTER USER '%1'@'127.0.0.1' IDENTIFIED BY 'pw2'").arg(user));
-    admin().execute("KILL CONNECTION " + QString::number(id.toLongLong()));
+                 .arg(s.value("database/port").toString(), db, user));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Recordset rs;
+        rs.open("SELECT CONNECTION_ID()", own);
+        const QString id = rs.field(0).toString();
+        rs.close();
+        k.cause();
+        admin().execute("KILL CONNECTION " + QString::number(id.toLongLong()));
 
-    // The read that finds the connection gone cannot be run again either:
-    // it fails as it would have without the second try.
-    try {
-        rs.open("SELECT sName FROM people", own);
-        FAIL();
-    } catch (const AppError& e) {
-        EXPECT_TRUE(e.description().startsWith("与数据库服务器的连接已断开（SQLSTATE ")) << e.description().toStdString();
-        EXPECT_TRUE(platform::isConnectionLost(e));
+        const auto expectRefused = [&](const std::function<void()>& statement, const char* source) {
+            try {
+                statement();
+                ADD_FAILURE() << "ran on a refused connection";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.number(), k.number);
+                EXPECT_EQ(e.source(), QString(source));
+                EXPECT_EQ(e.sqlState(), QString("08004"));
+                EXPECT_TRUE(e.description().startsWith(
+                    QString("与数据库服务器的连接已断开，重新连接没有成功，数据库服务器拒绝了连接（SQLSTATE %1，错误号 %2）：")
+                        .arg(k.serverState)
+                        .arg(k.number)))
+                    << e.description().toStdString();
+                EXPECT_TRUE(e.description().contains(k.serverWords)) << e.description().toStdString();
+                EXPECT_TRUE(platform::isConnectionLost(e));
+                EXPECT_TRUE(platform::isConnectionRefused(e));
+            }
+            EXPECT_TRUE(own.isLost());
+            EXPECT_TRUE(own.isOpen());
+        };
+        // The read that finds the connection gone, and its second try.
+        expectRefused([&] { rs.open("SELECT sName FROM people", own); }, "Recordset.Open");
+        expectRefused([&] { own.execute("INSERT INTO people (sName) VALUES ('lost')"); }, "Connection.Execute");
+        expectRefused([&] { rs.open("SELECT sName FROM people", own); }, "Recordset.Open");
+
+        k.mend();
+        own.execute("INSERT INTO people (sName) VALUES (?)", {QString(k.what)});
+        EXPECT_FALSE(own.isLost());
+        EXPECT_EQ(scalar(QString("SELECT GROUP_CONCAT(sName) FROM `%1`.people").arg(db)), QString(k.what));
+        exec(QString("DELETE FROM `%1`.people").arg(db));
     }
-    EXPECT_THROW(own.execute("INSERT INTO people (sName) VALUES ('lost')"), AppError);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            rs.open("SELECT sName FROM people", own);
-            FAIL();
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.number(), 1045);
-            EXPECT_EQ(e.source(), QString("Recordset.Open"));
-            // The refused log-on's own SQLSTATE in the text; the error's
-            // says that no connection could be made.
-            EXPECT_TRUE(e.description().startsWith("与数据库服务器的连接已断开，重新连接没有成功（SQLSTATE ") &&
-                        e.description().contains("，错误号 1045）：") && !e.description().contains("SQLSTATE 08001"))
-                << e.description().toStdString();
-            EXPECT_EQ(e.sqlState(), QString("08001"));
-            EXPECT_TRUE(platform::isConnectionLost(e));
-        }
-        EXPECT_TRUE(own.isLost());
-    }
-    exec(QString("ALTER USER '%1'@'127.0.0.1' IDENTIFIED BY 'pw1'").arg(user));
-    own.execute("INSERT INTO people (sName) VALUES ('back')");
-    EXPECT_FALSE(own.isLost());
-    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sName) FROM people"), QString("back"));
     own.close();
     EXPECT_FALSE(own.isOpen());
     EXPECT_THROW(own.execute("SELECT 1"), AppError);
-    exec(QString("DROP USER '%1'@'127.0.0.1'").arg(user));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "testsupport/errorwindow.h"
 #include "testsupport/ownserver.h"
 #include "testsupport/responder.h"
+#include "testsupport/windowkeys.h"
 #include "vision/core/frmMain.h"
 #include "vision/core/modMain.h"
 #include "vision/core/state.h"
@@ -20,6 +21,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTest>
+#include <QWindow>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +81,15 @@ protected:
         return w;
     }
 
+    // On an empty entry (the look-up fills only an empty name), the nurse
+    // types the card number and leaves the box with Tab.
+    static void lookUp(vision::frmSJ* w, const QString& no) {
+        w->txtNo->clear();
+        w->txtName->clear();
+        testsupport::typeInto(w->txtNo, no);
+        QTest::keyClick(w->txtNo->window()->windowHandle(), Qt::Key_Tab);
+    }
+
 private:
     platform::office::OpenHook previousHook_;
 };
@@ -124,6 +138,52 @@ TEST_F(VistrelServerRestart, WhileTheServerIsStoppedALookUpSaysTheConnectionIsGo
     EXPECT_EQ(w->txtName->text(), "王小明");
     EXPECT_EQ(r.dialogTitles.size(), windows);
     EXPECT_FALSE(vision::state().dbConnection.isLost());
+}
+
+// The server came back from a restore that brought another password for the
+// database user, and from one that did not bring the database vanto: each
+// card-number look-up says in the error window without the repair what the
+// server said and what to do for that cause, not to start the server; once
+// the cause is mended, the first look-up finds the child.
+TEST_F(VistrelServerRestart, AReconnectTheServerRefusesIsToldAsWhatTheServerSaidUntilTheCauseIsMended) {
+    ScriptedResponder r;
+    vision::frmSJ* w = startWithChild(r);
+    ASSERT_TRUE(w);
+    const struct Case {
+        const char* what;
+        std::function<void()> cause, mend;
+        common::ConnectionGone gone;
+        const char* state;
+        long number;
+        const char* words;
+    } cases[] = {
+        {"another password",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(restartServer());
+             ASSERT_NO_FATAL_FAILURE(setVantoPassword("another1"));
+         },
+         [&] { ASSERT_NO_FATAL_FAILURE(setVantoPassword(vantoPassword())); }, common::ConnectionGone::LogOnRefused,
+         "28000", 1045, "Access denied for user 'vanto'@"},
+        {"vanto not restored", [&] { ASSERT_NO_FATAL_FAILURE(takeVantoAway()); },
+         [&] { ASSERT_NO_FATAL_FAILURE(bringVantoBack()); }, common::ConnectionGone::DatabaseMissing, "42000", 1049,
+         "Unknown database 'vanto'"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_NO_FATAL_FAILURE(k.cause());
+        for (int lookUps = 0; lookUps < 2; ++lookUps)
+            testsupport::expectConnectionRefused(
+                testsupport::errorWindowOf(r, [&] { lookUp(w, "R1"); }), "在frmSJ 的 txtNo_LostFocus()中发生如下错误：",
+                k.gone, k.state, k.number, k.words,
+                "select sName,iSex,sTel,dBirthday,sCMB2 from childsjtab where id<>0 and sNo=?");
+
+        ASSERT_NO_FATAL_FAILURE(k.mend());
+        const qsizetype windows = r.dialogTitles.size();
+        lookUp(w, "R1");
+        EXPECT_EQ(w->txtName->text(), "王小明");
+        EXPECT_EQ(r.dialogTitles.size(), windows);
+        EXPECT_FALSE(vision::state().dbConnection.isLost());
+    }
 }
 
 }  // namespace
