@@ -22,18 +22,22 @@ namespace {
 class VisionStartup : public vision::testing::VisionTest {
 protected:
     // A command that writes its own path and arguments into a marker file.
+    // The marker is written beside and renamed, so that it never shows
+    // before its line does.
     QString markerCommand(const QString& name) {
         const QString script = env->path(name);
         QFile f(script);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QString("#!/bin/sh\necho \"$0 $*\" > '%1.ran'\n").arg(script).toUtf8());
+        f.write(QString("#!/bin/sh\necho \"$0 $*\" > '%1.part' && mv '%1.part' '%1.ran'\n").arg(script).toUtf8());
         f.close();
         QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return script;
     }
     QString waitForMarker(const QString& script) {
         QFile m(script + ".ran");
-        for (int i = 0; i < 250 && !m.exists(); ++i)
+        // The installer is started, not waited for: a loaded machine may
+        // take a while to run it.
+        for (int i = 0; i < 1500 && !m.exists(); ++i)
             QThread::msleep(20);
         if (!m.open(QIODevice::ReadOnly))
             return {};
