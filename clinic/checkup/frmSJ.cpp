@@ -5,6 +5,7 @@
 #include "common/childregister.h"
 #include "clinic/register/register.h"
 #include "common/errors.h"
+#include "common/pictures.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
@@ -107,11 +108,11 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     txtNo->setEnabled(false);
     cmdSKNo = new QToolButton(frameET);
     cmdSKNo->setToolTip(QStringLiteral("刷卡"));
-    cmdSKNo->setText(QStringLiteral("卡"));
+    common::showPicture(cmdSKNo, common::Picture::SwipeCard);
     place(cmdSKNo, 2400, 270, 330, 330);
     cmdSearchNo = new QToolButton(frameET);
     cmdSearchNo->setToolTip(QStringLiteral("检索"));
-    cmdSearchNo->setText(QStringLiteral("…"));
+    common::showPicture(cmdSearchNo, common::Picture::Search);
     place(cmdSearchNo, 2760, 270, 330, 330);
 
     label(QStringLiteral("姓    名"), frameET, 120, 720);
