@@ -177,6 +177,9 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     gridWG = new platform::Grid(frameWG);
     gridSZFY = new platform::Grid(frameSZFY);
     gridCRB = new platform::Grid(frameCRB);
+    gridWG->setObjectName(QStringLiteral("gridWG"));
+    gridSZFY->setObjectName(QStringLiteral("gridSZFY"));
+    gridCRB->setObjectName(QStringLiteral("gridCRB"));
     // Below their frames' titles, which take 300 twips at the forms' font.
     for (auto* g : {gridWG, gridSZFY, gridCRB})
         g->move(px(150), px(300));
@@ -192,6 +195,7 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     place(Label4, 1800, 300, 9000, 300);
     Label4->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
     gridYFJZ = new platform::Grid(frameYFJZ);
+    gridYFJZ->setObjectName(QStringLiteral("gridYFJZ"));
     gridYFJZ->move(px(120), px(720));
     gridYFJZ->table()->setWordWrap(true);
     gridYFJZ->table()->setTextElideMode(Qt::ElideNone);
