@@ -27,7 +27,9 @@ namespace {
 
 QString withoutSpaces(QString text) { return text.remove(QLatin1Char(' ')); }
 
-const QString kPickerOnly = QStringLiteral("background-color: rgb(192, 192, 255);");
+// Disabled, the boxes keep black text: the picked child is read there, only
+// not edited.
+const QString kPickerOnly = QStringLiteral("background-color: rgb(192, 192, 255); color: black;");
 
 // True when a row of the table carries the card number.
 bool numberUsedIn(const QString& table, const QString& no) {
