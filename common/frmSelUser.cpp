@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/frmUser.h"
 #include "common/listsupport.h"
+#include "common/pictures.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
@@ -30,10 +31,12 @@ frmSelUser::frmSelUser(ChildPickerOpener* opener, QWidget* parent) : QDialog(par
     txtNo->setFixedWidth(110);
     cmdSKOldNo = new QToolButton(frameSearch);
     cmdSKOldNo->setToolTip(QStringLiteral("刷卡"));
+    showPicture(cmdSKOldNo, Picture::SwipeCard);
     txtName = new QLineEdit(frameSearch);
     txtName->setFixedWidth(90);
     cmdSearch = new QPushButton(QStringLiteral("检索"), frameSearch);
     cmdSearch->setToolTip(QStringLiteral("检索"));
+    showPicture(cmdSearch, Picture::Search);
     {
         auto* h = new QHBoxLayout(frameSearch);
         h->addWidget(new QLabel(QStringLiteral("编(卡)号")));

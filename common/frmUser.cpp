@@ -3,6 +3,7 @@
 #include "common/dbstate.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
+#include "common/pictures.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/ui/datepicker.h"
@@ -111,7 +112,6 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
         cmb_[n]->setMinimumWidth(80);
         cmdSelect_[n] = new QToolButton(this);
         cmdSelect_[n]->setObjectName(QStringLiteral("cmdSelect%1").arg(n));
-        cmdSelect_[n]->setText(QStringLiteral("…"));
         cmdSelect_[n]->setVisible(variant_.editors != nullptr);
         connect(cmdSelect_[n], &QToolButton::clicked, this, [this, n] { cmdSelect_Click(n); });
     }
@@ -121,6 +121,8 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
     for (int n = 1; n <= 16; ++n)
         if (tips[n])
             cmdSelect_[n]->setToolTip(QString::fromUtf8(tips[n]));
+    for (int n = 1; n <= 16; ++n)
+        showPicture(cmdSelect_[n], Picture::EditList);
     // A combo with its list button beside it.
     auto withButton = [this](int n) {
         auto* w = new QWidget(this);
@@ -139,11 +141,11 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
     txtNo = lineEdit(frameET, 110);
     cmdSKNo = new QToolButton(frameET);
     cmdSKNo->setToolTip(QStringLiteral("刷卡"));
-    cmdSKNo->setText(QStringLiteral("卡"));
+    showPicture(cmdSKNo, Picture::SwipeCard);
     cmdSKNo->setVisible(variant_.cardReader);
     cmdAutoNo = new QToolButton(frameET);
     cmdAutoNo->setToolTip(QStringLiteral("自动生成一个编号"));
-    cmdAutoNo->setText(QStringLiteral("号"));
+    showPicture(cmdAutoNo, Picture::NewNumber);
     txtName = lineEdit(frameET, 110);
     cmbSex = new QComboBox(frameET);
     cmbSex->setEditable(true);

@@ -78,6 +78,26 @@ QStringList outsideView(platform::Browser& browser) {
     return found.toStringList();
 }
 
+QStringList pastViewSides(platform::Browser& browser) {
+    // Half a pixel of a fraction is not a cut.
+    const QVariant found = runInPage(browser, QStringLiteral(R"JS(
+(function () {
+    var d = document.documentElement, w = d.clientWidth, out = [];
+    if (d.scrollWidth > w) out.push('page: ' + d.scrollWidth + ' > ' + w + ' wide');
+    var cells = document.querySelectorAll('td, th');
+    for (var i = 0; i < cells.length; ++i) {
+        var text = cells[i].textContent.replace(/\s+/g, ' ').trim();
+        if (!text) continue;
+        var range = document.createRange();
+        range.selectNodeContents(cells[i]);
+        var r = range.getBoundingClientRect();
+        if (r.left < -0.5 || r.right > w + 0.5) out.push(cells[i].tagName + ': ' + text);
+    }
+    return out;
+})())JS"));
+    return found.toStringList();
+}
+
 QStringList brokenCellTexts(platform::Browser& browser) {
     const QVariant found = runInPage(browser, QStringLiteral(R"JS(
 (function () {

@@ -29,6 +29,12 @@ QVariant runInPage(platform::Browser& browser, const QString& script, int timeou
 // wide") and each element drawn past the view's edges ("TEXTAREA#age0JCID:
 // 31,67 .. 952,433"). Empty when the page fits its view.
 QStringList outsideView(platform::Browser& browser);
+// What of the shown page the user would have to scroll sideways to read:
+// the page wider than the view ("page: 956 > 757 wide") and each table
+// cell's text drawn past the view's left or right edge ("TD: 体检时年龄：2岁7个月").
+// Empty when the page is as wide as its view; a page taller than its view
+// scrolls down as pages do.
+QStringList pastViewSides(platform::Browser& browser);
 // The texts of the shown page's table cells that are drawn broken across
 // lines, each as "TAG: text (n lines)": a value (a cell's text of at most 20
 // characters, between line breaks of the markup: a name, a date, a number, a

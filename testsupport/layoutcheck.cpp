@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -98,6 +99,18 @@ std::unique_ptr<QTextLayout> laidOut(const QString& text, const QFont& font, std
     }
     layout->endLayout();
     return layout;
+}
+
+// The first value that a plain text wrapped at width breaks across lines,
+// empty when there is none: between the line breaks the text carries, a text
+// of at most 20 characters (a name, a date, a rating, a short message) stays
+// on one line, as in the pages' tables (brokenCellTexts). A longer text is
+// running text, which Chinese breaks between any two characters.
+QString brokenValue(const QString& text, const QFont& font, int width) {
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.simplified().size() <= 20 && laidOut(line, font, std::max(1, width))->lineCount() > 1)
+            return line.simplified();
+    return {};
 }
 
 // The size a label's text takes and the box it has for it.
@@ -267,7 +280,8 @@ QString hiddenBy(const QWidget* w, const QList<QRect>& rects, const QWidget* top
 
 // The cells of a grid whose texts their cells cut, as the view draws them:
 // three pixels of margin at each side, a pixel of grid line, texts wrapped
-// at their breaks within the cell's height.
+// at their breaks within the cell's height (on one line in a grid that does
+// not wrap). A text that wraps breaks no value across lines (brokenValue).
 void gridCuts(platform::Grid* grid, QStringList& cut) {
     QTableWidget* t = grid->table();
     const int margin = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 1;
@@ -290,10 +304,15 @@ void gridCuts(platform::Grid* grid, QStringList& cut) {
             QFont f = t->item(r, c) ? t->item(r, c)->font() : t->font();
             if (r == 0)
                 f.setBold(true);
-            const QRect need = QFontMetrics(f).boundingRect(QRect(0, 0, std::max(1, w - margin), 100000),
-                                                             Qt::AlignLeft | Qt::TextWordWrap, text);
+            const int flags = Qt::AlignLeft | (t->wordWrap() ? Qt::TextWordWrap : 0);
+            const QRect need =
+                QFontMetrics(f).boundingRect(QRect(0, 0, std::max(1, w - margin), 100000), flags, text);
+            const QString cell = QStringLiteral("%1(%2,%3): %4").arg(nameOf(grid)).arg(r).arg(c).arg(text);
             if (need.width() > w - margin || need.height() > h - 1)
-                cut << QStringLiteral("%1(%2,%3): %4").arg(nameOf(grid)).arg(r).arg(c).arg(text);
+                cut << cell;
+            else if (const QString broken = t->wordWrap() ? brokenValue(text, f, w - margin) : QString();
+                     !broken.isEmpty())
+                cut << cell + QStringLiteral(" (across lines: %1)").arg(broken);
         }
     }
 }
@@ -423,6 +442,29 @@ QRect indicatorTextBox(QAbstractButton* b) {
     return b->style()->subElementRect(element, &o, b);
 }
 
+// A button shows its picture when it has one that draws something at the
+// button's icon size and its style puts it on the button.
+bool showsPicture(const QAbstractButton* b) {
+    auto* tool = qobject_cast<const QToolButton*>(b);
+    if (b->icon().isNull() || (tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly))
+        return false;
+    const QImage image = b->icon().pixmap(b->iconSize()).toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
+
+// A tool button of pictures alone leaves out its text unless it has no
+// picture.
+bool showsText(const QAbstractButton* b) {
+    auto* tool = qobject_cast<const QToolButton*>(b);
+    if (QString(b->text()).remove(QLatin1Char('&')).isEmpty())
+        return false;
+    return !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !b->icon().isNull());
+}
+
 }  // namespace
 
 QStringList cutTexts(QWidget* top) {
@@ -467,13 +509,25 @@ QStringList cutTexts(QWidget* top) {
                 continue;
             const auto [need, box] = labelNeed(l);
             const bool fits = need.width() <= box.width() && need.height() <= box.height();
-            report(l->text(), labelRuns(l), fits);
+            const QString broken =
+                fits && l->wordWrap() && !isRich(l) ? brokenValue(shownText(l), l->font(), box.width()) : QString();
+            if (!broken.isEmpty())
+                cut << nameOf(l) + ": " + l->text() + QStringLiteral(" (across lines: %1)").arg(broken);
+            else
+                report(l->text(), labelRuns(l), fits);
             continue;
         }
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             const QString text = QString(b->text()).remove(QLatin1Char('&'));
             auto* tool = qobject_cast<QToolButton*>(b);
-            if (text.isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !b->icon().isNull()))
+            const bool indicator = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b) ||
+                                   (tool && tool->arrowType() != Qt::NoArrow);
+            if (!indicator && !showsPicture(b) && !showsText(b)) {
+                cut << nameOf(b) + QStringLiteral(": no picture and no text") +
+                           (b->toolTip().isEmpty() ? QString() : QStringLiteral(" (") + b->toolTip() + ")");
+                continue;
+            }
+            if (!showsText(b))
                 continue;
             const QSize need(fm.horizontalAdvance(text), fm.height());
             if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {

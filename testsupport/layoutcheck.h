@@ -19,6 +19,12 @@ namespace testsupport {
 // above one of its enclosing widgets) lies over it. A text cut at a window's
 // edge or under another control is reported with "(outside X)" or "(under
 // X)". A tree's item counts as whole when the tree scrolls sideways to it.
+// A text that wraps (a grid cell's, a word-wrapped label's) keeps each value
+// on one line, as the pages' tables do: a text of up to 20 characters
+// between its line breaks (a name, a date, a rating, a short message); one
+// broken is reported with "(across lines: value)". A push or tool button that shows
+// neither a picture nor a text is reported as "name: no picture and no text
+// (tooltip)".
 QStringList cutTexts(QWidget* top);
 
 // Expects the widgets of one window to stand side by side, left to right,

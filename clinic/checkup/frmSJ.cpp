@@ -5,6 +5,7 @@
 #include "common/childregister.h"
 #include "clinic/register/register.h"
 #include "common/errors.h"
+#include "common/pictures.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
@@ -118,11 +119,11 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     txtNo->setEnabled(false);
     cmdSKNo = new QToolButton(frameET);
     cmdSKNo->setToolTip(QStringLiteral("刷卡"));
-    cmdSKNo->setText(QStringLiteral("卡"));
+    common::showPicture(cmdSKNo, common::Picture::SwipeCard);
     place(cmdSKNo, 2400, 270, 330, 330);
     cmdSearchNo = new QToolButton(frameET);
     cmdSearchNo->setToolTip(QStringLiteral("检索"));
-    cmdSearchNo->setText(QStringLiteral("…"));
+    common::showPicture(cmdSearchNo, common::Picture::Search);
     place(cmdSearchNo, 2760, 270, 330, 330);
 
     label(QStringLiteral("姓    名"), frameET, 120, 720);
@@ -187,6 +188,9 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     gridWG = new platform::Grid(frameWG);
     gridSZFY = new platform::Grid(frameSZFY);
     gridCRB = new platform::Grid(frameCRB);
+    gridWG->setObjectName(QStringLiteral("gridWG"));
+    gridSZFY->setObjectName(QStringLiteral("gridSZFY"));
+    gridCRB->setObjectName(QStringLiteral("gridCRB"));
     // Below their frames' titles, which take 300 twips at the forms' font.
     for (auto* g : {gridWG, gridSZFY, gridCRB})
         g->move(px(150), px(300));
@@ -202,6 +206,7 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     place(Label4, 1800, 300, 9000, 300);
     Label4->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
     gridYFJZ = new platform::Grid(frameYFJZ);
+    gridYFJZ->setObjectName(QStringLiteral("gridYFJZ"));
     gridYFJZ->move(px(120), px(720));
     gridYFJZ->table()->setWordWrap(true);
     gridYFJZ->table()->setTextElideMode(Qt::ElideNone);

@@ -76,6 +76,13 @@ StoredRow storedRow(const QDate& checkDate, const QString& cardNo, int itemId) {
     return out;
 }
 
+void widenColumn(platform::Grid* g, int c, const QStringList& texts) {
+    int width = g->columnWidth(c);
+    for (const QString& text : texts)
+        width = std::max(width, g->widthForText(text));
+    g->setColumnWidth(c, width);
+}
+
 // A stored choice is its grade's start number; the grid shows the grade's name.
 QString shownValue(const healthSmallItem* item, const QString& stored) {
     if (stored.isEmpty() || !item || item->iGradeType != 2 || !item->hasGrades)
@@ -190,6 +197,13 @@ void frmSJ::initTJ() {
             }
             ++nowrow;
         }
+        // The ratings and correction states appear as values are typed: the
+        // columns are as wide as the widest their rows can show.
+        QStringList ratings;
+        for (const ListedItem& it : items)
+            ratings << evaluationTexts(it.id);
+        widenColumn(g, 3, ratings);
+        widenColumn(g, 4, g->comboItems(1, 4));
         if (g == gridSZFY)
             for (int r = 11; r <= 13 && r < g->rows(); ++r)
                 if (const int id = rowItemId(g, r); id > 0)

@@ -103,6 +103,24 @@ const healthSmallItem* catalogueItemById(int id) {
     return item.id == id ? &item : nullptr;
 }
 
+QStringList evaluationTexts(int iSmallId) {
+    const CheckupRules& rules = checkupRules();
+    if (iSmallId == 11 || iSmallId == 12)
+        return {common::myopiaText(1)};
+    if (iSmallId == 1 || iSmallId == 2 || iSmallId == rules.headItem || iSmallId == rules.chestItem) {
+        QStringList names;
+        for (int rating = 0; rating <= 6; ++rating)
+            names << getRateName(rating);
+        return names;
+    }
+    const healthSmallItem* item = catalogueItemById(iSmallId);
+    QStringList names;
+    if (item && item->iGradeType == 1)
+        for (const healthItemGrade& g : item->grades)
+            names << g.sEveryGradeName;
+    return names;
+}
+
 CheckupEntryRules& checkupEntryRules() {
     static CheckupEntryRules rules;
     return rules;

@@ -69,6 +69,11 @@ struct healthSmallItem;
 // The catalogue entry of an item id in healthItems; null when there is none.
 const healthSmallItem* catalogueItemById(int id);
 
+// Every evaluation the 评价 column can show for an item: the ratings of the
+// growth items, "近视" of the acuity items, the grade names of a numeric
+// item. A column as wide as the widest of them shows each whole.
+QStringList evaluationTexts(int iSmallId);
+
 // toDouble of a typed value; 0 for a number too large to read.
 double typedNumber(const QString& text);
 

@@ -5,14 +5,27 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace clinic {
 
 namespace {
 
 const QColor kGiven(0, 0, 255);
 const QColor kNotGiven(255, 255, 255);
-// Name, stage and due month wrap onto lines of a 60-wide cell.
+
+// A vaccine cell given or not: its background, and a text that can be read
+// on it (black is lost on the blue).
+void markGiven(platform::Grid* g, int r, int c, bool given) {
+    g->setCellBackColor(r, c, given ? kGiven : kNotGiven);
+    g->setCellForeColor(r, c, given ? QColor(Qt::white) : QColor(Qt::black));
+}
+
+// The least width of a vaccine column; a column is wider where its name
+// and stage, or a due month, need more on a line.
 constexpr int kVaccineColumnWidth = 60;
+// The widest due month a cell can show.
+const QString kWidestDueMonth = QStringLiteral("(00年12月)");
 
 // "yy年M月" of the month that lies months calendar months after the
 // birthday's month.
@@ -59,15 +72,22 @@ void frmSJ::initYFJZ() {
         gridYFJZ->setRowHeight(r, 60);
     gridYFJZ->setCols(int(columns.size()) + 1);
     gridYFJZ->setColumnWidth(0, 5);
+    const int dueWidth = gridYFJZ->widthForText(kWidestDueMonth);
     for (int c = 1; c <= columns.size(); ++c) {
         const QList<VaccineRule>& rules = columns[c - 1];
-        gridYFJZ->setColumnWidth(c, kVaccineColumnWidth);
+        // The name with its stage on one line and the due month on the
+        // next, each whole.
+        gridYFJZ->setColumnBreakBefore(c, QLatin1Char('('));
+        int width = std::max({kVaccineColumnWidth, dueWidth, gridYFJZ->widthForText(rules.first().monthName, true)});
         gridYFJZ->setColumnLocked(c);
         gridYFJZ->setCellText(0, c, rules.first().monthName);
         for (int r = 1; r <= rules.size(); ++r) {
-            gridYFJZ->setCellText(r, c, rules[r - 1].name + rules[r - 1].stage);
+            const QString text = rules[r - 1].name + rules[r - 1].stage;
+            gridYFJZ->setCellText(r, c, text);
             gridYFJZ->setCellTag(r, c, QString::number(rules[r - 1].id));
+            width = std::max(width, gridYFJZ->widthForText(text));
         }
+        gridYFJZ->setColumnWidth(c, width);
     }
 }
 
@@ -83,13 +103,12 @@ void frmSJ::showYFJZ() {
             QString text = rule.name + rule.stage;
             if (born.isValid())
                 text += QStringLiteral("(") + dueMonth(born, rule.months) + QStringLiteral(")");
-            gridYFJZ->setCellBackColor(r, c, kNotGiven);
+            markGiven(gridYFJZ, r, c, false);
             gridYFJZ->setCellText(r, c, text);
             gridYFJZ->setCellTag(r, c, QString::number(rule.id));
         }
     }
-    // A name with its stage and due month needs four lines in places; the
-    // columns keep their width and the rows grow.
+    // A name or stage with a bracket of its own takes a further line.
     gridYFJZ->heightenRowsToTexts();
     if (txtNo->text().isEmpty())
         return;
@@ -108,7 +127,7 @@ void frmSJ::showYFJZ() {
         for (int c = 1; c < gridYFJZ->cols() && !found; ++c)
             for (int r = 1; r < gridYFJZ->rows() && !found; ++r)
                 if (gridYFJZ->cellTag(r, c).compare(element, Qt::CaseInsensitive) == 0) {
-                    gridYFJZ->setCellBackColor(r, c, kGiven);
+                    markGiven(gridYFJZ, r, c, true);
                     found = true;
                 }
     }
@@ -118,7 +137,7 @@ void frmSJ::gridYFJZ_DblClick() {
     const int r = gridYFJZ->currentRow(), c = gridYFJZ->currentCol();
     if (r < 1 || c < 1 || gridYFJZ->cellText(r, c).isEmpty())
         return;
-    gridYFJZ->setCellBackColor(r, c, gridYFJZ->cellBackColor(r, c) == kGiven ? kNotGiven : kGiven);
+    markGiven(gridYFJZ, r, c, gridYFJZ->cellBackColor(r, c) != kGiven);
 }
 
 }  // namespace clinic

@@ -5,6 +5,7 @@
 #include "clinic/core/state.h"
 #include "common/dbstate.h"
 #include "common/errors.h"
+#include "common/pictures.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
 #include "platform/ui/ui.h"
@@ -73,9 +74,11 @@ frmETList::frmETList(QWidget* parent) : QDialog(parent) {
     txtNo = new QLineEdit(Frame1);
     cmdSKOldNo = new QToolButton(Frame1);
     cmdSKOldNo->setToolTip(QStringLiteral("刷卡"));
+    common::showPicture(cmdSKOldNo, common::Picture::SwipeCard);
     Label1 = new QLabel(QStringLiteral("姓名"), Frame1);
     txtName = new QLineEdit(Frame1);
     cmdSearch = lists::button(QStringLiteral("检索"), Frame1, QStringLiteral("检索"));
+    common::showPicture(cmdSearch, common::Picture::Search);
     {
         auto* h = new QHBoxLayout(Frame1);
         h->setContentsMargins(6, 0, 6, 2);

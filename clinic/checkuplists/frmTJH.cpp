@@ -7,6 +7,7 @@
 #include "clinic/core/state.h"
 #include "common/dbstate.h"
 #include "common/errors.h"
+#include "common/pictures.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/db/textkey.h"
@@ -92,9 +93,11 @@ frmTJH::frmTJH(QWidget* parent) : QDialog(parent) {
     txtNo->setFixedWidth(100);
     cmdSKOldNo = new QToolButton(Frame1);
     cmdSKOldNo->setToolTip(QStringLiteral("刷卡"));
+    common::showPicture(cmdSKOldNo, common::Picture::SwipeCard);
     txtName = new QLineEdit(Frame1);
     txtName->setFixedWidth(80);
     cmdSearch = lists::button(QStringLiteral("检索"), Frame1, QStringLiteral("检索"));
+    common::showPicture(cmdSearch, common::Picture::Search);
     opt1 = new QRadioButton(QStringLiteral("全部"), Frame1);
     auto* range = new platform::ui::GapOption(QStringLiteral("从              到"), Frame1);
     opt2 = range;

@@ -5,6 +5,7 @@
 #include "clinic/register/register.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
+#include "common/pictures.h"
 #include "platform/base/apperror.h"
 #include "platform/ui/datepicker.h"
 #include "platform/ui/ui.h"
@@ -26,7 +27,9 @@ namespace {
 
 QString withoutSpaces(QString text) { return text.remove(QLatin1Char(' ')); }
 
-const QString kPickerOnly = QStringLiteral("background-color: rgb(192, 192, 255);");
+// Disabled, the boxes keep black text: the picked child is read there, only
+// not edited.
+const QString kPickerOnly = QStringLiteral("background-color: rgb(192, 192, 255); color: black;");
 
 // True when a row of the table carries the card number.
 bool numberUsedIn(const QString& table, const QString& no) {
@@ -49,8 +52,10 @@ frmHK::frmHK(QWidget* parent) : QDialog(parent) {
     txtOldNo = new QLineEdit(frameOld);
     cmdSKOldNo = new QToolButton(frameOld);
     cmdSKOldNo->setToolTip(QStringLiteral("刷卡"));
+    common::showPicture(cmdSKOldNo, common::Picture::SwipeCard);
     cmdSelOldNo = new QToolButton(frameOld);
     cmdSelOldNo->setToolTip(QStringLiteral("选择卡号"));
+    common::showPicture(cmdSelOldNo, common::Picture::PickCard);
     txtName = new QLineEdit(frameOld);
     txtBirthday = new platform::ui::DatePicker(frameOld);
     cmbSex = new QComboBox(frameOld);
@@ -82,8 +87,10 @@ frmHK::frmHK(QWidget* parent) : QDialog(parent) {
     common::limitToColumn(txtNewNo, QStringLiteral("childsjtab"), QStringLiteral("sNo"));
     cmdSKNewNo = new QToolButton(frameNew);
     cmdSKNewNo->setToolTip(QStringLiteral("刷卡"));
+    common::showPicture(cmdSKNewNo, common::Picture::SwipeCard);
     cmdAutoNewNo = new QToolButton(frameNew);
     cmdAutoNewNo->setToolTip(QStringLiteral("自动生成一个编号"));
+    common::showPicture(cmdAutoNewNo, common::Picture::NewNumber);
     {
         auto* h = new QHBoxLayout(frameNew);
         h->addWidget(txtNewNo);

@@ -4,6 +4,7 @@
 #include "clinic/register/register.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
+#include "common/pictures.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/db/value.h"
@@ -55,7 +56,7 @@ frmUserEdit::frmUserEdit(QWidget* parent) : common::frmUser(childFormVariant(), 
     cmdSearchNo = cmdAutoNo;
     cmdSearchNo->setObjectName(QStringLiteral("cmdSearchNo"));
     cmdSearchNo->setToolTip(QStringLiteral("检索"));
-    cmdSearchNo->setText(QStringLiteral("…"));
+    common::showPicture(cmdSearchNo, common::Picture::Search);
     cmdSearch = new QPushButton(QStringLiteral("查  找"), this);
     cmdDel = new QPushButton(QStringLiteral("删   除"), this);
     cmdSearch->setAutoDefault(false);

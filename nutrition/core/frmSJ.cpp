@@ -11,6 +11,7 @@
 #include "platform/browser/browser.h"
 #include "common/pages.h"
 #include "common/openfile.h"
+#include "common/pictures.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/grid.h"
 #include "platform/ui/datepicker.h"
@@ -187,7 +188,7 @@ void frmSJ::buildChildBlock() {
     cmdSearchNo = new QToolButton(frameET);
     cmdSearchNo->setObjectName(QStringLiteral("cmdSearchNo"));
     cmdSearchNo->setToolTip(QStringLiteral("检索"));
-    cmdSearchNo->setText(QStringLiteral("…"));
+    common::showPicture(cmdSearchNo, common::Picture::Search);
     place(cmdSearchNo, 2550, 270, 375, 300);
     label(QStringLiteral("姓    名"), frameET, 120, 660);
     txtName = lineEdit("txtName", frameET, 1000, 630, 1500);

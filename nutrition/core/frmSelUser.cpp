@@ -1,5 +1,6 @@
 #include "nutrition/core/frmSelUser.h"
 
+#include "common/pictures.h"
 #include "common/values.h"
 #include "nutrition/core/errors.h"
 #include "nutrition/core/frmSJ.h"
@@ -44,9 +45,11 @@ frmSelUser::frmSelUser(frmSJ* target, QWidget* parent) : QDialog(parent), target
     txtNo = new QLineEdit(frameSearch);
     cmdSKOldNo = new QToolButton(frameSearch);
     cmdSKOldNo->setToolTip(QStringLiteral("刷卡"));
+    common::showPicture(cmdSKOldNo, common::Picture::SwipeCard);
     txtName = new QLineEdit(frameSearch);
     cmdSearch = new QPushButton(QStringLiteral("检索"), frameSearch);
     cmdSearch->setToolTip(QStringLiteral("检索"));
+    common::showPicture(cmdSearch, common::Picture::Search);
     auto* h = new QHBoxLayout(frameSearch);
     h->addWidget(new QLabel(QStringLiteral("编(卡)号")));
     h->addWidget(txtNo);

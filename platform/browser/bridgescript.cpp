@@ -244,9 +244,11 @@ const char bridgeSource[] = R"JS(
   // whole on their lines, and a table wider than the view scrolls sideways.
   // A cell of free text (a line of more than freeTextLength characters, or
   // one that holds a table of its own) still wraps, between words and
-  // sentences only. The rules are an adopted style sheet: neither the
-  // document's markup nor what the host reads of it changes.
-  var freeTextLength = 30;
+  // sentences only: a value with its note ("W/H：-7.2%(小于-20%消瘦，大于20%
+  // 肥胖)") takes two lines rather than push the table past the view. The
+  // rules are an adopted style sheet: neither the document's markup nor what
+  // the host reads of it changes.
+  var freeTextLength = 20;
   var lineBreakingTags = { BR: 1, P: 1, DIV: 1, TABLE: 1, TR: 1, LI: 1, UL: 1, OL: 1, HR: 1, PRE: 1,
                            H1: 1, H2: 1, H3: 1, H4: 1, H5: 1, H6: 1 };
   function collapsedLength(text) { return text.replace(/\s+/g, ' ').trim().length; }

@@ -116,6 +116,16 @@ QString formatted(const QString& text, int decimals) {
     return decimals >= 0 && formatNumber(text, decimals, out) ? out : text;
 }
 
+// A line break before each mark that follows other text on its line.
+QString brokenBefore(QString text, QChar mark) {
+    if (mark.isNull())
+        return text;
+    for (qsizetype i = text.size() - 1; i > 0; --i)
+        if (text[i] == mark && text[i - 1] != QLatin1Char('\n'))
+            text.insert(i, QLatin1Char('\n'));
+    return text;
+}
+
 // Full-width digits, stops and minus signs, as a Chinese input method types
 // them, as their ASCII forms: the same number.
 void toAsciiNumber(QString& text) {
@@ -637,7 +647,8 @@ protected:
             option->checkState = grid_->isCellChecked(r, c) ? Qt::Checked : Qt::Unchecked;
             option->text.clear();
         } else if (r > 0) {
-            option->text = formatted(option->text, grid_->columnDecimals(c));
+            option->text =
+                brokenBefore(formatted(option->text, grid_->columnDecimals(c)), grid_->columnBreakBefore(c));
         }
     }
 
@@ -955,7 +966,9 @@ void Grid::writeRow(int r, const Texts& texts, int first) {
 }
 
 QString Grid::displayText(int r, int c) const {
-    return r > 0 ? formatted(cellText(r, c), columnDecimals(c)) : cellText(r, c);
+    if (r == 0)
+        return cellText(r, c);
+    return brokenBefore(formatted(cellText(r, c), columnDecimals(c)), columnBreakBefore(c));
 }
 
 QString Grid::cellTag(int r, int c) const {
@@ -991,6 +1004,15 @@ void Grid::setColumnDecimals(int c, int decimals) {
 }
 
 int Grid::columnDecimals(int c) const { return validCol(c) ? columns_[size_t(c)].decimals : -1; }
+
+void Grid::setColumnBreakBefore(int c, QChar mark) {
+    if (!validCol(c))
+        return;
+    columns_[size_t(c)].breakBefore = mark;
+    table_->viewport()->update();
+}
+
+QChar Grid::columnBreakBefore(int c) const { return validCol(c) ? columns_[size_t(c)].breakBefore : QChar(); }
 
 void Grid::setColumnNumber(int c, bool number) {
     if (validCol(c))
@@ -1198,12 +1220,26 @@ void Grid::widenColumnsToTexts() {
             if (text.isEmpty())
                 continue;
             const bool heavy = r == 0 || (it && it->font().bold());
-            widest = std::max(widest, heavy ? bold.width(text) : plain.width(text));
+            AdvanceCache& font = heavy ? bold : plain;
+            if (r > 0 && !col.breakBefore.isNull()) {
+                // Each of its lines as it is shown.
+                shown = brokenBefore(text.toString(), col.breakBefore);
+                for (const QString& line : shown.split(QLatin1Char('\n')))
+                    widest = std::max(widest, font.width(line));
+                continue;
+            }
+            widest = std::max(widest, font.width(text));
         }
         const int need = int(std::ceil(widest)) + margin;
         if (widest > 0 && need > table_->columnWidth(c))
             setColumnWidth(c, need);
     }
+}
+
+int Grid::widthForText(const QString& text, bool bold) const {
+    QFont font = table_->font();
+    font.setBold(bold);
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + textMargin(table_);
 }
 
 void Grid::heightenRowsToTexts() {

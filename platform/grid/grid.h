@@ -70,6 +70,12 @@ public:
     // decimals.
     void setColumnDecimals(int c, int decimals);
     int columnDecimals(int c) const;
+    // A column whose data cells show a line break before each mark that
+    // follows other text: a name and its note in brackets on lines of their
+    // own, neither broken where the column wraps. What the cells hold stays
+    // as written; a null mark shows the texts as they are.
+    void setColumnBreakBefore(int c, QChar mark);
+    QChar columnBreakBefore(int c) const;
     // What a cell's text editor takes: nothing when the entry (the editor's
     // whole text) is acceptable, else the message that names it and says
     // why not. An entry the rule refuses, or one longer than the column's
@@ -113,6 +119,9 @@ public:
     // would cut on one line; never narrows one. Cells merged across columns
     // are left out.
     void widenColumnsToTexts();
+    // The width a column needs to show text on one line, in the header's
+    // bold or the cells' font: for texts a column will hold later.
+    int widthForText(const QString& text, bool bold = false) const;
     // Makes every shown row tall enough for its texts wrapped at their
     // columns' widths; never lowers one. For grids of a few rows.
     void heightenRowsToTexts();
@@ -307,6 +316,7 @@ private:
         bool listOnly = false;
         bool locked = false;
         int decimals = -1;
+        QChar breakBefore;
         bool number = false;
         EntryRule rule;
         int maxLength = 0;

@@ -9,10 +9,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -97,6 +99,76 @@ TEST(LayoutCheck, FindsTheTextsThatAreNotWhole) {
              g->setCellText(1, 1, "－１．２５Ｄ");
          },
          "platform::Grid(1,1): －１．２５Ｄ"},
+        {"a grid cell that wraps a name with its date inside the date",
+         [](QWidget& w) {
+             auto* g = new platform::Grid(&w);
+             g->setGeometry(8, 8, 280, 130);
+             g->setRows(2);
+             g->setCols(2);
+             g->setColumnWidth(1, 60);
+             g->setRowHeight(1, 60);
+             g->setCellText(1, 1, "百白破疫苗加强(21年7月)");
+         },
+         "platform::Grid(1,1): 百白破疫苗加强(21年7月) (across lines: 百白破疫苗加强(21年7月))"},
+        {"a grid cell whose name and date stand on lines of their own",
+         [](QWidget& w) {
+             auto* g = new platform::Grid(&w);
+             g->setGeometry(8, 8, 280, 130);
+             g->setRows(2);
+             g->setCols(2);
+             g->setColumnWidth(1, 120);
+             g->setRowHeight(1, 60);
+             g->setCellText(1, 1, "百白破疫苗加强\n(21年7月)");
+         },
+         ""},
+        {"a grid cell of running text that wraps",
+         [](QWidget& w) {
+             auto* g = new platform::Grid(&w);
+             g->setGeometry(8, 8, 280, 130);
+             g->setRows(2);
+             g->setCols(2);
+             g->setColumnWidth(1, 150);
+             g->setRowHeight(1, 60);
+             g->setCellText(1, 1, "注意口腔卫生，少吃甜食；多吃含铁丰富的食物，早睡早起");
+         },
+         ""},
+        {"a wrapped label that breaks its short message",
+         [](QWidget& w) {
+             QLabel* l = label(w, "自动保存王 小明体检数据成功！", {8, 8, 150, 40});
+             l->setWordWrap(true);
+         },
+         "QLabel: 自动保存王 小明体检数据成功！ (across lines: 自动保存王 小明体检数据成功！)"},
+        {"a wrapped label of a long hint",
+         [](QWidget& w) {
+             QLabel* l = label(w, "若是修改体检数据，改完后需在旁边格子上点下。", {8, 8, 150, 60});
+             l->setWordWrap(true);
+         },
+         ""},
+        {"a picture button without a picture",
+         [](QWidget& w) {
+             auto* b = new QToolButton(&w);
+             b->setToolTip("刷卡");
+             b->setGeometry(8, 8, 22, 22);
+         },
+         "QToolButton: no picture and no text (刷卡)"},
+        {"a picture button whose picture is blank",
+         [](QWidget& w) {
+             auto* b = new QToolButton(&w);
+             QPixmap blank(16, 16);
+             blank.fill(Qt::transparent);
+             b->setIcon(QIcon(blank));
+             b->setGeometry(8, 8, 22, 22);
+         },
+         "QToolButton: no picture and no text"},
+        {"a picture button with its picture",
+         [](QWidget& w) {
+             auto* b = new QToolButton(&w);
+             QPixmap dot(16, 16);
+             dot.fill(Qt::darkBlue);
+             b->setIcon(QIcon(dot));
+             b->setGeometry(8, 8, 22, 22);
+         },
+         ""},
         {"a tree's name cut at its pane",
          [](QWidget& w) {
              auto* t = new QTreeWidget(&w);

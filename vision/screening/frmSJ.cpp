@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/twips.h"
 #include "common/values.h"
+#include "common/pictures.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
 #include "platform/ui/datepicker.h"
@@ -91,9 +92,11 @@ frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
     txtNo = new QLineEdit(frameAdd);
     place(txtNo, 960, 240, 1215, 270);
     txtNo->installEventFilter(this);
-    cmdSKNo = button<QToolButton>(frameAdd, QStringLiteral("卡"), QStringLiteral("刷卡"));
+    cmdSKNo = button<QToolButton>(frameAdd, QString(), QStringLiteral("刷卡"));
+    common::showPicture(cmdSKNo, common::Picture::SwipeCard);
     place(cmdSKNo, 2280, 240, 375, 375);
-    cmdSearchNo = button<QToolButton>(frameAdd, QStringLiteral("…"), QStringLiteral("检索"));
+    cmdSearchNo = button<QToolButton>(frameAdd, QString(), QStringLiteral("检索"));
+    common::showPicture(cmdSearchNo, common::Picture::Search);
     place(cmdSearchNo, 2760, 240, 375, 375);
     label(frameAdd, QStringLiteral("姓    名"), 120, 600);
     txtName = new QLineEdit(frameAdd);
@@ -150,7 +153,8 @@ frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
     label(frameP, QStringLiteral("到"), 4455, 195, 255);
     dEndDate = new platform::ui::DatePicker(frameP);
     place(dEndDate, 4680, 180, 1335, 255);
-    cmdSearch = button<QToolButton>(frameP, QStringLiteral("检"), QStringLiteral("检索"));
+    cmdSearch = button<QToolButton>(frameP, QString(), QStringLiteral("检索"));
+    common::showPicture(cmdSearch, common::Picture::Search);
     place(cmdSearch, 6150, 240, 375, 375);
     cmdView = button<QPushButton>(frameP, QStringLiteral("展示行"));
     place(cmdView, 6630, 240, 735, 375);
@@ -158,9 +162,11 @@ frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
     place(cmdUpdate, 7470, 240, 735, 375);
     cmdDel = button<QPushButton>(frameP, QStringLiteral("删除行"), QStringLiteral("删除选中记录"));
     place(cmdDel, 8310, 240, 735, 345);
-    cmdKCPrint = button<QToolButton>(frameP, QStringLiteral("印"), QStringLiteral("打印"));
+    cmdKCPrint = button<QToolButton>(frameP, QString(), QStringLiteral("打印"));
+    common::showPicture(cmdKCPrint, common::Picture::Print);
     place(cmdKCPrint, 9330, 240, 375, 375);
-    cmdKCDC = button<QToolButton>(frameP, QStringLiteral("出"), QStringLiteral("导出为Excel"));
+    cmdKCDC = button<QToolButton>(frameP, QString(), QStringLiteral("导出为Excel"));
+    common::showPicture(cmdKCDC, common::Picture::Excel);
     place(cmdKCDC, 9810, 240, 375, 375);
     // In the row of its combo box, as "班级" beside it: its line ends above the grid.
     label(frameP, QStringLiteral("托幼机构"), 270, 510, 735);

@@ -153,13 +153,18 @@ frmTJGrid::frmTJGrid(QWidget* parent) : QDialog(parent) {
     combAllJZ->setObjectName(QStringLiteral("combAllJZ"));
     place(combAllJZ, 3840, 600, 1215, 300);
     combAllJZ->hide();
-    labYYBL = label(this, "labYYBL", QString(), QColor(255, 0, 0));
-    place(labYYBL, 5160, 480, 4095, 495);
     cmdSave = button(this, "cmdSave", "保存", QColor(192, 192, 255));
     place(cmdSave, 9360, 600, 735, 375);
+    // The outcome of a save names the child ("自动保存王 小明体检数据成功！"):
+    // it stands on one line before the save button, where the verdict label
+    // would stand, and the verdict label, which this window never fills,
+    // takes the narrow place after the button.
     saveInfo = label(this, "saveInfo", QString(), QColor(192, 0, 0));
     saveInfo->setWordWrap(true);
-    place(saveInfo, 10200, 480, 2295, 495);
+    saveInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(saveInfo, 5160, 480, 4095, 495);
+    labYYBL = label(this, "labYYBL", QString(), QColor(255, 0, 0));
+    place(labYYBL, 10200, 480, 2295, 495);
     labJKJY = label(this, "labJKJY", QStringLiteral("整体健康建议："));
     place(labJKJY, 1920, 1080, 1335, 255);
     combJKJY = new QComboBox(this);

@@ -11,6 +11,7 @@
 #include "clinic/testing/pagewindowtest.h"
 #include "platform/browser/browser.h"
 #include "platform/grid/grid.h"
+#include "testsupport/browserwaiters.h"
 #include "testsupport/gridkeys.h"
 #include "testsupport/layoutcheck.h"
 #include "testsupport/pagesweep.h"
@@ -86,7 +87,7 @@ TEST_F(PelmoraPages, EveryPageWindowShowsItsValuesWhole) {
         QDate::fromString(scalar("SELECT dBirthday FROM childsjtab WHERE sNo = ?", {boy}), "yyyy-MM-dd"));
     entry.txtNo->setText(boy);
     for (const auto& [row, value] : {std::pair{1, "92.5"}, std::pair{2, "13.6"}}) {
-        entry.gridSZFY->setCurrentCell(row, 1);
+        entry.gridSZFY->setCurrentCell(row, 2);
         testsupport::typeOnCell(*entry.gridSZFY, QString::fromUtf8(value));
         entry.gridSZFY->commitEditor();
     }
@@ -94,7 +95,9 @@ TEST_F(PelmoraPages, EveryPageWindowShowsItsValuesWhole) {
         auto* report = qobject_cast<clinic::frmWEB_C*>(d);
         ASSERT_TRUE(report);
         pages.expectWhole(*report->WebEdit, "frmWEB_C");
+        EXPECT_EQ(browsertest::pastViewSides(*report->WebEdit), QStringList());
         EXPECT_TRUE(report->WebEdit->snapshot().bodyText.contains("张子轩"));
+        EXPECT_TRUE(report->WebEdit->snapshot().bodyText.contains("92.5cm"));
     });
     entry.cmdPrint_Click();
 

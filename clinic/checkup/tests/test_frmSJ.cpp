@@ -769,7 +769,14 @@ TEST_F(CheckupEntryWindow, ImmunisationTabShowsDueMonthsMarksAndToggles) {
     ASSERT_EQ(g->cols(), 12);
     ASSERT_EQ(g->rows(), 3);
     EXPECT_EQ(g->columnWidth(0), 5);
-    EXPECT_EQ(g->columnWidth(1), 60);
+    // At least 60 wide, and as wide as a name with its stage or a due month
+    // needs on a line.
+    for (int c = 1; c < g->cols(); ++c) {
+        EXPECT_GE(g->columnWidth(c), 60) << c;
+        EXPECT_GE(g->columnWidth(c), g->widthForText("(00年12月)")) << c;
+        for (int row = 1; row < g->rows(); ++row)
+            EXPECT_GE(g->columnWidth(c), g->widthForText(g->cellText(row, c))) << row << "," << c;
+    }
     EXPECT_EQ(g->rowHeight(1), 60);
     EXPECT_EQ(g->cellText(0, 1), "出生");
     EXPECT_EQ(g->cellText(0, 9), "18月龄");
@@ -786,6 +793,9 @@ TEST_F(CheckupEntryWindow, ImmunisationTabShowsDueMonthsMarksAndToggles) {
 
     pick(r, w, kBoy);
     EXPECT_EQ(g->cellText(1, 1), "乙肝疫苗第1剂(20年1月)");
+    // Shown with the due month on a line of its own, each whole in the cell.
+    EXPECT_EQ(g->displayText(1, 1), "乙肝疫苗第1剂\n(20年1月)");
+    EXPECT_EQ(testsupport::cutTexts(w.frameYFJZ), QStringList());
     EXPECT_EQ(g->cellText(1, 9), "百白破疫苗加强(21年7月)");
     EXPECT_EQ(g->cellText(1, 10), "脊灰疫苗加强(24年1月)");
     EXPECT_EQ(g->cellText(1, 11), "白破疫苗加强(26年1月)");
@@ -793,6 +803,9 @@ TEST_F(CheckupEntryWindow, ImmunisationTabShowsDueMonthsMarksAndToggles) {
     EXPECT_EQ(g->cellBackColor(2, 1), blue);
     EXPECT_EQ(g->cellBackColor(1, 9), blue);
     EXPECT_EQ(g->cellBackColor(1, 1), white);
+    // A given vaccine's name reads white on the blue, the others black.
+    EXPECT_EQ(g->cellForeColor(2, 1), white);
+    EXPECT_EQ(g->cellForeColor(1, 1), QColor(0, 0, 0));
 
     const auto doubleClick = [g](int row, int col) {
         g->setCurrentCell(row, col);
@@ -800,8 +813,10 @@ TEST_F(CheckupEntryWindow, ImmunisationTabShowsDueMonthsMarksAndToggles) {
     };
     doubleClick(2, 1);
     EXPECT_EQ(g->cellBackColor(2, 1), white);
+    EXPECT_EQ(g->cellForeColor(2, 1), QColor(0, 0, 0));
     doubleClick(2, 1);
     EXPECT_EQ(g->cellBackColor(2, 1), blue);
+    EXPECT_EQ(g->cellForeColor(2, 1), white);
     doubleClick(1, 3);
     EXPECT_EQ(g->cellBackColor(1, 3), blue);
     doubleClick(2, 3);  // below the column's last rule: nothing

@@ -1,7 +1,9 @@
 // The windows of the clinic programs on the demo database, as a nurse meets
 // them on a fresh install: the children and age bands are there, and every
-// text shows whole at the forms' 9-point font. With VANTO_SCREENSHOTS set to
-// a folder, each window is also saved there as a picture to look at.
+// text shows whole at the forms' 9-point font, also once a check-up's values
+// are typed, rated and saved, and in the report of that check-up. With
+// VANTO_SCREENSHOTS set to a folder, each window is also saved there as a
+// picture to look at.
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/catalogue/checkupeditors.h"
 #include "clinic/catalogue/listeditors.h"
@@ -12,6 +14,7 @@
 #include "clinic/core/frmWEB.h"
 #include "clinic/core/frmWEB_C.h"
 #include "clinic/core/mdiFrmMain.h"
+#include "clinic/core/modMain.h"
 #include "clinic/register/frmHK.h"
 #include "clinic/register/register.h"
 #include "clinic/register/frmUserEdit.h"
@@ -20,7 +23,10 @@
 #include "common/frmErr.h"
 #include "common/frmSelUser.h"
 #include "common/frmUser.h"
+#include "platform/browser/browser.h"
 #include "platform/grid/grid.h"
+#include "testsupport/browserwaiters.h"
+#include "testsupport/gridkeys.h"
 #include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
 
@@ -28,6 +34,7 @@
 #include <QDir>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -47,15 +54,62 @@ protected:
         // file, the demo data.
         const QDir reference(testsupport::sourceRoot() + "/db/vanto/reference");
         for (const QString& f : reference.entryList({"*.sql"}, QDir::Files, QDir::Name))
-            if (f != "food.sql" && f != "growth.sql")  // food is there already; growth is not looked at here
+            if (f != "food.sql")  // food is there already
                 testsupport::runSqlScript(admin(), reference.filePath(f));
         testsupport::runSqlScript(admin(), testsupport::sourceRoot() + "/db/vanto/demo.sql");
+        clinic::getAppParam();
         clinic::loadHealthItems();
     }
 };
 
 // Shows the window, lets it lay itself out, checks and pictures it.
 void check(QWidget* w, const QString& name) { testsupport::expectTextsWhole(w, name); }
+
+// The row of an item in one of the entry window's grids.
+int itemRow(platform::Grid* g, const char* name) {
+    for (int r = 1; r < g->rows(); ++r)
+        if (g->cellText(r, 1) == QString::fromUtf8(name))
+            return r;
+    ADD_FAILURE() << "no row " << name;
+    return -1;
+}
+
+// A nurse typing a check-up's values, each rated as it is typed, and
+// stepping on to the correction cell, which says "无需矫治" where no
+// correction is needed. Every kind of rating comes up: growth ratings
+// (未测量 among them), 近视, the grade of a numeric item (无龋齿, 中度贫血)
+// and the choice of a choice item.
+void typeCheckupValues(clinic::frmSJ& w) {
+    const struct {
+        platform::Grid* grid;
+        const char* item;
+        const char* value;
+    } values[] = {
+        {w.gridSZFY, "身高", "92.5"}, {w.gridSZFY, "体重", "10.2"}, {w.gridSZFY, "头围", "0"},
+        {w.gridSZFY, "胸围", "49.5"}, {w.gridSZFY, "坐高", "55.5"}, {w.gridSZFY, "皮肤", "异常"},
+        {w.gridWG, "左眼视力", "4.3"}, {w.gridWG, "右眼视力", "5.0"}, {w.gridWG, "沙眼", "无"},
+        {w.gridWG, "龋齿", "0"},      {w.gridCRB, "血红蛋白", "85"}, {w.gridCRB, "心脏", "正常"},
+        {w.gridCRB, "智力", "良好"},
+    };
+    for (const auto& v : values) {
+        const int r = itemRow(v.grid, v.item);
+        if (r < 0)
+            continue;
+        v.grid->setCurrentCell(r, 2);
+        testsupport::typeOnCell(*v.grid, QString::fromUtf8(v.value));
+        v.grid->commitEditor();
+        EXPECT_EQ(v.grid->cellText(r, 2), QString::fromUtf8(v.value)) << v.item;
+        v.grid->setCurrentCell(r, 4);
+    }
+    const QStringList ratings = {w.gridSZFY->cellText(itemRow(w.gridSZFY, "头围"), 3),
+                                 w.gridWG->cellText(itemRow(w.gridWG, "左眼视力"), 3),
+                                 w.gridWG->cellText(itemRow(w.gridWG, "龋齿"), 3),
+                                 w.gridCRB->cellText(itemRow(w.gridCRB, "血红蛋白"), 3)};
+    EXPECT_EQ(ratings, (QStringList{"未测量", "近视", "无龋齿", "中度贫血"}));
+    EXPECT_FALSE(w.gridSZFY->cellText(itemRow(w.gridSZFY, "身高"), 3).isEmpty());
+    EXPECT_EQ(w.gridCRB->cellText(itemRow(w.gridCRB, "心脏"), 4), "无需矫治");
+    EXPECT_FALSE(w.labYYBL->text().isEmpty());
+}
 
 // The range line reads 从 [start] 到 [end]: the start box in the gap of the
 // option's caption, after "从" and before "到", the end box after it.
@@ -142,7 +196,13 @@ TEST_F(DemoWindows, TheEntryWindowOfAStoredCheckupLeavesEveryControlInSight) {
 TEST_F(DemoWindows, EveryWindowShowsItsTextsWhole) {
     ScriptedResponder r;
     const QString boy = scalar("SELECT sNo FROM childsjtab WHERE sName = '张子轩'");
+    // The boy has had his vaccinations up to 18 months.
+    exec("INSERT INTO jk_yfjz_tab (sNo, sValue) SELECT ?, GROUP_CONCAT(id ORDER BY id) FROM jk_yfjz_sort "
+         "WHERE iStartMonth <= 18",
+         {boy});
 
+    // A new check-up of the boy: picked, his values typed and rated, saved
+    // and its report shown.
     auto entry = std::make_unique<clinic::frmSJ>();
     entry->Form_Load();
     entry->txtName->setText("张子轩");
@@ -150,15 +210,41 @@ TEST_F(DemoWindows, EveryWindowShowsItsTextsWhole) {
     entry->dtBirthday->setDate(QDate::fromString(scalar("SELECT dBirthday FROM childsjtab WHERE sNo = ?", {boy}),
                                                  "yyyy-MM-dd"));
     entry->txtNo->setText(boy);
+    entry->show();
+    typeCheckupValues(*entry);
     check(entry.get(), "frmSJ");
     entry->TabStrip1->setCurrentIndex(1);
+    EXPECT_EQ(entry->gridYFJZ->cellBackColor(1, 1), QColor(0, 0, 255));
     check(entry.get(), "frmSJ-immunisation");
+    // The report window at the size it opens: its buttons and the report's
+    // page, each value of its table on one line and nothing past the view's
+    // sides.
+    bool reported = false;
+    r.onDialog([&](QDialog* d) {
+        auto* report = qobject_cast<clinic::frmWEB_C*>(d);
+        ASSERT_TRUE(report);
+        ASSERT_TRUE(browsertest::waitUntil([&] {
+            return report->WebEdit->snapshot().loaded && report->WebEdit->isIdle();
+        }));
+        EXPECT_TRUE(report->WebEdit->snapshot().bodyText.contains("体检时年龄"));
+        EXPECT_EQ(report->size(), QSize(12495 / 15, 10950 / 15));
+        EXPECT_EQ(browsertest::brokenCellTexts(*report->WebEdit), QStringList());
+        EXPECT_EQ(browsertest::pastViewSides(*report->WebEdit), QStringList());
+        // The page as it was drawn, once the engine has painted it.
+        browsertest::waitUntil([] { return false; }, 300);
+        check(report, "frmWEB_C-report");
+        reported = true;
+    });
+    entry->cmdPrint_Click();
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(r.texts(), QStringList());
     entry.reset();
 
     // The list windows as wide as designed, the buttons beside the search
     // frame and over the grid, the last ending where the grid ends.
     clinic::frmTJH history;
     history.cmdSearch_Click();
+    ASSERT_EQ(history.gridChild->rows(), 2);
     check(&history, "frmTJH");
     expectRangeLine(history.opt2, history.dtStart, history.dtEnd);
     EXPECT_EQ(history.width(), 10485 / 15);

@@ -544,6 +544,43 @@ TEST_F(BrowserTest, ANarrowViewKeepsTheTablesValuesWholeAndWrapsFreeText) {
     browser().resize(before);
 }
 
+// A row of the check-up report: three values and the weight-for-height with
+// its note, 25 characters.
+const QString reportRowBody = QStringLiteral(
+    "<table border='1' width='100%' style='border-collapse: collapse'><tr>"
+    "<td height='22'><b>胸围：</b>49.5cm 未测量</td>"
+    "<td height='22'><b>W/H：</b>-24.3%(小于-20%消瘦，大于20%肥胖)</td>"
+    "<td height='22'><b>血红蛋白：</b>85 贫血</td>"
+    "<td height='22'><b>体检时年龄：</b>2岁7个月</td></tr></table>");
+
+TEST_F(BrowserTest, AValueWithItsNoteWrapsBetweenItsWordsAndTheTableFitsTheView) {
+    const QSize before = browser().size();
+    browser().resize(760, 300);
+    show(QStringLiteral("reportrow.htm"), reportRowBody);
+    EXPECT_EQ(pastViewSides(browser()), QStringList());
+    EXPECT_EQ(brokenCellTexts(browser()), QStringList());
+    // The note goes onto a line of its own at its punctuation; the values
+    // keep theirs.
+    const QVariant lines = runInPage(browser(), R"JS(
+        [].map.call(document.querySelectorAll('td'), function (td) {
+            var r = document.createRange(); r.selectNodeContents(td);
+            var tops = {}; [].forEach.call(r.getClientRects(), function (b) { tops[Math.round(b.top)] = 1; });
+            return Object.keys(tops).length; }))JS");
+    QList<int> counts;
+    for (const QVariant& n : lines.toList())
+        counts << n.toInt();
+    EXPECT_EQ(counts, (QList<int>{1, 2, 1, 1}));
+
+    // A table of values wider than its view is told.
+    browser().resize(387, 490);
+    show(QStringLiteral("narrow.htm"), narrowListBody);
+    const QStringList past = pastViewSides(browser());
+    ASSERT_FALSE(past.isEmpty());
+    EXPECT_TRUE(past.first().startsWith("page: ")) << past.first().toStdString();
+    EXPECT_TRUE(past.first().endsWith(" wide")) << past.first().toStdString();
+    browser().resize(before);
+}
+
 // Pages of the last two tests: a page break on an inline <br>, as the
 // reports write them.
 const QString twoPageBody = QStringLiteral(

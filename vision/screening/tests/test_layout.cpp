@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
@@ -196,7 +197,16 @@ TEST_F(VistrelWindows, EveryWindowShowsItsTextsWhole) {
     std::unique_ptr<vision::frmTJGrid> entry = classEntry();
     ASSERT_TRUE(entry);
     expectTextsWhole(entry.get(), "frmTJGrid");
+    // The next child chosen: the first one's values are saved on the way,
+    // and the window says so, naming the child.
+    const QString first = entry->lstStudent->item(0)->text().remove("(未测)");
+    entry->lstStudent->setCurrentRow(1);
+    entry->lstStudent_Click();
+    EXPECT_EQ(entry->saveInfo->text(), "自动保存" + first + "体检数据成功！");
+    expectTextsWhole(entry.get(), "frmTJGrid-saved");
     entry->cmdSave_Click();
+    EXPECT_TRUE(entry->saveInfo->text().endsWith("数据，无需保存！")) << entry->saveInfo->text().toStdString();
+    expectTextsWhole(entry.get(), "frmTJGrid-unchanged");
     entry.reset();
 
     vision::frmWEB_C report;
