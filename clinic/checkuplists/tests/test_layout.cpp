@@ -160,8 +160,9 @@ TEST_F(DemoWindows, TheDemoDatabaseHasChildrenAndTheGuidanceAgeBands) {
     check(&guidance, "frmTJJY");
 }
 
-// A check-up of a demo child opened from the history, as 查看 opens it: no
-// frame over another and no widget over a control, on either tab.
+// A check-up of a demo child opened from the history, as 查看 opens it: every
+// text whole, no frame over another and no widget over a control, on either
+// tab.
 TEST_F(DemoWindows, TheEntryWindowOfAStoredCheckupLeavesEveryControlInSight) {
     ScriptedResponder r;
     const QString boy = scalar("SELECT sNo FROM childsjtab WHERE sName = '张子轩'");
@@ -184,6 +185,7 @@ TEST_F(DemoWindows, TheEntryWindowOfAStoredCheckupLeavesEveryControlInSight) {
             QApplication::processEvents();
             const QString name = tab == 0 ? "frmSJ-history" : "frmSJ-history-immunisation";
             testsupport::screenshot(entry, name);
+            EXPECT_EQ(testsupport::cutTexts(entry), QStringList()) << name.toStdString();
             EXPECT_EQ(testsupport::overlappingFrames(entry), QStringList()) << name.toStdString();
             EXPECT_EQ(testsupport::coveredControls(entry), QStringList()) << name.toStdString();
         }
