@@ -25,6 +25,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -266,6 +267,23 @@ protected:
         return o;
     }
 
+    // Waits until the server has let the lock go (a bounded wait).
+    void waitUntilLockIsFree(const QString& name) {
+        platform::Connection admin;
+        admin.open(adminConnectionString());
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            platform::Recordset free;
+            free.open("SELECT IS_FREE_LOCK(?)", admin, {name});
+            if (free.field(0).toString() == "1")
+                return;
+            ASSERT_LT(waited.elapsed(), 10000) << "the server still holds the lock " << name.toStdString()
+                                               << " 10 s after the connection that took it was closed";
+            QThread::msleep(10);
+        }
+    }
+
     static int indexOf(const QStringList& statements, const char* start, int from = 0) {
         for (int i = from; i < statements.size(); ++i)
             if (statements[i].startsWith(QString::fromLatin1(start)))
@@ -424,7 +442,10 @@ TEST_F(SaveCrash, AProgramNotRestartedNeverShowsAHalfSavedCheckup) {
         EXPECT_TRUE(r.dialogTitles.isEmpty()) << r.dialogTitles.join("|").toStdString();
         EXPECT_EQ(storedRows(), QStringList{d1 + " 1=76"});
     }
-    // Nobody runs the save any more: its lock went with the connection.
+    // Nobody runs the save any more: its lock went with the connection. The
+    // server lets it go as it handles the closed connection's quit, a moment
+    // after the close returned; until then the check-up is still left out.
+    ASSERT_NO_FATAL_FAILURE(waitUntilLockIsFree(clinic::saveLockName(saveId)));
     ScriptedResponder r;
     EXPECT_EQ(followUp(), QStringList{});
     EXPECT_EQ(storedRows(), before);
