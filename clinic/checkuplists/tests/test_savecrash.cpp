@@ -456,6 +456,88 @@ TEST_F(SaveCrash, AProgramNotRestartedNeverShowsAHalfSavedCheckup) {
     EXPECT_TRUE(r.dialogTitles.isEmpty()) << r.dialogTitles.join("|").toStdString();
 }
 
+// A save cut short whose lock is still held (the program that ran it hangs,
+// or its machine lost power and the server has not yet let its connection
+// go) is put back once the lock is let go: the check-up rows of its dates and
+// the child's vaccinations become what it had copied. A save of that child
+// meanwhile, on the same date or another, would be undone by that putting
+// back after it was told as saved: it is refused, says why and stores
+// nothing. Once the lock is free the save stores the check-up, and it stays.
+TEST_F(SaveCrash, ASaveOfAChildWhoseSaveIsStillHeldElsewhereIsRefusedAndStoresNothing) {
+    const QStringList statements = statementsOfSave(Kind::Replaced);
+    const int firstRow =
+        indexOf(statements, "insert into checkbodysjtab", indexOf(statements, "delete from checkbodysjtab"));
+    ASSERT_GT(firstRow, 0);
+    const QString d1 = kFirstDate.toString("MM-dd"), d2 = kMovedDate.toString("MM-dd");
+    const QStringList before = {d1 + " 1=70", d1 + " 2=9", d1 + " 9999", d1 + " 3", d1 + " 4", d1 + " 5"};
+    const QString kStillHeld = "该儿童的体检正在别处保存，还没有完成，这次没有保存。请稍后再试。";
+    // A check-up of height 80 and weight 11 with the first two vaccines
+    // given, saved from a new entry window: what the program said.
+    const auto saveAnother = [this](const QDate& date) {
+        ScriptedResponder r;
+        clinic::frmSJ w;
+        w.Form_Load();
+        w.show();
+        w.dtCheckDate->setDate(date);
+        checkuptest::pick(r, w, kChild);
+        QStringList reports;
+        r.onDialog([&reports](QDialog* d) {
+            if (auto* e = qobject_cast<common::frmErr*>(d))
+                reports << e->reportText;
+            d->reject();
+        });
+        checkuptest::type(w.gridSZFY, 1, 2, "80");
+        checkuptest::type(w.gridSZFY, 2, 2, "11");
+        const QList<QPoint> cells = vaccineCells(w);
+        for (int i = 0; i < 2 && i < cells.size(); ++i)
+            if (w.gridYFJZ->cellBackColor(cells[i].y(), cells[i].x()) != QColor(0, 0, 255))
+                toggleVaccine(w, cells[i]);
+        clickThroughWindow(w.cmdSaveAll);
+        EXPECT_TRUE(reports.isEmpty()) << reports.join("\n").toStdString();
+        return r.texts();
+    };
+
+    // What a program leaves whose machine lost power in the middle of the
+    // save while the server ran on: the journal row, the half-written
+    // check-up, and the save's lock held by its connection until the server
+    // lets that go. Made here by a kill of the server and a connection that
+    // takes the lock for that program before this one starts.
+    EXPECT_EQ(crashSave(Kind::Replaced, firstRow + 1), kReplacedNotSaved.mid(2));
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const QString saveId = scalar("SELECT sSaveId FROM checkbodysjsavetab");
+    ASSERT_FALSE(saveId.isEmpty());
+    {
+        platform::Connection other;
+        other.open(adminConnectionString());
+        platform::Recordset lock;
+        lock.open("SELECT GET_LOCK(?, 0)", other, {clinic::saveLockName(saveId)});
+        ASSERT_EQ(lock.field(0).toString(), "1");
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        for (const QDate& date : {kFirstDate, kMovedDate}) {
+            SCOPED_TRACE(date.toString("yyyy-MM-dd").toStdString());
+            EXPECT_EQ(saveAnother(date), QStringList{kStillHeld});
+            EXPECT_EQ(storedRows(), QStringList{d1 + " 1=76"});
+            EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sValue) FROM jk_yfjz_tab WHERE sNo=?", {kChild}), oldVaccinations);
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab"), "1");
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(waitUntilLockIsFree(clinic::saveLockName(saveId)));
+    // The save once nobody holds the other one: the other is put back first,
+    // and this one stays whole through every list read after it.
+    EXPECT_EQ(saveAnother(kMovedDate), QStringList{"保存成功！"});
+    const QStringList after = before + QStringList{d2 + " 1=80", d2 + " 2=11", d2 + " 9999", d2 + " 3", d2 + " 4",
+                                                   d2 + " 5"};
+    Outcome o;
+    readOutcome(o);
+    EXPECT_EQ(o.rows, after);
+    EXPECT_EQ(o.vaccinations, newVaccinations);
+    EXPECT_EQ(o.history, (QStringList{kChild + "|" + kFirstDate.toString("yyyy-MM-dd"),
+                                      kChild + "|" + kMovedDate.toString("yyyy-MM-dd")}));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    EXPECT_EQ(storedRows(), after);
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sValue) FROM jk_yfjz_tab WHERE sNo=?", {kChild}), newVaccinations);
+}
+
 // The server is killed in the middle of a statement that deletes many rows,
 // as a crash can come at any moment: at the next start the table reads as a
 // whole (the server checks it in full as it opens it, and repairs it), and
