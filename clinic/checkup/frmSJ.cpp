@@ -83,6 +83,10 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     TabStrip1->setExpanding(false);
     TabStrip1->move(0, px(120));
     TabStrip1->resize(px(16575), TabStrip1->sizeHint().height());
+    // The strip spans the window's width and lies over the buttons' lower
+    // part: raised above it, a button takes a click wherever it is drawn.
+    cmdSaveAll->raise();
+    cmdPrint->raise();
 
     frameET = new QGroupBox(QStringLiteral("儿童信息"), this);
     place(frameET, 90, 495, 5055, 3615);

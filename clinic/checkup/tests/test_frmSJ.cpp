@@ -447,16 +447,7 @@ TEST_F(CheckupEntryWindow, ListCellsTakeTheirItemFromTheKeyboard) {
     for (const auto& row : w.checkupEntry().rows)
         if (row.id == 40)
             EXPECT_EQ(row.value + "/" + row.cureText, "异常/已矫治");
-    // The tab bar lies over the lower part of the buttons: the click goes to
-    // a point of the button that takes it.
-    QPoint savePoint;
-    for (int y = 0; y < w.cmdSaveAll->height() && savePoint.isNull(); ++y) {
-        const QPoint at = w.cmdSaveAll->mapTo(&w, QPoint(w.cmdSaveAll->width() / 2, y));
-        if (w.childAt(at) == w.cmdSaveAll)
-            savePoint = at;
-    }
-    ASSERT_FALSE(savePoint.isNull());
-    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, savePoint);
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, w.cmdSaveAll->mapTo(&w, w.cmdSaveAll->rect().center()));
     EXPECT_EQ(r.texts(), QStringList({"保存成功！"}));
     // A choice is stored as its grade's start number.
     EXPECT_EQ(stored(40), "1|1");
@@ -915,6 +906,31 @@ TEST_F(CheckupEntryWindow, SavingStoresTheCheckupAndASecondDateChangeMovesIt) {
     w.cmdSaveAll->click();
     EXPECT_EQ(checkups(), "2021-03-28");
     EXPECT_EQ(scalar("SELECT COUNT(DISTINCT DATE(dCheckTime)) FROM checkbodysjtab WHERE sNo = ?", {kGirl}), "1");
+}
+
+// The two buttons stand in the row of the tab strip, which spans the
+// window's width: a click anywhere on them reaches them, as staff click
+// them in their middle.
+TEST_F(CheckupEntryWindow, TheSaveButtonsTakeAClickWhereverTheyAreDrawn) {
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    pick(r, w, kBoy);
+    for (QPushButton* b : {w.cmdSaveAll, w.cmdPrint}) {
+        SCOPED_TRACE(b->text().toStdString());
+        int missed = 0;
+        QString first;
+        for (int y = 0; y < b->height(); ++y)
+            for (int x = 0; x < b->width(); ++x) {
+                const QWidget* hit = w.childAt(b->mapTo(&w, QPoint(x, y)));
+                if (hit != b && ++missed == 1)
+                    first = QString("%1,%2 goes to %3").arg(x).arg(y).arg(hit ? hit->metaObject()->className() : "-");
+            }
+        EXPECT_EQ(missed, 0) << first.toStdString();
+    }
+    type(w.gridSZFY, 1, 2, "76");
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, w.cmdSaveAll->mapTo(&w, w.cmdSaveAll->rect().center()));
+    EXPECT_EQ(r.texts(), QStringList({"保存成功！"}));
+    EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND iSmallItemID = 1", {kBoy}), "76");
 }
 
 TEST_F(CheckupEntryWindow, SaveAndPrintShowsTheReportOnlyAfterASuccessfulSave) {
