@@ -8,6 +8,7 @@
 
 #include "clinic/checkuplists/frmTJGZ.h"
 #include "platform/base/apperror.h"
+#include "testsupport/gridkeys.h"
 
 #include <thread>
 
@@ -220,6 +221,57 @@ TEST_F(SaveCrash, ASaveOfAChildWhoseSaveIsStillHeldElsewhereIsRefusedAndStoresNo
     ASSERT_NO_FATAL_FAILURE(startProgram());
     EXPECT_EQ(storedRows(), after);
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sValue) FROM jk_yfjz_tab WHERE sNo=?", {kChild}), newVaccinations);
+}
+
+// The history listed a check-up before a save of it began elsewhere, and
+// that save is cut short with its lock still held (its machine lost power;
+// the server has not yet let its connection go). Putting the save back once
+// the lock is free would bring the check-up back after a delete told as
+// done: the delete is refused and deletes nothing. Once the lock is free the
+// delete takes the check-up that was put back, and it stays gone.
+TEST_F(SaveCrash, ADeleteOfACheckupWhoseSaveIsStillHeldElsewhereIsRefused) {
+    const QStringList statements = statementsOfSave(Kind::Replaced);
+    const int firstRow =
+        indexOf(statements, "insert into checkbodysjtab", indexOf(statements, "delete from checkbodysjtab"));
+    ASSERT_GT(firstRow, 0);
+    const QString d1 = kFirstDate.toString("MM-dd");
+    const QString kAsk = "确认要删除此次体检数据吗？删除后无法恢复。";
+    clinic::frmTJH h;
+    h.show();
+    clickThroughWindow(h.cmdSearch);
+    ASSERT_EQ(h.gridChild->rows(), 2);
+    const auto pressDelete = [&h] {
+        ScriptedResponder r;
+        r.answer(platform::ui::Answer::Yes);
+        testsupport::clickCellInWindow(*h.gridChild, 1, 2);
+        clickThroughWindow(h.cmdDel);
+        EXPECT_TRUE(r.dialogTitles.isEmpty()) << r.dialogTitles.join("|").toStdString();
+        return r.texts();
+    };
+
+    EXPECT_EQ(crashSave(Kind::Replaced, firstRow + 1), kReplacedNotSaved.mid(2));
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const QString saveId = scalar("SELECT sSaveId FROM checkbodysjsavetab");
+    ASSERT_FALSE(saveId.isEmpty());
+    {
+        platform::Connection other;
+        other.open(adminConnectionString());
+        platform::Recordset lock;
+        lock.open("SELECT GET_LOCK(?, 0)", other, {clinic::saveLockName(saveId)});
+        ASSERT_EQ(lock.field(0).toString(), "1");
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        EXPECT_EQ(pressDelete(), (QStringList{kAsk, "该儿童的体检正在别处保存，还没有完成，这次没有删除。请稍后再试。"}));
+        EXPECT_EQ(h.gridChild->rows(), 2);
+        EXPECT_EQ(storedRows(), QStringList{d1 + " 1=76"});
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab"), "1");
+    }
+    ASSERT_NO_FATAL_FAILURE(waitUntilLockIsFree(clinic::saveLockName(saveId)));
+    EXPECT_EQ(pressDelete(), (QStringList{kAsk, "删除成功！"}));
+    EXPECT_EQ(h.gridChild->rows(), 1);
+    EXPECT_EQ(storedRows(), QStringList{});
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    EXPECT_EQ(storedRows(), QStringList{});
+    EXPECT_EQ(historyLines(), QStringList{});
 }
 
 // The server is killed in the middle of a statement that deletes many rows,
