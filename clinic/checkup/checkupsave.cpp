@@ -42,6 +42,7 @@ const QString kNewNotSaved =
     QStringLiteral("\r\n这次体检没有保存；数据库服务器恢复后，已写入的部分会被撤销。请重新保存。");
 // The journal row was gone already: only the copies were left to drop.
 const QString kSavedWhole = QStringLiteral("\r\n体检数据和预防接种情况都已保存。");
+const QString kStillOpenElsewhere = QStringLiteral("该儿童的体检正在别处保存，还没有完成，这次没有保存。请稍后再试。");
 
 struct Child {
     int sex = 0;
@@ -267,7 +268,14 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
         const Child child = readChild(entry.cardNo);
         // A save cut short before is put back first: the question below and
         // the rows this save replaces are those of the check-up stored whole.
-        settleCheckupSaves();
+        // A save of the child that is still open elsewhere (its program runs
+        // it, or hangs, or its machine went down and the server has not let
+        // its connection go) is put back once it ends: it would undo this
+        // one after it was told as saved, so nothing is stored now.
+        if (isOpenChild(settleCheckupSaves(), entry.cardNo)) {
+            platform::ui::message(kStillOpenElsewhere);
+            return false;
+        }
         // Another check-up of the child on the target date would be replaced
         // without a word: ask first.
         if (!isEditedCheckup(entry) && hasRows(entry.checkDate, entry.cardNo) &&

@@ -208,6 +208,46 @@ QString leaveOutOpenCheckups(const QList<OpenCheckup>& open, const QString& card
     return sql;
 }
 
+namespace {
+
+// The collation of a table's card-number column sNo, as the server gives
+// it; empty when it gives no name that can stand in a statement.
+QString cardCollation(const QString& table) {
+    AppState& st = state();
+    platform::Recordset rs;
+    st.lastSql = QStringLiteral("select COLLATION_NAME from information_schema.COLUMNS where TABLE_SCHEMA=database() "
+                                "and TABLE_NAME=? and COLUMN_NAME='sNo'");
+    rs.open(st.lastSql, st.dbConnection, {table});
+    const QString collation = rs.eof() ? QString() : rs.field(0).toString();
+    rs.close();
+    // A name the server gave, spliced only when it is one.
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]+$"));
+    return name.match(collation).hasMatch() ? collation : QString();
+}
+
+// Whether cardNo equals one of the cards under one of the collations, as the
+// server compares them; true when a collation could not be read.
+bool equalsAnyCard(const QStringList& cards, const QString& cardNo, const QStringList& tables) {
+    QStringList equal;
+    Params params;
+    for (const QString& table : tables) {
+        const QString collation = cardCollation(table);
+        if (collation.isEmpty())
+            return true;
+        for (const QString& card : cards) {
+            equal << QStringLiteral("? collate %1 = ?").arg(collation);
+            params << card << cardNo;
+        }
+    }
+    AppState& st = state();
+    platform::Recordset rs;
+    st.lastSql = QStringLiteral("select (") + equal.join(QStringLiteral(") or (")) + QStringLiteral(") as bOpen");
+    rs.open(st.lastSql, st.dbConnection, params);
+    return !rs.eof() && rs.field(0).toString() == QLatin1String("1");
+}
+
+}  // namespace
+
 bool isOpenCheckup(const QList<OpenCheckup>& open, const QString& cardNo, const QDate& checkDate) {
     // The times are the server's texts of the save's dates at 00:00:00.
     const QString time = checkDate.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
@@ -217,26 +257,17 @@ bool isOpenCheckup(const QList<OpenCheckup>& open, const QString& cardNo, const 
             sameDay << c.cardNo;
     if (sameDay.isEmpty())
         return false;
-    AppState& st = state();
-    platform::Recordset rs;
-    st.lastSql = QStringLiteral("select COLLATION_NAME from information_schema.COLUMNS where TABLE_SCHEMA=database() "
-                                "and TABLE_NAME='checkbodysjtab' and COLUMN_NAME='sNo'");
-    rs.open(st.lastSql, st.dbConnection);
-    const QString collation = rs.eof() ? QString() : rs.field(0).toString();
-    rs.close();
-    // A name the server gave, spliced only when it is one.
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]+$"));
-    if (!name.match(collation).hasMatch())
-        return true;
-    QStringList equal;
-    Params params;
-    for (const QString& card : sameDay) {
-        equal << QStringLiteral("? collate %1 = ?").arg(collation);
-        params << card << cardNo;
-    }
-    st.lastSql = QStringLiteral("select (") + equal.join(QStringLiteral(") or (")) + QStringLiteral(") as bOpen");
-    rs.open(st.lastSql, st.dbConnection, params);
-    return !rs.eof() && rs.field(0).toString() == QLatin1String("1");
+    return equalsAnyCard(sameDay, cardNo, {QStringLiteral("checkbodysjtab")});
+}
+
+bool isOpenChild(const QList<OpenCheckup>& open, const QString& cardNo) {
+    QStringList cards;
+    for (const OpenCheckup& c : open)
+        if (!cards.contains(c.cardNo))
+            cards << c.cardNo;
+    if (cards.isEmpty())
+        return false;
+    return equalsAnyCard(cards, cardNo, {QStringLiteral("checkbodysjtab"), QStringLiteral("jk_yfjz_tab")});
 }
 
 void SaveJournal::begin(const QString& cardNo, const QDate& checkDate, const QDate& oldCheckDate) {

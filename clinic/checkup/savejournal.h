@@ -50,6 +50,12 @@ QString saveLockName(const QString& saveId);
 // them. Throws platform::AppError.
 bool isOpenCheckup(const QList<OpenCheckup>& open, const QString& cardNo, const QDate& checkDate);
 
+// Whether an open save is one of the child of that card number: putting it
+// back rewrites its check-up rows and the child's vaccination row, so the
+// card numbers are compared as checkbodysjtab's and jk_yfjz_tab's own
+// columns compare them (equal under either). Throws platform::AppError.
+bool isOpenChild(const QList<OpenCheckup>& open, const QString& cardNo);
+
 // A condition that leaves the rows of the open check-ups out of a statement
 // on checkbodysjtab: " AND NOT (card <=> ? AND time <=> ?)" for each, the
 // card number compared as the statement compares the column cardExpr. Its

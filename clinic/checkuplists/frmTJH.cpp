@@ -453,6 +453,19 @@ void frmTJH::cmdDel_Click() {
     auto& st = state();
     long long deleted = 0;
     try {
+        // A save cut short is put back first. One of this check-up that is
+        // still open elsewhere (its program runs it, or hangs, or its machine
+        // went down and the server has not let its connection go) puts the
+        // check-up back once it ends: a delete now would be undone after it
+        // was told as done. A save stores its rows at 00:00:00.
+        const QList<OpenCheckup> open = settleCheckupSaves();
+        const QDateTime time = QDateTime::fromString(checkTimeOfRow(*gridChild, r).toString(),
+                                                     QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (time.isValid() && time.time() == QTime(0, 0) &&
+            isOpenCheckup(open, gridChild->cellText(r, kColNo), time.date())) {
+            platform::ui::message(QStringLiteral("该儿童的体检正在别处保存，还没有完成，这次没有删除。请稍后再试。"));
+            return;
+        }
         // The rows that the list's own join matched for this line, whatever
         // the collations of the two card-number columns: a check-up row of
         // a card number that only the check-up column takes for equal

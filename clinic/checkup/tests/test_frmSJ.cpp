@@ -986,6 +986,31 @@ TEST_F(CheckupEntryWindow, SavingStoresTheCheckupAndASecondDateChangeMovesIt) {
     EXPECT_EQ(scalar("SELECT COUNT(DISTINCT DATE(dCheckTime)) FROM checkbodysjtab WHERE sNo = ?", {kGirl}), "1");
 }
 
+// The two buttons stand in the row of the tab strip, which spans the
+// window's width: a click anywhere on them reaches them, as staff click
+// them in their middle.
+TEST_F(CheckupEntryWindow, TheSaveButtonsTakeAClickWhereverTheyAreDrawn) {
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    pick(r, w, kBoy);
+    for (QPushButton* b : {w.cmdSaveAll, w.cmdPrint}) {
+        SCOPED_TRACE(b->text().toStdString());
+        int missed = 0;
+        QString first;
+        for (int y = 0; y < b->height(); ++y)
+            for (int x = 0; x < b->width(); ++x) {
+                const QWidget* hit = w.childAt(b->mapTo(&w, QPoint(x, y)));
+                if (hit != b && ++missed == 1)
+                    first = QString("%1,%2 goes to %3").arg(x).arg(y).arg(hit ? hit->metaObject()->className() : "-");
+            }
+        EXPECT_EQ(missed, 0) << first.toStdString();
+    }
+    type(w.gridSZFY, 1, 2, "76");
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, w.cmdSaveAll->mapTo(&w, w.cmdSaveAll->rect().center()));
+    EXPECT_EQ(r.texts(), QStringList({"保存成功！"}));
+    EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND iSmallItemID = 1", {kBoy}), "76");
+}
+
 TEST_F(CheckupEntryWindow, SaveAndPrintShowsTheReportOnlyAfterASuccessfulSave) {
     browsertest::prepareEngineEnvironment();
     ScriptedResponder r;

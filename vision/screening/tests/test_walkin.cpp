@@ -36,6 +36,7 @@
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -43,7 +44,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -529,6 +533,57 @@ TEST_F(WalkIn, AReportThatCannotBeWrittenStoresNothing) {
         EXPECT_EQ(opened.size(), 1);
         EXPECT_EQ(r.dialogTitles.size(), windows);
     }
+    EXPECT_TRUE(r.texts().isEmpty());
+}
+
+// A report folder that is there but takes no file (no write right for the
+// user; for the administrator, who may write anywhere, a folder marked
+// immutable) is told before the screening is stored, however often
+// "保存并显示报告" is clicked; once it takes files, the next click stores the
+// screening once.
+TEST_F(WalkIn, AReportWhoseFolderTakesNoFileStoresNothing) {
+    frmSJ& w = start();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.txtName->setText("乙");
+    type(w.FGrid, 1, 2, "5.0");
+    const QString temp = platform::appFolder() + "/appWeb/temp";
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const bool administrator = geteuid() == 0;
+    const auto takesFiles = [&](bool takes) {
+        if (administrator)
+            return QProcess::execute("chattr", {takes ? "-i" : "+i", temp}) == 0;
+        return QFile::setPermissions(temp, takes ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                 : QFile::ReadOwner | QFile::ExeOwner);
+    };
+    if (!takesFiles(false))
+        GTEST_SKIP() << "this machine does not let the folder be closed to files";
+    // The folder takes files again whatever happens below, so that it can be
+    // removed with the test's install folder.
+    struct Reopen {
+        std::function<bool(bool)> takesFiles;
+        ~Reopen() { takesFiles(true); }
+    } reopen{takesFiles};
+    if (QFile probe(temp + "/probe"); probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        GTEST_SKIP() << "the folder still takes files";
+    }
+    ScriptedResponder r;
+    for (int click = 0; click < 3; ++click) {
+        testsupport::ErrorWindowSeen seen;
+        testsupport::onErrorWindow(r, seen);
+        windowinput::clickAt(w.cmdOK);
+        EXPECT_EQ(seen.report.section("\r\n", 0, 1),
+                  "在frmSJ 的 cmdOK_Click()中发生如下错误：\r\n[错误描述]路径/文件访问错误：" + temp);
+        EXPECT_EQ(sjColumn("id").size(), 0);
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_TRUE(takesFiles(true));
+    const qsizetype windows = r.dialogTitles.size();
+    windowinput::clickAt(w.cmdOK);
+    EXPECT_EQ(sjColumn("id").size(), 1);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(r.dialogTitles.size(), windows);
     EXPECT_TRUE(r.texts().isEmpty());
 }
 
