@@ -99,7 +99,7 @@ protected:
         EXPECT_TRUE(w) << key.toStdString();
         if (!w)
             return nullptr;
-        EXPECT_TRUE(browsertest::waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
+        EXPECT_TRUE(browsertest::waitLoaded(*w->WebEdit));
         w->webTree->expandAll();
         return w;
     }
@@ -167,7 +167,7 @@ TEST_F(VistrelWindows, EveryWindowShowsItsTextsWhole) {
     walkIn->cmdMainMenu_Click();
     vision::frmMain* start = vision::startWindowIfAny();
     ASSERT_TRUE(start);
-    EXPECT_TRUE(browsertest::waitUntil([&] { return start->WebEdit->snapshot().loaded && start->WebEdit->isIdle(); }));
+    EXPECT_TRUE(browsertest::waitLoaded(*start->WebEdit));
     expectTextsWhole(start, "frmMain");
     vision::frmDBSet database;
     expectTextsWhole(&database, "frmDBSet");
