@@ -152,6 +152,29 @@ protected:
         return 0;
     }
 
+    // "保存并显示报告" clicked three times while the screening's report cannot
+    // be written: each click says why in the error window and stores
+    // nothing (stored rows stay); no report opens.
+    void expectEveryReportClickTold(ScriptedResponder& r, frmSJ& w, const QString& told, int stored) {
+        for (int click = 0; click < 3; ++click) {
+            testsupport::ErrorWindowSeen seen;
+            testsupport::onErrorWindow(r, seen);
+            windowinput::clickAt(w.cmdOK);
+            EXPECT_EQ(seen.report.section("\r\n", 0, 1), "在frmSJ 的 cmdOK_Click()中发生如下错误：\r\n" + told);
+            EXPECT_EQ(sjColumn("id").size(), stored);
+        }
+        EXPECT_TRUE(opened.isEmpty());
+    }
+    // Clicked once the report can be written again: the screening is stored
+    // once more (stored rows before) and its report opens, with no window.
+    void expectReportClickStores(ScriptedResponder& r, frmSJ& w, int stored) {
+        const qsizetype windows = r.dialogTitles.size();
+        windowinput::clickAt(w.cmdOK);
+        EXPECT_EQ(sjColumn("id").size(), stored + 1);
+        EXPECT_EQ(opened.size(), 1);
+        EXPECT_EQ(r.dialogTitles.size(), windows);
+    }
+
     QStringList opened;
     // False: the desktop has no program for any file.
     bool desktopOpens = true;
@@ -515,23 +538,12 @@ TEST_F(WalkIn, AReportThatCannotBeWrittenStoresNothing) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.damage());
         opened.clear();
-        for (int click = 0; click < 3; ++click) {
-            testsupport::ErrorWindowSeen seen;
-            testsupport::onErrorWindow(r, seen);
-            windowinput::clickAt(w.cmdOK);
-            EXPECT_EQ(seen.report.section("\r\n", 0, 1), "在frmSJ 的 cmdOK_Click()中发生如下错误：\r\n" + c.told);
-            EXPECT_EQ(sjColumn("id").size(), stored);
-        }
-        EXPECT_TRUE(opened.isEmpty());
+        expectEveryReportClickTold(r, w, c.told, stored);
         // Mended: stored once, its report shown.
         QFile::remove(temp);
         QFile::remove(templatePath);
         ASSERT_TRUE(QFile::copy(good, templatePath));
-        const qsizetype windows = r.dialogTitles.size();
-        windowinput::clickAt(w.cmdOK);
-        EXPECT_EQ(sjColumn("id").size(), ++stored);
-        EXPECT_EQ(opened.size(), 1);
-        EXPECT_EQ(r.dialogTitles.size(), windows);
+        expectReportClickStores(r, w, stored++);
     }
     EXPECT_TRUE(r.texts().isEmpty());
 }
@@ -569,21 +581,9 @@ TEST_F(WalkIn, AReportWhoseFolderTakesNoFileStoresNothing) {
         GTEST_SKIP() << "the folder still takes files";
     }
     ScriptedResponder r;
-    for (int click = 0; click < 3; ++click) {
-        testsupport::ErrorWindowSeen seen;
-        testsupport::onErrorWindow(r, seen);
-        windowinput::clickAt(w.cmdOK);
-        EXPECT_EQ(seen.report.section("\r\n", 0, 1),
-                  "在frmSJ 的 cmdOK_Click()中发生如下错误：\r\n[错误描述]路径/文件访问错误：" + temp);
-        EXPECT_EQ(sjColumn("id").size(), 0);
-    }
-    EXPECT_TRUE(opened.isEmpty());
+    expectEveryReportClickTold(r, w, "[错误描述]路径/文件访问错误：" + temp, 0);
     ASSERT_TRUE(takesFiles(true));
-    const qsizetype windows = r.dialogTitles.size();
-    windowinput::clickAt(w.cmdOK);
-    EXPECT_EQ(sjColumn("id").size(), 1);
-    EXPECT_EQ(opened.size(), 1);
-    EXPECT_EQ(r.dialogTitles.size(), windows);
+    expectReportClickStores(r, w, 0);
     EXPECT_TRUE(r.texts().isEmpty());
 }
 
