@@ -42,10 +42,6 @@ TEST_P(PelricoSaveCrash, AKillBeforeAnyStatementLeavesTheStoredCheckupOrTheNewOn
 }
 
 INSTANTIATE_TEST_SUITE_P(Checkups, PelricoSaveCrash, ::testing::Values(Kind::New, Kind::Replaced, Kind::Moved),
-                         [](const ::testing::TestParamInfo<Kind>& info) {
-                             return info.param == Kind::New        ? "New"
-                                    : info.param == Kind::Replaced ? "Replaced"
-                                                                   : "Moved";
-                         });
+                         kindName);
 
 }  // namespace
