@@ -152,6 +152,14 @@ protected:
         return 0;
     }
 
+    // The screening window active with a screening typed in (the name 乙, a
+    // right acuity of 5.0), as before "保存并显示报告" is clicked.
+    void typeAScreening(frmSJ& w) {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.txtName->setText("乙");
+        type(w.FGrid, 1, 2, "5.0");
+    }
     // "保存并显示报告" clicked three times while the screening's report cannot
     // be written: each click says why in the error window and stores
     // nothing (stored rows stay); no report opens.
@@ -494,10 +502,7 @@ TEST_F(WalkIn, TheGradesOnScreenFollowTheDatesAsTheStoredAndPrintedGradesDo) {
 // only while the report was written, each click had stored it once more.)
 TEST_F(WalkIn, AReportThatCannotBeWrittenStoresNothing) {
     frmSJ& w = start();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.txtName->setText("乙");
-    type(w.FGrid, 1, 2, "5.0");
+    ASSERT_NO_FATAL_FAILURE(typeAScreening(w));
     const QString temp = platform::appFolder() + "/appWeb/temp";
     const QString templatePath = platform::appFolder() + "/appWeb/baobiao1.docx";
     const QString good = platform::appFolder() + "/good.docx";
@@ -555,10 +560,7 @@ TEST_F(WalkIn, AReportThatCannotBeWrittenStoresNothing) {
 // screening once.
 TEST_F(WalkIn, AReportWhoseFolderTakesNoFileStoresNothing) {
     frmSJ& w = start();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.txtName->setText("乙");
-    type(w.FGrid, 1, 2, "5.0");
+    ASSERT_NO_FATAL_FAILURE(typeAScreening(w));
     const QString temp = platform::appFolder() + "/appWeb/temp";
     ASSERT_TRUE(QDir().mkpath(temp));
     const bool administrator = geteuid() == 0;
