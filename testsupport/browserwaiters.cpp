@@ -48,6 +48,10 @@ bool waitIdle(platform::Browser& browser, int timeoutMs) {
     return waitUntil([&] { return browser.isIdle(); }, timeoutMs);
 }
 
+bool waitLoaded(platform::Browser& browser, int timeoutMs) {
+    return waitUntil([&] { return browser.snapshot().loaded && browser.isIdle(); }, timeoutMs);
+}
+
 QVariant runInPage(platform::Browser& browser, const QString& script, int timeoutMs) {
     auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
     browser.view()->page()->runJavaScript(script, QWebEngineScript::MainWorld, [state](const QVariant& v) {

@@ -21,6 +21,9 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = loadTimeo
 // Navigates and waits for documentComplete.
 bool loadPage(platform::Browser& browser, const QString& filePath, int timeoutMs = loadTimeoutMs);
 bool waitIdle(platform::Browser& browser, int timeoutMs = loadTimeoutMs);
+// Waits until the page the browser shows has loaded and the browser is idle
+// (the page's clicks are bound).
+bool waitLoaded(platform::Browser& browser, int timeoutMs = loadTimeoutMs);
 // Runs script in the page's own (main) world, as the page or a user's action
 // would, and returns its result.
 QVariant runInPage(platform::Browser& browser, const QString& script, int timeoutMs = loadTimeoutMs);

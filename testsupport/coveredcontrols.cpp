@@ -2,6 +2,8 @@
 // control that another widget lies over loses the clicks there.
 #include "testsupport/layoutcheck.h"
 
+#include "testsupport/buttonparts.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -18,7 +20,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QWindow>
@@ -94,14 +95,7 @@ std::optional<QRect> linkArea(const QLabel* l) {
 
 // Where a check box or radio button takes a click: its indicator and text.
 QRect indicatorClickArea(QAbstractButton* b) {
-    QStyleOptionButton o;
-    o.initFrom(b);
-    o.text = b->text();
-    o.icon = b->icon();
-    o.iconSize = b->iconSize();
-    const auto element =
-        qobject_cast<QRadioButton*>(b) ? QStyle::SE_RadioButtonClickRect : QStyle::SE_CheckBoxClickRect;
-    return b->style()->subElementRect(element, &o, b);
+    return indicatorButtonPart(b, QStyle::SE_CheckBoxClickRect, QStyle::SE_RadioButtonClickRect);
 }
 
 QList<ClickTarget> clickTargets(QWidget* top) {

@@ -1,6 +1,7 @@
 #include "testsupport/layoutcheck.h"
 
 #include "platform/grid/grid.h"
+#include "testsupport/buttonparts.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -433,13 +434,7 @@ QRect entryTextBox(const QWidget* w) {
 
 // A check box's or radio button's text box, right of its indicator.
 QRect indicatorTextBox(QAbstractButton* b) {
-    QStyleOptionButton o;
-    o.initFrom(b);
-    o.text = b->text();
-    o.icon = b->icon();
-    o.iconSize = b->iconSize();
-    const auto element = qobject_cast<QRadioButton*>(b) ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents;
-    return b->style()->subElementRect(element, &o, b);
+    return indicatorButtonPart(b, QStyle::SE_CheckBoxContents, QStyle::SE_RadioButtonContents);
 }
 
 // A button shows its picture when it has one that draws something at the

@@ -4,6 +4,7 @@
 #include "platform/db/recordset.h"
 #include "platform/settings/appfolder.h"
 #include "platform/shell/shell.h"
+#include "testsupport/reconnectcause.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -120,6 +121,21 @@ void OwnServerTest::bringVantoBack() {
     ASSERT_NO_FATAL_FAILURE(stopServer());
     ASSERT_TRUE(QDir().rename(vantoFolder(env->appFolder(), true), vantoFolder(env->appFolder(), false)));
     ASSERT_NO_FATAL_FAILURE(startServer());
+}
+
+QList<ReconnectCause> OwnServerTest::restoreCauses() {
+    return {
+        {"another password",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(restartServer());
+             ASSERT_NO_FATAL_FAILURE(setVantoPassword(QStringLiteral("another1")));
+         },
+         [this] { ASSERT_NO_FATAL_FAILURE(setVantoPassword(vantoPassword())); }, common::ConnectionGone::LogOnRefused,
+         "28000", 1045, "Access denied for user 'vanto'@"},
+        {"vanto not restored", [this] { ASSERT_NO_FATAL_FAILURE(takeVantoAway()); },
+         [this] { ASSERT_NO_FATAL_FAILURE(bringVantoBack()); }, common::ConnectionGone::DatabaseMissing, "42000", 1049,
+         "Unknown database 'vanto'"},
+    };
 }
 
 QString OwnServerTest::adminConnectionString() const {

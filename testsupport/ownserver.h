@@ -2,11 +2,14 @@
 #include "platform/db/connection.h"
 #include "testsupport/testdatabase.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
 
 namespace testsupport {
+
+struct ReconnectCause;
 
 // A database server of the test's own, in its own install folder (its data
 // directory is the install folder's server/vanto-data/data), with vanto made
@@ -50,6 +53,11 @@ protected:
     // the server again.
     void takeVantoAway();
     void bringVantoBack();
+    // What those restores make of the program's next connection: the
+    // server refuses the log-on (another password, the server restarted
+    // with it so that the program's connection is gone), or the database
+    // vanto is not there.
+    QList<ReconnectCause> restoreCauses();
 
     // A statement as the server's administrator, on vanto.
     void exec(const QString& sql, const platform::Params& params = {});

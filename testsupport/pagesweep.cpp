@@ -12,7 +12,7 @@
 namespace browsertest {
 
 void PageSweep::expectWhole(platform::Browser& browser, const QString& where) {
-    ASSERT_TRUE(waitUntil([&] { return browser.snapshot().loaded && browser.isIdle(); })) << where.toStdString();
+    ASSERT_TRUE(waitLoaded(browser)) << where.toStdString();
     const QString page = where + " " + browser.snapshot().title;
     EXPECT_EQ(brokenCellTexts(browser), QStringList()) << page.toStdString();
     checked << page;

@@ -54,7 +54,7 @@ clinic::frmWEB* PageWindowTest::start() {
     clinic::frmWEB* w = st().webForms.value(1);
     EXPECT_TRUE(w);
     if (w)
-        EXPECT_TRUE(browsertest::waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
+        EXPECT_TRUE(browsertest::waitLoaded(*w->WebEdit));
     return w;
 }
 

@@ -1,18 +1,9 @@
 // Escape in pelrico's windows, the program started from its start function:
 // the windows its tree opens, each as the tree opens it (modally), keep what
 // was typed into them and stay open; so do its main window and page window.
-#include "clinic/app/program.h"
-#include "clinic/core/frmWEB.h"
-#include "clinic/core/mdiFrmMain.h"
-#include "clinic/core/pagewindows.h"
-#include "clinic/core/state.h"
 #include "clinic/testing/pagewindowtest.h"
-#include "platform/browser/browser.h"
-#include "platform/settings/appfolder.h"
-#include "registration/modMain.h"
-#include "testsupport/browserwaiters.h"
+#include "registration/tests/pelricotest.h"
 #include "testsupport/responder.h"
-#include "testsupport/testdatabase.h"
 #include "testsupport/windowkeys.h"
 
 #include <QAbstractSpinBox>
@@ -27,22 +18,11 @@ namespace {
 
 using testsupport::ScriptedResponder;
 
-class PelricoEscape : public testsupport::DatabaseTest {
+class PelricoEscape : public PelricoTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::destroyWindows();
-        clinic::resetState();
-        platform::ensureAppFolder();
+        PelricoTest::SetUp();
         clinic::testing::loadDemoDatabase(admin());
-    }
-    void TearDown() override {
-        clinic::destroyWindows();
-        clinic::state().pageProcedures.clear();
-        clinic::state().windows.clear();
-        clinic::installPelmoraVariants();
-        clinic::resetState();
-        DatabaseTest::TearDown();
     }
 };
 
@@ -59,10 +39,8 @@ QLineEdit* firstTextBox(QWidget* window) {
 
 TEST_F(PelricoEscape, TheWindowsOfItsTreeStayOpenWithWhatWasTyped) {
     ScriptedResponder r;
-    registration::startPelrico();
-    clinic::frmWEB* page = clinic::state().webForms.value(1);
+    clinic::frmWEB* page = pelricotest::start();
     ASSERT_TRUE(page);
-    ASSERT_TRUE(browsertest::waitUntil([&] { return page->WebEdit->snapshot().loaded && page->WebEdit->isIdle(); }));
     for (QWidget* w : std::initializer_list<QWidget*>{clinic::mainWindowIfAny(), page}) {
         SCOPED_TRACE(w->metaObject()->className());
         testsupport::pressEscape(w);

@@ -3,51 +3,30 @@
 // window its toolbar opens, and the windows its trees open (modally). Every
 // text shows whole, and no widget lies over a control. With VANTO_SCREENSHOTS
 // set to a folder, each window is also saved there as a picture to look at.
-#include "clinic/app/program.h"
-#include "clinic/core/frmWEB.h"
-#include "clinic/core/mdiFrmMain.h"
-#include "clinic/core/pagewindows.h"
-#include "clinic/core/state.h"
 #include "clinic/testing/pagewindowtest.h"
-#include "platform/browser/browser.h"
-#include "platform/settings/appfolder.h"
-#include "registration/modMain.h"
+#include "registration/tests/pelricotest.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
-#include "testsupport/testdatabase.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
-#include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using pelricotest::clickToolbar;
 using testsupport::expectTextsWhole;
 using testsupport::ScriptedResponder;
 
-class PelricoWindows : public testsupport::DatabaseTest {
+class PelricoWindows : public PelricoTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::destroyWindows();
-        clinic::resetState();
-        platform::ensureAppFolder();
+        PelricoTest::SetUp();
         clinic::testing::loadDemoDatabase(admin());
-    }
-    void TearDown() override {
-        clinic::destroyWindows();
-        clinic::state().pageProcedures.clear();
-        clinic::state().windows.clear();
-        clinic::installPelmoraVariants();
-        clinic::resetState();
-        DatabaseTest::TearDown();
     }
 
     // The page window of a key once its page has loaded.
@@ -56,18 +35,8 @@ protected:
         clinic::frmWEB* w = st.webForms.value(st.openSlotOf(key));
         EXPECT_TRUE(w) << key.toStdString();
         if (w)
-            EXPECT_TRUE(browsertest::waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
+            EXPECT_TRUE(pelricotest::waitForPage(w));
         return w;
-    }
-    // A click on the toolbar's button of a key.
-    static void clickToolbar(const QString& key) {
-        clinic::mdiFrmMain* m = clinic::mainWindowIfAny();
-        ASSERT_TRUE(m);
-        QAction* a = m->toolbarButton(key);
-        ASSERT_TRUE(a) << key.toStdString();
-        auto* b = qobject_cast<QToolButton*>(m->ToolbarHealth->widgetForAction(a));
-        ASSERT_TRUE(b) << key.toStdString();
-        b->click();
     }
     // The window a node of a page window's tree opens, looked at as it opens.
     static QString lookAtNodeWindow(ScriptedResponder& r, clinic::frmWEB* page, const QString& key) {

@@ -12,6 +12,7 @@
 #include "clinic/pageengine/definitions.h"
 #include "clinic/testing/connectedtest.h"
 #include "clinic/testing/pagewindowtest.h"
+#include "registration/tests/pelricotest.h"
 #include "common/frmErr.h"
 #include "platform/base/textcodec.h"
 #include "platform/browser/browser.h"
@@ -38,6 +39,9 @@
 
 using browsertest::runInPage;
 using browsertest::waitUntil;
+using pelricotest::clickToolbar;
+using pelricotest::start;
+using pelricotest::waitForPage;
 using testsupport::ScriptedResponder;
 
 namespace {
@@ -82,22 +86,8 @@ void expectRegistrationTree(QTreeWidget* t) {
 
 QString welcomeBody() { return QStringLiteral("欢迎进入“散居儿童健康体检”系统！"); }
 
-class Pelrico : public testsupport::DatabaseTest {
+class Pelrico : public PelricoTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        clinic::destroyWindows();
-        clinic::resetState();
-        platform::ensureAppFolder();
-    }
-    void TearDown() override {
-        clinic::destroyWindows();
-        clinic::state().pageProcedures.clear();
-        clinic::state().windows.clear();
-        clinic::installPelmoraVariants();
-        clinic::resetState();
-        DatabaseTest::TearDown();
-    }
     clinic::AppState& st() { return clinic::state(); }
     clinic::frmWEB* window(int i) { return st().webForms.value(i); }
 
@@ -108,28 +98,6 @@ protected:
         exec("INSERT INTO checkBodyBigItemTab (id, sName) VALUES (1,'体格检查'),(2,'五官检查')");
         exec("INSERT INTO checkBodySmallItemTab (id, iBigID, sName, iGradeType, iOrder, iHidden) VALUES "
              "(1,1,'身高',0,1,0),(147,1,'头围',0,2,0),(11,2,'左眼视力',0,1,0)");
-    }
-    // pelrico's start until the first page has loaded and been bound.
-    clinic::frmWEB* start() {
-        registration::startPelrico();
-        clinic::frmWEB* w = window(1);
-        EXPECT_TRUE(w);
-        if (w)
-            EXPECT_TRUE(waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
-        return w;
-    }
-    static bool waitForPage(clinic::frmWEB* w) {
-        return waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); });
-    }
-    // A click on the toolbar's button of a key, as the user clicks it.
-    static void click(const QString& key) {
-        clinic::mdiFrmMain* m = clinic::mainWindowIfAny();
-        ASSERT_TRUE(m);
-        QAction* a = m->toolbarButton(key);
-        ASSERT_TRUE(a) << key.toStdString();
-        auto* b = qobject_cast<QToolButton*>(m->ToolbarHealth->widgetForAction(a));
-        ASSERT_TRUE(b) << key.toStdString();
-        b->click();
     }
     void doubleClick(clinic::frmWEB* w, const QString& key) {
         QTreeWidgetItem* item = treeNode(w->webTree, key);
@@ -186,7 +154,7 @@ TEST_F(Pelrico, StartsAsAdmIntoTheRegistrationWindowWithTheStoredSettingsAndCata
 
     // The settings page of the check-item window pre-selects the stored
     // standard and method.
-    click("tj_xm");
+    clickToolbar("tj_xm");
     clinic::frmWEB* settings = window(2);
     ASSERT_TRUE(settings);
     ASSERT_TRUE(waitForPage(settings));
@@ -252,7 +220,7 @@ TEST_F(Pelrico, ItsPageWindowsShowTheirValuesWhole) {
     // The toolbar's page windows, as they open; a kindergarten's node
     // switches databases.
     for (const auto& [button, key] : {std::pair{"tj_xm", "jk_sz"}, std::pair{"xx_yey", "yey"}}) {
-        click(button);
+        clickToolbar(button);
         clinic::frmWEB* w = window(st().openSlotOf(key));
         ASSERT_TRUE(w) << key;
         pages.expectWhole(*w->WebEdit, w->windowTitle());
@@ -351,8 +319,8 @@ TEST_F(Pelrico, ToolbarEntriesByRealClicks) {
     EXPECT_EQ(m->toolbarButton("tj_xm")->whatsThis(), QString("设置体检项目"));
 
     // 体检项目 twice: one check-item window, listing the catalogue.
-    click("tj_xm");
-    click("tj_xm");
+    clickToolbar("tj_xm");
+    clickToolbar("tj_xm");
     EXPECT_EQ(openWindowsOf("jk_sz"), 1);
     clinic::frmWEB* items = window(2);
     ASSERT_TRUE(items);
@@ -361,7 +329,7 @@ TEST_F(Pelrico, ToolbarEntriesByRealClicks) {
     EXPECT_TRUE(treeNode(items->webTree, "item1=4&item2=2&item3=11"));
 
     // 各幼儿园 opens the kindergarten window; its editor reads "更 新".
-    click("xx_yey");
+    clickToolbar("xx_yey");
     EXPECT_EQ(openWindowsOf("yey"), 1);
     clinic::frmWEB* schools = window(3);
     ASSERT_TRUE(schools);
@@ -380,7 +348,7 @@ TEST_F(Pelrico, ToolbarEntriesByRealClicks) {
     const int windowsBefore = clinic::getWebWindowCount();
     const int dialogsBefore = r.dialogTitles.size();
     for (const char* key : {"xx_zjm", "help", "wenda"})
-        click(key);
+        clickToolbar(key);
     EXPECT_EQ(clinic::getWebWindowCount(), windowsBefore);
     EXPECT_EQ(r.dialogTitles.size(), dialogsBefore);
     EXPECT_TRUE(r.messages.isEmpty());
@@ -388,7 +356,7 @@ TEST_F(Pelrico, ToolbarEntriesByRealClicks) {
     // 散居体检 closes the registration window alone and opens the check-up
     // window, built by this program's tree; the program runs on.
     QPointer<clinic::frmWEB> closed(home);
-    click("tj_sjet");
+    clickToolbar("tj_sjet");
     EXPECT_EQ(r.endCount, 0);
     EXPECT_TRUE(waitUntil([&] { return closed.isNull(); }, 5000));
     // The freed slot of the closed window is the one the new window takes.
@@ -405,7 +373,7 @@ TEST_F(Pelrico, ToolbarEntriesByRealClicks) {
     m->close();
     EXPECT_EQ(r.texts(), QStringList{"请按“退出”图标完全退出！"});
     EXPECT_TRUE(m->isVisible());
-    EXPECT_THROW(click("xx_tc"), platform::ui::ProgramEnded);
+    EXPECT_THROW(clickToolbar("xx_tc"), platform::ui::ProgramEnded);
     EXPECT_EQ(r.endCount, 1);
 }
 

@@ -4,13 +4,8 @@
 // pelrico's head and chest rows and their ratings, and the history lists
 // nothing half written.
 #include "clinic/checkuplists/tests/savecrash.h"
-#include "clinic/core/frmWEB.h"
-#include "clinic/core/pagewindows.h"
-#include "clinic/app/program.h"
-#include "platform/browser/browser.h"
 #include "platform/settings/appfolder.h"
-#include "registration/modMain.h"
-#include "testsupport/browserwaiters.h"
+#include "registration/tests/pelricotest.h"
 
 namespace {
 
@@ -20,10 +15,7 @@ class PelricoSaveCrash : public SaveCrash, public ::testing::WithParamInterface<
 protected:
     void TearDown() override {
         SaveCrash::TearDown();
-        clinic::state().pageProcedures.clear();
-        clinic::state().windows.clear();
-        clinic::installPelmoraVariants();
-        clinic::resetState();
+        pelricotest::forget();
     }
     // pelrico's numbering of head and chest circumference and of their
     // ratings in the demo catalogue.
@@ -33,12 +25,7 @@ protected:
         platform::ensureAppFolder();
     }
     // pelrico's start, until its first page has loaded.
-    void runStart() override {
-        registration::startPelrico();
-        clinic::frmWEB* w = clinic::state().webForms.value(1);
-        ASSERT_TRUE(w);
-        ASSERT_TRUE(browsertest::waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
-    }
+    void runStart() override { ASSERT_TRUE(pelricotest::start()); }
     void closeProgram() override { clinic::destroyWindows(); }
     QList<Typed> measures() const override {
         return {{1, "70", "76"}, {2, "9", "10"}, {147, "44", "45"}, {148, "45", "46"}};
@@ -55,10 +42,6 @@ TEST_P(PelricoSaveCrash, AKillBeforeAnyStatementLeavesTheStoredCheckupOrTheNewOn
 }
 
 INSTANTIATE_TEST_SUITE_P(Checkups, PelricoSaveCrash, ::testing::Values(Kind::New, Kind::Replaced, Kind::Moved),
-                         [](const ::testing::TestParamInfo<Kind>& info) {
-                             return info.param == Kind::New        ? "New"
-                                    : info.param == Kind::Replaced ? "Replaced"
-                                                                   : "Moved";
-                         });
+                         kindName);
 
 }  // namespace

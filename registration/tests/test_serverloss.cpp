@@ -8,7 +8,7 @@
 #include "clinic/testing/ownserver.h"
 #include "common/frmUser.h"
 #include "registration/variants.h"
-#include "testsupport/errorwindow.h"
+#include "testsupport/reconnectcause.h"
 #include "testsupport/responder.h"
 #include "testsupport/windowkeys.h"
 
@@ -55,44 +55,26 @@ protected:
 // or for no server that it is to be started; once the cause is mended, the
 // first registration stores the child.
 TEST_F(PelricoServerLoss, EachCauseOfAFailedReconnectIsToldAndTheFirstStoreAfterTheMendStores) {
+    const QList<testsupport::ReconnectCause> restore = restoreCauses();
+    ASSERT_EQ(restore.size(), 2);
+    // Each cause with the new child whose registration meets it.
     const struct Case {
-        const char* what;
-        std::function<void()> cause, mend;
-        common::ConnectionGone gone;
-        const char* state;
-        long number;
-        const char* words;
-        const char* no;
-        const char* name;
+        testsupport::ReconnectCause k;
+        QString no, name;
     } cases[] = {
-        {"another password",
-         [&] {
-             ASSERT_NO_FATAL_FAILURE(restartServer());
-             ASSERT_NO_FATAL_FAILURE(setVantoPassword("another1"));
-         },
-         [&] { ASSERT_NO_FATAL_FAILURE(setVantoPassword(vantoPassword())); }, common::ConnectionGone::LogOnRefused,
-         "28000", 1045, "Access denied for user 'vanto'@", "2024010001", "张喆"},
-        {"vanto not restored", [&] { ASSERT_NO_FATAL_FAILURE(takeVantoAway()); },
-         [&] { ASSERT_NO_FATAL_FAILURE(bringVantoBack()); }, common::ConnectionGone::DatabaseMissing, "42000", 1049,
-         "Unknown database 'vanto'", "2024010002", "李玥"},
-        {"server stopped", [&] { ASSERT_NO_FATAL_FAILURE(stopServer()); },
-         [&] { ASSERT_NO_FATAL_FAILURE(startServer()); }, common::ConnectionGone::NoServer, "", 0, "", "2024010003",
+        {restore[0], "2024010001", "张喆"},
+        {restore[1], "2024010002", "李玥"},
+        {{"server stopped", [&] { ASSERT_NO_FATAL_FAILURE(stopServer()); },
+          [&] { ASSERT_NO_FATAL_FAILURE(startServer()); }, common::ConnectionGone::NoServer, "", 0, ""},
+         "2024010003",
          "王堃"},
     };
-    for (const Case& k : cases) {
+    for (const auto& [k, no, name] : cases) {
         SCOPED_TRACE(k.what);
         ScriptedResponder r;
-        auto w = registrationWindow(k.no, k.name);
+        auto w = registrationWindow(no, name);
         ASSERT_NO_FATAL_FAILURE(k.cause());
-        for (int store = 0; store < 2; ++store) {
-            SCOPED_TRACE(store);
-            const testsupport::ErrorWindowSeen seen =
-                testsupport::errorWindowOf(r, [&] { testsupport::clickOn(w->cmdOK); });
-            if (k.gone == common::ConnectionGone::NoServer)
-                testsupport::expectConnectionGone(seen, kWhere, store == 1, kFirstRead);
-            else
-                testsupport::expectConnectionRefused(seen, kWhere, k.gone, k.state, k.number, k.words, kFirstRead);
-        }
+        testsupport::expectEachTimeTold(r, k, kWhere, kFirstRead, [&] { testsupport::clickOn(w->cmdOK); });
         EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
 
         ASSERT_NO_FATAL_FAILURE(k.mend());
@@ -100,7 +82,7 @@ TEST_F(PelricoServerLoss, EachCauseOfAFailedReconnectIsToldAndTheFirstStoreAfter
         testsupport::clickOn(w->cmdOK);
         EXPECT_EQ(r.texts(), QStringList{kSaved});
         EXPECT_EQ(r.dialogTitles.size(), windows);
-        EXPECT_EQ(scalar("SELECT sName FROM childsjtab WHERE sNo=?", {QString(k.no)}), k.name);
+        EXPECT_EQ(scalar("SELECT sName FROM childsjtab WHERE sNo=?", {no}), name);
     }
 }
 

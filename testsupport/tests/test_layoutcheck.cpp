@@ -1,6 +1,7 @@
 // The window check finds each way a text is cut, and leaves whole texts alone.
 #include "platform/grid/grid.h"
 #include "testsupport/layoutcheck.h"
+#include "testsupport/qtprint.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -35,6 +37,44 @@ QLabel* label(QWidget& w, const QString& text, const QRect& at) {
     auto* l = new QLabel(text, &w);
     l->setGeometry(at);
     return l;
+}
+
+platform::Grid* grid(QWidget& w, const QRect& at, int rows, int cols) {
+    auto* g = new platform::Grid(&w);
+    g->setGeometry(at);
+    g->setRows(rows);
+    g->setCols(cols);
+    return g;
+}
+
+// A grid of one cell below its header row and column, (1,1), holding text
+// in a column that wide and, with rowHeight, a row that high.
+void oneCellGrid(QWidget& w, const QRect& at, int colWidth, int rowHeight, const QString& text) {
+    platform::Grid* g = grid(w, at, 2, 2);
+    g->setColumnWidth(1, colWidth);
+    if (rowHeight)
+        g->setRowHeight(1, rowHeight);
+    g->setCellText(1, 1, text);
+}
+
+// A picture button of 22 x 22; with a picture, a 16 x 16 square of fill.
+QToolButton* pictureButton(QWidget& w, std::optional<QColor> fill) {
+    auto* b = new QToolButton(&w);
+    if (fill) {
+        QPixmap picture(16, 16);
+        picture.fill(*fill);
+        b->setIcon(QIcon(picture));
+    }
+    b->setGeometry(8, 8, 22, 22);
+    return b;
+}
+
+QTreeWidget* tree(QWidget& w, const QString& item) {
+    auto* t = new QTreeWidget(&w);
+    t->setHeaderHidden(true);
+    t->setGeometry(8, 8, 100, 100);
+    new QTreeWidgetItem(t, {item});
+    return t;
 }
 
 // Builds each case's window, shows it and expects what check finds in it.
@@ -89,47 +129,16 @@ TEST(LayoutCheck, FindsTheTextsThatAreNotWhole) {
              (new QLineEdit(g))->setGeometry(8, 10, 100, 21);
          },
          "QGroupBox: 新增测评记录 (under QLineEdit)"},
-        {"a grid cell too narrow",
-         [](QWidget& w) {
-             auto* g = new platform::Grid(&w);
-             g->setGeometry(8, 8, 200, 100);
-             g->setRows(2);
-             g->setCols(2);
-             g->setColumnWidth(1, 40);
-             g->setCellText(1, 1, "－１．２５Ｄ");
-         },
+        {"a grid cell too narrow", [](QWidget& w) { oneCellGrid(w, {8, 8, 200, 100}, 40, 0, "－１．２５Ｄ"); },
          "platform::Grid(1,1): －１．２５Ｄ"},
         {"a grid cell that wraps a name with its date inside the date",
-         [](QWidget& w) {
-             auto* g = new platform::Grid(&w);
-             g->setGeometry(8, 8, 280, 130);
-             g->setRows(2);
-             g->setCols(2);
-             g->setColumnWidth(1, 60);
-             g->setRowHeight(1, 60);
-             g->setCellText(1, 1, "百白破疫苗加强(21年7月)");
-         },
+         [](QWidget& w) { oneCellGrid(w, {8, 8, 280, 130}, 60, 60, "百白破疫苗加强(21年7月)"); },
          "platform::Grid(1,1): 百白破疫苗加强(21年7月) (across lines: 百白破疫苗加强(21年7月))"},
         {"a grid cell whose name and date stand on lines of their own",
-         [](QWidget& w) {
-             auto* g = new platform::Grid(&w);
-             g->setGeometry(8, 8, 280, 130);
-             g->setRows(2);
-             g->setCols(2);
-             g->setColumnWidth(1, 120);
-             g->setRowHeight(1, 60);
-             g->setCellText(1, 1, "百白破疫苗加强\n(21年7月)");
-         },
-         ""},
+         [](QWidget& w) { oneCellGrid(w, {8, 8, 280, 130}, 120, 60, "百白破疫苗加强\n(21年7月)"); }, ""},
         {"a grid cell of running text that wraps",
          [](QWidget& w) {
-             auto* g = new platform::Grid(&w);
-             g->setGeometry(8, 8, 280, 130);
-             g->setRows(2);
-             g->setCols(2);
-             g->setColumnWidth(1, 150);
-             g->setRowHeight(1, 60);
-             g->setCellText(1, 1, "注意口腔卫生，少吃甜食；多吃含铁丰富的食物，早睡早起");
+             oneCellGrid(w, {8, 8, 280, 130}, 150, 60, "注意口腔卫生，少吃甜食；多吃含铁丰富的食物，早睡早起");
          },
          ""},
         {"a wrapped label that breaks its short message",
@@ -144,47 +153,18 @@ TEST(LayoutCheck, FindsTheTextsThatAreNotWhole) {
              l->setWordWrap(true);
          },
          ""},
-        {"a picture button without a picture",
-         [](QWidget& w) {
-             auto* b = new QToolButton(&w);
-             b->setToolTip("刷卡");
-             b->setGeometry(8, 8, 22, 22);
-         },
+        {"a picture button without a picture", [](QWidget& w) { pictureButton(w, std::nullopt)->setToolTip("刷卡"); },
          "QToolButton: no picture and no text (刷卡)"},
-        {"a picture button whose picture is blank",
-         [](QWidget& w) {
-             auto* b = new QToolButton(&w);
-             QPixmap blank(16, 16);
-             blank.fill(Qt::transparent);
-             b->setIcon(QIcon(blank));
-             b->setGeometry(8, 8, 22, 22);
-         },
+        {"a picture button whose picture is blank", [](QWidget& w) { pictureButton(w, QColor(Qt::transparent)); },
          "QToolButton: no picture and no text"},
-        {"a picture button with its picture",
-         [](QWidget& w) {
-             auto* b = new QToolButton(&w);
-             QPixmap dot(16, 16);
-             dot.fill(Qt::darkBlue);
-             b->setIcon(QIcon(dot));
-             b->setGeometry(8, 8, 22, 22);
-         },
-         ""},
-        {"a tree's name cut at its pane",
-         [](QWidget& w) {
-             auto* t = new QTreeWidget(&w);
-             t->setHeaderHidden(true);
-             t->setGeometry(8, 8, 100, 100);
-             new QTreeWidgetItem(t, {"沐城市实验幼儿园东园的所有班级"});
-         },
+        {"a picture button with its picture", [](QWidget& w) { pictureButton(w, QColor(Qt::darkBlue)); }, ""},
+        {"a tree's name cut at its pane", [](QWidget& w) { tree(w, "沐城市实验幼儿园东园的所有班级"); },
          "QTreeWidget[0]: 沐城市实验幼儿园东园的所有班级"},
         {"a tree that scrolls to its name",
          [](QWidget& w) {
-             auto* t = new QTreeWidget(&w);
-             t->setHeaderHidden(true);
+             QTreeWidget* t = tree(w, "沐城市实验幼儿园东园的所有班级");
              t->header()->setStretchLastSection(false);
              t->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-             t->setGeometry(8, 8, 100, 100);
-             new QTreeWidgetItem(t, {"沐城市实验幼儿园东园的所有班级"});
          },
          ""},
     };
@@ -285,10 +265,7 @@ TEST(LayoutCheck, FindsTheControlsThatAWidgetLiesOver) {
          ""},
         {"a button over the corner of a grid's cells",
          [](QWidget& w) {
-             auto* g = new platform::Grid(&w);
-             g->setGeometry(8, 8, 200, 100);
-             g->setRows(3);
-             g->setCols(3);
+             grid(w, {8, 8, 200, 100}, 3, 3);
              button(w, "删除行", {180, 70, 60, 30});
          },
          "platform::Grid: covered by QPushButton \"删除行\" at (203,89)"},
@@ -307,14 +284,7 @@ TEST(LayoutCheck, FindsTheControlsThatAWidgetLiesOver) {
          },
          ""},
     };
-    for (const Case& c : cases) {
-        auto w = std::make_unique<QWidget>();
-        w->resize(300, 150);
-        c.build(*w);
-        w->show();
-        QApplication::processEvents();
-        EXPECT_EQ(testsupport::coveredControls(w.get()).join('|').toStdString(), c.expected.toStdString()) << c.what;
-    }
+    expectFindings(cases, testsupport::coveredControls);
 }
 
 // A window larger than the screen: its far corner is asked too, and the

@@ -51,7 +51,7 @@ vision::frmWEB* PageWindowTest::window(const QString& key) {
 }
 
 bool PageWindowTest::waitLoaded(platform::Browser* browser) {
-    return browsertest::waitUntil([&] { return browser->snapshot().loaded && browser->isIdle(); });
+    return browsertest::waitLoaded(*browser);
 }
 
 void PageWindowTest::show(vision::frmWEB* w, const QString& html) {

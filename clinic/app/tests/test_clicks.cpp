@@ -4,12 +4,11 @@
 // of the button, which reaches whatever widget is drawn there. The middle of
 // a button and its lower quarter both save, whether the window was opened
 // for a new check-up from the tree or for a stored one from the history.
-#include "clinic/app/program.h"
+#include "clinic/app/tests/pelmoratest.h"
 #include "clinic/checkup/frmSJ.h"
 #include "clinic/checkuplists/frmTJH.h"
 #include "clinic/core/frmWEB.h"
 #include "clinic/core/frmWEB_C.h"
-#include "clinic/testing/pagewindowtest.h"
 #include "common/frmSelUser.h"
 #include "platform/grid/grid.h"
 #include "testsupport/gridkeys.h"
@@ -31,41 +30,6 @@ using testsupport::ScriptedResponder;
 
 enum { rowHeight = 1, colValue = 2 };
 const QString kHeightItem = QStringLiteral("1");
-
-class PelmoraClicks : public clinic::testing::PageWindowTest {
-protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(PageWindowTest::SetUp());
-        clinic::testing::loadDemoDatabase(admin());
-        clinic::registerClinicModules();
-        clinic::installPelmoraVariants();
-        boy = scalar("SELECT sNo FROM childsjtab WHERE sName = '张子轩'");
-        ASSERT_FALSE(boy.isEmpty());
-    }
-
-    // Opens the window of a node of the check-ups' tree, as a double-click
-    // on it does.
-    static void openNode(clinic::frmWEB* w, const QString& key) {
-        QTreeWidgetItem* node = clinic::testing::treeNode(w->webTree, key);
-        ASSERT_TRUE(node) << key.toStdString();
-        w->webTree->setCurrentItem(node);
-        w->webTree_DblClick();
-    }
-
-    // The height typed into its cell by keys and the cell left.
-    static void typeHeight(clinic::frmSJ* e, const QString& value) {
-        e->gridSZFY->setCurrentCell(rowHeight, colValue);
-        testsupport::typeOnCell(*e->gridSZFY, value);
-        e->gridSZFY->commitEditor();
-        ASSERT_EQ(e->gridSZFY->cellText(rowHeight, colValue), value);
-    }
-
-    QString storedHeight() {
-        return scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND iSmallItemID = ?", {boy, kHeightItem});
-    }
-
-    QString boy;
-};
 
 // Where on a button a click is sent: its middle, and the middle of its
 // lower quarter (three quarters down), at the middle of its width.
@@ -93,6 +57,56 @@ void clickThroughWindow(QPushButton* b, const Spot& s) {
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
 }
 
+class PelmoraClicks : public PelmoraTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(PelmoraTest::SetUp());
+        boy = scalar("SELECT sNo FROM childsjtab WHERE sName = '张子轩'");
+        ASSERT_FALSE(boy.isEmpty());
+    }
+
+    // Opens the window of a node of the check-ups' tree, as a double-click
+    // on it does.
+    static void openNode(clinic::frmWEB* w, const QString& key) {
+        QTreeWidgetItem* node = clinic::testing::treeNode(w->webTree, key);
+        ASSERT_TRUE(node) << key.toStdString();
+        w->webTree->setCurrentItem(node);
+        w->webTree_DblClick();
+    }
+
+    // The height typed into its cell by keys and the cell left.
+    static void typeHeight(clinic::frmSJ* e, const QString& value) {
+        e->gridSZFY->setCurrentCell(rowHeight, colValue);
+        testsupport::typeOnCell(*e->gridSZFY, value);
+        e->gridSZFY->commitEditor();
+        ASSERT_EQ(e->gridSZFY->cellText(rowHeight, colValue), value);
+    }
+
+    QString storedHeight() {
+        return scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND iSmallItemID = ?", {boy, kHeightItem});
+    }
+
+    // The entry window's save button clicked at a spot: "spot: what the
+    // program said, the height stored".
+    QString saveAt(ScriptedResponder& r, clinic::frmSJ* e, const Spot& s) {
+        r.messages.clear();
+        clickThroughWindow(e->cmdSaveAll, s);
+        return QString::fromUtf8(s.name) + ": " + r.texts().join('|') + " " + storedHeight();
+    }
+    // Its print button clicked at a spot, saying nothing: "spot: the window
+    // that opened, the height stored as it opened" goes into reports.
+    void printAt(ScriptedResponder& r, clinic::frmSJ* e, const Spot& s, QStringList& reports) {
+        r.messages.clear();
+        r.onDialog([this, &reports, &s](QDialog* report) {
+            reports << QString::fromUtf8(s.name) + ": " + report->metaObject()->className() + " " + storedHeight();
+        });
+        clickThroughWindow(e->cmdPrint, s);
+        EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+    }
+
+    QString boy;
+};
+
 TEST_F(PelmoraClicks, TheSaveButtonsOfANewCheckupTakeAClickAtTheirMiddleAndLowerQuarter) {
     ScriptedResponder r;
     clinic::frmWEB* checkups = start();
@@ -119,19 +133,12 @@ TEST_F(PelmoraClicks, TheSaveButtonsOfANewCheckupTakeAClickAtTheirMiddleAndLower
         for (const Spot& s : kSpots) {
             SCOPED_TRACE(s.name);
             exec("DELETE FROM checkbodysjtab");
-            r.messages.clear();
-            clickThroughWindow(e->cmdSaveAll, s);
-            saved << QString::fromUtf8(s.name) + ": " + r.texts().join('|') + " " + storedHeight();
+            saved << saveAt(r, e, s);
         }
         for (const Spot& s : kSpots) {
             SCOPED_TRACE(s.name);
             exec("DELETE FROM checkbodysjtab");
-            r.messages.clear();
-            r.onDialog([&](QDialog* report) {
-                reports << QString::fromUtf8(s.name) + ": " + report->metaObject()->className() + " " + storedHeight();
-            });
-            clickThroughWindow(e->cmdPrint, s);
-            EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+            printAt(r, e, s, reports);
         }
     });
     openNode(checkups, "item1=1&item2=1");
@@ -163,21 +170,13 @@ TEST_F(PelmoraClicks, TheSaveButtonsOfACheckupOpenedFromTheHistoryTakeAClickAtTh
             for (int i = 0; i < 2; ++i) {
                 SCOPED_TRACE(kSpots[i].name);
                 typeHeight(e, heights[i]);
-                r.messages.clear();
-                clickThroughWindow(e->cmdSaveAll, kSpots[i]);
-                saved << QString::fromUtf8(kSpots[i].name) + ": " + r.texts().join('|') + " " + storedHeight();
+                saved << saveAt(r, e, kSpots[i]);
             }
             const QStringList printed{"94", "95.5"};
             for (int i = 0; i < 2; ++i) {
                 SCOPED_TRACE(kSpots[i].name);
                 typeHeight(e, printed[i]);
-                r.messages.clear();
-                r.onDialog([&, i](QDialog* report) {
-                    reports << QString::fromUtf8(kSpots[i].name) + ": " + report->metaObject()->className() + " " +
-                                   storedHeight();
-                });
-                clickThroughWindow(e->cmdPrint, kSpots[i]);
-                EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+                printAt(r, e, kSpots[i], reports);
             }
         });
         testsupport::clickInWindow(history->cmdOK);

@@ -4,7 +4,7 @@
 // it. An Escape that a picker or a cell editor takes drops only that entry.
 // (The error window, which does close on it, is a window of every program:
 // common/tests.)
-#include "clinic/app/program.h"
+#include "clinic/app/tests/pelmoratest.h"
 #include "clinic/catalogue/checkupeditors.h"
 #include "clinic/catalogue/listeditors.h"
 #include "clinic/checkup/frmSJ.h"
@@ -19,7 +19,6 @@
 #include "clinic/register/frmHK.h"
 #include "clinic/register/frmUserEdit.h"
 #include "clinic/register/register.h"
-#include "clinic/testing/pagewindowtest.h"
 #include "common/frmSelUser.h"
 #include "common/frmUser.h"
 #include "platform/grid/grid.h"
@@ -43,15 +42,7 @@ using testsupport::EscapeCase;
 using testsupport::ScriptedResponder;
 using testsupport::typeInto;
 
-class PelmoraEscape : public clinic::testing::PageWindowTest {
-protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(PageWindowTest::SetUp());
-        clinic::testing::loadDemoDatabase(admin());
-        clinic::registerClinicModules();
-        clinic::installPelmoraVariants();
-    }
-};
+using PelmoraEscape = PelmoraTest;
 
 template <class W>
 W* as(QWidget* w) {

@@ -2,13 +2,12 @@
 // through the real browser engine: every page a window's tree leads to, the
 // edit page of each list's first record and the check-up report keep each
 // value of their tables (a name, a date, a head's word) and each link whole.
-#include "clinic/app/program.h"
+#include "clinic/app/tests/pelmoratest.h"
 #include "clinic/checkup/frmSJ.h"
 #include "clinic/core/frmWEB.h"
 #include "clinic/core/frmWEB_C.h"
 #include "clinic/core/mdiFrmMain.h"
 #include "clinic/core/pagewindows.h"
-#include "clinic/testing/pagewindowtest.h"
 #include "platform/browser/browser.h"
 #include "platform/grid/grid.h"
 #include "testsupport/browserwaiters.h"
@@ -29,15 +28,8 @@ namespace {
 
 using testsupport::ScriptedResponder;
 
-class PelmoraPages : public clinic::testing::PageWindowTest {
+class PelmoraPages : public PelmoraTest {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(PageWindowTest::SetUp());
-        clinic::testing::loadDemoDatabase(admin());
-        clinic::registerClinicModules();
-        clinic::installPelmoraVariants();
-    }
-
     // The window of a toolbar button, at the size it opens.
     clinic::frmWEB* openFromToolbar(const QString& button, const QString& key) {
         clinic::mainWindowIfAny()->ToolbarHealth_ButtonClick(button);

@@ -266,7 +266,7 @@ TEST_F(CheckupReport, ReportWindowShowsTheReportAndOpensThePrintPreview) {
     r.onDialog([&](QDialog* d) {
         auto* w = qobject_cast<clinic::frmWEB_C*>(d);
         ASSERT_TRUE(w);
-        ASSERT_TRUE(browsertest::waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
+        ASSERT_TRUE(browsertest::waitLoaded(*w->WebEdit));
         text = w->WebEdit->snapshot().bodyText;
         ASSERT_TRUE(browsertest::waitUntil([&] {
             photoWidth = browsertest::runInPage(*w->WebEdit, "document.images[0].naturalWidth").toInt();

@@ -35,11 +35,7 @@ class ServerLoss : public clinic::testing::OwnServerTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(OwnServerTest::SetUp());
-        platform::Connection admin;
-        admin.open(adminConnectionString());
-        testsupport::runSqlScript(admin, testsupport::sourceRoot() + "/db/vanto/demo.sql");
-        exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sPic) VALUES (?, '王小明', 1, '2020-01-15', '')",
-             {kChild});
+        loadDemoWithChild(kChild);
         clinic::AppState& st = clinic::state();
         st.whModel = 1;
         st.yingYangModel = 1;

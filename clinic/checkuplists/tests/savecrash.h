@@ -63,6 +63,11 @@ inline void clickThroughWindow(QWidget* widget) {
 // again, a stored one moved to another date.
 enum class Kind { New, Replaced, Moved };
 
+// The name of a test of a kind.
+inline std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
+    return info.param == Kind::New ? "New" : info.param == Kind::Replaced ? "Replaced" : "Moved";
+}
+
 struct Outcome {
     QString said;       // the line the error window adds, or "" for none
     QString report;     // the error window's whole report
@@ -85,11 +90,7 @@ class SaveCrash : public clinic::testing::OwnServerTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(OwnServerTest::SetUp());
-        platform::Connection admin;
-        admin.open(adminConnectionString());
-        testsupport::runSqlScript(admin, testsupport::sourceRoot() + "/db/vanto/demo.sql");
-        exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sPic) VALUES (?, '王小明', 1, '2020-01-15', '')",
-             {kChild});
+        loadDemoWithChild(kChild);
         platform::settings::save("tolvan", "mcv", "nowlogon", "adm");
         ASSERT_NO_FATAL_FAILURE(prepareDatabase());
         ASSERT_NO_FATAL_FAILURE(startProgram());
@@ -332,6 +333,31 @@ protected:
             if (statements[i].startsWith(QString::fromLatin1(start)))
                 return i + 1;
         return 0;
+    }
+
+    // The number of the statement of the save (run once whole) that writes
+    // the first row of the new check-up; 0 when none does.
+    int firstNewRowOfSave(Kind kind) {
+        const QStringList statements = statementsOfSave(kind);
+        return indexOf(statements, "insert into checkbodysjtab", indexOf(statements, "delete from checkbodysjtab"));
+    }
+
+    // What a program leaves whose machine lost power in the middle of a save
+    // of a stored check-up while the server ran on: the journal row, the
+    // half-written check-up, and the save's lock held by that program's
+    // connection until the server lets it go. Made by a kill of the server
+    // before the save's statement n and a connection of the test's own,
+    // holder, that takes the lock once the server is back; saveId is the
+    // journal row's.
+    void cutShortWithItsLockHeld(int n, platform::Connection& holder, QString& saveId) {
+        EXPECT_EQ(crashSave(Kind::Replaced, n), kReplacedNotSaved.mid(2));
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        saveId = scalar("SELECT sSaveId FROM checkbodysjsavetab");
+        ASSERT_FALSE(saveId.isEmpty());
+        holder.open(adminConnectionString());
+        platform::Recordset lock;
+        lock.open("SELECT GET_LOCK(?, 0)", holder, {clinic::saveLockName(saveId)});
+        ASSERT_EQ(lock.field(0).toString(), "1");
     }
 
     // The save killed before each of its statements in turn, each followed

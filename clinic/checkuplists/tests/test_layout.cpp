@@ -225,9 +225,7 @@ TEST_F(DemoWindows, EveryWindowShowsItsTextsWhole) {
     r.onDialog([&](QDialog* d) {
         auto* report = qobject_cast<clinic::frmWEB_C*>(d);
         ASSERT_TRUE(report);
-        ASSERT_TRUE(browsertest::waitUntil([&] {
-            return report->WebEdit->snapshot().loaded && report->WebEdit->isIdle();
-        }));
+        ASSERT_TRUE(browsertest::waitLoaded(*report->WebEdit));
         EXPECT_TRUE(report->WebEdit->snapshot().bodyText.contains("体检时年龄"));
         EXPECT_EQ(report->size(), QSize(12495 / 15, 10950 / 15));
         EXPECT_EQ(browsertest::brokenCellTexts(*report->WebEdit), QStringList());

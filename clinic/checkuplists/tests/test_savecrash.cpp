@@ -22,13 +22,10 @@ TEST_P(EveryStatement, AKillBeforeAnyStatementLeavesTheStoredCheckupOrTheNewOneW
     killBeforeEveryStatement(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Checkups, EveryStatement, ::testing::Values(Kind::New, Kind::Replaced, Kind::Moved),
-                         [](const ::testing::TestParamInfo<Kind>& info) {
-                             return info.param == Kind::New        ? "New"
-                                    : info.param == Kind::Replaced ? "Replaced"
-                                                                   : "Moved";
-                         });
+INSTANTIATE_TEST_SUITE_P(Checkups, EveryStatement, ::testing::Values(Kind::New, Kind::Replaced, Kind::Moved), kindName);
 
+// The putting back of a save cut short is cut short itself, at each of its
+// statements in turn, at the start after the crash: the next start finishes
 // it. The save had moved a stored check-up to another date and changed its
 // vaccinations, and was cut short just before its end.
 TEST_F(SaveCrash, APuttingBackCutShortAtAnyStatementIsFinishedByTheNextStart) {
@@ -91,9 +88,7 @@ TEST_F(SaveCrash, APuttingBackCutShortAtAnyStatementIsFinishedByTheNextStart) {
 TEST_F(SaveCrash, AProgramNotRestartedNeverShowsAHalfSavedCheckup) {
     exec("DELETE FROM jk_month_tj");
     exec("INSERT INTO jk_month_tj (iMonth, sName, iTJ) VALUES (14, '14个月', 1)");
-    const QStringList statements = statementsOfSave(Kind::Replaced);
-    const int firstRow =
-        indexOf(statements, "insert into checkbodysjtab", indexOf(statements, "delete from checkbodysjtab"));
+    const int firstRow = firstNewRowOfSave(Kind::Replaced);
     ASSERT_GT(firstRow, 0);
     const QString d1 = kFirstDate.toString("MM-dd");
     const QStringList before = {d1 + " 1=70", d1 + " 2=9", d1 + " 9999", d1 + " 3", d1 + " 4", d1 + " 5"};
@@ -108,16 +103,10 @@ TEST_F(SaveCrash, AProgramNotRestartedNeverShowsAHalfSavedCheckup) {
     };
 
     // Killed after the first row of the new check-up.
-    EXPECT_EQ(crashSave(Kind::Replaced, firstRow + 1), kReplacedNotSaved.mid(2));
-    ASSERT_NO_FATAL_FAILURE(startServer());
-    const QString saveId = scalar("SELECT sSaveId FROM checkbodysjsavetab");
-    ASSERT_FALSE(saveId.isEmpty());
+    QString saveId;
     {
         platform::Connection other;
-        other.open(adminConnectionString());
-        platform::Recordset lock;
-        lock.open("SELECT GET_LOCK(?, 0)", other, {clinic::saveLockName(saveId)});
-        ASSERT_EQ(lock.field(0).toString(), "1");
+        ASSERT_NO_FATAL_FAILURE(cutShortWithItsLockHeld(firstRow + 1, other, saveId));
 
         ScriptedResponder r;
         EXPECT_EQ(historyLines(), QStringList{});
@@ -149,9 +138,7 @@ TEST_F(SaveCrash, AProgramNotRestartedNeverShowsAHalfSavedCheckup) {
 // back after it was told as saved: it is refused, says why and stores
 // nothing. Once the lock is free the save stores the check-up, and it stays.
 TEST_F(SaveCrash, ASaveOfAChildWhoseSaveIsStillHeldElsewhereIsRefusedAndStoresNothing) {
-    const QStringList statements = statementsOfSave(Kind::Replaced);
-    const int firstRow =
-        indexOf(statements, "insert into checkbodysjtab", indexOf(statements, "delete from checkbodysjtab"));
+    const int firstRow = firstNewRowOfSave(Kind::Replaced);
     ASSERT_GT(firstRow, 0);
     const QString d1 = kFirstDate.toString("MM-dd"), d2 = kMovedDate.toString("MM-dd");
     const QStringList before = {d1 + " 1=70", d1 + " 2=9", d1 + " 9999", d1 + " 3", d1 + " 4", d1 + " 5"};
@@ -182,21 +169,12 @@ TEST_F(SaveCrash, ASaveOfAChildWhoseSaveIsStillHeldElsewhereIsRefusedAndStoresNo
         return r.texts();
     };
 
-    // What a program leaves whose machine lost power in the middle of the
-    // save while the server ran on: the journal row, the half-written
-    // check-up, and the save's lock held by its connection until the server
-    // lets that go. Made here by a kill of the server and a connection that
-    // takes the lock for that program before this one starts.
-    EXPECT_EQ(crashSave(Kind::Replaced, firstRow + 1), kReplacedNotSaved.mid(2));
-    ASSERT_NO_FATAL_FAILURE(startServer());
-    const QString saveId = scalar("SELECT sSaveId FROM checkbodysjsavetab");
-    ASSERT_FALSE(saveId.isEmpty());
+    // A save cut short whose lock is held for the program that lost power;
+    // this program starts after that.
+    QString saveId;
     {
         platform::Connection other;
-        other.open(adminConnectionString());
-        platform::Recordset lock;
-        lock.open("SELECT GET_LOCK(?, 0)", other, {clinic::saveLockName(saveId)});
-        ASSERT_EQ(lock.field(0).toString(), "1");
+        ASSERT_NO_FATAL_FAILURE(cutShortWithItsLockHeld(firstRow + 1, other, saveId));
         ASSERT_NO_FATAL_FAILURE(startProgram());
         for (const QDate& date : {kFirstDate, kMovedDate}) {
             SCOPED_TRACE(date.toString("yyyy-MM-dd").toStdString());
@@ -230,9 +208,7 @@ TEST_F(SaveCrash, ASaveOfAChildWhoseSaveIsStillHeldElsewhereIsRefusedAndStoresNo
 // done: the delete is refused and deletes nothing. Once the lock is free the
 // delete takes the check-up that was put back, and it stays gone.
 TEST_F(SaveCrash, ADeleteOfACheckupWhoseSaveIsStillHeldElsewhereIsRefused) {
-    const QStringList statements = statementsOfSave(Kind::Replaced);
-    const int firstRow =
-        indexOf(statements, "insert into checkbodysjtab", indexOf(statements, "delete from checkbodysjtab"));
+    const int firstRow = firstNewRowOfSave(Kind::Replaced);
     ASSERT_GT(firstRow, 0);
     const QString d1 = kFirstDate.toString("MM-dd");
     const QString kAsk = "确认要删除此次体检数据吗？删除后无法恢复。";
@@ -249,16 +225,10 @@ TEST_F(SaveCrash, ADeleteOfACheckupWhoseSaveIsStillHeldElsewhereIsRefused) {
         return r.texts();
     };
 
-    EXPECT_EQ(crashSave(Kind::Replaced, firstRow + 1), kReplacedNotSaved.mid(2));
-    ASSERT_NO_FATAL_FAILURE(startServer());
-    const QString saveId = scalar("SELECT sSaveId FROM checkbodysjsavetab");
-    ASSERT_FALSE(saveId.isEmpty());
+    QString saveId;
     {
         platform::Connection other;
-        other.open(adminConnectionString());
-        platform::Recordset lock;
-        lock.open("SELECT GET_LOCK(?, 0)", other, {clinic::saveLockName(saveId)});
-        ASSERT_EQ(lock.field(0).toString(), "1");
+        ASSERT_NO_FATAL_FAILURE(cutShortWithItsLockHeld(firstRow + 1, other, saveId));
         ASSERT_NO_FATAL_FAILURE(startProgram());
         EXPECT_EQ(pressDelete(), (QStringList{kAsk, "该儿童的体检正在别处保存，还没有完成，这次没有删除。请稍后再试。"}));
         EXPECT_EQ(h.gridChild->rows(), 2);

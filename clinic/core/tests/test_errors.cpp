@@ -5,7 +5,7 @@
 #include "common/errors.h"
 #include "common/frmErr.h"
 #include "platform/base/apperror.h"
-#include "testsupport/errorwindow.h"
+#include "testsupport/reconnectcause.h"
 #include "testsupport/responder.h"
 
 #include <QLabel>
@@ -13,8 +13,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
-
-#include <functional>
 
 using testsupport::ScriptedResponder;
 
@@ -131,14 +129,7 @@ TEST_F(ErrorReport, ARefusedReconnectIsToldWithWhatToDoForItsCause) {
     const QString connection = QString("DRIVER={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;PORT=%1;DATABASE=%2;UID=%3;"
                                        "pwd=pw1;CHARSET=utf8mb4")
                                    .arg(s.value("database/port").toString(), db, user);
-    const struct Case {
-        const char* what;
-        std::function<void()> cause, mend;
-        common::ConnectionGone gone;
-        const char* state;
-        long number;
-        const char* words;
-    } cases[] = {
+    const testsupport::ReconnectCause cases[] = {
         {"password changed", [&] { exec(QString("ALTER USER %1 IDENTIFIED BY 'pw2'").arg(account)); },
          [&] { exec(QString("ALTER USER %1 IDENTIFIED BY 'pw1'").arg(account)); }, common::ConnectionGone::LogOnRefused,
          "28000", 1045, "Access denied for user"},
@@ -154,7 +145,7 @@ TEST_F(ErrorReport, ARefusedReconnectIsToldWithWhatToDoForItsCause) {
     auto& st = clinic::state();
     st.dbConnection.open(connection);
     ScriptedResponder r;
-    for (const Case& k : cases) {
+    for (const testsupport::ReconnectCause& k : cases) {
         SCOPED_TRACE(k.what);
         platform::Recordset id;
         id.open("SELECT CONNECTION_ID()", st.dbConnection);
@@ -176,10 +167,8 @@ TEST_F(ErrorReport, ARefusedReconnectIsToldWithWhatToDoForItsCause) {
                 return QString();
             }
         };
-        for (int read = 0; read < 2; ++read)
-            testsupport::expectConnectionRefused(testsupport::errorWindowOf(r, [&] { readPeople(); }),
-                                                 "在modPub 的 readPeople()中发生如下错误：", k.gone, k.state, k.number,
-                                                 k.words, "SELECT sName FROM people");
+        testsupport::expectEachTimeTold(r, k, "在modPub 的 readPeople()中发生如下错误：", "SELECT sName FROM people",
+                                        [&] { readPeople(); });
         EXPECT_FALSE(st.dbRecordset.isOpen());
 
         k.mend();

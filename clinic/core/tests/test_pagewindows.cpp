@@ -389,7 +389,7 @@ TEST_F(PageWindows, ReportWindowShowsThePageAndOpensThePrintPreview) {
     r.onDialog([&](QDialog* d) {
         auto* w = qobject_cast<clinic::frmWEB_C*>(d);
         ASSERT_TRUE(w);
-        ASSERT_TRUE(waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
+        ASSERT_TRUE(browsertest::waitLoaded(*w->WebEdit));
         title = w->WebEdit->snapshot().title;
         w->cmdPrint->click();
         d->reject();

@@ -77,7 +77,7 @@ protected:
         return w;
     }
     void waitLoaded(frmSJ* w) {
-        EXPECT_TRUE(browsertest::waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
+        EXPECT_TRUE(browsertest::waitLoaded(*w->WebEdit));
     }
     // Runs a producer that shows a page in the pane and waits for it.
     template <class F>

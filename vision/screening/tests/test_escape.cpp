@@ -6,7 +6,6 @@
 // shared windows of common/tests.)
 #include "platform/browser/browser.h"
 #include "platform/grid/grid.h"
-#include "platform/office/desktopopen.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/responder.h"
 #include "testsupport/windowkeys.h"
@@ -21,6 +20,7 @@
 #include "vision/screening/frmSJ.h"
 #include "vision/screening/frmTJGrid.h"
 #include "vision/testing/visiontest.h"
+#include "demotest.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,31 +34,7 @@ namespace {
 using testsupport::ScriptedResponder;
 using testsupport::typeInto;
 
-class VistrelEscape : public vision::testing::VisionTest {
-protected:
-    void SetUp() override {
-        browsertest::prepareEngineEnvironment();
-        ASSERT_NO_FATAL_FAILURE(VisionTest::SetUp());
-        testsupport::runSqlScript(admin(), testsupport::sourceRoot() + "/db/vanto/demo.sql");
-        testsupport::runSqlScript(local(), testsupport::sourceRoot() + "/db/vistrel/demo.sql");
-        localExec("INSERT INTO checkBodyMainTab (id, dCheckTime, iType, sInfo, iTeacher) VALUES (1, ?, 4, '春季筛查', 0)",
-                  {QDate::currentDate().toString("yyyy-MM-dd")});
-        for (int item : {12, 11, 131, 129, 132, 130, 148, 147})
-            localExec("INSERT INTO checkBodyMain_SmallItemTab (iMainID, iSmallItemID) VALUES (1, ?)", {item});
-        vision::registerVisionModules();
-        previousHook_ = platform::office::setOpenHook([](const QString&) { return true; });
-    }
-    void TearDown() override {
-        platform::office::setOpenHook(previousHook_);
-        vision::destroyWindows();
-        vision::destroyFrmSJ();
-        vision::destroyStartWindow();
-        VisionTest::TearDown();
-    }
-
-private:
-    platform::office::OpenHook previousHook_;
-};
+using VistrelEscape = VistrelDemoTest;
 
 // Types into cell (r, c) by keys; with enter, Enter makes it the cell's.
 void typeCell(platform::Grid* g, int r, int c, const QString& text, bool enter) {

@@ -8,7 +8,6 @@
 #include "common/frmUser.h"
 #include "platform/browser/browser.h"
 #include "platform/grid/grid.h"
-#include "platform/office/desktopopen.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/gridkeys.h"
 #include "testsupport/layoutcheck.h"
@@ -30,6 +29,7 @@
 #include "vision/screening/modHealthItem.h"
 #include "vision/screening/slmodel.h"
 #include "vision/testing/visiontest.h"
+#include "demotest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -60,34 +60,14 @@ void typeInto(platform::Grid* grid, int r, int c, const QString& text) {
 // them where a school doctor types them so.
 const char* const kValues[6] = {"4.8", "５．０", "－１．２５Ｄ", "+0.50d", "-0.75", "－０．５０"};
 
-class VistrelWindows : public vision::testing::VisionTest {
+class VistrelWindows : public VistrelDemoTest {
 protected:
     void SetUp() override {
-        browsertest::prepareEngineEnvironment();
-        ASSERT_NO_FATAL_FAILURE(VisionTest::SetUp());
-        // As the run command makes its databases: vanto's demo children and
-        // the demo kindergarten of the local file, renamed as a kindergarten
-        // with a long name calls itself (its branch in the classes' tree is
-        // wider than the tree's pane).
-        testsupport::runSqlScript(admin(), testsupport::sourceRoot() + "/db/vanto/demo.sql");
-        testsupport::runSqlScript(local(), testsupport::sourceRoot() + "/db/vistrel/demo.sql");
+        ASSERT_NO_FATAL_FAILURE(VistrelDemoTest::SetUp());
+        // The demo kindergarten renamed as a kindergarten with a long name
+        // calls itself (its branch in the classes' tree is wider than the
+        // tree's pane).
         localExec("UPDATE appParamTab SET sParamValue='沐城市实验幼儿园东园分园（滨江路）' WHERE sParam='schoolName'");
-        // A screening session of this term with results, as the page of the
-        // sessions adds it.
-        localExec("INSERT INTO checkBodyMainTab (id, dCheckTime, iType, sInfo, iTeacher) VALUES (1, ?, 4, '春季筛查', 0)",
-                  {QDate::currentDate().toString("yyyy-MM-dd")});
-        for (int item : {12, 11, 131, 129, 132, 130, 148, 147})
-            localExec("INSERT INTO checkBodyMain_SmallItemTab (iMainID, iSmallItemID) VALUES (1, ?)", {item});
-        // As the program's main registers its routines.
-        vision::registerVisionModules();
-        previousHook_ = platform::office::setOpenHook([](const QString&) { return true; });
-    }
-    void TearDown() override {
-        platform::office::setOpenHook(previousHook_);
-        vision::destroyWindows();
-        vision::destroyFrmSJ();
-        vision::destroyStartWindow();
-        VisionTest::TearDown();
     }
 
     // A page window opened as the start window's menu opens it, its first
@@ -99,7 +79,7 @@ protected:
         EXPECT_TRUE(w) << key.toStdString();
         if (!w)
             return nullptr;
-        EXPECT_TRUE(browsertest::waitUntil([&] { return w->WebEdit->snapshot().loaded && w->WebEdit->isIdle(); }));
+        EXPECT_TRUE(browsertest::waitLoaded(*w->WebEdit));
         w->webTree->expandAll();
         return w;
     }
@@ -123,9 +103,6 @@ protected:
             typeInto(entry->FGrid, row, 2, QString::fromUtf8(kValues[row - 1]));
         return entry;
     }
-
-private:
-    platform::office::OpenHook previousHook_;
 };
 
 TEST_F(VistrelWindows, EveryWindowShowsItsTextsWhole) {
@@ -167,7 +144,7 @@ TEST_F(VistrelWindows, EveryWindowShowsItsTextsWhole) {
     walkIn->cmdMainMenu_Click();
     vision::frmMain* start = vision::startWindowIfAny();
     ASSERT_TRUE(start);
-    EXPECT_TRUE(browsertest::waitUntil([&] { return start->WebEdit->snapshot().loaded && start->WebEdit->isIdle(); }));
+    EXPECT_TRUE(browsertest::waitLoaded(*start->WebEdit));
     expectTextsWhole(start, "frmMain");
     vision::frmDBSet database;
     expectTextsWhole(&database, "frmDBSet");

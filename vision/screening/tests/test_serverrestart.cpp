@@ -8,6 +8,7 @@
 #include "testsupport/browserwaiters.h"
 #include "testsupport/errorwindow.h"
 #include "testsupport/ownserver.h"
+#include "testsupport/reconnectcause.h"
 #include "testsupport/responder.h"
 #include "testsupport/windowkeys.h"
 #include "vision/core/frmMain.h"
@@ -23,8 +24,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWindow>
-
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -149,33 +148,12 @@ TEST_F(VistrelServerRestart, AReconnectTheServerRefusesIsToldAsWhatTheServerSaid
     ScriptedResponder r;
     vision::frmSJ* w = startWithChild(r);
     ASSERT_TRUE(w);
-    const struct Case {
-        const char* what;
-        std::function<void()> cause, mend;
-        common::ConnectionGone gone;
-        const char* state;
-        long number;
-        const char* words;
-    } cases[] = {
-        {"another password",
-         [&] {
-             ASSERT_NO_FATAL_FAILURE(restartServer());
-             ASSERT_NO_FATAL_FAILURE(setVantoPassword("another1"));
-         },
-         [&] { ASSERT_NO_FATAL_FAILURE(setVantoPassword(vantoPassword())); }, common::ConnectionGone::LogOnRefused,
-         "28000", 1045, "Access denied for user 'vanto'@"},
-        {"vanto not restored", [&] { ASSERT_NO_FATAL_FAILURE(takeVantoAway()); },
-         [&] { ASSERT_NO_FATAL_FAILURE(bringVantoBack()); }, common::ConnectionGone::DatabaseMissing, "42000", 1049,
-         "Unknown database 'vanto'"},
-    };
-    for (const Case& k : cases) {
+    for (const testsupport::ReconnectCause& k : restoreCauses()) {
         SCOPED_TRACE(k.what);
         ASSERT_NO_FATAL_FAILURE(k.cause());
-        for (int lookUps = 0; lookUps < 2; ++lookUps)
-            testsupport::expectConnectionRefused(
-                testsupport::errorWindowOf(r, [&] { lookUp(w, "R1"); }), "在frmSJ 的 txtNo_LostFocus()中发生如下错误：",
-                k.gone, k.state, k.number, k.words,
-                "select sName,iSex,sTel,dBirthday,sCMB2 from childsjtab where id<>0 and sNo=?");
+        testsupport::expectEachTimeTold(r, k, "在frmSJ 的 txtNo_LostFocus()中发生如下错误：",
+                                        "select sName,iSex,sTel,dBirthday,sCMB2 from childsjtab where id<>0 and sNo=?",
+                                        [&] { lookUp(w, "R1"); });
 
         ASSERT_NO_FATAL_FAILURE(k.mend());
         const qsizetype windows = r.dialogTitles.size();

@@ -152,6 +152,37 @@ protected:
         return 0;
     }
 
+    // The screening window active with a screening typed in (the name 乙, a
+    // right acuity of 5.0), as before "保存并显示报告" is clicked.
+    void typeAScreening(frmSJ& w) {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.txtName->setText("乙");
+        type(w.FGrid, 1, 2, "5.0");
+    }
+    // "保存并显示报告" clicked three times while the screening's report cannot
+    // be written: each click says why in the error window and stores
+    // nothing (stored rows stay); no report opens.
+    void expectEveryReportClickTold(ScriptedResponder& r, frmSJ& w, const QString& told, int stored) {
+        for (int click = 0; click < 3; ++click) {
+            testsupport::ErrorWindowSeen seen;
+            testsupport::onErrorWindow(r, seen);
+            windowinput::clickAt(w.cmdOK);
+            EXPECT_EQ(seen.report.section("\r\n", 0, 1), "在frmSJ 的 cmdOK_Click()中发生如下错误：\r\n" + told);
+            EXPECT_EQ(sjColumn("id").size(), stored);
+        }
+        EXPECT_TRUE(opened.isEmpty());
+    }
+    // Clicked once the report can be written again: the screening is stored
+    // once more (stored rows before) and its report opens, with no window.
+    void expectReportClickStores(ScriptedResponder& r, frmSJ& w, int stored) {
+        const qsizetype windows = r.dialogTitles.size();
+        windowinput::clickAt(w.cmdOK);
+        EXPECT_EQ(sjColumn("id").size(), stored + 1);
+        EXPECT_EQ(opened.size(), 1);
+        EXPECT_EQ(r.dialogTitles.size(), windows);
+    }
+
     QStringList opened;
     // False: the desktop has no program for any file.
     bool desktopOpens = true;
@@ -471,10 +502,7 @@ TEST_F(WalkIn, TheGradesOnScreenFollowTheDatesAsTheStoredAndPrintedGradesDo) {
 // only while the report was written, each click had stored it once more.)
 TEST_F(WalkIn, AReportThatCannotBeWrittenStoresNothing) {
     frmSJ& w = start();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.txtName->setText("乙");
-    type(w.FGrid, 1, 2, "5.0");
+    ASSERT_NO_FATAL_FAILURE(typeAScreening(w));
     const QString temp = platform::appFolder() + "/appWeb/temp";
     const QString templatePath = platform::appFolder() + "/appWeb/baobiao1.docx";
     const QString good = platform::appFolder() + "/good.docx";
@@ -515,23 +543,12 @@ TEST_F(WalkIn, AReportThatCannotBeWrittenStoresNothing) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.damage());
         opened.clear();
-        for (int click = 0; click < 3; ++click) {
-            testsupport::ErrorWindowSeen seen;
-            testsupport::onErrorWindow(r, seen);
-            windowinput::clickAt(w.cmdOK);
-            EXPECT_EQ(seen.report.section("\r\n", 0, 1), "在frmSJ 的 cmdOK_Click()中发生如下错误：\r\n" + c.told);
-            EXPECT_EQ(sjColumn("id").size(), stored);
-        }
-        EXPECT_TRUE(opened.isEmpty());
+        expectEveryReportClickTold(r, w, c.told, stored);
         // Mended: stored once, its report shown.
         QFile::remove(temp);
         QFile::remove(templatePath);
         ASSERT_TRUE(QFile::copy(good, templatePath));
-        const qsizetype windows = r.dialogTitles.size();
-        windowinput::clickAt(w.cmdOK);
-        EXPECT_EQ(sjColumn("id").size(), ++stored);
-        EXPECT_EQ(opened.size(), 1);
-        EXPECT_EQ(r.dialogTitles.size(), windows);
+        expectReportClickStores(r, w, stored++);
     }
     EXPECT_TRUE(r.texts().isEmpty());
 }
@@ -543,10 +560,7 @@ TEST_F(WalkIn, AReportThatCannotBeWrittenStoresNothing) {
 // screening once.
 TEST_F(WalkIn, AReportWhoseFolderTakesNoFileStoresNothing) {
     frmSJ& w = start();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.txtName->setText("乙");
-    type(w.FGrid, 1, 2, "5.0");
+    ASSERT_NO_FATAL_FAILURE(typeAScreening(w));
     const QString temp = platform::appFolder() + "/appWeb/temp";
     ASSERT_TRUE(QDir().mkpath(temp));
     const bool administrator = geteuid() == 0;
@@ -569,21 +583,9 @@ TEST_F(WalkIn, AReportWhoseFolderTakesNoFileStoresNothing) {
         GTEST_SKIP() << "the folder still takes files";
     }
     ScriptedResponder r;
-    for (int click = 0; click < 3; ++click) {
-        testsupport::ErrorWindowSeen seen;
-        testsupport::onErrorWindow(r, seen);
-        windowinput::clickAt(w.cmdOK);
-        EXPECT_EQ(seen.report.section("\r\n", 0, 1),
-                  "在frmSJ 的 cmdOK_Click()中发生如下错误：\r\n[错误描述]路径/文件访问错误：" + temp);
-        EXPECT_EQ(sjColumn("id").size(), 0);
-    }
-    EXPECT_TRUE(opened.isEmpty());
+    expectEveryReportClickTold(r, w, "[错误描述]路径/文件访问错误：" + temp, 0);
     ASSERT_TRUE(takesFiles(true));
-    const qsizetype windows = r.dialogTitles.size();
-    windowinput::clickAt(w.cmdOK);
-    EXPECT_EQ(sjColumn("id").size(), 1);
-    EXPECT_EQ(opened.size(), 1);
-    EXPECT_EQ(r.dialogTitles.size(), windows);
+    expectReportClickStores(r, w, 0);
     EXPECT_TRUE(r.texts().isEmpty());
 }
 
