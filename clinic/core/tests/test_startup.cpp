@@ -168,6 +168,8 @@ TEST_F(Startup, AFailedUpgradeGoesToTheErrorWindowAndTheStartGoesOn) {
     EXPECT_FALSE(runMain(r));
     EXPECT_TRUE(report.startsWith("在modMain 的 upgradeDatabase()中发生如下错误：")) << report.toStdString();
     EXPECT_TRUE(report.contains("BASE TABLE")) << report.toStdString();
+    // The statement that failed, not the one run before the upgrade.
+    EXPECT_TRUE(report.section("\r\n", -2, -2).startsWith("[相关sql]ALTER TABLE `schooltab` ")) << report.toStdString();
     // The catalogue is still read.
     EXPECT_TRUE(clinic::state().hasHealthItems);
 }
