@@ -5,6 +5,7 @@
 #include "common/frmErr.h"
 #include "platform/settings/appfolder.h"
 #include "platform/settings/settings.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"
 
@@ -196,8 +197,8 @@ TEST_F(Startup, WrongPasswordIsRefusedWithItsMessage) {
     setIni("database/userPassword", "wrong-password");
     logon("nurse");
     ScriptedResponder r;
-    r.onDialog([](QDialog*) {});
-    r.onDialog([](QDialog*) {});
+    testsupport::expectErrorWindows(r, {"在modMain 的 getAppParam()中发生如下错误：",
+                                        "在modMain 的 mainSub1()中发生如下错误："});
     EXPECT_TRUE(runMain(r));
     EXPECT_EQ(r.texts(), QStringList{"没有权限访问指定数据库，请确认是否导入了指定数据库！"});
     EXPECT_EQ(r.dialogTitles, (QStringList{"错误报告", "错误报告"}));
