@@ -26,7 +26,9 @@ protected:
         const QString script = env->path(name);
         QFile f(script);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QString("#!/bin/sh\necho \"$0 $*\" > '%1.ran'\n").arg(script).toUtf8());
+        // Written beside and moved into place, so that the marker is never
+        // seen before its line is in it.
+        f.write(QString("#!/bin/sh\necho \"$0 $*\" > '%1.tmp' && mv '%1.tmp' '%1.ran'\n").arg(script).toUtf8());
         f.close();
         QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return script;
