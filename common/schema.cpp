@@ -146,20 +146,27 @@ QString partColumn(const QString& part) { return part.section(QLatin1Char('('), 
 
 }  // namespace
 
-SchemaUpgrade upgradeVantoTables(platform::Connection& c) {
+SchemaUpgrade upgradeVantoTables(platform::Connection& c, QString* lastSql) {
     SchemaUpgrade done;
+    auto statement = [lastSql](const QString& sql) {
+        if (lastSql)
+            *lastSql = sql;
+        return sql;
+    };
     QSet<QString> liveTables;
     {
         platform::Recordset rs;
-        rs.open(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"), c);
+        rs.open(statement(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
+                                         "WHERE TABLE_SCHEMA = DATABASE()")),
+                c);
         for (; !rs.eof(); rs.moveNext())
             liveTables.insert(rs.field(0).toString().toLower());
     }
     QHash<QString, LiveColumn> liveColumns;
     {
         platform::Recordset rs;
-        rs.open(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH "
-                               "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"),
+        rs.open(statement(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH "
+                                         "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()")),
                 c);
         for (; !rs.eof(); rs.moveNext())
             liveColumns.insert(keyOf(rs.field(0).toString(), rs.field(1).toString()),
@@ -168,8 +175,9 @@ SchemaUpgrade upgradeVantoTables(platform::Connection& c) {
     QHash<QString, QStringList> liveIndexes;  // "table.index" -> parts in order
     {
         platform::Recordset rs;
-        rs.open(QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME, SUB_PART FROM information_schema.STATISTICS "
-                               "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX"),
+        rs.open(statement(QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME, SUB_PART FROM "
+                                         "information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
+                                         "ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")),
                 c);
         for (; !rs.eof(); rs.moveNext())
             liveIndexes[keyOf(rs.field(0).toString(), rs.field(1).toString())]
@@ -178,7 +186,7 @@ SchemaUpgrade upgradeVantoTables(platform::Connection& c) {
 
     for (const SchemaTable& t : vantoSchema()) {
         if (!liveTables.contains(t.name.toLower())) {
-            c.execute(t.createStatement);
+            c.execute(statement(t.createStatement));
             done.changedTables << t.name;
             continue;
         }
@@ -194,7 +202,8 @@ SchemaUpgrade upgradeVantoTables(platform::Connection& c) {
                 continue;
             // The server would cut a longer text without a word.
             platform::Recordset rs;
-            rs.open(QStringLiteral("SELECT MAX(CHAR_LENGTH(%1)) FROM %2").arg(quoted(col.name), quoted(t.name)), c);
+            const QString longest = QStringLiteral("SELECT MAX(CHAR_LENGTH(%1)) FROM %2");
+            rs.open(statement(longest.arg(quoted(col.name), quoted(t.name))), c);
             if (!rs.eof() && rs.field(0).toString().toLongLong() > col.length) {
                 kept.insert(col.name.toLower());
                 done.keptColumns << t.name + QLatin1Char('.') + col.name;
@@ -219,7 +228,8 @@ SchemaUpgrade upgradeVantoTables(platform::Connection& c) {
         }
         if (clauses.isEmpty())
             continue;
-        c.execute(QStringLiteral("ALTER TABLE ") + quoted(t.name) + QLatin1Char(' ') + clauses.join(QStringLiteral(", ")));
+        c.execute(statement(QStringLiteral("ALTER TABLE ") + quoted(t.name) + QLatin1Char(' ') +
+                            clauses.join(QStringLiteral(", "))));
         done.changedTables << t.name;
     }
     return done;

@@ -50,7 +50,9 @@ struct SchemaUpgrade {
 // lacks, adds missing columns, gives text columns their bounded types and the
 // tables their declared keys, one ALTER per table and nothing when all is in
 // place. No value is ever cut: a column holding a longer text keeps its type.
-// Throws platform::AppError when a statement fails.
-SchemaUpgrade upgradeVantoTables(platform::Connection& connection);
+// Throws platform::AppError when a statement fails; each statement is written
+// to lastSql (when given) before it runs, so that a report names the one
+// that failed.
+SchemaUpgrade upgradeVantoTables(platform::Connection& connection, QString* lastSql = nullptr);
 
 }  // namespace common

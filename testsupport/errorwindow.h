@@ -44,6 +44,21 @@ inline ErrorWindowSeen errorWindowOf(ScriptedResponder& r, const std::function<v
     return seen;
 }
 
+// The error windows that a step is to show, in order, each named by the
+// first line of its report ("在" + module + " 的 " + procedure +
+// "中发生如下错误："): each is read and closed, and one that names another
+// place, or another window, fails the test with what it showed.
+inline void expectErrorWindows(ScriptedResponder& r, const QStringList& where) {
+    for (const QString& place : where)
+        r.onDialog([place](QDialog* d) {
+            auto* w = qobject_cast<common::frmErr*>(d);
+            ASSERT_TRUE(w) << "expected the error window of " << place.toStdString() << ", came "
+                           << d->windowTitle().toStdString();
+            EXPECT_EQ(w->reportText.section(QStringLiteral("\r\n"), 0, 0), place) << w->reportText.toStdString();
+            d->reject();
+        });
+}
+
 // The error window of a connection to the database server that is gone:
 // its report says where (line 1: "在" + module + " 的 " + procedure +
 // "中发生如下错误："), that the connection is gone (with "，重新连接没有成功"

@@ -1,5 +1,9 @@
 #include "testsupport/responder.h"
 
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
 namespace testsupport {
 
 using platform::ui::Answer;
@@ -27,6 +31,7 @@ QList<platform::ui::Icon> ScriptedResponder::icons() const {
 
 Answer ScriptedResponder::message(const platform::ui::Message& m) {
     messages << m;
+    shown << m.text;
     if (m.buttons == Buttons::Ok)
         return Answer::Ok;
     Answer a = m.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
@@ -54,9 +59,29 @@ QString ScriptedResponder::fileName(const platform::ui::FileRequest& request) {
     return v;
 }
 
+namespace {
+
+// The error window's report and note as shown (this library does not link
+// the window's own).
+QString shownReport(QDialog* dialog) {
+    QString text;
+    for (const QLabel* note : dialog->findChildren<QLabel*>())
+        text += note->text() + QLatin1Char('\n');
+    for (const QPlainTextEdit* report : dialog->findChildren<QPlainTextEdit*>())
+        text += report->toPlainText();
+    return text;
+}
+
+}  // namespace
+
 void ScriptedResponder::dialogShown(QDialog* dialog) {
     dialogTitles << dialog->windowTitle();
+    shown << QLatin1Char('[') + dialog->windowTitle() + QLatin1Char(']');
     if (dialogs_.empty()) {
+        if (dialog->inherits("common::frmErr") && anyErrorWindow_)
+            anyErrorWindow_(dialog);
+        else if (dialog->inherits("common::frmErr"))
+            ADD_FAILURE() << "An error window that the test did not expect:\n" << shownReport(dialog).toStdString();
         dialog->reject();
         return;
     }

@@ -24,7 +24,14 @@ public:
     void inputValue(const QString& v) { inputs_.push_back(v); }
     void fileNameValue(const QString& v) { files_.push_back(v); }
     // Handlers for modal windows, in order; a window without one is rejected.
+    // The error window without one is a failure of the test, which prints
+    // the window's report: a test that expects it says so with a handler
+    // (testsupport/errorwindow.h reads what it shows).
     void onDialog(std::function<void(QDialog*)> handler) { dialogs_.push_back(std::move(handler)); }
+    // For a step after which any number of error windows may come (a server
+    // killed in its middle): each error window that no handler of onDialog
+    // takes goes to check, which reads it.
+    void onAnyErrorWindow(std::function<void(QDialog*)> check) { anyErrorWindow_ = std::move(check); }
 
     QList<platform::ui::Message> messages;
     QStringList texts() const;
@@ -32,6 +39,9 @@ public:
     // Every file dialog asked for, with its kind and initial name.
     QList<platform::ui::FileRequest> fileRequests;
     QStringList dialogTitles;
+    // What the user was shown, in order: each message's text and each modal
+    // window's title in square brackets ("[错误报告]").
+    QStringList shown;
     int endCount = 0;
 
     platform::ui::Answer message(const platform::ui::Message& m) override;
@@ -46,6 +56,7 @@ private:
     std::deque<QString> inputs_;
     std::deque<QString> files_;
     std::deque<std::function<void(QDialog*)>> dialogs_;
+    std::function<void(QDialog*)> anyErrorWindow_;
 };
 
 }  // namespace testsupport

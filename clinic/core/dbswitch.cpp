@@ -5,9 +5,11 @@
 #include "clinic/core/state.h"
 #include "common/connect.h"
 #include "common/frmErr.h"
+#include "common/errors.h"
 #include "common/values.h"
 #include "platform/archive/archive.h"
 #include "platform/base/apperror.h"
+#include "platform/base/textcodec.h"
 #include "platform/settings/appfolder.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -17,8 +19,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QDirIterator>
 #include <QRegularExpression>
-#include <functional>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 namespace clinic {
 
@@ -71,12 +75,242 @@ QString databaseTemplatePath() {
                                     mysqlDataFolder() + QStringLiteral("/vanto-template.zip"));
 }
 
+namespace {
+
+QString serverProcessName() {
+    return platform::programSetting(QStringLiteral("server/processNames"), QStringLiteral("mariadbd"))
+        .split(QLatin1Char(','))
+        .value(0)
+        .trimmed();
+}
+
+// The process that the server's pid file names, when it runs under the
+// server's name; 0 otherwise.
+qint64 serverOfPidFile() {
+    const QString pidFile = platform::programSetting(QStringLiteral("server/pidFile"));
+    const qint64 pid = pidFile.isEmpty() ? 0 : platform::shell::pidFromFile(pidFile);
+    return pid && platform::shell::processName(pid).compare(serverProcessName(), Qt::CaseInsensitive) == 0 ? pid : 0;
+}
+
+QString serverSocket() { return platform::programSetting(QStringLiteral("database/socket")); }
+QString serverHost() {
+    const QString host = platform::programSetting(QStringLiteral("database/host"));
+    return host.isEmpty() ? QStringLiteral("127.0.0.1") : host;
+}
+int serverPort() {
+    const int port = platform::programSetting(QStringLiteral("database/port")).toInt();
+    return port > 0 ? port : 3306;  // the driver's own default
+}
+
+bool serverAnswers() {
+    return (!serverSocket().isEmpty() && platform::shell::answersOnSocket(serverSocket()))
+        || platform::shell::answersOnPort(serverHost(), serverPort());
+}
+
+// Where a database is unpacked before it is moved into the data folder
+// whole: beside the data folder, so on its file system, and outside it, so
+// that the server never takes it for a database.
+QString workFolder() { return QFileInfo(QDir::cleanPath(mysqlDataFolder())).absolutePath(); }
+
+bool bringServerUp() {
+    const bool started = startMysqlServer();
+    common::connectDatabase(state().currentDbName);
+    return started && state().dbConnection.isOpen();
+}
+
+// Closes the connection and stops this install's server. True when it is
+// down as whyServerIsNotDown sees it. Otherwise why says what is still
+// there and nothing has changed: a server that its pid file does not name
+// is never touched and the connection stays open; a server this stop ended
+// is started again (unless another still answers) and the program reconnects.
+bool takeServerDown(QString* why) {
+    if (!serverOfPidFile()) {
+        *why = whyServerIsNotDown();
+        if (!why->isEmpty())
+            return false;
+    }
+    common::closeDatabase();
+    if (stopMysqlServer())
+        return true;
+    *why = whyServerIsNotDown();
+    if (why->isEmpty())
+        *why = QStringLiteral("数据库服务器停不下来");
+    if (!serverAnswers())
+        startMysqlServer();
+    common::connectDatabase(state().currentDbName);
+    return false;
+}
+
+QString notDownText(const QString& why, const QString& notDone) {
+    return QStringLiteral("无法确认数据库服务器已经停止：") + why + QStringLiteral("。") + notDone;
+}
+
+// A failed operation's reason, then the operation's own word for failing.
+void tellFailure(const QString& reason, const QString& failed) {
+    if (!reason.isEmpty())
+        platform::ui::message(reason, platform::ui::Buttons::Ok, QString(), platform::ui::Icon::Warning);
+    platform::ui::message(failed);
+}
+
+// Copies what from holds and to lacks into to, subfolders included; a name
+// that to holds already is left as it is.
+bool copyMissing(const QString& from, const QString& to, QString* error) {
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo source(it.next());
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source.filePath());
+        const QFileInfo there(target);
+        if (there.exists() || there.isSymLink())
+            continue;
+        bool copied = false;
+        if (source.isSymLink())
+            copied = QFile::link(source.symLinkTarget(), target);
+        else if (source.isDir())
+            copied = QDir().mkpath(target);
+        else
+            copied = QDir().mkpath(there.absolutePath()) && QFile::copy(source.filePath(), target);
+        if (!copied) {
+            *error = QStringLiteral("无法把“%1”复制到“%2”").arg(source.filePath(), target);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A restore made beside the database's folder and swapped in whole. The
+// folder it replaces stays beside it until the restored data has been
+// brought up to date, so that a failure can put the database back as it was.
+class Restore {
+public:
+    explicit Restore(QString live) : live_(std::move(live)) {}
+    ~Restore() {
+        // Never the folder of before: after a failed putting back it is the
+        // only copy of the database as it was.
+        if (!staging_.isEmpty())
+            QDir(staging_).removeRecursively();
+    }
+    Restore(const Restore&) = delete;
+    Restore& operator=(const Restore&) = delete;
+
+    const QString& before() const { return aside_; }
+
+    // The archive unpacked over a copy of the database's folder, as an
+    // unpack over the folder itself would leave it.
+    bool prepare(const QString& archive, QString* error) {
+        const QFileInfo live(live_);
+        if (!live.isDir()) {
+            *error = QStringLiteral("数据库文件夹“%1”不存在").arg(live_);
+            return false;
+        }
+        QTemporaryDir staging(workFolder() + QStringLiteral("/.restore-XXXXXX"));
+        if (!staging.isValid()) {
+            *error = QStringLiteral("无法在“%1”中创建文件夹：%2").arg(workFolder(), staging.errorString());
+            return false;
+        }
+        staging.setAutoRemove(false);
+        staging_ = staging.path();
+        aside_ = staging_ + QStringLiteral("-before");
+        return platform::archive::unpackInto(archive, staging_, error) && copyMissing(live_, staging_, error)
+            && QFile::setPermissions(staging_, live.permissions());
+    }
+
+    // The prepared folder in the database's place; the database's folder aside.
+    bool swapIn(QString* error) {
+        if (!move(live_, aside_, error))
+            return false;
+        if (!move(staging_, live_, error)) {
+            QString ignored;
+            if (!move(aside_, live_, &ignored))
+                *error += QStringLiteral("；导入前的数据库文件保存在“%1”").arg(aside_);
+            return false;
+        }
+        staging_.clear();
+        return true;
+    }
+
+    // The database's folder as it was back in its place; the restored one
+    // removed. Only with the server down.
+    bool putBack(QString* error) {
+        const QString restored = aside_.chopped(int(qstrlen("-before"))) + QStringLiteral("-failed");
+        if (!move(live_, restored, error))
+            return false;
+        if (!move(aside_, live_, error)) {
+            QString ignored;
+            move(restored, live_, &ignored);
+            return false;
+        }
+        QDir(restored).removeRecursively();
+        aside_.clear();
+        return true;
+    }
+
+    void finish() {
+        QDir(aside_).removeRecursively();
+        aside_.clear();
+    }
+
+private:
+    static bool move(const QString& from, const QString& to, QString* error) {
+        if (QFileInfo::exists(to) || !QDir().rename(from, to)) {
+            *error = QStringLiteral("无法把“%1”移到“%2”").arg(from, to);
+            return false;
+        }
+        return true;
+    }
+
+    QString live_, staging_, aside_;
+};
+
+// After a restore that failed once in place: the database as it was back,
+// the server up on it and the program's parameters read from it again when
+// they had been read from the restored data. False, with why, when that
+// could not be done.
+bool putBack(Restore& restore, bool reloadParameters, QString* why) {
+    common::closeDatabase();
+    if (!stopMysqlServer()) {
+        *why = QStringLiteral("数据库服务器没有停下来：") + whyServerIsNotDown();
+        common::connectDatabase(state().currentDbName);
+        return false;
+    }
+    QString error;
+    const bool back = restore.putBack(&error);
+    const bool up = bringServerUp();
+    if (!back) {
+        *why = error;
+        return false;
+    }
+    if (!up) {
+        *why = QStringLiteral("数据库服务器没有启动起来");
+        return false;
+    }
+    if (reloadParameters)
+        mainSub();
+    return true;
+}
+
+}  // namespace
+
+QString whyServerIsNotDown() {
+    QStringList why;
+    if (const qint64 pid = serverOfPidFile())
+        why << QStringLiteral("数据库服务器（进程%1）还在运行").arg(pid);
+    if (!serverSocket().isEmpty() && platform::shell::answersOnSocket(serverSocket()))
+        why << QStringLiteral("有数据库服务器在“%1”上应答").arg(serverSocket());
+    if (platform::shell::answersOnPort(serverHost(), serverPort()))
+        why << QStringLiteral("有数据库服务器在%1的端口%2上应答").arg(serverHost()).arg(serverPort());
+    const QString data = mysqlDataFolder();
+    for (const qint64 pid : platform::shell::processesUsingFolder(data))
+        why << QStringLiteral("进程%1（%2）正在使用数据库文件夹“%3”").arg(pid).arg(platform::shell::processName(pid), data);
+    return why.join(QStringLiteral("；"));
+}
+
 bool stopMysqlServer() {
     const QString pidFile = platform::programSetting(QStringLiteral("server/pidFile"));
-    const QString name = platform::programSetting(QStringLiteral("server/processNames"), QStringLiteral("mariadbd"));
-    if (pidFile.isEmpty())
-        return false;
-    return platform::shell::endProcessOfPidFile(pidFile, name.split(QLatin1Char(',')).value(0).trimmed(), 60000);
+    // A pid file that is missing, stale or names another process ends
+    // nothing; the server counts as stopped only when nothing is left of it.
+    const bool ended = pidFile.isEmpty() || platform::shell::endProcessOfPidFile(pidFile, serverProcessName(), 60000);
+    return ended && whyServerIsNotDown().isEmpty();
 }
 
 bool startMysqlServer() {
@@ -87,6 +321,20 @@ bool startMysqlServer() {
     const QString program = cmd.takeFirst();
     return platform::shell::run(program, cmd, 120000) == 0;
 }
+
+namespace {
+
+// snowdb.txt, which the launcher reads: whole or not at all.
+void writeLauncherHandOff(const QString& dbName) {
+    const QString path = platform::appFolder() + QStringLiteral("/snowdb.txt");
+    QSaveFile file(path);
+    const QByteArray text = platform::toAnsi(dbName) + QByteArrayLiteral("\r\n");
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        throw AppError(platform::errFileAccess, QStringLiteral("enterYeyData"),
+                       QStringLiteral("路径/文件访问错误：") + path);
+}
+
+}  // namespace
 
 QString enterYeyData(const QString& yeyCode, const QString& yeyName) {
     // The code becomes a folder and a database name: anything else is refused
@@ -115,26 +363,25 @@ QString enterYeyData(const QString& yeyCode, const QString& yeyName) {
     }
     if (!exists) {
         wait.setText(QStringLiteral("此幼儿园第一次加入，初始化数据库..."));
-        // The server keeps database folders in lower case.
-        const QString folder = data + QLatin1Char('/') + yeyCode.toLower();
-        if (QFileInfo::exists(folder) || !QDir().mkpath(folder))
-            throw AppError(75, QStringLiteral("enterYeyData"), QStringLiteral("路径/文件访问错误"));
+        // The server keeps database folders in lower case, and reads the
+        // folder as a database as soon as it is there: it arrives whole.
         QString error;
-        if (!platform::archive::unpackInto(databaseTemplatePath(), folder, &error)) {
-            QDir(folder).removeRecursively();
-            throw AppError(75, QStringLiteral("enterYeyData"), error);
-        }
+        if (!platform::archive::unpackAsNewFolder(databaseTemplatePath(), data + QLatin1Char('/') + yeyCode.toLower(),
+                                                  workFolder(), &error))
+            throw AppError(platform::errFileAccess, QStringLiteral("enterYeyData"), error);
     }
     wait.setText(QStringLiteral("启动和链接幼儿园数据..."));
     common::closeDatabase();
     common::connectDatabase(yeyCode);
-    if (st.dbConnection.isOpen())
-        upgradeDatabase();
     if (!exists) {
         st.lastSql = QStringLiteral("update appParamTab set sParamValue=? where sParamName='sSchoolName'");
         st.dbConnection.execute(st.lastSql, {yeyName});
     }
-    common::writeTextFile(platform::appFolder() + QStringLiteral("/snowdb.txt"), st.currentDbName);
+    // A database that could not be brought up to date is not handed to the
+    // launcher; the error window has told why.
+    if (st.dbConnection.isOpen() && !upgradeDatabase())
+        return QString();
+    writeLauncherHandOff(st.currentDbName);
     wait.setText(QStringLiteral("结束！"));
     wait.close();
     QStringList launcher = platform::programCommand(QStringLiteral("commands/launcher"));
@@ -145,35 +392,33 @@ QString enterYeyData(const QString& yeyCode, const QString& yeyName) {
     return QString();
 }
 
-namespace {
-// Closes the connection, stops the server, runs work on the connected
-// database's folder, starts the server again and reconnects. True when every
-// step succeeded; the server is started again whatever happened.
-bool withServerStopped(common::frmWait& wait, const QString& label,
-                       const std::function<bool(const QString& folder)>& work) {
-    AppState& st = state();
-    wait.show();
-    wait.setText(label);
-    const QString folder = connectedDatabaseFolder();
-    common::closeDatabase();
-    bool ok = stopMysqlServer() && work(folder);
-    ok = startMysqlServer() && ok;
-    common::connectDatabase(st.currentDbName);
-    return ok && st.dbConnection.isOpen();
-}
-}  // namespace
-
 void exportDatabase() {
     const QString file =
         askFile(QStringLiteral("vantodb") + QDate::currentDate().toString(QStringLiteral("yyyy-M-d")) + QStringLiteral(".vto"));
     if (file.isEmpty())
         return;
     common::frmWait wait;
-    const bool ok = withServerStopped(wait, QStringLiteral("导出中..."), [&](const QString& folder) {
-        return platform::archive::packFolder(folder, file);
-    });
+    wait.show();
+    wait.setText(QStringLiteral("导出中..."));
+    const QString folder = connectedDatabaseFolder();
+    QString why;
+    if (!takeServerDown(&why)) {
+        wait.close();
+        tellFailure(notDownText(why, QStringLiteral("数据库服务器运行时不能打包它的文件，所以没有导出。")),
+                    QStringLiteral("导出失败"));
+        return;
+    }
+    QString error;
+    const bool packed = platform::archive::packFolder(folder, file, &error);
+    const bool up = bringServerUp();
     wait.close();
-    platform::ui::message(ok ? QStringLiteral("导出结束。导出到了\"") + file + QLatin1Char('"') : QStringLiteral("导出失败"));
+    if (!packed)
+        tellFailure(error, QStringLiteral("导出失败"));
+    else if (!up)
+        tellFailure(QStringLiteral("已经导出到了“%1”，但是数据库服务器没有重新启动起来。").arg(file),
+                    QStringLiteral("导出失败"));
+    else
+        platform::ui::message(QStringLiteral("导出结束。导出到了\"") + file + QLatin1Char('"'));
 }
 
 void importDatabase() {
@@ -185,16 +430,55 @@ void importDatabase() {
     if (file.isEmpty())
         return;
     common::frmWait wait;
-    const bool ok = withServerStopped(wait, QStringLiteral("导入中..."), [&](const QString& folder) {
-        return platform::archive::unpackInto(file, folder);
-    });
-    if (state().dbConnection.isOpen()) {
-        upgradeDatabase();
-        mainSub();
+    wait.show();
+    wait.setText(QStringLiteral("导入中..."));
+    const QString unchanged = QStringLiteral("数据库没有任何改动。");
+    QString why;
+    if (!takeServerDown(&why)) {
+        wait.close();
+        tellFailure(notDownText(why, QStringLiteral("数据库服务器运行时不能覆盖它的文件，所以没有导入，") + unchanged),
+                    QStringLiteral("导入失败"));
+        return;
     }
-    wait.setText(QStringLiteral("导入结束！"));
-    platform::ui::message(ok ? QStringLiteral("导入成功！") : QStringLiteral("导入失败"));
+    Restore restore(connectedDatabaseFolder());
+    QString error;
+    if (!restore.prepare(file, &error) || !restore.swapIn(&error)) {
+        const bool up = bringServerUp();
+        wait.close();
+        tellFailure(error + QStringLiteral("。") + unchanged +
+                        (up ? QString() : QStringLiteral("但是数据库服务器没有重新启动起来。")),
+                    QStringLiteral("导入失败"));
+        return;
+    }
+    // The restored data is taken only when the server runs on it, its
+    // tables are brought up to date and the program's parameters and
+    // catalogue are read from it; a step that fails has told why (the error
+    // window names the statement), and the database goes back as it was.
+    QString failure;
+    bool parametersRead = false;
+    if (!bringServerUp()) {
+        failure = QStringLiteral("导入后数据库服务器没有启动起来。");
+    } else if (!upgradeDatabase()) {
+        failure = QStringLiteral("导入的数据库没能更新为本程序的表结构（原因见错误报告）。");
+    } else {
+        const int reported = common::reportedErrorCount();
+        mainSub();
+        parametersRead = true;
+        if (common::reportedErrorCount() == reported) {
+            restore.finish();
+            wait.setText(QStringLiteral("导入结束！"));
+            platform::ui::message(QStringLiteral("导入成功！"));
+            wait.close();
+            return;
+        }
+        failure = QStringLiteral("没能从导入的数据库读出程序参数和体检项目（原因见错误报告）。");
+    }
+    if (putBack(restore, parametersRead, &why))
+        failure += QStringLiteral("已恢复为导入前的数据库。");
+    else
+        failure += QStringLiteral("恢复导入前的数据库时出错：%1。导入前的数据库文件保存在“%2”。").arg(why, restore.before());
     wait.close();
+    tellFailure(failure, QStringLiteral("导入失败"));
 }
 
 void registerDatabaseSwitch() {

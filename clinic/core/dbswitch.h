@@ -8,7 +8,11 @@ namespace clinic {
 // first time; writes snowdb.txt and starts the launcher. Returns an empty text.
 QString enterYeyData(const QString& yeyCode, const QString& yeyName);
 // Back up and restore the connected database's folder as a .vto archive,
-// with the server stopped.
+// with the server stopped; neither touches the folder while anything may
+// still serve or hold it. A restore is unpacked beside the folder and
+// swapped in whole, and the folder of before is put back when the server,
+// the upgrade of the tables or the reading of the parameters fails on the
+// restored data.
 void exportDatabase();
 void importDatabase();
 
@@ -21,8 +25,17 @@ bool isReservedDatabaseName(const QString& code);
 // The server's data directory and the template archive.
 QString mysqlDataFolder();
 QString databaseTemplatePath();
-// Ends this install folder's server (its pid file), never others of the name.
+// Ends this install folder's server (the process its pid file names, when
+// it runs under the server's name), never others of the name. True only
+// when the server is then down as whyServerIsNotDown sees it: a pid file
+// that is missing, unreadable or names another process ends nothing, and a
+// server still running counts as not stopped.
 bool stopMysqlServer();
+// Empty when no server answers on the install's socket (database/socket)
+// and port (database/host, database/port), the pid file names no running
+// server and no process holds a file in the data folder or works there;
+// otherwise what is still there, for the user to read.
+QString whyServerIsNotDown();
 // Starts the server with its settings command and waits until it accepts
 // connections; false when it did not.
 bool startMysqlServer();

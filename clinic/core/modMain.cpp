@@ -63,15 +63,17 @@ void getAppParam() {
     }
 }
 
-void upgradeDatabase() {
+bool upgradeDatabase() {
+    const int reported = common::reportedErrorCount();
     try {
-        common::upgradeVantoTables(state().dbConnection);
+        common::upgradeVantoTables(state().dbConnection, &state().lastSql);
     } catch (const AppError& e) {
         common::reportError(e, QStringLiteral("upgradeDatabase()"), kModule);
     }
     // Check-up saves that a lost server or program cut short are put back
     // before anything reads the check-ups (registered by the check-up window).
     state().procedures.call(QStringLiteral("recoverCheckupSaves"));
+    return common::reportedErrorCount() == reported;
 }
 
 void mainSub1() {

@@ -17,9 +17,11 @@ void getAppParam();
 // Brings the connected database (the clinic's own, a kindergarten's, a
 // restored one) to the current tables, column types and keys. Run once the
 // program has accepted its user, and again after a kindergarten switch and a
-// restore; a failure goes to the error window and the program goes on with
-// the tables as they are. Then check-up saves cut short are put back.
-void upgradeDatabase();
+// restore; a failure goes to the error window (with the statement that
+// failed) and the start-up goes on with the tables as they are. Then
+// check-up saves cut short are put back. True when both were done without an
+// error window: a switch or a restore goes on only then.
+bool upgradeDatabase();
 
 // The parameter loader of the running program, which mainSub runs after an
 // import: pelmora's getAppParam unless the program installs its own.

@@ -7,6 +7,7 @@
 #include "common/frmUser.h"
 #include "common/frmWEB_C.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
 #include "testsupport/windowkeys.h"
 
@@ -69,6 +70,9 @@ TEST(SharedWindows, EscapeClosesOnlyTheErrorWindow) {
         {"frmCam", [] { return std::make_unique<common::frmCam>(); }},
         {"frmWEB_C", [] { return std::make_unique<AReportWindow>(); }},
     };
+    // The child form reads its value lists as it opens, with no database
+    // here: its error window says so.
+    testsupport::expectErrorWindows(r, {QStringLiteral("在frmUser 的 Form_Load中发生如下错误：")});
     for (const EscapeCase& c : cases)
         testsupport::expectEscape(c);
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -15,6 +16,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace platform::archive {
@@ -307,6 +311,26 @@ private:
 
 QMutex unpackMutex;
 
+// Renames a folder to a name that must not exist; a folder of that name that
+// appears meanwhile is never replaced (plain rename would replace an empty one).
+bool moveToNewName(const QString& from, const QString& to, QString* error) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    auto failed = [&](int code) {
+        setError(error, QStringLiteral("无法把“%1”移到“%2”：%3").arg(from, to, QString::fromLocal8Bit(std::strerror(code))));
+        return false;
+    };
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return failed(errno);
+    // A file system without the flag: the check leaves only a moment open.
+    struct stat st {};
+    if (::lstat(target.constData(), &st) == 0)
+        return failed(EEXIST);
+    return ::rename(source.constData(), target.constData()) == 0 || failed(errno);
+}
+
 }  // namespace
 
 bool packFolder(const QString& folder, const QString& archivePath, QString* error,
@@ -505,6 +529,35 @@ bool unpackInto(const QString& archivePath, const QString& destFolder, QString* 
         return false;
     }
     return ok;
+}
+
+bool unpackAsNewFolder(const QString& archivePath, const QString& destFolder, const QString& workFolder,
+                       QString* error, const UnpackLimits& limits) {
+    const QFileInfo dest(destFolder);
+    if (dest.exists() || dest.isSymLink()) {
+        setError(error, QStringLiteral("文件夹“%1”已经存在").arg(destFolder));
+        return false;
+    }
+    const QFileInfo parent(dest.absolutePath());
+    if (!parent.isDir()) {
+        setError(error, QStringLiteral("文件夹“%1”不存在").arg(parent.filePath()));
+        return false;
+    }
+    QTemporaryDir staging(workFolder + QStringLiteral("/.unpack-XXXXXX"));
+    if (!staging.isValid()) {
+        setError(error, QStringLiteral("无法在“%1”中创建文件夹：%2").arg(workFolder, staging.errorString()));
+        return false;
+    }
+    if (!unpackInto(archivePath, staging.path(), error, limits))
+        return false;
+    if (!QFile::setPermissions(staging.path(), parent.permissions())) {
+        setError(error, QStringLiteral("无法设置文件夹“%1”的权限").arg(staging.path()));
+        return false;
+    }
+    if (!moveToNewName(staging.path(), destFolder, error))
+        return false;
+    staging.setAutoRemove(false);
+    return true;
 }
 
 }  // namespace platform::archive

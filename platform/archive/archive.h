@@ -35,6 +35,16 @@ struct UnpackLimits {
 bool unpackInto(const QString& archivePath, const QString& destFolder, QString* error = nullptr,
                 const UnpackLimits& limits = {});
 
+// Unpacks as unpackInto does, but into a new folder made in workFolder, and
+// moves that folder to destFolder only once it is complete: whoever reads
+// destFolder's parent (a running database server) sees no destFolder, then
+// the whole of it. workFolder must be on the file system of destFolder. The
+// move never replaces: a destFolder that exists refuses the unpack, also one
+// made while it ran. On failure nothing is left in either place. The new
+// folder gets the permissions of the folder it is put in.
+bool unpackAsNewFolder(const QString& archivePath, const QString& destFolder, const QString& workFolder,
+                       QString* error = nullptr, const UnpackLimits& limits = {});
+
 // The entry names as stored, in archive order; an empty list and `ok` false
 // (with `error` set) when the file cannot be read as an archive.
 QStringList listEntries(const QString& archivePath, QString* error = nullptr, bool* ok = nullptr);

@@ -12,7 +12,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace platform::shell {
@@ -246,6 +252,105 @@ bool endProcessOfPidFile(const QString& pidFile, const QString& expectedExeName,
     if (!signalable(pid))
         return false;
     return endPinned(process, pid, timeoutMs);
+}
+
+// ---- what serves or holds a place ----
+
+namespace {
+
+class Socket {
+public:
+    explicit Socket(int fd) : fd_(fd) {}
+    ~Socket() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Connects without blocking longer than timeoutMs; true when the connection
+// was accepted.
+bool connects(int family, const sockaddr* address, socklen_t length, int timeoutMs) {
+    const Socket s(::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (s.fd() < 0)
+        return false;
+    if (::connect(s.fd(), address, length) == 0)
+        return true;
+    if (errno != EINPROGRESS && errno != EAGAIN)
+        return false;
+    pollfd p{s.fd(), POLLOUT, 0};
+    if (::poll(&p, 1, timeoutMs) != 1)
+        return false;
+    int error = 0;
+    socklen_t size = sizeof error;
+    return ::getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+}
+
+bool inside(const QString& path, const QString& folder) {
+    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+
+}  // namespace
+
+bool answersOnSocket(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (native.isEmpty() || size_t(native.size()) >= sizeof address.sun_path)
+        return false;  // no server can have bound it either
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    return connects(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), sizeof address, 2000);
+}
+
+bool answersOnPort(const QString& host, int port, int timeoutMs) {
+    if (host.isEmpty() || port <= 0 || port > 65535)
+        return false;
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
+        return false;
+    bool answered = false;
+    for (addrinfo* a = found; a && !answered; a = a->ai_next)
+        answered = connects(a->ai_family, a->ai_addr, a->ai_addrlen, timeoutMs);
+    ::freeaddrinfo(found);
+    return answered;
+}
+
+QList<qint64> processesUsingFolder(const QString& folder) {
+    QList<qint64> found;
+    // The links under /proc name the resolved path.
+    const QString target = QFileInfo(folder).canonicalFilePath();
+    if (target.isEmpty())
+        return found;
+    const qint64 self = qint64(::getpid());
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric || pid <= 0 || pid == self)
+            continue;
+        const QString proc = QStringLiteral("/proc/") + entry;
+        bool holds = inside(QFile::symLinkTarget(proc + QStringLiteral("/cwd")), target);
+        if (!holds) {
+            const QString fds = proc + QStringLiteral("/fd");
+            for (const QString& fd :
+                 QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+                if (inside(QFile::symLinkTarget(fds + QLatin1Char('/') + fd), target)) {
+                    holds = true;
+                    break;
+                }
+        }
+        if (holds && isRunning(pid))
+            found << pid;
+    }
+    return found;
 }
 
 }  // namespace platform::shell

@@ -59,4 +59,19 @@ qint64 pidFromFile(const QString& pidFile);
 // as nothing to end. False when the process could not be ended in timeoutMs.
 bool endProcessOfPidFile(const QString& pidFile, const QString& expectedExeName, int timeoutMs);
 
+// True when something accepts a connection on the Unix socket at path: a
+// server is there. A socket file left behind by a server that is gone, a
+// path that is no socket and a missing one answer false.
+bool answersOnSocket(const QString& path);
+
+// True when something on host accepts a TCP connection to port within
+// timeoutMs.
+bool answersOnPort(const QString& host, int port, int timeoutMs = 2000);
+
+// The processes, other than this one, that hold a file or folder inside
+// folder (the folder itself included) open, or work in it. Only processes
+// whose descriptors this user may read are seen: those of another user are
+// not, unless this program runs as root.
+QList<qint64> processesUsingFolder(const QString& folder);
+
 }  // namespace platform::shell

@@ -3,6 +3,7 @@
 #include "clinic/testing/connectedtest.h"
 #include "common/frmErr.h"
 #include "common/html.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
 
 using testsupport::ScriptedResponder;
@@ -222,8 +223,10 @@ TEST_F(GradePages, AdvicePhrasesAreAddedEditedAndDeleted) {
 TEST_F(GradePages, FailingStatementsClaimNoSuccess) {
     exec("DROP TABLE checkbodysmalliteminfotab");
     ScriptedResponder r;
+    testsupport::expectErrorWindows(r, {"在modSheZhi 的 addOrUpdateSmallInfo()中发生如下错误："});
     st().pageHtml = "kept";
     clinic::addOrUpdateSmallInfo("x", 12, 0);
+    EXPECT_EQ(r.dialogTitles, QStringList{"错误报告"});
     EXPECT_FALSE(r.texts().contains("加入成功！"));
     EXPECT_EQ(st().pageHtml, QString("kept"));
 }

@@ -4,6 +4,7 @@
 #include "clinic/testing/pagewindowtest.h"
 #include "common/html.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
 
 #include <functional>
@@ -116,6 +117,9 @@ TEST_F(SettingsPages, AFailingStatementIsReportedAndChangesNothing) {
     st().whModel = 3;
     st().pageHtml = "page";
     ScriptedResponder r;
+    testsupport::expectErrorWindows(r, {"在modSheZhi 的 updateHistolName()中发生如下错误：",
+                                        "在modSheZhi 的 updateiWHModel()中发生如下错误：",
+                                        "在modSheZhi 的 updateTJReportInfo()中发生如下错误："});
     clinic::updateHistolName("new");
     clinic::updateiWHModel(5);
     clinic::updateTJReportInfo("x");

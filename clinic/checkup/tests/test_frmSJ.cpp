@@ -15,6 +15,7 @@
 #include "testsupport/datekeys.h"
 #include "testsupport/gridkeys.h"
 #include "testsupport/layoutcheck.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
 #include "testsupport/seentable.h"
 #include "testsupport/testdatabase.h"
@@ -961,9 +962,13 @@ TEST_F(CheckupEntryWindow, SavingStoresTheCheckupAndASecondDateChangeMovesIt) {
     // A save that fails after the rows were rewritten has still moved the
     // check-up: the next date change moves it again and leaves no copy.
     exec("RENAME TABLE HWDegreeTab TO HWDegreeTab_away");
+    // The new date rates the values again, and so does the save: each
+    // rating without its table shows the error window.
+    const QStringList ratings = {"在mod_jk_tj 的 getHeightRate()中发生如下错误：",
+                                 "在mod_jk_tj 的 getWeightRate()中发生如下错误："};
+    testsupport::expectErrorWindows(r, ratings);
     w.dtCheckDate->setDate(QDate(2021, 3, 29));
-    r.onDialog([](QDialog* d) { d->reject(); });
-    r.onDialog([](QDialog* d) { d->reject(); });
+    testsupport::expectErrorWindows(r, ratings);
     r.messages.clear();
     const auto dialogsBefore = r.dialogTitles.size();
     w.cmdSaveAll->click();

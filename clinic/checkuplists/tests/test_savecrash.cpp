@@ -8,7 +8,9 @@
 
 #include "clinic/checkuplists/frmTJGZ.h"
 #include "platform/base/apperror.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/gridkeys.h"
+#include "testsupport/responder.h"
 
 #include <thread>
 
@@ -55,9 +57,16 @@ TEST_F(SaveCrash, APuttingBackCutShortAtAnyStatementIsFinishedByTheNextStart) {
         clinic::resetState();
         ASSERT_NO_FATAL_FAILURE(startServer());
         {
-            // The start whose putting back is cut short: its error windows
-            // are closed.
+            // The start whose putting back is cut short: each of its error
+            // windows says that the connection is gone.
             ScriptedResponder r;
+            r.onAnyErrorWindow([](QDialog* d) {
+                auto* w = qobject_cast<common::frmErr*>(d);
+                ASSERT_TRUE(w);
+                EXPECT_TRUE(w->reportText.section("\r\n", 1, 1).startsWith("[错误描述]与数据库服务器的连接已断开"))
+                    << w->reportText.toStdString();
+                EXPECT_EQ(w->cmdDBR, nullptr);
+            });
             int ran = 0;
             clinic::setCheckupStatementHook([&](const QString&) {
                 if (++ran == m)

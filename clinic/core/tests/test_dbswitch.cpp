@@ -6,16 +6,26 @@
 #include "clinic/testing/ownserver.h"
 #include "common/connect.h"
 #include "platform/archive/archive.h"
+#include "platform/base/apperror.h"
 #include "platform/browser/browser.h"
 #include "platform/settings/appfolder.h"
 #include "platform/shell/shell.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QThread>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
 
 using testsupport::ScriptedResponder;
 
@@ -46,6 +56,26 @@ protected:
         for (; !rs.eof(); rs.moveNext())
             out << rs["sParamName"].toString() + "=" + rs["sParamValue"].toString();
         return out;
+    }
+    QString dataFolder() const { return env->appFolder() + "/server/vanto-data/data"; }
+    // Beside the data folder: where a restore or a first switch unpacks.
+    QStringList besideDataFolder() const {
+        return QDir(env->appFolder() + "/server/vanto-data").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    QString pidFile() const { return base + "/mysqld.pid"; }
+    qint64 serverPid() const { return platform::shell::pidFromFile(pidFile()); }
+    QByteArray fileBytes(const QString& path) const {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+    }
+    // A backup of vanto as it is now.
+    QString backupNow(const QString& name) {
+        const QString file = env->path(name);
+        ScriptedResponder r;
+        r.fileNameValue(file);
+        clinic::exportDatabase();
+        EXPECT_EQ(r.shown, QStringList{"导出结束。导出到了\"" + file + "\""});
+        return file;
     }
     clinic::frmWEB* window = nullptr;
 };
@@ -78,13 +108,24 @@ TEST_F(OwnServer, BackupAndRestoreStopThePackAndRestartTheServer) {
 
     st.dbConnection.execute("delete from appParamTab");
     st.dbConnection.execute("insert into appParamTab values ('iWeightHeight', '1')");
+    // A photo the backup does not hold stays, as an unpack over the folder leaves it.
+    const QString photo = clinic::mysqlDataFolder() + "/vanto/files/2009030001.jpg";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(photo).absolutePath()));
+    QFile jpg(photo);
+    ASSERT_TRUE(jpg.open(QIODevice::WriteOnly));
+    jpg.write("\xff\xd8 photo");
+    jpg.close();
     r.messages.clear();
     r.answer(platform::ui::Answer::Yes);
     r.fileNameValue(backup);
+    r.shown.clear();
     clinic::importDatabase();
-    ASSERT_EQ(r.texts().value(1), QString("导入成功！"));
+    ASSERT_EQ(r.shown, (QStringList{"导入的数据库将覆盖现有的本幼儿园的数据库。建议在导入之前先将当前数据导出备份。您真的要导入吗？",
+                                    "导入成功！"}));
     ASSERT_TRUE(st.dbConnection.isOpen());
     EXPECT_EQ(params(), before);
+    EXPECT_EQ(besideDataFolder(), QStringList{"data"});  // nothing of the restore left beside
+    EXPECT_EQ(fileBytes(photo), QByteArray("\xff\xd8 photo"));
     EXPECT_EQ(st.whModel, 3);  // parameters read again from the restored data
     EXPECT_EQ(st.hospitalName, QString("沐城医院喆"));
     admin.open(adminConnectionString());
@@ -109,8 +150,11 @@ TEST_F(OwnServer, ARestoreFromAFileThatIsNoArchiveSaysItFailedAndKeepsTheServer)
     ScriptedResponder r;
     r.fileNameValue(bad);
     clinic::importDatabase();
-    EXPECT_EQ(r.texts().value(1), QString("导入失败"));
+    ASSERT_EQ(r.shown.size(), 3) << r.shown.join("|").toStdString();
+    EXPECT_EQ(r.shown[1], "无法读取压缩文件“" + bad + "”：Unrecognized archive format。数据库没有任何改动。");
+    EXPECT_EQ(r.shown[2], QString("导入失败"));
     EXPECT_TRUE(clinic::state().dbConnection.isOpen());
+    EXPECT_EQ(besideDataFolder(), QStringList{"data"});
 }
 
 TEST_F(OwnServer, AnUnsafeKindergartenCodeIsRefusedBeforeAnythingHappens) {
@@ -175,3 +219,308 @@ TEST_F(OwnServer, KindergartenSwitchUnpacksTheTemplateOnceAndConnects) {
 }
 
 }  // namespace
+
+namespace {
+
+const QString kImportQuestion =
+    "导入的数据库将覆盖现有的本幼儿园的数据库。建议在导入之前先将当前数据导出备份。您真的要导入吗？";
+
+// A copy of the backup whose table childsjtab cannot be read: its definition
+// file is bytes that mean nothing to the server.
+QString withUnreadableTable(const QString& backup, const QString& work) {
+    const QString folder = work + "/unpacked";
+    EXPECT_TRUE(platform::archive::unpackInto(backup, folder));
+    QFile frm(folder + "/childsjtab.frm");
+    EXPECT_TRUE(frm.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    frm.write(QByteArray(100, '\x5a'));
+    frm.close();
+    const QString broken = work + "/broken.vto";
+    EXPECT_TRUE(platform::archive::packFolder(folder, broken));
+    return broken;
+}
+
+// The table files of a database's folder with their sizes: a server writes
+// the headers of the tables it opens, so the bytes of .MYI files are not
+// compared.
+QStringList tableFiles(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo fi(it.next());
+        out << QDir(folder).relativeFilePath(fi.filePath()) + (fi.suffix() == "MYI" ? QString() : " " + QString::number(fi.size()));
+    }
+    out.sort();
+    return out;
+}
+
+}  // namespace
+
+// The upgrade of the restored data fails on a table that cannot be read: the
+// error window names the statement, the restore says it failed, and the
+// database is the one from before the restore.
+TEST_F(OwnServer, ARestoreWhoseUpgradeFailsSaysSoAndPutsTheDatabaseBack) {
+    auto& st = clinic::state();
+    const QString broken = withUnreadableTable(backupNow("备份.vto"), env->path("work"));
+
+    st.dbConnection.execute("delete from appParamTab");
+    st.dbConnection.execute("insert into appParamTab values ('iWeightHeight', '2'), ('sHistolName', '导入前')");
+    clinic::getAppParam();
+    const QStringList paramsBefore = params();
+    const QStringList layoutBefore = testsupport::databaseLayout(st.dbConnection);
+    const QString live = dataFolder() + "/vanto";
+    const QByteArray frmBefore = fileBytes(live + "/childsjtab.frm");
+    const QStringList filesBefore = tableFiles(live);
+
+    ScriptedResponder r;
+    testsupport::ErrorWindowSeen seen;
+    testsupport::onErrorWindow(r, seen);
+    r.answer(platform::ui::Answer::Yes);
+    r.fileNameValue(broken);
+    clinic::importDatabase();
+
+    EXPECT_EQ(r.shown, (QStringList{kImportQuestion, "[错误报告]",
+                                    "导入的数据库没能更新为本程序的表结构（原因见错误报告）。已恢复为导入前的数据库。",
+                                    "导入失败"}));
+    const QString crlf = "\r\n";
+    EXPECT_EQ(seen.report.section(crlf, 0, 0), QString("在modMain 的 upgradeDatabase()中发生如下错误："));
+    EXPECT_TRUE(seen.report.section(crlf, 1, 1).contains("Incorrect information in file")) << seen.report.toStdString();
+    const QString statement = seen.report.section(crlf, -2, -2);
+    EXPECT_TRUE(statement.startsWith("[相关sql]ALTER TABLE `childsjtab` ADD COLUMN")) << statement.toStdString();
+
+    ASSERT_TRUE(st.dbConnection.isOpen());
+    EXPECT_EQ(st.currentDbName, QString("vanto"));
+    EXPECT_EQ(params(), paramsBefore);
+    EXPECT_EQ(testsupport::databaseLayout(st.dbConnection), layoutBefore);
+    EXPECT_EQ(fileBytes(live + "/childsjtab.frm"), frmBefore);
+    EXPECT_EQ(tableFiles(live), filesBefore);
+    EXPECT_EQ(st.whModel, 2);
+    EXPECT_EQ(st.hospitalName, QString("导入前"));
+    EXPECT_EQ(besideDataFolder(), QStringList{"data"});
+}
+
+namespace {
+
+// What the pid file is made to say while the server runs.
+struct PidFileCase {
+    const char* name;
+    std::function<void(const QString& pidFile, qint64 other)> spoil;
+};
+
+}  // namespace
+
+// Stopping counts only when nothing serves or holds the data: with a pid
+// file that is gone, holds no id or names another process, the server runs
+// on, and a backup or restore says so, packs nothing and changes nothing.
+TEST_F(OwnServer, BackupAndRestoreAreRefusedWhileTheServerRunsUnnamed) {
+    auto& st = clinic::state();
+    const QString backup = backupNow("备份.vto");
+    st.dbConnection.execute("insert into appParamTab values ('sTel', '还在')");
+    const QStringList paramsBefore = params();
+    const QByteArray saved = fileBytes(pidFile());
+    const qint64 server = serverPid();
+    ASSERT_GT(server, 0);
+    QProcess other;
+    other.start("/bin/sleep", {"60"});
+    ASSERT_TRUE(other.waitForStarted());
+
+    const PidFileCase cases[] = {
+        {"removed", [](const QString& f, qint64) { QFile::remove(f); }},
+        {"no id", [](const QString& f, qint64) {
+             QFile pid(f);
+             pid.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             pid.write("not a process id\n");
+         }},
+        {"another process", [](const QString& f, qint64 pid) {
+             QFile file(f);
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             file.write(QByteArray::number(pid) + "\n");
+         }},
+    };
+    // The pid file comes back whatever happens: the server is stopped by it at the end.
+    struct PutBack {
+        QString path;
+        QByteArray bytes;
+        ~PutBack() {
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(bytes);
+        }
+    };
+    for (const PidFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PutBack putBack{pidFile(), saved};
+        c.spoil(pidFile(), other.processId());
+        const QString target = env->path(QString("被拒绝的备份-%1.vto").arg(c.name));
+        ScriptedResponder r;
+        r.fileNameValue(target);
+        clinic::exportDatabase();
+        ASSERT_EQ(r.shown.size(), 2) << r.shown.join("|").toStdString();
+        EXPECT_TRUE(r.shown[0].startsWith("无法确认数据库服务器已经停止：有数据库服务器在“" + base + "/mysqld.sock”上应答；"
+                                          "有数据库服务器在127.0.0.1的端口"))
+            << r.shown[0].toStdString();
+        EXPECT_TRUE(r.shown[0].contains("正在使用数据库文件夹“" + dataFolder() + "”")) << r.shown[0].toStdString();
+        EXPECT_TRUE(r.shown[0].endsWith("上应答；进程" + QString::number(server) + "（mariadbd）正在使用数据库文件夹“" +
+                                        dataFolder() + "”。数据库服务器运行时不能打包它的文件，所以没有导出。"))
+            << r.shown[0].toStdString();
+        EXPECT_EQ(r.shown[1], QString("导出失败"));
+        EXPECT_FALSE(QFileInfo::exists(target));
+
+        r.shown.clear();
+        r.fileNameValue(backup);
+        clinic::importDatabase();
+        ASSERT_EQ(r.shown.size(), 3) << r.shown.join("|").toStdString();
+        EXPECT_EQ(r.shown[0], kImportQuestion);
+        EXPECT_TRUE(r.shown[1].endsWith("。数据库服务器运行时不能覆盖它的文件，所以没有导入，数据库没有任何改动。"))
+            << r.shown[1].toStdString();
+        EXPECT_EQ(r.shown[2], QString("导入失败"));
+
+        // The server ran on untouched, and so did the program's connection.
+        EXPECT_TRUE(platform::shell::isRunning(server));
+        ASSERT_TRUE(st.dbConnection.isOpen());
+        EXPECT_EQ(params(), paramsBefore);
+        EXPECT_EQ(besideDataFolder(), QStringList{"data"});
+    }
+    other.kill();
+    other.waitForFinished();
+}
+
+// The server stops, but another process works in the data folder: nothing
+// is packed or unpacked, and the server is started again.
+TEST_F(OwnServer, BackupAndRestoreAreRefusedWhileAProcessHoldsTheDataFolder) {
+    auto& st = clinic::state();
+    const QString backup = backupNow("备份.vto");
+    st.dbConnection.execute("insert into appParamTab values ('sTel', '还在')");
+    const QStringList paramsBefore = params();
+    QProcess holder;
+    holder.setWorkingDirectory(dataFolder() + "/vanto");
+    holder.start("/bin/sleep", {"60"});
+    ASSERT_TRUE(holder.waitForStarted());
+    const QString holds = "进程" + QString::number(holder.processId()) + "（sleep）正在使用数据库文件夹“" + dataFolder() + "”。";
+
+    const qint64 first = serverPid();
+    const QString target = env->path("被拒绝的备份.vto");
+    ScriptedResponder r;
+    r.fileNameValue(target);
+    clinic::exportDatabase();
+    EXPECT_EQ(r.shown, (QStringList{"无法确认数据库服务器已经停止：" + holds + "数据库服务器运行时不能打包它的文件，所以没有导出。",
+                                    "导出失败"}));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(platform::shell::isRunning(first));
+    ASSERT_TRUE(st.dbConnection.isOpen());  // on the server started again
+
+    r.shown.clear();
+    r.fileNameValue(backup);
+    clinic::importDatabase();
+    EXPECT_EQ(r.shown, (QStringList{kImportQuestion,
+                                    "无法确认数据库服务器已经停止：" + holds +
+                                        "数据库服务器运行时不能覆盖它的文件，所以没有导入，数据库没有任何改动。",
+                                    "导入失败"}));
+    ASSERT_TRUE(st.dbConnection.isOpen());
+    EXPECT_EQ(params(), paramsBefore);
+    EXPECT_EQ(besideDataFolder(), QStringList{"data"});
+    holder.kill();
+    holder.waitForFinished();
+}
+
+namespace {
+
+// The launcher of the install folder: a program that leaves a mark.
+QString markingLauncher(const QString& mark) {
+    QSettings s(platform::programSettingsPath(), QSettings::IniFormat);
+    s.setValue("commands/launcher", QStringList{"/usr/bin/touch", mark});
+    return mark;
+}
+
+}  // namespace
+
+// A client looking at the server while the first switch to a kindergarten
+// unpacks its database sees no database of that name, then all of it.
+TEST_F(OwnServer, TheFirstSwitchsDatabaseAppearsWhole) {
+    platform::setProgramSetting("server/template", VANTO_TEMPLATE_ZIP);
+    const QString cs = adminConnectionString();
+    std::atomic<bool> done{false};
+    QList<int> looks;  // tables seen; -1 while there is no such database
+    std::thread client([&] {
+        try {
+            platform::Connection c;
+            c.open(cs);
+            while (!done) {
+                platform::Recordset rs;
+                rs.open("SELECT (SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'yey07'), "
+                        "(SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'yey07')",
+                        c);
+                const int count = rs.field(0).toString() == "0" ? -1 : rs.field(1).toString().toInt();
+                if (looks.isEmpty() || looks.last() != count)
+                    looks << count;
+            }
+        } catch (const platform::AppError& e) {
+            ADD_FAILURE() << e.description().toStdString();
+        }
+    });
+    ScriptedResponder r;
+    clinic::enterYeyData("Yey07", "第七幼儿园");
+    done = true;
+    client.join();
+    EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();
+    const QString whole = scalar("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'yey07'");
+    ASSERT_GT(whole.toInt(), 10);
+    ASSERT_FALSE(looks.isEmpty());
+    for (int look : looks)
+        EXPECT_TRUE(look == -1 || look == whole.toInt()) << look << " of " << whole.toStdString() << " tables seen";
+    EXPECT_EQ(looks.last(), whole.toInt());
+    EXPECT_EQ(besideDataFolder(), QStringList{"data"});
+}
+
+// A kindergarten's database whose upgrade fails: the error window names the
+// statement, and the switch stops there: no hand-off, no launcher.
+TEST_F(OwnServer, ASwitchWhoseUpgradeFailsStopsThere) {
+    const QString mark = markingLauncher(env->path("launcher-started"));
+    const QString folder = dataFolder() + "/yey02";
+    ASSERT_TRUE(platform::archive::unpackInto(VANTO_TEMPLATE_ZIP, folder));
+    QFile frm(folder + "/childsjtab.frm");
+    ASSERT_TRUE(frm.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    frm.write(QByteArray(100, '\x5a'));
+    frm.close();
+
+    ScriptedResponder r;
+    testsupport::ErrorWindowSeen seen;
+    testsupport::onErrorWindow(r, seen);
+    clinic::enterYeyData("yey02", "第二幼儿园");
+    EXPECT_EQ(r.shown, QStringList{"[错误报告]"});
+    EXPECT_EQ(seen.report.section("\r\n", 0, 0), QString("在modMain 的 upgradeDatabase()中发生如下错误："));
+    EXPECT_TRUE(seen.report.section("\r\n", -2, -2).startsWith("[相关sql]ALTER TABLE `childsjtab` ADD COLUMN"))
+        << seen.report.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(platform::appFolder() + "/snowdb.txt"));
+    QThread::msleep(300);  // a launcher started would have left its mark by now
+    EXPECT_FALSE(QFileInfo::exists(mark));
+
+    // Mended, the next switch goes through.
+    QFile::remove(folder + "/childsjtab.frm");
+    QFile::copy(dataFolder() + "/vanto/childsjtab.frm", folder + "/childsjtab.frm");
+    exec("FLUSH TABLES");
+    r.shown.clear();
+    clinic::enterYeyData("yey02", "第二幼儿园");
+    EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();
+    EXPECT_EQ(fileBytes(platform::appFolder() + "/snowdb.txt"), QByteArray("yey02\r\n"));
+    for (int i = 0; i < 200 && !QFileInfo::exists(mark); ++i)
+        QThread::msleep(20);
+    EXPECT_TRUE(QFileInfo::exists(mark));
+}
+
+// A hand-off that cannot be written is a failure of the switch, which goes
+// to the tree dispatch's handler; the launcher is not started.
+TEST_F(OwnServer, ASwitchWhoseHandOffCannotBeWrittenStartsNoLauncher) {
+    platform::setProgramSetting("server/template", VANTO_TEMPLATE_ZIP);
+    const QString mark = markingLauncher(env->path("launcher-started"));
+    ASSERT_TRUE(QDir().mkpath(platform::appFolder() + "/snowdb.txt"));  // a folder where the file goes
+    ScriptedResponder r;
+    try {
+        clinic::enterYeyData("yey03", "第三幼儿园");
+        ADD_FAILURE() << "the switch said nothing";
+    } catch (const platform::AppError& e) {
+        EXPECT_EQ(e.description(), "路径/文件访问错误：" + platform::appFolder() + "/snowdb.txt");
+    }
+    EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();
+    QThread::msleep(300);
+    EXPECT_FALSE(QFileInfo::exists(mark));
+}

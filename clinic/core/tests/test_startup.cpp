@@ -5,6 +5,7 @@
 #include "common/frmErr.h"
 #include "platform/settings/appfolder.h"
 #include "platform/settings/settings.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"
 
@@ -168,6 +169,8 @@ TEST_F(Startup, AFailedUpgradeGoesToTheErrorWindowAndTheStartGoesOn) {
     EXPECT_FALSE(runMain(r));
     EXPECT_TRUE(report.startsWith("在modMain 的 upgradeDatabase()中发生如下错误：")) << report.toStdString();
     EXPECT_TRUE(report.contains("BASE TABLE")) << report.toStdString();
+    // The statement that failed, not the one run before the upgrade.
+    EXPECT_TRUE(report.section("\r\n", -2, -2).startsWith("[相关sql]ALTER TABLE `schooltab` ")) << report.toStdString();
     // The catalogue is still read.
     EXPECT_TRUE(clinic::state().hasHealthItems);
 }
@@ -194,8 +197,8 @@ TEST_F(Startup, WrongPasswordIsRefusedWithItsMessage) {
     setIni("database/userPassword", "wrong-password");
     logon("nurse");
     ScriptedResponder r;
-    r.onDialog([](QDialog*) {});
-    r.onDialog([](QDialog*) {});
+    testsupport::expectErrorWindows(r, {"在modMain 的 getAppParam()中发生如下错误：",
+                                        "在modMain 的 mainSub1()中发生如下错误："});
     EXPECT_TRUE(runMain(r));
     EXPECT_EQ(r.texts(), QStringList{"没有权限访问指定数据库，请确认是否导入了指定数据库！"});
     EXPECT_EQ(r.dialogTitles, (QStringList{"错误报告", "错误报告"}));

@@ -156,7 +156,13 @@ TEST_F(DeletePage, CascadeSelectsEveryLevelThenDeletesDeepestFirst) {
           "<r table='pe_b' field='id' relation_table='pe_c' relation_field='bId'/>"
           "<r table='pe_b' field='sCode' relation_table='pe_d' relation_field='bCode'/>"
           "<r table='pe_c' field='id' relation_table='pe_a'/></alldelete>");
-    // the server's own log of this connection's statements
+    // the server's own log of this connection's statements, from now on: the
+    // log table outlives the server, whose connection ids start again at
+    // each start, so an earlier run's rows may carry this connection's id
+    platform::Recordset now;
+    now.open("SELECT CAST(NOW(6) AS CHAR) AS t", admin());
+    const QString since = now.field(0).toString();
+    now.close();
     admin().execute("SET GLOBAL log_output = 'TABLE'");
     admin().execute("SET GLOBAL general_log = 1");
     const QString connection = QString::number(common::countBySql("SELECT CONNECTION_ID() AS iCount"));
@@ -166,9 +172,9 @@ TEST_F(DeletePage, CascadeSelectsEveryLevelThenDeletesDeepestFirst) {
     EXPECT_TRUE(page.startsWith("<font color=#0000ff>删除成功！</font>"));
     platform::Recordset log;
     log.open("SELECT CONVERT(argument USING utf8mb4) AS s FROM mysql.general_log WHERE thread_id = ? AND "
-             "command_type IN ('Query', 'Execute') AND (argument LIKE 'select `%' OR argument LIKE 'delete %') "
-             "ORDER BY event_time",
-             admin(), {connection});
+             "event_time >= ? AND command_type IN ('Query', 'Execute') AND "
+             "(argument LIKE 'select `%' OR argument LIKE 'delete %') ORDER BY event_time",
+             admin(), {connection, since});
     QStringList statements;
     for (; !log.eof(); log.moveNext())
         statements << log.field(0).toString();

@@ -2,6 +2,7 @@
 
 #include "common/growthrating.h"
 #include "nutrition/guidance/growth.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
 
 #include <algorithm>
@@ -67,6 +68,7 @@ TEST_F(Growth, RowChoiceBySexAgeAndStandard) {
 TEST_F(Growth, AFailureIsReportedAndRatesZero) {
     ScriptedResponder r;
     local("DROP TABLE hwdegree2006tab");
+    testsupport::expectErrorWindows(r, {"在mod_jk_tj 的 getWeightRate()中发生如下错误："});
     st().whModel = 3;
     bool failed = false;
     EXPECT_EQ(getWeightRate(age, "1", 12, &failed), 0);
@@ -143,6 +145,8 @@ TEST_F(Status, TheFindingsAndTheirCodes) {
 TEST_F(Status, AFailureGivesNoTextAndKeepsTheCodeFoundBefore) {
     ScriptedResponder r;
     local("DROP TABLE HWDegreeWHTab");
+    testsupport::expectErrorWindows(r, {"在mod_jk_tj 的 getWHInfo()中发生如下错误：",
+                                        "在mod_jk_tj 的 getWH()中发生如下错误："});
     int status = 0;
     bool failed = false;
     EXPECT_EQ(getWHInfo(8.5, 80, 6, 3, 1, age, status, &failed), "");

@@ -3,6 +3,7 @@
 #include "nutrition/core/modPub.h"
 #include "nutrition/guidance/report.h"
 #include "platform/settings/settings.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
 
 #include <QCoreApplication>
@@ -155,6 +156,7 @@ TEST_F(Report, AFailingStatementShowsTheErrorWindowAndStoresNothing) {
     {
         ScriptedResponder r;
         local("ALTER TABLE HWDegreeTab RENAME TO HWDegreeTabGone");
+        testsupport::expectErrorWindows(r, {"在mod_jk_tj 的 getHeightRate()中发生如下错误："});
         EXPECT_EQ(tj_report(*w), "");
         EXPECT_EQ(r.dialogTitles.size(), 1);
         local("ALTER TABLE HWDegreeTabGone RENAME TO HWDegreeTab");
@@ -163,6 +165,7 @@ TEST_F(Report, AFailingStatementShowsTheErrorWindowAndStoresNothing) {
         // The recipes' statements.
         ScriptedResponder r;
         exec("ALTER TABLE foodtab_new CHANGE sFoodName sFoodNameGone VARCHAR(50)");
+        testsupport::expectErrorWindows(r, {"在frmSJ 的 tj_report()中发生如下错误："});
         EXPECT_EQ(tj_report(*w), "");
         EXPECT_EQ(r.dialogTitles.size(), 1);
         EXPECT_TRUE(st().lastSql.contains("foodtab_new")) << st().lastSql.toStdString();
@@ -174,6 +177,7 @@ TEST_F(Report, AFailingStatementShowsTheErrorWindowAndStoresNothing) {
         kind(w, 1);
         measured(w, 2, "10", "20", "5");
         exec("ALTER TABLE foodtab_new CHANGE fFe fFeGone DOUBLE");
+        testsupport::expectErrorWindows(r, {"在frmSJ 的 tj_report()中发生如下错误："});
         EXPECT_EQ(tj_report(*w), "");
         EXPECT_EQ(r.dialogTitles.size(), 1);
     }

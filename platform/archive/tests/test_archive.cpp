@@ -10,7 +10,9 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -347,4 +349,93 @@ TEST(Archive, PackFailuresLeaveTheOldArchive) {
     ASSERT_TRUE(packFolder(src, zip, &error));
     ASSERT_TRUE(unpackInto(zip, tmp.filePath("dest")));
     EXPECT_EQ(QDir::currentPath(), cwd);  // unpacking goes back to where it was
+}
+
+namespace {
+
+// The file names seen under folder by a reader that looks again and again
+// while work runs: one set of names for each different look.
+QList<QStringList> watchWhile(const QString& folder, const std::function<void()>& work) {
+    QList<QStringList> seen;
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        while (!done) {
+            const QStringList now = tree(folder);
+            if (seen.isEmpty() || seen.last() != now)
+                seen << now;
+        }
+    });
+    work();
+    done = true;
+    watcher.join();
+    const QStringList after = tree(folder);
+    if (seen.isEmpty() || seen.last() != after)
+        seen << after;
+    return seen;
+}
+
+}  // namespace
+
+TEST(Archive, ANewFolderAppearsWholeOrNotAtAll) {
+    QTemporaryDir tmp;
+    const QString src = tmp.filePath("template");
+    for (int i = 0; i < 400; ++i)
+        writeFile(src + QString("/table%1.MYD").arg(i, 3, 10, QChar('0')), binary().left(2000 + i));
+    const QString zip = tmp.filePath("template.zip");
+    ASSERT_TRUE(packFolder(src, zip));
+    const QString data = tmp.filePath("data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::ExeGroup);
+    const QString work = tmp.filePath("work");
+    ASSERT_TRUE(QDir().mkpath(work));
+
+    QString error;
+    bool ok = false;
+    const QList<QStringList> seen = watchWhile(data, [&] {
+        ok = platform::archive::unpackAsNewFolder(zip, data + "/yey01", work, &error);
+    });
+    ASSERT_TRUE(ok) << error.toStdString();
+    QStringList whole;
+    for (const QString& name : tree(src))
+        whole << "yey01/" + name;
+    whole.prepend("yey01");
+    whole.sort();
+    ASSERT_FALSE(seen.isEmpty());
+    for (const QStringList& look : seen)
+        EXPECT_TRUE(look.isEmpty() || look == whole) << look.size() << " of " << whole.size() << " entries seen";
+    EXPECT_EQ(seen.last().join(' ').toStdString(), whole.join(' ').toStdString());
+    EXPECT_EQ(QFileInfo(data + "/yey01").permissions(), QFileInfo(data).permissions());
+    EXPECT_TRUE(tree(work).isEmpty());
+}
+
+TEST(Archive, ANewFolderNeverReplacesOneAndLeavesNothingOnFailure) {
+    QTemporaryDir tmp;
+    writeFile(tmp.filePath("src/a.txt"), "new");
+    const QString zip = tmp.filePath("a.zip");
+    ASSERT_TRUE(packFolder(tmp.filePath("src"), zip));
+    const QString work = tmp.filePath("work");
+    ASSERT_TRUE(QDir().mkpath(work));
+    QString error;
+
+    // An empty folder, one with files, a plain file and a link of that name.
+    ASSERT_TRUE(QDir().mkpath(tmp.filePath("data/empty")));
+    writeFile(tmp.filePath("data/full/b.txt"), "old");
+    writeFile(tmp.filePath("data/plain"), "file");
+    ASSERT_TRUE(QFile::link(tmp.filePath("nowhere"), tmp.filePath("data/link")));
+    const QStringList before = tree(tmp.filePath("data"));
+    for (const char* name : {"empty", "full", "plain", "link"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(platform::archive::unpackAsNewFolder(zip, tmp.filePath("data/") + name, work, &error));
+        EXPECT_EQ(error, QString("文件夹“%1”已经存在").arg(tmp.filePath("data/") + name));
+    }
+    EXPECT_EQ(tree(tmp.filePath("data")), before);
+
+    // No archive, no parent folder, no work folder.
+    writeFile(tmp.filePath("bad.zip"), "not an archive");
+    EXPECT_FALSE(platform::archive::unpackAsNewFolder(tmp.filePath("bad.zip"), tmp.filePath("data/new"), work));
+    EXPECT_FALSE(platform::archive::unpackAsNewFolder(zip, tmp.filePath("missing/new"), work));
+    EXPECT_FALSE(platform::archive::unpackAsNewFolder(zip, tmp.filePath("data/new"), tmp.filePath("no-work")));
+    EXPECT_EQ(tree(tmp.filePath("data")), before);
+    EXPECT_TRUE(tree(work).isEmpty());
 }

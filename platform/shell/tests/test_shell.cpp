@@ -10,7 +10,15 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <algorithm>
+#include <arpa/inet.h>
 #include <csignal>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 TEST(Shell, ArgumentsAreNeverReadByAShell) {
@@ -211,4 +219,108 @@ TEST(Shell, NeverSignalsItselfOrNonProcesses) {
     EXPECT_TRUE(endProcess(-1, 100));  // never kill(-1)
     EXPECT_FALSE(isRunning(0));
     EXPECT_TRUE(processesByName(QString()).isEmpty());
+}
+
+namespace {
+
+// A listening socket of the test's own; closing it leaves a Unix socket's
+// file behind, as a server killed in its tracks does.
+class Listener {
+public:
+    ~Listener() { close(); }
+    bool onSocket(const QString& path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(path);
+        std::memcpy(a.sun_path, native.constData(), size_t(native.size()));
+        return fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 4) == 0;
+    }
+    // The loopback port it listens on; 0 when it could not.
+    int onLoopbackPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 4) != 0
+            || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+            return 0;
+        return ntohs(a.sin_port);
+    }
+    void close() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace
+
+TEST(Shell, ASocketOrPortAnswersOnlyWhileSomethingListens) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("server.sock");
+    EXPECT_FALSE(answersOnSocket(path));  // no file
+    Listener unixListener;
+    ASSERT_TRUE(unixListener.onSocket(path));
+    EXPECT_TRUE(answersOnSocket(path));
+    unixListener.close();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(answersOnSocket(path));  // the file of a server that is gone
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(answersOnSocket(plain.fileName()));
+    EXPECT_FALSE(answersOnSocket(dir.filePath(QString(200, 'x'))));  // longer than any socket's name
+
+    Listener tcp;
+    const int port = tcp.onLoopbackPort();
+    ASSERT_GT(port, 0);
+    EXPECT_TRUE(answersOnPort("127.0.0.1", port));
+    EXPECT_TRUE(answersOnPort("localhost", port));
+    tcp.close();
+    EXPECT_FALSE(answersOnPort("127.0.0.1", port));
+    EXPECT_FALSE(answersOnPort("127.0.0.1", 0));
+    EXPECT_FALSE(answersOnPort("", port));
+}
+
+TEST_F(Sleepers, AProcessWorkingInAFolderOrHoldingAFileThereUsesIt) {
+    QTemporaryDir data;
+    ASSERT_TRUE(QDir(data.path()).mkpath("db/files"));
+    ASSERT_TRUE(QDir(data.path()).mkpath("d"));
+    QFile table(data.filePath("db/files/photo.jpg"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.close();
+    QTemporaryDir elsewhere;
+    const QString sleeper = program("vtuse");
+    EXPECT_TRUE(processesUsingFolder(data.path()).isEmpty());
+
+    // One works in a subfolder, one holds a file open, one works elsewhere.
+    qint64 working = 0, holding = 0, bystander = 0;
+    ASSERT_TRUE(QProcess::startDetached(sleeper, {"30"}, data.filePath("db"), &working));
+    ASSERT_TRUE(QProcess::startDetached("/bin/sh", {"-c", "exec 3<\"$1\"; exec \"$0\" 30", sleeper, table.fileName()},
+                                        elsewhere.path(), &holding));
+    ASSERT_TRUE(QProcess::startDetached(sleeper, {"30"}, elsewhere.path(), &bystander));
+    started_ << working << holding << bystander;
+    for (qint64 pid : {working, holding, bystander})
+        for (int i = 0; i < 200 && processName(pid) != QFileInfo(sleeper).fileName(); ++i)
+            QThread::msleep(10);
+
+    QList<qint64> users = processesUsingFolder(data.path());
+    std::sort(users.begin(), users.end());
+    QList<qint64> expected{working, holding};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(users, expected);
+    EXPECT_EQ(processesUsingFolder(data.filePath("db/files")), QList<qint64>{holding});
+    // A folder whose name only starts like the one used is not used.
+    EXPECT_TRUE(processesUsingFolder(data.filePath("d")).isEmpty());
+    // This program's own descriptors do not count.
+    QFile own(data.filePath("db/own"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    EXPECT_EQ(processesUsingFolder(data.filePath("db")).size(), 2);
+
+    ASSERT_TRUE(endProcess(working, 2000));
+    EXPECT_EQ(processesUsingFolder(data.path()), QList<qint64>{holding});
 }

@@ -336,7 +336,7 @@ TEST_F(VisionPageWindows, SessionMenuOnARightClickOrALoneLeftClick) {
 
     // A session index outside the list is reported by the session action.
     health->tj_statTag = "9";
-    r.onDialog([](QDialog*) {});
+    testsupport::expectErrorWindows(r, {"在frmWEB 的 tj_tree_action()中发生如下错误："});
     health->tj_stat->findChild<QAction*>("delete_tj")->trigger();
     EXPECT_EQ(r.dialogTitles, QStringList{"错误报告"});
 

@@ -1,5 +1,6 @@
 #include "platform/browser/browser.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
 #include "vision/core/frmWEB.h"
 #include "vision/core/pagewindows.h"
@@ -99,9 +100,13 @@ TEST_F(SessionMenu, TheSummaryAndTheStatisticsAreShownAndAFailedBuildKeepsThePag
     // Neither page can be built without the results: the error window
     // tells it and the statistics stay in the window.
     localExec("DROP TABLE checkBodyAllTab");
-    for (const char* entry : {"sl_stat", "sl_stat_nl"}) {
+    const std::pair<const char*, const char*> failing[] = {
+        {"sl_stat", "在mod_jk_tj3 的 sl_stat_html()中发生如下错误："},
+        {"sl_stat_nl", "在mod_jk_tj3 的 sl_qg_stat()中发生如下错误："},
+    };
+    for (const auto& [entry, where] : failing) {
         testsupport::ScriptedResponder r;
-        r.onDialog([](QDialog*) {});
+        testsupport::expectErrorWindows(r, {where});
         choose(w, entry);
         EXPECT_EQ(r.dialogTitles, QStringList{"错误报告"}) << entry;
         browsertest::waitUntil([] { return false; }, 300);

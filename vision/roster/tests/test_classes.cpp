@@ -1,4 +1,5 @@
 #include "rostertest.h"
+#include "testsupport/errorwindow.h"
 
 #include "vision/core/classcache.h"
 
@@ -149,6 +150,7 @@ TEST_F(Classes, DeleteTakesResultsChildrenAndClassInOneUnit) {
     // A failure halfway (the class row refused) leaves everything.
     localExec("create trigger refuse before delete on classTab begin select raise(abort,'refused'); end");
     r.answer(platform::ui::Answer::Yes);
+    testsupport::expectErrorWindows(r, {"在mod_xx_bj 的 deleteClass()中发生如下错误："});
     submit(w, deleteId);
     EXPECT_EQ(count("classTab"), QString("2"));
     EXPECT_EQ(count("studentTab"), QString("3"));

@@ -5,6 +5,7 @@
 #include "platform/office/workbookreader.h"
 #include "platform/office/workbookwriter.h"
 #include "rostertest.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/plainreason.h"
 #include "testsupport/testdatabase.h"
 #include "vision/core/classcache.h"
@@ -382,6 +383,7 @@ TEST_F(Workbooks, UnreadableFilesAndARefusedStatementStoreNothing) {
     localExec("create trigger refuse before insert on studentTab when new.sName='新' "
               "begin select raise(abort, 'refused'); end");
     const int messages = r.texts().size(), windows = r.dialogTitles.size();
+    testsupport::expectErrorWindows(r, {"在mod_xx_xs 的 importStudentsFromExcel()中发生如下错误："});
     EXPECT_EQ(vision::importStudentsFromExcel(good, index), QString("导入失败，没有导入任何儿童。"));
     EXPECT_EQ(r.dialogTitles.size(), windows + 1);  // the error window
     EXPECT_EQ(r.texts().size(), messages);
@@ -419,8 +421,10 @@ TEST_F(Workbooks, ARefusedImportLeavesNoEarlierSuccessOnThePage) {
         importByTree(r, w, a, good);
         ASSERT_TRUE(waitForPage(w, "导入成功！"));
         ASSERT_TRUE(bodyText(w).contains("没有填写姓名，没有导入：第3行"));
-        if (c.errorWindow)
+        if (c.errorWindow) {
             localExec("create trigger refuse before update on studentTab begin select raise(abort, 'refused'); end");
+            testsupport::expectErrorWindows(r, {"在mod_xx_xs 的 importStudentsFromExcel()中发生如下错误："});
+        }
         importByTree(r, w, a, c.path);
         ASSERT_TRUE(waitForPage(w, c.shown));
         const QString body = bodyText(w);

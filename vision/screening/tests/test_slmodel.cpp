@@ -1,5 +1,6 @@
 #include "platform/browser/browser.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
 #include "vision/core/frmWEB_C.h"
 #include "vision/core/localtables.h"
@@ -104,7 +105,7 @@ TEST_F(Notation, AValueOfNeitherOptionSelectsNoneAndAFailedStoreKeepsTheNotation
 
     localExec("create trigger refuse before update on appParamTab begin select raise(abort,'refused'); end");
     ScriptedResponder r;
-    r.onDialog([](QDialog*) {});
+    testsupport::expectErrorWindows(r, {"在modSheZhi 的 updateSLModel()中发生如下错误："});
     vision::updateSLModel(1);
     EXPECT_EQ(st().slModel, 7);
     EXPECT_TRUE(r.texts().isEmpty());
