@@ -271,6 +271,10 @@ TEST_F(ServerLoss, AReconnectTheServerRefusesIsToldAsWhatTheServerSaidUntilTheCa
 
     r.messages.clear();
     ASSERT_NO_FATAL_FAILURE(takeVantoAway());
+    // The weight typed is rated at once: the rating's reads meet the missing
+    // database first, and each says so.
+    testsupport::expectErrorWindows(r, {"在mod_jk_tj 的 getWeightRate()中发生如下错误：",
+                                        "在modSJET 的 getWHInfo_SJ()中发生如下错误："});
     checkuptest::type(w.gridSZFY, 2, 2, "11");
     expectRefusedSaves(common::ConnectionGone::DatabaseMissing, "42000", 1049, "Unknown database 'vanto'");
     ASSERT_NO_FATAL_FAILURE(bringVantoBack());
