@@ -13,6 +13,18 @@ protected:
     // vanto's demo data, and the child of the check-up tests: 王小明, a boy
     // born 2020-01-15 without a photo, under the card number no.
     void loadDemoWithChild(const QString& no);
+
+public:
+    // Unpacks the database archive into folder with its table childsjtab
+    // unreadable: its definition file is bytes that mean nothing to the
+    // server, so the layout upgrade fails on it.
+    static void unpackWithUnreadableTable(const QString& archive, const QString& folder);
+
+protected:
+    // Gives the database of folder (a folder of the server's data folder)
+    // vanto's readable childsjtab again and has the server forget what it
+    // cached of it.
+    void mendUnreadableTable(const QString& folder);
 };
 
 }  // namespace clinic::testing

@@ -102,11 +102,7 @@ protected:
 // and no launcher. Mended, the next double-click switches.
 TEST_F(KindergartenSwitch, AFailedUpgradeStopsTheSwitchThatTheTreeStarts) {
     const QString folder = dataFolder() + "/hy";
-    ASSERT_TRUE(platform::archive::unpackInto(VANTO_TEMPLATE_ZIP, folder));
-    QFile frm(folder + "/childsjtab.frm");
-    ASSERT_TRUE(frm.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    frm.write(QByteArray(100, '\x5a'));
-    frm.close();
+    ASSERT_NO_FATAL_FAILURE(unpackWithUnreadableTable(VANTO_TEMPLATE_ZIP, folder));
 
     ScriptedResponder r;
     clinic::frmWEB* w = startWithKindergartens();
@@ -122,9 +118,7 @@ TEST_F(KindergartenSwitch, AFailedUpgradeStopsTheSwitchThatTheTreeStarts) {
     QThread::msleep(300);  // a launcher started would have left its mark by now
     EXPECT_FALSE(QFileInfo::exists(mark()));
 
-    QFile::remove(folder + "/childsjtab.frm");
-    ASSERT_TRUE(QFile::copy(dataFolder() + "/vanto/childsjtab.frm", folder + "/childsjtab.frm"));
-    exec("FLUSH TABLES");
+    ASSERT_NO_FATAL_FAILURE(mendUnreadableTable(folder));
     r.shown.clear();
     ASSERT_NO_FATAL_FAILURE(doubleClickNode(w, "item1=2&item2=hy"));
     EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();

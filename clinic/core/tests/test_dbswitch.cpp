@@ -225,15 +225,10 @@ namespace {
 const QString kImportQuestion =
     "导入的数据库将覆盖现有的本幼儿园的数据库。建议在导入之前先将当前数据导出备份。您真的要导入吗？";
 
-// A copy of the backup whose table childsjtab cannot be read: its definition
-// file is bytes that mean nothing to the server.
+// A copy of the backup whose table childsjtab cannot be read.
 QString withUnreadableTable(const QString& backup, const QString& work) {
     const QString folder = work + "/unpacked";
-    EXPECT_TRUE(platform::archive::unpackInto(backup, folder));
-    QFile frm(folder + "/childsjtab.frm");
-    EXPECT_TRUE(frm.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    frm.write(QByteArray(100, '\x5a'));
-    frm.close();
+    clinic::testing::OwnServerTest::unpackWithUnreadableTable(backup, folder);
     const QString broken = work + "/broken.vto";
     EXPECT_TRUE(platform::archive::packFolder(folder, broken));
     return broken;
@@ -476,11 +471,7 @@ TEST_F(OwnServer, TheFirstSwitchsDatabaseAppearsWhole) {
 TEST_F(OwnServer, ASwitchWhoseUpgradeFailsStopsThere) {
     const QString mark = markingLauncher(env->path("launcher-started"));
     const QString folder = dataFolder() + "/yey02";
-    ASSERT_TRUE(platform::archive::unpackInto(VANTO_TEMPLATE_ZIP, folder));
-    QFile frm(folder + "/childsjtab.frm");
-    ASSERT_TRUE(frm.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    frm.write(QByteArray(100, '\x5a'));
-    frm.close();
+    ASSERT_NO_FATAL_FAILURE(unpackWithUnreadableTable(VANTO_TEMPLATE_ZIP, folder));
 
     ScriptedResponder r;
     testsupport::ErrorWindowSeen seen;
@@ -495,9 +486,7 @@ TEST_F(OwnServer, ASwitchWhoseUpgradeFailsStopsThere) {
     EXPECT_FALSE(QFileInfo::exists(mark));
 
     // Mended, the next switch goes through.
-    QFile::remove(folder + "/childsjtab.frm");
-    QFile::copy(dataFolder() + "/vanto/childsjtab.frm", folder + "/childsjtab.frm");
-    exec("FLUSH TABLES");
+    ASSERT_NO_FATAL_FAILURE(mendUnreadableTable(folder));
     r.shown.clear();
     clinic::enterYeyData("yey02", "第二幼儿园");
     EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();
