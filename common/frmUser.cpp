@@ -118,11 +118,12 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
     const char* tips[17] = {nullptr, "管理血型", "管理托幼机构", "管理文化程度", "管理职业", "管理文化程度",
                             "管理职业", nullptr, "管理分娩方式", "管理会阴侧切", "管理胎次", "管理新生儿情况",
                             "管理出生地点", "管理喂养情况", "管理喂养情况", "管理喂养情况", "管理喂养情况"};
-    for (int n = 1; n <= 16; ++n)
+    for (int n = 1; n <= 16; ++n) {
         if (tips[n])
             cmdSelect_[n]->setToolTip(QString::fromUtf8(tips[n]));
-    for (int n = 1; n <= 16; ++n)
+        // After its tooltip, which it shows should the picture not draw.
         showPicture(cmdSelect_[n], Picture::EditList);
+    }
     // A combo with its list button beside it.
     auto withButton = [this](int n) {
         auto* w = new QWidget(this);

@@ -1,5 +1,7 @@
 #include "common/pictures.h"
 
+#include "platform/ui/ui.h"
+
 #include <QAbstractButton>
 #include <QIconEngine>
 #include <QPainter>
@@ -163,22 +165,13 @@ private:
     Picture picture_;
 };
 
-bool drawsSomething(const QIcon& icon, const QSize& size) {
-    const QImage image = icon.pixmap(size).toImage();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) > 0)
-                return true;
-    return false;
-}
-
 }  // namespace
 
 QIcon pictureIcon(Picture picture) { return QIcon(new DrawnIcon(picture)); }
 
 void showPicture(QAbstractButton* button, Picture picture) {
     const QIcon icon = pictureIcon(picture);
-    const bool drawn = drawsSomething(icon, button->iconSize());
+    const bool drawn = platform::ui::drawsSomething(icon, button->iconSize());
     if (drawn)
         button->setIcon(icon);
     auto* tool = qobject_cast<QToolButton*>(button);

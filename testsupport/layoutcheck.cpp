@@ -1,6 +1,7 @@
 #include "testsupport/layoutcheck.h"
 
 #include "platform/grid/grid.h"
+#include "platform/ui/ui.h"
 #include "testsupport/buttonparts.h"
 
 #include <QAbstractButton>
@@ -443,12 +444,7 @@ bool showsPicture(const QAbstractButton* b) {
     auto* tool = qobject_cast<const QToolButton*>(b);
     if (b->icon().isNull() || (tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly))
         return false;
-    const QImage image = b->icon().pixmap(b->iconSize()).toImage();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) > 0)
-                return true;
-    return false;
+    return platform::ui::drawsSomething(b->icon(), b->iconSize());
 }
 
 // A tool button of pictures alone leaves out its text unless it has no

@@ -12,6 +12,8 @@
 #include <QSplitter>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QFont>
 #include <QInputDialog>
 #include <QAbstractScrollArea>
@@ -529,6 +531,15 @@ void endProgram() {
     }
     std::fflush(nullptr);
     std::_Exit(0);
+}
+
+bool drawsSomething(const QIcon& icon, const QSize& size) {
+    const QImage image = icon.pixmap(size).toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+    return false;
 }
 
 }  // namespace platform::ui

@@ -5,6 +5,8 @@
 class QDialog;
 class QPrintPreviewDialog;
 class QFont;
+class QIcon;
+class QSize;
 class QGroupBox;
 class QWidget;
 
@@ -121,6 +123,9 @@ public:
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 };
+// Whether the icon, drawn at size, leaves any pixel that is not wholly
+// transparent: a picture a button can show.
+bool drawsSomething(const QIcon& icon, const QSize& size);
 // Ends the program at once: nothing after the call runs.
 [[noreturn]] void endProgram();
 
