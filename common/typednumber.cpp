@@ -53,14 +53,18 @@ QString asciiNumberChars(QString typed) {
     return typed;
 }
 
-TypedNumber readTypedNumber(const QString& typed, NumberKind kind) {
+QString numberEntryText(const QString& typed) {
     const QString ascii = asciiNumberChars(typed);
     qsizetype first = 0, end = ascii.size();
     while (first < end && isBlank(ascii[first]))
         ++first;
     while (end > first && isBlank(ascii[end - 1]))
         --end;
-    const QString text = ascii.mid(first, end - first);
+    return ascii.mid(first, end - first);
+}
+
+TypedNumber readTypedNumber(const QString& typed, NumberKind kind) {
+    const QString text = numberEntryText(typed);
     if (text.isEmpty())
         return {};
     const bool signedText = text.startsWith(u'-') || text.startsWith(u'+');

@@ -41,6 +41,12 @@ struct TypedNumber {
 // The entry read by the rule of its kind of place.
 TypedNumber readTypedNumber(const QString& typed, NumberKind kind = kNonNegativeNumber);
 
+// The entry as readTypedNumber reads it before it judges it: full-width
+// digits, points and signs as ASCII, blanks before and after removed. A
+// place whose values add a syntax of their own around a number (an acuity
+// "4.9+2", a sphere "+1.50D") reads its parts from this.
+QString numberEntryText(const QString& typed);
+
 // The entry with full-width digits, points and signs made ASCII, character
 // for character (so a cursor keeps its place): what an editor shows while
 // the entry is typed with a Chinese input method. Nothing else changes.

@@ -92,3 +92,10 @@ TEST(AsciiNumberChars, KeepsEveryCharacterInItsPlace) {
     EXPECT_EQ(asciiNumberChars("－１，２"), "-1，2");
     EXPECT_EQ(asciiNumberChars("4。9＋2"), "4.9+2");
 }
+
+TEST(NumberEntryText, IsTheEntryTheReaderJudges) {
+    EXPECT_EQ(numberEntryText("\u3000４．９＋２ \t"), "4.9+2");
+    EXPECT_EQ(numberEntryText(" ＋1.50Ｄ "), "+1.50Ｄ");  // a letter stays as typed
+    EXPECT_EQ(numberEntryText("4 .3"), "4 .3");          // a blank inside stays
+    EXPECT_EQ(numberEntryText("   "), "");
+}

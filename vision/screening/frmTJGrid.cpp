@@ -500,7 +500,9 @@ QString frmTJGrid::gridChange(int iSmallId, const QString& value, const QDate& d
         sCure.clear();
         return QString();
     }
-    const auto [result, cure] = common::getSmallItemResult(value, iCure, item->iGradeType, item->grades);
+    // Graded as it is stored: a height typed "９２．５" is 92.5.
+    const auto [result, cure] =
+        common::getSmallItemResult(normaliseValueText(value, iSmallId), iCure, item->iGradeType, item->grades);
     sCure = cure;
     return result;
 }
@@ -510,7 +512,7 @@ bool frmTJGrid::needsCorrection(int row, const healthSmallItem& item) const {
     case 0:
         return resultNeedsCorrection(item.id, FGrid->cellText(row, colResult));
     case 1: {
-        const double v = common::toDouble(FGrid->cellText(row, colValue));
+        const double v = common::toDouble(normaliseValueText(FGrid->cellText(row, colValue), item.id));
         for (const common::healthItemGrade& g : item.grades)
             if (g.fEveryGradeStartNum <= v && v < g.fEveryGradeEndNum && g.iNeedCure == 1)
                 return true;

@@ -1,9 +1,9 @@
 #include "vision/screening/valuetext.h"
 
+#include "common/typednumber.h"
 #include "common/values.h"
 #include "vision/core/state.h"
 #include "vision/screening/modHealthItem.h"
-#include "vision/screening/modPub.h"
 
 namespace vision {
 
@@ -12,17 +12,20 @@ namespace {
 bool isAcuityItem(int id) { return id == 12 || id == 11; }
 bool isRefractionItem(int id) { return id == 131 || id == 129 || id == 132 || id == 130; }
 
-// The grader of a refraction drops every "+" and letter d: only a sign in
-// front and the dioptre's d at the end may go, or digits on both sides of
-// one would join ("1+2" would read 12, "4.9+2" 4.92). stored is spelt as
-// stored, its d in lower case.
-bool joinsDigits(const QString& stored) {
-    QStringView core(stored);
-    if (core.startsWith(u'+'))
-        core = core.mid(1);
-    if (core.endsWith(u'd'))
-        core.chop(1);
-    return core.contains(u'+') || core.contains(u'd');
+// What an item's values are, as the screen rates them and the save reads
+// them: an acuity or a refraction in the vision syntax, a number (height
+// and weight, and every item graded by numeric bands), or a text.
+enum class ValueKind { Acuity, Refraction, Number, Text };
+
+ValueKind valueKind(int itemId) {
+    if (isAcuityItem(itemId))
+        return ValueKind::Acuity;
+    if (isRefractionItem(itemId))
+        return ValueKind::Refraction;
+    if (itemId == 1 || itemId == 2)
+        return ValueKind::Number;
+    const healthSmallItem* item = smallItemById(itemId);
+    return item && item->iGradeType == 1 ? ValueKind::Number : ValueKind::Text;
 }
 
 QString quoted(const QString& text) { return QStringLiteral("“") + text + QStringLiteral("”"); }
@@ -33,9 +36,77 @@ QString acuityRange(int slModel) {
                         : QStringLiteral("视力标准为非对数值时，视力在0到2.0之间。");
 }
 
-}  // namespace
+// A part of a value that is a number exactly as it stands, as the number
+// reader takes it: no blank, comma, exponent or second point in it.
+bool isPlainPart(const QString& part, common::NumberKind kind) {
+    const common::TypedNumber n = common::readTypedNumber(part, kind);
+    return n.taken() && !n.isEmpty() && n.text == part;
+}
 
-QString normaliseValueText(const QString& text, int itemId) {
+// One value read as its kind reads it: its stored spelling, and why it is
+// not taken. Blanks go only before and after the value: one between its
+// digits would join them ("4 .3" is no 4.3 for certain). An acuity that
+// its notation cannot hold has its spelling too, which the notation does
+// not change.
+struct Reading {
+    QString stored;
+    std::optional<QString> refusal;
+};
+
+// An acuity: a number of 0 or more, perhaps followed by "+" and how many
+// letters it adds ("4.9+2", "5.0+"); one that its notation holds.
+Reading readAcuity(const QString& typed, int slModel) {
+    const QString entry = common::numberEntryText(typed);
+    if (entry.isEmpty())
+        return {};
+    const qsizetype plus = entry.indexOf(u'+');
+    const QString number = plus < 0 ? entry : entry.left(plus);
+    const QString adds = plus < 0 ? QString() : entry.mid(plus + 1);
+    if (!isPlainPart(number, common::kSignedNumber) || (!adds.isEmpty() && !isPlainPart(adds, common::kWholeNumber)))
+        return {{},
+                quoted(typed) + QStringLiteral("不是一个视力值，没有填入。视力请用数字和小数点“.”填写，如") +
+                    (slModel == 0 ? QStringLiteral("4.9、5.0。") : QStringLiteral("0.8、1.0。"))};
+    if (number.startsWith(u'-'))
+        return {entry, quoted(typed) + QStringLiteral("是负数，没有填入。") + acuityRange(slModel)};
+    if (common::toDouble(number) > (slModel == 0 ? 5.3 : 2.0))
+        return {entry, quoted(typed) + QStringLiteral("超出了视力的范围，没有填入。") + acuityRange(slModel)};
+    return {entry, std::nullopt};
+}
+
+// A sphere or cylinder: a number with its sign, perhaps ending in the
+// dioptre's letter d, stored in lower case ("+1.50D" is "+1.50d").
+Reading readRefraction(const QString& typed) {
+    QString core = common::numberEntryText(typed);
+    if (core.isEmpty())
+        return {};
+    const bool dioptre = core.endsWith(u'd') || core.endsWith(u'D') || core.endsWith(u'ｄ') || core.endsWith(u'Ｄ');
+    if (dioptre)
+        core.chop(1);
+    if (!isPlainPart(core, common::kSignedNumber))
+        return {{},
+                quoted(typed) +
+                    QStringLiteral("不是一个屈光度，没有填入。请用数字、小数点“.”和正负号填写，如-0.75、+1.50。")};
+    return {dioptre ? core + u'd' : core, std::nullopt};
+}
+
+Reading readNumber(const QString& typed) {
+    const common::TypedNumber n = common::readTypedNumber(typed, common::kNonNegativeNumber);
+    return {n.text, n.refusal};
+}
+
+Reading readValue(int itemId, const QString& typed, int slModel) {
+    switch (valueKind(itemId)) {
+    case ValueKind::Acuity: return readAcuity(typed, slModel);
+    case ValueKind::Refraction: return readRefraction(typed);
+    case ValueKind::Number: return readNumber(typed);
+    case ValueKind::Text: break;
+    }
+    return {};
+}
+
+// A text value in its one spelling: blanks removed, full-width signs,
+// digits and stops as ASCII, the letter d in lower case.
+QString textSpelling(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -52,12 +123,21 @@ QString normaliseValueText(const QString& text, int itemId) {
             out += QChar(u'0' + (u - u'０'));
         else if (u == u'。' || u == u'、' || u == u'．')
             out += u'.';
-        else if (u == u',' && (itemId == 1 || itemId == 2))
-            continue;
         else
             out += c;
     }
     return out;
+}
+
+}  // namespace
+
+QString normaliseValueText(const QString& text, int itemId) {
+    if (valueKind(itemId) != ValueKind::Text) {
+        const Reading r = readValue(itemId, text, state().slModel);
+        if (!r.refusal || !r.stored.isEmpty())
+            return r.stored;
+    }
+    return textSpelling(text);
 }
 
 QString storedItemValue(const QString& text, int itemId) {
@@ -72,34 +152,11 @@ QString storedItemValue(const QString& text, int itemId) {
 }
 
 std::optional<QString> valueRefusal(int itemId, const QString& text, int slModel) {
-    const bool acuity = isAcuityItem(itemId);
-    if (!acuity && !isRefractionItem(itemId))
-        return std::nullopt;
-    const QString stored = normaliseValueText(text, itemId);
-    if (stored.isEmpty())
-        return std::nullopt;
-    const QString read = acuity ? cleanAcuityText(stored) : cleanRefractionText(stored);
-    const QStringView digits = read.startsWith(u'-') ? QStringView(read).mid(1) : QStringView(read);
-    if (!platform::isPlainNumber(digits) || (!acuity && joinsDigits(stored))) {
-        if (acuity)
-            return quoted(text) + QStringLiteral("不是一个视力值，没有填入。视力请用数字和小数点“.”填写，如") +
-                   (slModel == 0 ? QStringLiteral("4.9、5.0。") : QStringLiteral("0.8、1.0。"));
-        return quoted(text) +
-               QStringLiteral("不是一个屈光度，没有填入。请用数字、小数点“.”和正负号填写，如-0.75、+1.50。");
-    }
-    if (!acuity)
-        return std::nullopt;
-    // Read as the grader reads it.
-    const double x = common::toDouble(read);
-    if (x < 0)
-        return quoted(text) + QStringLiteral("是负数，没有填入。") + acuityRange(slModel);
-    if (x > (slModel == 0 ? 5.3 : 2.0))
-        return quoted(text) + QStringLiteral("超出了视力的范围，没有填入。") + acuityRange(slModel);
-    return std::nullopt;
+    return readValue(itemId, text, slModel).refusal;
 }
 
 platform::Grid::EntryRule valueEntryRule(int itemId) {
-    if (!isAcuityItem(itemId) && !isRefractionItem(itemId))
+    if (valueKind(itemId) == ValueKind::Text)
         return {};
     return [itemId](const QString& entry) { return valueRefusal(itemId, entry, state().slModel); };
 }

@@ -10,11 +10,15 @@
 // alike.
 namespace vision {
 
-// The typed text as stored: blanks removed; full-width minus, plus, digits
-// and the full stops 。 、 ． made their ASCII forms; every letter d, of
-// either case and width, written "d" (graders and reports drop it ignoring
-// case, the stored form is one spelling); for the items 1 and 2 every comma
-// removed too.
+// The typed text as stored. An acuity (items 12, 11), sphere (131, 129),
+// cylinder (132, 130) or number (height 1 and weight 2, and every item
+// graded by numeric bands) that is taken is read by the one reader of typed
+// numbers (common::readTypedNumber): full-width digits, signs and points as
+// ASCII, blanks before and after removed, a sphere's or cylinder's letter d
+// in lower case ("－１．２５Ｄ" is "-1.25d"). Any other text, and a value
+// that is not taken, is stored with every blank removed, full-width minus,
+// plus, digits and the stops 。 、 ． as ASCII and every letter d, of either
+// case and width, written "d".
 QString normaliseValueText(const QString& text, int itemId);
 
 // normaliseValueText, and for a choice item of the catalogue whose option
@@ -24,21 +28,21 @@ QString normaliseValueText(const QString& text, int itemId);
 QString storedItemValue(const QString& text, int itemId);
 
 // Why a value typed for the item is not taken, in the words staff read;
-// nothing when it is. An acuity (items 12, 11), sphere (131, 129) or
-// cylinder (132, 130) is taken when the text its grader reads from it (its
-// stored spelling, cleaned as the grader cleans it) is a plain number, its
-// sign kept: what a number cell takes, so that a comma, an exponent or a
-// second point is never read otherwise than it was meant (the graders read
-// "4,3" as 43). What the cleaning drops of a sphere or cylinder may not
-// stand between its digits: a "+" in front and the letter d at the end.
-// An acuity must also be one that the notation holds: 0 to 5.3 in the
-// five-point one (slModel 0), 0 to 2.0 in the decimal one. An empty value
-// (not measured) and the values of other items are taken.
+// nothing when it is. A number is what the number reader takes, 0 or more:
+// a comma, an exponent, a second point, a unit or a blank between digits is
+// never read otherwise than it was meant ("92,5" is not 925, "4,3" not 43).
+// An acuity is such a number, perhaps followed by "+" and the letters it
+// adds (4.9+2), and one that the notation holds: 0 to 5.3 in the five-point
+// one (slModel 0), 0 to 2.0 in the decimal one. A sphere or cylinder is
+// such a number with its sign, perhaps starting with "+" and ending in the
+// letter d (+1.50D). An empty value (not measured) and the values of text
+// and choice items are taken.
 std::optional<QString> valueRefusal(int itemId, const QString& text, int slModel);
 
 // The entry rule of a grid cell that takes the item's values, judging an
 // entry in the notation in force when it ends; empty for an item whose
-// values are no numbers.
+// values are no numbers. The item's kind is the catalogue's when the rule
+// is made.
 platform::Grid::EntryRule valueEntryRule(int itemId);
 
 }  // namespace vision

@@ -1,3 +1,4 @@
+#include "bodyitems.h"
 #include "screeningtest.h"
 #include "typedvalues.h"
 #include "windowinput.h"
@@ -67,10 +68,11 @@ protected:
         ScreeningTest::TearDown();
     }
 
-    // The window on session 7 and class 1, shown without its modal loop.
-    std::unique_ptr<frmTJGrid> openDirect() {
+    // The window on the session (7 unless said) and class 1, shown without
+    // its modal loop.
+    std::unique_ptr<frmTJGrid> openDirect(int session = 7) {
         auto g = std::make_unique<frmTJGrid>();
-        g->checkBodyIndex = vision::findSessionIndex(7);
+        g->checkBodyIndex = vision::findSessionIndex(session);
         g->iClassIndex = vision::findClassIndex(1);
         g->setClassStudent(g->iClassIndex);
         g->show();
@@ -192,7 +194,7 @@ TEST_F(ClassEntry, ValuesTypedAreGradedAndSavedWhenAnotherChildIsChosen) {
         EXPECT_FALSE(g->FGrid->isCellEditable(2, 5));
         enter(*g, 4, 2, "－１．２５Ｄ");
         EXPECT_EQ(g->FGrid->cellText(4, 3), QString("近视异常"));
-        enter(*g, 5, 2, " 0 . 2 5");
+        enter(*g, 5, 2, " ０.２５ ");
         EXPECT_EQ(g->FGrid->cellText(5, 3), QString("正常"));
         choose(*g, 7, 2, "斜视");
         enter(*g, 1, 6, "多 户外");
@@ -344,6 +346,91 @@ TEST_F(ClassEntry, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
                   g->saveInfo->text(), storedValue(item)});
     }
     st().slModel = 0;
+}
+
+// A check-up session of another kind with height and weight: what the cells
+// read as numbers is read by the one rule of typed numbers, and graded by
+// the items' bands as stored. "92,5" is no 925, "1e2" no 100, "92.5cm" no 0.
+TEST_F(ClassEntry, HeightAndWeightAreTakenAsTheNumbersTypedOrRefusedWhole) {
+    using namespace typedvalues;
+    bodyitems::add(local());
+    addSession(8, "2024-05-10", 1, "体检");
+    localExec("INSERT INTO checkBodyMain_SmallItemTab (iMainID, iSmallItemID) VALUES (8, 1), (8, 2)");
+    addResult(8, 10, bodyitems::height, "100");
+    addResult(8, 10, bodyitems::weight, "20");
+    vision::loadHealthItems();
+    vision::loadCheckSessions();
+    ScriptedResponder r;
+    auto g = openDirect(8);
+    g->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(g.get()));
+    windowinput::clickAt(g->lstStudent->viewport(),
+                         g->lstStudent->visualItemRect(g->lstStudent->item(entryOf(*g, "王小明"))).center());
+    ASSERT_EQ(g->iS_Id, 10);
+    ASSERT_EQ(g->FGrid->cellText(1, 7), QString("1"));
+    ASSERT_EQ(g->FGrid->cellText(2, 7), QString("2"));
+    const auto storedValue = [&](int item) {
+        return localScalar("SELECT sValue FROM checkBodyAllTab WHERE iMainID=8 AND iS_id=10 AND iSmallItemID=?",
+                           {item});
+    };
+    struct Case {
+        int row;
+        const char* typed;
+        const char* stored;  // and shown; nullptr: refused
+        const char* grade;
+        QString told;
+    };
+    const Case cases[] = {
+        {1, "92,5", nullptr, nullptr, notANumber("92,5")},
+        {1, "92，5", nullptr, nullptr, notANumber("92，5")},
+        {1, "９２．５", "92.5", "偏矮", {}},
+        {1, "1e2", nullptr, nullptr, notANumber("1e2")},
+        {1, "92.5cm", nullptr, nullptr, notANumber("92.5cm")},
+        {1, "-3", nullptr, nullptr, negativeNumber("-3")},
+        {1, "92.5", "92.5", "偏矮", {}},
+        {1, " 96.5", "96.5", "正常", {}},
+        {1, "950", "950", "正常", {}},
+        {2, "18,5", nullptr, nullptr, notANumber("18,5")},
+        {2, "１８．５", "18.5", "正常", {}},
+        {2, "1e1", nullptr, nullptr, notANumber("1e1")},
+        {2, "12.5kg", nullptr, nullptr, notANumber("12.5kg")},
+        {2, "-3", nullptr, nullptr, negativeNumber("-3")},
+        {2, " 12.5", "12.5", "偏轻", {}},
+    };
+    testsupport::SeenTable seen("儿童体检登记和测评, a session of 身高 and 体重, 王 小明, then a click on 保存",
+                                {"item", "typed", "cell after", "自动评价", "矫治情况", "told", "saveInfo",
+                                 "stored in checkBodyAllTab"});
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(::testing::Message() << c.row << " " << c.typed);
+        const int item = c.row == 1 ? bodyitems::height : bodyitems::weight;
+        const QString was = g->FGrid->cellText(c.row, 2);
+        const QString wasGrade = g->FGrid->cellText(c.row, 3);
+        const QString wasStored = storedValue(item);
+        r.messages.clear();
+        g->saveInfo->clear();
+        windowinput::clickCell(*g->FGrid, c.row, 1);
+        windowinput::clickCell(*g->FGrid, c.row, 2);
+        windowinput::typeKeys(typed);
+        ASSERT_NE(g->FGrid->editor(), nullptr);
+        windowinput::clickAt(g->cmdSave);
+        QTest::qWait(50);
+        if (c.stored) {
+            EXPECT_TRUE(r.texts().isEmpty());
+            EXPECT_EQ(g->saveInfo->text(), QString("保存王 小明体检数据成功！"));
+            EXPECT_EQ(g->FGrid->cellText(c.row, 2), QString(c.stored));
+            EXPECT_EQ(g->FGrid->cellText(c.row, 3), QString(c.grade));
+            EXPECT_EQ(storedValue(item), QString(c.stored));
+        } else {
+            EXPECT_EQ(r.texts(), QStringList{c.told});
+            EXPECT_EQ(g->saveInfo->text(), QString());
+            EXPECT_EQ(g->FGrid->cellText(c.row, 2), was);
+            EXPECT_EQ(g->FGrid->cellText(c.row, 3), wasGrade);
+            EXPECT_EQ(storedValue(item), wasStored);
+        }
+        seen.add({c.row == 1 ? "身高" : "体重", typed, g->FGrid->cellText(c.row, 2), g->FGrid->cellText(c.row, 3),
+                  g->FGrid->cellText(c.row, 5), r.texts().join(u'|'), g->saveInfo->text(), storedValue(item)});
+    }
 }
 
 // The window's own saves on a refused entry store nothing and say no success:

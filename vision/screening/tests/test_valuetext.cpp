@@ -1,3 +1,4 @@
+#include "bodyitems.h"
 #include "vision/screening/modHealthItem.h"
 #include "vision/screening/valuetext.h"
 #include "vision/testing/visiontest.h"
@@ -12,10 +13,13 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(VisionTest::SetUp());
         openLocal();
+        bodyitems::add(local());
         vision::loadHealthItems();
     }
 };
 
+// A value that is taken is stored as the number reader spells it, a vision
+// value with its syntax; a text as the one spelling of the texts.
 TEST_F(ValueText, TypedValuesAreStoredInOneSpelling) {
     const struct {
         int item;
@@ -24,16 +28,20 @@ TEST_F(ValueText, TypedValuesAreStoredInOneSpelling) {
     } cases[] = {
         {12, "４．８", "4.8"},
         {12, "４。８", "4.8"},
-        {12, "4、8", "4.8"},
-        {12, "1 .5", "1.5"},
+        {12, " 4.8\u3000", "4.8"},  // blanks around it, the ideographic one too
+        {12, "4.9＋2", "4.9+2"},
+        {11, "5.0+", "5.0+"},
         {131, "－１．２５Ｄ", "-1.25d"},
         {131, "+1.50ｄ", "+1.50d"},
         {131, "＋１.50D", "+1.50d"},
-        {132, " - 0 . 7 5 d ", "-0.75d"},
-        {12, "4,8", "4,8"},        // a comma stays but for the items 1 and 2
-        {1, "1,05.5", "105.5"},
-        {2, "１，2,3", "1，23"},   // only the ASCII comma goes
-        {12, "4.8　", "4.8　"},    // the ideographic space is not a blank
+        {132, " -0.75d ", "-0.75d"},
+        {130, "0.50", "0.50"},
+        {bodyitems::height, " ９２．５", "92.5"},
+        {bodyitems::weight, "18.50", "18.50"},
+        {bodyitems::caries, "３", "3"},
+        {bodyitems::note, "近视 、散光Ｄ", "近视.散光d"},  // a text keeps the text spelling
+        {bodyitems::note, "12,7", "12,7"},
+        {148, " 其 他", "其他"},
         {131, "", ""},
     };
     for (const auto& c : cases)
@@ -78,8 +86,8 @@ TEST_F(ValueText, AVisionValueIsTakenWhenItsGraderReadsItAsTheNumberMeant) {
         // acuity, five-point
         {12, 0, "4.3", {}},
         {12, 0, "４．３", {}},
-        {12, 0, "4 .3", {}},
-        {12, 0, "4、3", {}},  // stored as 4.3
+        {12, 0, "4 .3", notAnAcuity("4 .3", 0)},  // a blank between digits joins nothing
+        {12, 0, "4、3", notAnAcuity("4、3", 0)},   // the enumeration comma is no point
         {12, 0, "4.9+2", {}},
         {12, 0, "5.0＋", {}},
         {12, 0, "5.3", {}},
@@ -95,6 +103,9 @@ TEST_F(ValueText, AVisionValueIsTakenWhenItsGraderReadsItAsTheNumberMeant) {
         {12, 0, "+", notAnAcuity("+", 0)},
         {12, 0, "1.5d", notAnAcuity("1.5d", 0)},
         {12, 0, "4.9-1", notAnAcuity("4.9-1", 0)},
+        {12, 0, "4.9+x", notAnAcuity("4.9+x", 0)},
+        {12, 0, "4.9+1.5", notAnAcuity("4.9+1.5", 0)},
+        {12, 0, "4.9 +2", notAnAcuity("4.9 +2", 0)},
         {12, 0, "-3", negativeAcuity("-3", 0)},
         {12, 0, "－0.5", negativeAcuity("－0.5", 0)},
         {12, 0, "43", tooLarge("43", 0)},
@@ -118,7 +129,9 @@ TEST_F(ValueText, AVisionValueIsTakenWhenItsGraderReadsItAsTheNumberMeant) {
         {131, 0, "＋１.50Ｄ", {}},
         {129, 0, "1.5d", {}},
         {132, 0, "-0.75D", {}},
-        {130, 0, " - 0 . 7 5 d ", {}},
+        {130, 0, " -0.75d ", {}},
+        {130, 0, " - 0 . 7 5 d ", notARefraction(" - 0 . 7 5 d ")},
+        {131, 0, "-0.75 d", notARefraction("-0.75 d")},
         {131, 0, "12.7 ", {}},
         {131, 0, "１２．７", {}},
         {131, 0, "43", {}},
@@ -133,9 +146,22 @@ TEST_F(ValueText, AVisionValueIsTakenWhenItsGraderReadsItAsTheNumberMeant) {
         {130, 0, "1d5", notARefraction("1d5")},          // ... 15
         {131, 0, "d1.5", notARefraction("d1.5")},
         {131, 0, "+", notARefraction("+")},
-        // not vision values: any text
+        // height, weight and items graded by numeric bands: numbers of 0 or more
+        {bodyitems::height, 0, "92.5", {}},
+        {bodyitems::height, 1, " 92.5", {}},
+        {bodyitems::height, 0, "９２．５", {}},
+        {bodyitems::height, 0, "950", {}},  // no range: the bands rate it
+        {bodyitems::height, 0, "92,5", notANumber("92,5")},
+        {bodyitems::height, 0, "92，5", notANumber("92，5")},
+        {bodyitems::height, 0, "1e2", notANumber("1e2")},
+        {bodyitems::height, 0, "92.5cm", notANumber("92.5cm")},
+        {bodyitems::height, 0, "-3", negativeNumber("-3")},
+        {bodyitems::weight, 0, "18,5", notANumber("18,5")},
+        {bodyitems::caries, 0, "1,200", notANumber("1,200")},
+        // not numbers: any text
         {148, 0, "斜视", {}},
         {147, 0, "4,3", {}},
+        {bodyitems::note, 0, "12,7", {}},
         {999, 0, "12,7", {}},
     };
     for (const auto& c : cases) {
@@ -150,6 +176,9 @@ TEST_F(ValueText, AVisionValueIsTakenWhenItsGraderReadsItAsTheNumberMeant) {
     st().slModel = 0;
     EXPECT_FALSE(rule("4.3"));
     EXPECT_FALSE(vision::valueEntryRule(148));
+    EXPECT_FALSE(vision::valueEntryRule(bodyitems::note));
+    ASSERT_TRUE(vision::valueEntryRule(bodyitems::caries));
+    EXPECT_EQ(vision::valueEntryRule(bodyitems::caries)("1,200").value_or(QString()), notANumber("1,200"));
 }
 
 }  // namespace

@@ -736,9 +736,9 @@ TEST_F(WalkIn, ASavedScreeningIsNormalisedStoredTwiceListedAndReported) {
     w.cmbSchool->setEditText("阳光幼儿园");
     w.cmbClass->setEditText("中二班");
     type(w.FGrid, 1, 2, "４．８");
-    type(w.FGrid, 2, 2, "4、9");
+    type(w.FGrid, 2, 2, "4。9");
     type(w.FGrid, 3, 2, "+1.50Ｄ");
-    type(w.FGrid, 4, 2, "－0 .5");
+    type(w.FGrid, 4, 2, " －0.5 ");
     type(w.FGrid, 7, 2, "斜视");
     // Graded as the same values typed in ASCII are.
     EXPECT_EQ(w.FGrid->cellText(1, 3), "视力低常");

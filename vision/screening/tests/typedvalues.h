@@ -24,6 +24,13 @@ inline QString tooLarge(const QString& typed, int slModel) {
 inline QString negativeAcuity(const QString& typed, int slModel) {
     return "“" + typed + "”是负数，没有填入。" + acuityRange(slModel);
 }
+// What a number cell (a height, a weight, a count) says.
+inline QString notANumber(const QString& typed) {
+    return "“" + typed + "”不是一个数字，没有填入。请只用数字和小数点“.”。";
+}
+inline QString negativeNumber(const QString& typed) {
+    return "“" + typed + "”是负数，没有填入。这里只能填0或更大的数。";
+}
 
 // The rows of the entry grids.
 enum : int { rightAcuity = 1, rightSphere = 3 };
