@@ -9,6 +9,7 @@
 #include "nutrition/core/state.h"
 #include "platform/base/apperror.h"
 #include "platform/browser/browser.h"
+#include "common/numberbox.h"
 #include "common/pages.h"
 #include "common/openfile.h"
 #include "common/pictures.h"
@@ -32,7 +33,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTabBar>
 #include <QToolButton>
 #include <QWebEnginePage>
@@ -559,26 +559,16 @@ void frmSJ::cmdPrintReview_Click() {
         platform::ui::message(QStringLiteral("无法打印预览！"));
 }
 
-namespace {
-// A print margin is a whole or decimal number of pixels, or empty (the
-// page's own margin). Anything else would go into the page as it stands.
-bool isMarginText(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
-    return text.isEmpty() || number.match(text).hasMatch();
-}
-}  // namespace
-
 void frmSJ::cmdSetup_Click() {
     AppState& st = state();
-    for (const auto& [box, name] : {std::pair{txtLeft, "左边距"}, {txtRight, "右边距"}, {txtTop, "上边距"}}) {
-        if (isMarginText(box->text()))
-            continue;
-        platform::ui::message(QString::fromUtf8(name) + QStringLiteral("“") + box->text() +
-                              QStringLiteral("”不是数字，请输入像素数，如 30。边距没有保存。"));
-        box->setFocus();
-        box->selectAll();
-        return;
-    }
+    // A print margin is a number of pixels, or empty (the page's own
+    // margin), read by the rule of typed numbers: anything else would go
+    // into the page as it stands. None is stored while one is refused.
+    for (const auto& [box, name] : {std::pair{txtLeft, "左边距"}, {txtRight, "右边距"}, {txtTop, "上边距"}})
+        if (!common::readNumberBox(box, QString::fromUtf8(name), common::kNonNegativeNumber,
+                                   QStringLiteral("边距没有保存。"))
+                 .taken())
+            return;
     const QString section = QStringLiteral("repair");
     platform::settings::save(app, section, QStringLiteral("leftpad"), txtLeft->text());
     platform::settings::save(app, section, QStringLiteral("rightpad"), txtRight->text());

@@ -1,6 +1,7 @@
 #include "nutrition/guidance/recipe.h"
 
 #include "common/html.h"
+#include "common/typednumber.h"
 #include "nutrition/core/frmSJ.h"
 #include "nutrition/core/modPub.h"
 #include "nutrition/core/state.h"
@@ -86,9 +87,13 @@ QString row(const char* meal, const QString& text) {
 
 QString oneDay(frmSJ& w, const RecipeTargets& t, bool bNeedDou) {
     const bool from3 = w.childAgeYM[0] >= 3;
-    const double s0 = toDouble(w.txtPrecBreak[0]->text());
-    const double s1 = toDouble(w.txtPrecBreak[1]->text());
-    const double s2 = toDouble(w.txtPrecBreak[2]->text());
+    // The shares as the report read them, by the rule of typed numbers.
+    const auto share = [&w](int i) {
+        return common::readTypedNumber(w.txtPrecBreak[i]->text(), common::kSignedNumber).value();
+    };
+    const double s0 = share(0);
+    const double s1 = share(1);
+    const double s2 = share(2);
     // The report refuses lunch and supper shares that add up to 0.
     const double q1 = common::safeDivide(s1, s1 + s2);
     const double q2 = common::safeDivide(s2, s1 + s2);

@@ -2,6 +2,7 @@
 
 #include "common/growthrating.h"
 #include "common/html.h"
+#include "common/numberbox.h"
 #include "nutrition/core/checktab.h"
 #include "nutrition/core/errors.h"
 #include "nutrition/core/frmSJ.h"
@@ -21,6 +22,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <array>
 
 namespace nutrition {
 
@@ -179,12 +182,28 @@ int childId(const frmSJ& w) {
 
 struct Refused {};
 
+const char* const mealNames[3] = {"早餐", "午餐", "晚餐"};
+
+// The meal shares as typed, read before anything is stored: a share that is
+// no number is refused with its name ("午餐营养比例“12,7”…"). A negative one
+// is a number, which the check of step 9 refuses.
+bool readShares(const frmSJ& w, std::array<double, 3>& shares) {
+    for (int i = 0; i < 3; ++i) {
+        const common::TypedNumber n =
+            common::readNumberBox(w.txtPrecBreak[i], L(mealNames[i]) + L("营养比例"), common::kSignedNumber);
+        if (!n.taken())
+            return false;
+        shares[size_t(i)] = n.value();
+    }
+    return true;
+}
+
 // Steps 8 and 9: the meal shares stored, then checked.
-void storeAndCheckShares(const frmSJ& w) {
+void storeAndCheckShares(const std::array<double, 3>& shares) {
     AppState& st = state();
     double sum = 0;
     for (int i = 0; i < 3; ++i) {
-        st.mealShares[i] = toDouble(w.txtPrecBreak[i]->text());
+        st.mealShares[i] = shares[size_t(i)];
         saveAppParam(L("dbBreakPrec") + QString::number(i), common::numberText(st.mealShares[i]));
         sum += st.mealShares[i];
     }
@@ -209,9 +228,20 @@ QString runReport(frmSJ& w) {
     // why.
     if (!w.GridTJ->commitForSave() || !platform::ui::commitDatesForSave({w.dtBirthday, w.dtCheckDate}))
         return {};
+    // Every number typed into a box is read before anything is stored: a
+    // height of 92,5 is refused, never read as 0 (or 1e2 as 100).
+    const common::TypedNumber typedHeight = common::readNumberBox(w.txtHeight, L("身高"));
+    if (!typedHeight.taken())
+        return {};
+    const common::TypedNumber typedWeight = common::readNumberBox(w.txtWeight, L("体重"));
+    if (!typedWeight.taken())
+        return {};
+    std::array<double, 3> mealShares{};
+    if (!readShares(w, mealShares))
+        return {};
     const int sex = w.cmbSex->currentText().compare(L("男"), Qt::CaseInsensitive) == 0 ? 1 : 0;
-    const double height = toDouble(w.txtHeight->text());
-    const double weight = toDouble(w.txtWeight->text());
+    const double height = typedHeight.value();
+    const double weight = typedWeight.value();
     if (!(height > 0 && weight > 0)) {
         platform::ui::message(L("身高体重请正确输入！"));
         return {};
@@ -244,7 +274,7 @@ QString runReport(frmSJ& w) {
     if (!statusText.isEmpty())
         v.overallComment += L("，") + statusText;
 
-    storeAndCheckShares(w);
+    storeAndCheckShares(mealShares);
 
     EnergyShares shares;
     NeedsInputs in{w.childAgeYM, sex, weight, status, deviation};

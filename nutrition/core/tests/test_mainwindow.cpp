@@ -649,8 +649,10 @@ TEST_F(MainWindow, SetupReShowsAStoredReportWithTheNewMargins) {
     EXPECT_EQ(bodyText(w).trimmed(), "指导");
 }
 
-// A margin that is not a number of pixels is refused with its reason: none
-// of the three is stored and no report is built; an empty box stays allowed.
+// A margin is read by the rule of typed numbers: one that is not a number of
+// pixels is refused with its name and reason, none of the three is stored
+// and no report is built; full-width digits are the number, an empty box
+// stays allowed.
 TEST_F(MainWindow, SetupRefusesAMarginThatIsNoNumber) {
     frmSJ* w = open();
     int built = 0;
@@ -658,16 +660,21 @@ TEST_F(MainWindow, SetupRefusesAMarginThatIsNoNumber) {
         ++built;
         return QString("<p>指导</p>");
     };
+    const QString notANumber = "”不是一个数字，没有填入。请只用数字和小数点“.”。边距没有保存。";
     struct Case {
         const char* left;
         const char* top;
-        const char* said;  // nullptr: stored
+        QString said;          // empty: stored
+        const char* leftpad;   // as stored
+        const char* toppad;
     } cases[] = {
-        {"12", "5饼", "上边距“5饼”不是数字，请输入像素数，如 30。边距没有保存。"},
-        {"-5", "7", "左边距“-5”不是数字，请输入像素数，如 30。边距没有保存。"},
-        {"12", "1.2.3", "上边距“1.2.3”不是数字，请输入像素数，如 30。边距没有保存。"},
-        {"１２", "7", "左边距“１２”不是数字，请输入像素数，如 30。边距没有保存。"},
-        {"12.5", "", nullptr},
+        {"12", "5饼", "上边距“5饼" + notANumber, nullptr, nullptr},
+        {"-5", "7", "左边距“-5”是负数，没有填入。这里只能填0或更大的数。边距没有保存。", nullptr, nullptr},
+        {"12", "1.2.3", "上边距“1.2.3" + notANumber, nullptr, nullptr},
+        {"12,7", "7", "左边距“12,7" + notANumber, nullptr, nullptr},
+        {"12", "1e2", "上边距“1e2" + notANumber, nullptr, nullptr},
+        {"１２", " 7 ", {}, "12", "7"},
+        {"12.5", "", {}, "12.5", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top);
@@ -675,17 +682,28 @@ TEST_F(MainWindow, SetupRefusesAMarginThatIsNoNumber) {
         w->txtRight->setText("5");
         w->txtTop->setText(c.top);
         ScriptedResponder r;
-        if (c.said)
+        if (!c.said.isEmpty())
             w->cmdSetup_Click();
         else
             andWait(w, [&] { w->cmdSetup_Click(); });
-        EXPECT_EQ(r.texts(), c.said ? QStringList{c.said} : QStringList{});
-        EXPECT_EQ(platform::settings::get("tolvan", "repair", "toppad", "未存"), c.said ? "未存" : c.top);
-        EXPECT_EQ(platform::settings::get("tolvan", "repair", "leftpad", "未存"), c.said ? "未存" : c.left);
-        EXPECT_EQ(st().topPad, c.said ? "30" : c.top);
-        EXPECT_EQ(built, c.said ? 0 : 1);
-        if (c.said)
-            EXPECT_EQ(w->focusWidget(), QString(c.said).startsWith("上") ? w->txtTop : w->txtLeft);
+        const bool refused = !c.said.isEmpty();
+        EXPECT_EQ(r.texts(), refused ? QStringList{c.said} : QStringList{});
+        EXPECT_EQ(platform::settings::get("tolvan", "repair", "toppad", "未存"), refused ? "未存" : c.toppad);
+        EXPECT_EQ(platform::settings::get("tolvan", "repair", "leftpad", "未存"), refused ? "未存" : c.leftpad);
+        EXPECT_EQ(st().topPad, refused ? "30" : c.toppad);
+        EXPECT_EQ(built, refused ? 0 : 1);
+        if (refused) {
+            QLineEdit* named = c.said.startsWith("上") ? w->txtTop : w->txtLeft;
+            EXPECT_EQ(w->focusWidget(), named);
+            EXPECT_EQ(named->text(), QString::fromUtf8(named == w->txtTop ? c.top : c.left));
+        } else {
+            EXPECT_EQ(w->txtLeft->text(), c.leftpad);
+            EXPECT_EQ(w->txtTop->text(), c.toppad);
+        }
+        built = 0;
+        platform::settings::remove("tolvan", "repair", "toppad");
+        platform::settings::remove("tolvan", "repair", "leftpad");
+        st().topPad = "30";
     }
 }
 

@@ -64,28 +64,54 @@ TEST_F(Report, TheCommentAndTheStoredRecord) {
     EXPECT_EQ(platform::settings::get("tolvan", "mcv", "ys_3"), "赵四");
 }
 
+// Height and weight are read by the rule of typed numbers before anything
+// is stored: what is no number is refused with its name (92,5 is no 925 and
+// 1e2 no 100), a number that is not above 0 has the report's own message.
 TEST_F(Report, HeightAndWeightMustBeNumbersAboveZero) {
     frmSJ* w = child();
     platform::settings::save("tolvan", "mcv", "min_fCa", "7");
     w->GridTJ->setCellText(1, 2, "10");
-    for (const char* bad : {"abc", "-5", "0", "1e400", "", "９５"}) {
+    const QString notANumber = "”不是一个数字，没有填入。请只用数字和小数点“.”。";
+    const struct {
+        const char* typed;
+        QString told;  // after the box's name; empty: the report's own message
+    } cases[] = {
+        {"92,5", notANumber},   {"92，5", notANumber}, {"1e2", notANumber},
+        {"92.5cm", notANumber}, {"abc", notANumber},   {"1e400", notANumber},
+        {"-5", "”是负数，没有填入。这里只能填0或更大的数。"},
+        {"0", {}},              {"", {}},               {"  ", {}},
+    };
+    for (const auto& c : cases) {
         for (QLineEdit* box : {w->txtHeight, w->txtWeight}) {
+            const QString name = box == w->txtHeight ? "身高" : "体重";
+            SCOPED_TRACE(name.toStdString() + " " + c.typed);
             w->txtHeight->setText("106");
             w->txtWeight->setText("20.5");
-            box->setText(QString::fromUtf8(bad));
+            box->setText(QString::fromUtf8(c.typed));
             ScriptedResponder r;
-            EXPECT_EQ(tj_report(*w), "") << bad;
-            EXPECT_EQ(r.texts(), QStringList{"身高体重请正确输入！"}) << bad;
+            EXPECT_EQ(tj_report(*w), "");
+            EXPECT_EQ(r.texts(), QStringList{c.told.isEmpty() ? QString("身高体重请正确输入！")
+                                                             : name + "“" + QString::fromUtf8(c.typed) + c.told});
+            if (!c.told.isEmpty())
+                EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
         }
     }
     EXPECT_EQ(checkTabRows(), 0);
     EXPECT_EQ(platform::settings::get("tolvan", "mcv", "min_fCa"), "7");
-    // Absurd but numeric values make a report.
+    // Absurd but numeric values make a report; full-width digits and blanks
+    // around are the number, which the boxes then show and the record holds.
     w->txtHeight->setText("99999");
     w->txtWeight->setText("99999");
     ScriptedResponder r;
     EXPECT_FALSE(tj_report(*w).isEmpty());
     EXPECT_EQ(checkTabRows(), 1);
+    w->txtHeight->setText(" １０６ ");
+    w->txtWeight->setText("２０．５");
+    const QString page = tj_report(*w);
+    EXPECT_TRUE(page.contains("<b>身高：</b>106</td>")) << page.toStdString();
+    EXPECT_EQ(w->txtHeight->text(), "106");
+    EXPECT_EQ(w->txtWeight->text(), "20.5");
+    EXPECT_EQ(localScalar("SELECT printf('%g/%g', lHeight, lWeight) FROM checkTab ORDER BY id DESC LIMIT 1"), "106/20.5");
 }
 
 TEST_F(Report, TheMealSharesAreStoredThenChecked) {
@@ -125,6 +151,48 @@ TEST_F(Report, TheMealSharesAreStoredThenChecked) {
         EXPECT_EQ(st().mealShares[1], toDouble(QString(c.lunch)));
         EXPECT_EQ(param("iWHModel"), QString::number(st().whModel));
         EXPECT_EQ(st().whModel, w->cmbModel->currentData().toInt());
+    }
+}
+
+// A share that is no number is refused with its meal's name before anything
+// is stored: the shares, the standard and the limits stay as they were.
+TEST_F(Report, AMealShareThatIsNoNumberIsRefusedAndNothingStored) {
+    frmSJ* w = child();
+    kind(w, 0);
+    w->GridTJ->setCellText(1, 2, "10");
+    const QString notANumber = "”不是一个数字，没有填入。请只用数字、小数点“.”和正负号。";
+    const struct {
+        const char *breakfast, *lunch, *supper;
+        QString told;  // empty: the report is made
+    } cases[] = {
+        {"30", "12,7", "25", "午餐营养比例“12,7" + notANumber},
+        {"30", "45", "2，5", "晚餐营养比例“2，5" + notANumber},
+        {"1e1", "45", "25", "早餐营养比例“1e1" + notANumber},
+        {"30%", "45", "25", "早餐营养比例“30%" + notANumber},
+        {"３０", " 45 ", "２５．０", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.breakfast + QString(" ") + c.lunch + " " + c.supper).toStdString());
+        shares(w, c.breakfast, c.lunch, c.supper);
+        ScriptedResponder r;
+        const QString page = tj_report(*w);
+        if (c.told.isEmpty()) {
+            EXPECT_FALSE(page.isEmpty());
+            EXPECT_TRUE(r.texts().isEmpty());
+            EXPECT_EQ(QStringList({param("dbBreakPrec0"), param("dbBreakPrec1"), param("dbBreakPrec2")}),
+                      QStringList({"30", "45", "25"}));
+            EXPECT_EQ(QStringList({w->txtPrecBreak[0]->text(), w->txtPrecBreak[1]->text(),
+                                   w->txtPrecBreak[2]->text()}),
+                      QStringList({"30", "45", "25.0"}));
+            EXPECT_EQ(checkTabRows(), 1);
+        } else {
+            EXPECT_EQ(page, "");
+            EXPECT_EQ(r.texts(), QStringList{c.told});
+            EXPECT_EQ(param("dbBreakPrec1"), "");
+            EXPECT_EQ(param("iWHModel"), "");
+            EXPECT_EQ(platform::settings::get("tolvan", "mcv", "min_fCa", "未存"), "未存");
+            EXPECT_EQ(checkTabRows(), 0);
+        }
     }
 }
 
