@@ -1,6 +1,7 @@
 #include "nutrition/diet/dietreport.h"
 
 #include "common/html.h"
+#include "common/typednumber.h"
 #include "nutrition/core/checktab.h"
 #include "nutrition/core/errors.h"
 #include "nutrition/core/frmSJ.h"
@@ -364,7 +365,7 @@ DietSurveyInput readDietSurvey(const frmSJ& w) {
     const platform::Grid* grid = w.SWGrid;
     for (int r = 1; r < grid->rows(); ++r)
         in.rows.append({grid->cellText(r, 2), grid->cellTag(r, 2), grid->displayText(r, 3),
-                        toDouble(grid->cellText(r, 3))});
+                        common::readTypedNumber(grid->cellText(r, 3)).value()});
     return in;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/fieldlimits.h"
 #include "common/treetexts.h"
+#include "common/typednumber.h"
 #include "nutrition/core/errors.h"
 #include "nutrition/core/modPub.h"
 #include "nutrition/core/reportwindow.h"
@@ -394,7 +395,7 @@ bool frmSelOnlyFood::updateRow(int row) {
         if (field.startsWith(u'i'))
             values << toInt(text);
         else if (field.startsWith(u'f'))
-            values << toDouble(text);
+            values << common::readTypedNumber(text).value();  // a nutrient typed, as its cell took it
         else
             values << text;
     }

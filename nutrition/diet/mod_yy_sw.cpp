@@ -2,6 +2,7 @@
 
 #include "common/dbstate.h"
 #include "common/fieldlimits.h"
+#include "common/typednumber.h"
 #include "nutrition/core/errors.h"
 #include "nutrition/core/frmSJ.h"
 #include "nutrition/core/modPub.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/ui.h"
 
 #include <QPushButton>
+
+#include <optional>
 
 namespace nutrition {
 
@@ -57,15 +60,22 @@ QString editorColumn(const QString& name) {
     return QString();
 }
 
-// A posted value typed by the first letter of its column: whole numbers and
-// reals through the program's converters (not numeric reads 0), text as
-// posted.
-QVariant typedValue(const QString& column, const QString& text) {
+// A posted value typed by the first letter of its column: a whole number
+// (the category's code, which the page's list posts) through the program's
+// converter, a real (a nutrient, typed by the user) by the rule of typed
+// numbers, text as posted. A nutrient that is no number of 0 or more is not
+// read as 0: its refusal names it, and nothing is stored. An empty nutrient
+// is stored as 0.
+QVariant typedValue(const QString& column, const QString& text, std::optional<QString>& refusal) {
     switch (column.at(0).toLower().unicode()) {
     case u'i':
         return toInt(text);
-    case u'f':
-        return toDouble(text);
+    case u'f': {
+        const common::TypedNumber n = common::readTypedNumber(text);
+        if (n.refusal)
+            refusal = editorLabel(column) + *n.refusal;
+        return n.value();
+    }
     default:
         return text;
     }
@@ -197,7 +207,12 @@ void addOrUpdateFood(frmWEB_C& window, const common::ParamPairs& pairs, int id) 
             if (column.isEmpty() || columns.contains(column))
                 continue;
             columns << column;
-            values << typedValue(column, p.value);
+            std::optional<QString> refusal;
+            values << typedValue(column, p.value, refusal);
+            if (refusal) {
+                platform::ui::message(*refusal);
+                return;
+            }
             texts.append({editorLabel(column), QStringLiteral("foodtab_new"), column, p.value});
         }
         // The server would store a longer text cut without a word.

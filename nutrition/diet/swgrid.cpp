@@ -1,5 +1,6 @@
 #include "nutrition/diet/swgrid.h"
 
+#include "common/typednumber.h"
 #include "common/values.h"
 #include "nutrition/core/frmSJ.h"
 #include "nutrition/core/modPub.h"
@@ -52,7 +53,7 @@ void keepWholeGrams(frmSJ& w, int r) {
     const QString text = w.SWGrid->cellText(r, gramsCol);
     if (text.isEmpty())
         return;
-    const double grams = toDouble(text);
+    const double grams = common::readTypedNumber(text).value();
     const QString whole = common::formatFixed(grams, 0);
     w.SWGrid->setCellText(r, gramsCol, whole);
     if (grams > 0 && toDouble(whole) == 0)

@@ -162,7 +162,7 @@ TEST_F(FoodStoreTest, AnAddedFoodIsStoredTypedByItsColumnsFirstLetter) {
                              {"sFoodName", "妈妈's 饼"},
                              {"sPinYin", "mmb"},
                              {"fPrec", "12.50"},
-                             {"fEnergy", "abc"},
+                             {"fEnergy", "３．５"},
                              {"fProtein", ""},
                              {"fFat", " 3"},
                              {"sInfo", "it's"},
@@ -178,15 +178,48 @@ TEST_F(FoodStoreTest, AnAddedFoodIsStoredTypedByItsColumnsFirstLetter) {
     EXPECT_EQ(foodValue(1963, "sFoodName"), "妈妈's 饼");
     EXPECT_EQ(foodValue(1963, "iFoodClass"), "402");
     EXPECT_EQ(foodValue(1963, "fPrec"), "12.5");
-    EXPECT_EQ(foodValue(1963, "fEnergy"), "0");
+    EXPECT_EQ(foodValue(1963, "fEnergy"), "3.5");
     EXPECT_EQ(foodValue(1963, "fProtein"), "0");
-    EXPECT_EQ(foodValue(1963, "fFat"), "0");
+    EXPECT_EQ(foodValue(1963, "fFat"), "3");
     EXPECT_EQ(foodValue(1963, "sInfo"), "it's");
     // Columns the editor does not have are never written.
     EXPECT_EQ(foodValue(1963, "iCY1"), "");
     EXPECT_EQ(foodValue(1963, "sArea"), "");
     EXPECT_TRUE(windowClosed());
     EXPECT_EQ(reloads, 1);
+}
+
+// A nutrient typed into the editor is read by the rule of typed numbers:
+// what is no number of 0 or more is refused with the field's name, never
+// stored as 0 (or "12,7" as 127); no food is added or changed, and the page
+// keeps what was typed.
+TEST_F(FoodStoreTest, ANutrientThatIsNoNumberIsRefusedByItsNameAndNothingStored) {
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* told;
+    } cases[] = {
+        {"fEnergy", "12,7", "能量“12,7”不是一个数字，没有填入。请只用数字和小数点“.”。"},
+        {"fCa", "12，7", "钙“12，7”不是一个数字，没有填入。请只用数字和小数点“.”。"},
+        {"fPrec", "abc", "食部%“abc”不是一个数字，没有填入。请只用数字和小数点“.”。"},
+        {"fFe", "1e2", "铁“1e2”不是一个数字，没有填入。请只用数字和小数点“.”。"},
+        {"fProtein", "12.7g", "蛋白质“12.7g”不是一个数字，没有填入。请只用数字和小数点“.”。"},
+        {"fFat", "-3", "脂肪“-3”是负数，没有填入。这里只能填0或更大的数。"},
+    };
+    const QString milk = foodValue(1035, "concat(sPinYin, '/', fC)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (const int id : {-1, 1035}) {
+            ScriptedResponder r;
+            addOrUpdateFood(window,
+                            pairsOf({{"sFoodName", "牛奶"}, {"sPinYin", "nn"}, {"fC", "2"}, {c.field, c.typed}}), id);
+            EXPECT_EQ(r.texts(), QStringList{QString::fromUtf8(c.told)});
+            EXPECT_EQ(scalar("SELECT count(*) FROM foodtab_new WHERE id>1903"), "0");
+            EXPECT_EQ(foodValue(1035, "concat(sPinYin, '/', fC)"), milk);
+            EXPECT_FALSE(windowClosed());
+        }
+    }
+    EXPECT_EQ(reloads, 0);
 }
 
 TEST_F(FoodStoreTest, YesAfterAnInsertShowsAFreshFormInTheSameWindow) {
