@@ -27,6 +27,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <functional>
+
 using testsupport::ScriptedResponder;
 using vision::frmTJGrid;
 
@@ -126,6 +128,43 @@ protected:
         cb->setCurrentIndex(i);
         g.FGrid->commitEditor();
         g.FGrid->setCurrentCell(r, 1);  // leaves it
+    }
+    // A value typed through the window into the value cell of a row of
+    // 王 小明 (chosen), then a click on 保存; what it showed, said and stored.
+    // Taken (told empty): the save says so, the cell shows `shown` graded
+    // `grade`, the stored value is `stored`. Refused: the message is told
+    // once, nothing is said saved, and the cell, its grade and the stored
+    // value are what they were. The row goes into the table seen.
+    void typeAndSave(frmTJGrid& g, ScriptedResponder& r, int row, const QString& typed,
+                     const std::function<QString()>& storedValue, const QString& shown, const QString& grade, const QString& stored, const QString& told,
+                     testsupport::SeenTable& seen, const QStringList& first) {
+        const QString was = g.FGrid->cellText(row, 2);
+        const QString wasGrade = g.FGrid->cellText(row, 3);
+        const QString wasStored = storedValue();
+        r.messages.clear();
+        g.saveInfo->clear();
+        windowinput::clickCell(*g.FGrid, row, 1);
+        windowinput::clickCell(*g.FGrid, row, 2);
+        windowinput::typeKeys(typed);
+        ASSERT_NE(g.FGrid->editor(), nullptr);
+        windowinput::clickAt(g.cmdSave);
+        QTest::qWait(50);
+        if (told.isEmpty()) {
+            EXPECT_TRUE(r.texts().isEmpty());
+            EXPECT_EQ(g.saveInfo->text(), QString("保存王 小明体检数据成功！"));
+            EXPECT_EQ(g.FGrid->cellText(row, 2), shown);
+            EXPECT_EQ(g.FGrid->cellText(row, 3), grade);
+            EXPECT_EQ(storedValue(), stored);
+        } else {
+            EXPECT_EQ(r.texts(), QStringList{told});
+            EXPECT_EQ(g.saveInfo->text(), QString());
+            EXPECT_EQ(g.FGrid->cellText(row, 2), was);
+            EXPECT_EQ(g.FGrid->cellText(row, 3), wasGrade);
+            EXPECT_EQ(storedValue(), wasStored);
+        }
+        seen.add(first + QStringList{typed, g.FGrid->cellText(row, 2), g.FGrid->cellText(row, 3),
+                                     g.FGrid->cellText(row, 5), r.texts().join(u'|'), g.saveInfo->text(),
+                                     storedValue()});
     }
     QString phrases() {
         return localScalar("SELECT group_concat(iSmallId || ':' || sInfo, ' ') FROM (SELECT * FROM "
@@ -309,41 +348,16 @@ TEST_F(ClassEntry, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
                            {item});
     };
     testsupport::SeenTable seen("儿童体检登记和测评, 王 小明 of 5 years 2 months, then a click on 保存",
-                                {"notation", "item", "typed", "cell after", "自动评价", "told", "saveInfo",
-                                 "stored in checkBodyAllTab"});
+                                {"notation", "item", "typed", "cell after", "自动评价", "矫治情况", "told",
+                                 "saveInfo", "stored in checkBodyAllTab"});
     for (const TypedValue& c : ofAFiveYearOld()) {
         const QString typed = QString::fromUtf8(c.typed);
         SCOPED_TRACE(::testing::Message() << (c.row == rightAcuity ? "acuity " : "sphere ") << c.typed
                                           << " notation " << c.slModel);
         st().slModel = c.slModel;
         const int item = c.row == rightAcuity ? 12 : 131;
-        const QString was = g->FGrid->cellText(c.row, 2);
-        const QString wasGrade = g->FGrid->cellText(c.row, 3);
-        const QString wasStored = storedValue(item);
-        r.messages.clear();
-        g->saveInfo->clear();
-        windowinput::clickCell(*g->FGrid, c.row, 1);
-        windowinput::clickCell(*g->FGrid, c.row, 2);
-        windowinput::typeKeys(typed);
-        ASSERT_NE(g->FGrid->editor(), nullptr);
-        windowinput::clickAt(g->cmdSave);
-        QTest::qWait(50);
-        if (c.told.isEmpty()) {
-            EXPECT_TRUE(r.texts().isEmpty());
-            EXPECT_EQ(g->saveInfo->text(), QString("保存王 小明体检数据成功！"));
-            EXPECT_EQ(g->FGrid->cellText(c.row, 2), typed);
-            EXPECT_EQ(g->FGrid->cellText(c.row, 3), QString(c.grade));
-            EXPECT_EQ(storedValue(item), QString(c.stored));
-        } else {
-            EXPECT_EQ(r.texts(), QStringList{c.told});
-            EXPECT_EQ(g->saveInfo->text(), QString());
-            EXPECT_EQ(g->FGrid->cellText(c.row, 2), was);
-            EXPECT_EQ(g->FGrid->cellText(c.row, 3), wasGrade);
-            EXPECT_EQ(storedValue(item), wasStored);
-        }
-        seen.add({c.slModel == 0 ? "对数值" : "非对数值", c.row == rightAcuity ? "右眼视力" : "右眼球镜", typed,
-                  g->FGrid->cellText(c.row, 2), g->FGrid->cellText(c.row, 3), r.texts().join(u'|'),
-                  g->saveInfo->text(), storedValue(item)});
+        typeAndSave(*g, r, c.row, typed, [&] { return storedValue(item); }, typed, c.grade, c.stored, c.told, seen,
+                    {c.slModel == 0 ? "对数值" : "非对数值", c.row == rightAcuity ? "右眼视力" : "右眼球镜"});
     }
     st().slModel = 0;
 }
@@ -401,35 +415,11 @@ TEST_F(ClassEntry, HeightAndWeightAreTakenAsTheNumbersTypedOrRefusedWhole) {
                                 {"item", "typed", "cell after", "自动评价", "矫治情况", "told", "saveInfo",
                                  "stored in checkBodyAllTab"});
     for (const Case& c : cases) {
-        const QString typed = QString::fromUtf8(c.typed);
         SCOPED_TRACE(::testing::Message() << c.row << " " << c.typed);
         const int item = c.row == 1 ? bodyitems::height : bodyitems::weight;
-        const QString was = g->FGrid->cellText(c.row, 2);
-        const QString wasGrade = g->FGrid->cellText(c.row, 3);
-        const QString wasStored = storedValue(item);
-        r.messages.clear();
-        g->saveInfo->clear();
-        windowinput::clickCell(*g->FGrid, c.row, 1);
-        windowinput::clickCell(*g->FGrid, c.row, 2);
-        windowinput::typeKeys(typed);
-        ASSERT_NE(g->FGrid->editor(), nullptr);
-        windowinput::clickAt(g->cmdSave);
-        QTest::qWait(50);
-        if (c.stored) {
-            EXPECT_TRUE(r.texts().isEmpty());
-            EXPECT_EQ(g->saveInfo->text(), QString("保存王 小明体检数据成功！"));
-            EXPECT_EQ(g->FGrid->cellText(c.row, 2), QString(c.stored));
-            EXPECT_EQ(g->FGrid->cellText(c.row, 3), QString(c.grade));
-            EXPECT_EQ(storedValue(item), QString(c.stored));
-        } else {
-            EXPECT_EQ(r.texts(), QStringList{c.told});
-            EXPECT_EQ(g->saveInfo->text(), QString());
-            EXPECT_EQ(g->FGrid->cellText(c.row, 2), was);
-            EXPECT_EQ(g->FGrid->cellText(c.row, 3), wasGrade);
-            EXPECT_EQ(storedValue(item), wasStored);
-        }
-        seen.add({c.row == 1 ? "身高" : "体重", typed, g->FGrid->cellText(c.row, 2), g->FGrid->cellText(c.row, 3),
-                  g->FGrid->cellText(c.row, 5), r.texts().join(u'|'), g->saveInfo->text(), storedValue(item)});
+        typeAndSave(*g, r, c.row, QString::fromUtf8(c.typed), [&] { return storedValue(item); },
+                    QString::fromUtf8(c.stored), QString::fromUtf8(c.grade), QString::fromUtf8(c.stored), c.told,
+                    seen, {c.row == 1 ? "身高" : "体重"});
     }
 }
 
