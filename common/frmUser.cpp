@@ -404,8 +404,8 @@ bool frmUser::cardNumberAndName(QString& no, QString& name) const {
 
 void frmUser::save() {
     auto& st = dbState();
-    // A date typed that is no date is not stored as the one shown.
-    if (!platform::ui::commitDatesForSave({dtBirthday, dtCreateDate}))
+    // A date or number typed that is none is not stored as the one shown.
+    if (!platform::ui::commitForSave(this))
         return;
     QString no, name;
     if (!cardNumberAndName(no, name) || !checkLengths(columnValues(no, name)))

@@ -427,7 +427,7 @@ void frmSJ::afterSave(const CheckupEntry& entry) {
 }
 
 void frmSJ::cmdSaveAll_Click() {
-    if (!platform::ui::commitDatesForSave({dtBirthday, dtCheckDate}))
+    if (!platform::ui::commitForSave(this))
         return;
     const CheckupEntry entry = checkupEntry();
     bool changed = false;
@@ -440,7 +440,7 @@ void frmSJ::cmdSaveAll_Click() {
 }
 
 void frmSJ::cmdPrint_Click() {
-    if (!platform::ui::commitDatesForSave({dtBirthday, dtCheckDate}))
+    if (!platform::ui::commitForSave(this))
         return;
     const CheckupEntry entry = checkupEntry();
     bool changed = false;

@@ -226,7 +226,7 @@ QString runReport(frmSJ& w) {
     // An element value or limit the grid refused is not in it, nor a date
     // a picker refused: no report on what they held before; they have said
     // why.
-    if (!w.GridTJ->commitForSave() || !platform::ui::commitDatesForSave({w.dtBirthday, w.dtCheckDate}))
+    if (!platform::ui::commitForSave(&w))
         return {};
     // Every number typed into a box is read before anything is stored: a
     // height of 92,5 is refused, never read as 0 (or 1e2 as 100).

@@ -421,8 +421,7 @@ bool frmSJ::commitEntries() {
     // A date typed that is no date is not stored as the one shown, and a
     // value still in the cell editor counts as typed; one either refused
     // stops the save.
-    const bool dates = platform::ui::commitDatesForSave({dtBirthday, dtCheckDate});
-    return FGrid->commitForSave() && dates;
+    return platform::ui::commitForSave(this);
 }
 
 qint64 frmSJ::saveGrid() {
