@@ -28,4 +28,13 @@ void setNumberColumn(platform::Grid* grid, int c, NumberKind kind) {
 
 void setNumberBox(QLineEdit* box, NumberKind kind) { platform::ui::setEntryRule(box, numberEntryRule(kind)); }
 
+void setNumberBox(QLineEdit* box, const QString& name, NumberKind kind) {
+    platform::ui::setEntryRule(box, numberEntryRule([name, kind](const QString& entry) {
+                                   TypedNumber n = readTypedNumber(entry, kind);
+                                   if (n.refusal)
+                                       n.refusal = name + *n.refusal;
+                                   return n;
+                               }));
+}
+
 }  // namespace common

@@ -30,5 +30,9 @@ platform::ui::EntryRule numberEntryRule(std::function<TypedNumber(const QString&
 void setNumberColumn(platform::Grid* grid, int c, NumberKind kind = kNonNegativeNumber);
 // A box that takes a number of the kind.
 void setNumberBox(QLineEdit* box, NumberKind kind = kNonNegativeNumber);
+// The same for a box among others of its kind (three meal shares, three
+// margins): its refusal names it first ("午餐营养比例“12,7”不是一个数字，…"),
+// as the box itself goes back to what it held.
+void setNumberBox(QLineEdit* box, const QString& name, NumberKind kind = kNonNegativeNumber);
 
 }  // namespace common

@@ -1,5 +1,6 @@
 #include "vision/screening/valuetext.h"
 
+#include "common/numberentry.h"
 #include "common/typednumber.h"
 #include "common/values.h"
 #include "vision/core/state.h"
@@ -158,7 +159,12 @@ std::optional<QString> valueRefusal(int itemId, const QString& text, int slModel
 platform::Grid::EntryRule valueEntryRule(int itemId) {
     if (valueKind(itemId) == ValueKind::Text)
         return {};
-    return [itemId](const QString& entry) { return valueRefusal(itemId, entry, state().slModel); };
+    // The cell keeps a value taken in its stored spelling, as the save
+    // stores it: what the screen grades is what is stored.
+    return common::numberEntryRule([itemId](const QString& entry) {
+        const Reading r = readValue(itemId, entry, state().slModel);
+        return r.refusal ? common::TypedNumber{{}, r.refusal} : common::TypedNumber{r.stored, std::nullopt};
+    });
 }
 
 }  // namespace vision

@@ -40,9 +40,10 @@ QString storedItemValue(const QString& text, int itemId);
 std::optional<QString> valueRefusal(int itemId, const QString& text, int slModel);
 
 // The entry rule of a grid cell that takes the item's values, judging an
-// entry in the notation in force when it ends; empty for an item whose
-// values are no numbers. The item's kind is the catalogue's when the rule
-// is made.
+// entry in the notation in force when it ends: a value taken is kept in its
+// stored spelling (normaliseValueText), one refused with valueRefusal's
+// message. Empty for an item whose values are no numbers. The item's kind is
+// the catalogue's when the rule is made.
 platform::Grid::EntryRule valueEntryRule(int itemId);
 
 }  // namespace vision

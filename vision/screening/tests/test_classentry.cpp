@@ -4,6 +4,7 @@
 #include "windowinput.h"
 
 #include "common/frmErr.h"
+#include "common/typednumber.h"
 #include "platform/grid/grid.h"
 #include "platform/office/desktopopen.h"
 #include "platform/settings/appfolder.h"
@@ -109,7 +110,8 @@ protected:
             QApplication::sendEvent(le, &press);
             QApplication::sendEvent(le, &release);
         }
-        ASSERT_EQ(le->text(), text);
+        // Full-width digits, points and signs show as ASCII as they are typed.
+        ASSERT_EQ(le->text(), common::asciiNumberChars(text));
     }
     // Types and leaves the cell with Enter, which moves to the next one.
     static void enter(frmTJGrid& g, int r, int c, const QString& text) {
@@ -356,7 +358,7 @@ TEST_F(ClassEntry, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
                                           << " notation " << c.slModel);
         st().slModel = c.slModel;
         const int item = c.row == rightAcuity ? 12 : 131;
-        typeAndSave(*g, r, c.row, typed, [&] { return storedValue(item); }, typed, c.grade, c.stored, c.told, seen,
+        typeAndSave(*g, r, c.row, typed, [&] { return storedValue(item); }, c.stored, c.grade, c.stored, c.told, seen,
                     {c.slModel == 0 ? "对数值" : "非对数值", c.row == rightAcuity ? "右眼视力" : "右眼球镜"});
     }
     st().slModel = 0;
@@ -388,38 +390,34 @@ TEST_F(ClassEntry, HeightAndWeightAreTakenAsTheNumbersTypedOrRefusedWhole) {
                            {item});
     };
     struct Case {
-        int row;
         const char* typed;
         const char* stored;  // and shown; nullptr: refused
-        const char* grade;
         QString told;
     };
-    const Case cases[] = {
-        {1, "92,5", nullptr, nullptr, notANumber("92,5")},
-        {1, "92，5", nullptr, nullptr, notANumber("92，5")},
-        {1, "９２．５", "92.5", "偏矮", {}},
-        {1, "1e2", nullptr, nullptr, notANumber("1e2")},
-        {1, "92.5cm", nullptr, nullptr, notANumber("92.5cm")},
-        {1, "-3", nullptr, nullptr, negativeNumber("-3")},
-        {1, "92.5", "92.5", "偏矮", {}},
-        {1, " 96.5", "96.5", "正常", {}},
-        {1, "950", "950", "正常", {}},
-        {2, "18,5", nullptr, nullptr, notANumber("18,5")},
-        {2, "１８．５", "18.5", "正常", {}},
-        {2, "1e1", nullptr, nullptr, notANumber("1e1")},
-        {2, "12.5kg", nullptr, nullptr, notANumber("12.5kg")},
-        {2, "-3", nullptr, nullptr, negativeNumber("-3")},
-        {2, " 12.5", "12.5", "偏轻", {}},
+    // Between the values taken, others that the bands grade otherwise, so
+    // that each save is seen to store.
+    const Case typed[] = {
+        {"92,5", nullptr, notANumber("92,5")},   {"92，5", nullptr, notANumber("92，5")},
+        {"９２．５", "92.5", {}},                 {"1e2", nullptr, notANumber("1e2")},
+        {"92.5cm", nullptr, notANumber("92.5cm")}, {"-3", nullptr, negativeNumber("-3")},
+        {"950", "950", {}},                       {"92.5", "92.5", {}},
+        {"9.5", "9.5", {}},                       {" 92.5", "92.5", {}},
+    };
+    const auto grade = [](int item, const QString& stored) {
+        const double v = stored.toDouble();
+        return item == bodyitems::height ? (v < 95 ? "偏矮" : "正常") : (v < 15 ? "偏轻" : "正常");
     };
     testsupport::SeenTable seen("儿童体检登记和测评, a session of 身高 and 体重, 王 小明, then a click on 保存",
                                 {"item", "typed", "cell after", "自动评价", "矫治情况", "told", "saveInfo",
                                  "stored in checkBodyAllTab"});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.row << " " << c.typed);
-        const int item = c.row == 1 ? bodyitems::height : bodyitems::weight;
-        typeAndSave(*g, r, c.row, QString::fromUtf8(c.typed), [&] { return storedValue(item); },
-                    QString::fromUtf8(c.stored), QString::fromUtf8(c.grade), QString::fromUtf8(c.stored), c.told,
-                    seen, {c.row == 1 ? "身高" : "体重"});
+    for (const int row : {1, 2}) {
+        const int item = row == 1 ? bodyitems::height : bodyitems::weight;
+        for (const Case& c : typed) {
+            SCOPED_TRACE(::testing::Message() << row << " " << c.typed);
+            const QString stored = QString::fromUtf8(c.stored);
+            typeAndSave(*g, r, row, QString::fromUtf8(c.typed), [&] { return storedValue(item); }, stored,
+                        c.stored ? grade(item, stored) : "", stored, c.told, seen, {row == 1 ? "身高" : "体重"});
+        }
     }
 }
 

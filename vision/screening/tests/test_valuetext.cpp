@@ -179,6 +179,9 @@ TEST_F(ValueText, AVisionValueIsTakenWhenItsGraderReadsItAsTheNumberMeant) {
     EXPECT_FALSE(vision::valueEntryRule(bodyitems::note));
     ASSERT_TRUE(vision::valueEntryRule(bodyitems::caries));
     EXPECT_EQ(vision::valueEntryRule(bodyitems::caries)("1,200").refusal.value_or(QString()), notANumber("1,200"));
+    // A value taken is kept as it is stored.
+    EXPECT_EQ(vision::valueEntryRule(131)(" ＋１.50Ｄ").kept.value_or(QString()), QString("+1.50d"));
+    EXPECT_EQ(vision::valueEntryRule(bodyitems::height)("９２．５ ").kept.value_or(QString()), QString("92.5"));
 }
 
 }  // namespace

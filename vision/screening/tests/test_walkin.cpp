@@ -315,7 +315,7 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
         QTest::qWait(50);
         if (c.told.isEmpty()) {
             EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
-            EXPECT_EQ(w.FGrid->cellText(c.row, 2), typed);
+            EXPECT_EQ(w.FGrid->cellText(c.row, 2), c.stored);
             EXPECT_EQ(w.FGrid->cellText(c.row, 3), c.grade);
             ++rows;
             EXPECT_EQ(sjColumn("iSmallId" + QString::number(c.row)).value(rows - 1), c.stored);
@@ -360,7 +360,7 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
     windowinput::typeKeys("-1.25D");
     windowinput::clickAt(w.cmdUpdate);
     EXPECT_EQ(r.texts().mid(1), QStringList{"更新成功！"});
-    EXPECT_EQ(localScalar("select group_concat(iSmallId3, '|') from sj where iSmallId3='-1.25D'"), "-1.25D");
+    EXPECT_EQ(localScalar("select group_concat(iSmallId3, '|') from sj where iSmallId3='-1.25d'"), "-1.25d");
 }
 
 // The grades on screen are the grades of the age the dates give, as the

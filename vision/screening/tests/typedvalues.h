@@ -51,7 +51,9 @@ inline std::vector<TypedValue> ofAFiveYearOld() {
         {0, rightAcuity, "4.3", "4.3", "视力异常", {}},
         {0, rightAcuity, "4,3", "", "", notAnAcuity("4,3", 0)},
         {0, rightAcuity, "12,7", "", "", notAnAcuity("12,7", 0)},
-        {0, rightAcuity, "１２．７", "", "", tooLarge("１２．７", 0)},
+        // The cell shows full-width digits as ASCII while they are typed: the
+        // message names what it shows.
+        {0, rightAcuity, "１２．７", "", "", tooLarge("12.7", 0)},
         {0, rightAcuity, "12.7 ", "", "", tooLarge("12.7 ", 0)},
         {0, rightAcuity, "1e3", "", "", notAnAcuity("1e3", 0)},
         {0, rightAcuity, "-3", "", "", negativeAcuity("-3", 0)},
