@@ -9,7 +9,6 @@
 #include "nutrition/core/state.h"
 #include "platform/base/apperror.h"
 #include "platform/browser/browser.h"
-#include "common/numberbox.h"
 #include "common/numberentry.h"
 #include "common/pages.h"
 #include "common/openfile.h"
@@ -17,6 +16,7 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/grid.h"
 #include "platform/ui/datepicker.h"
+#include "platform/ui/entryrule.h"
 #include "platform/settings/appfolder.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
@@ -237,6 +237,10 @@ void frmSJ::buildGuidanceFrames() {
     txtHeight = lineEdit("txtHeight", frameTJ, 800, 270, 700);
     label(QStringLiteral("体重kg"), frameTJ, 1600, 300, 700);
     txtWeight = lineEdit("txtWeight", frameTJ, 2280, 270, 700);
+    // The boxes that take a number read it by the rule of typed numbers: a
+    // height of 92,5 is refused by its name, never read as 0, nor 1e2 as 100.
+    common::setNumberBox(txtHeight, QStringLiteral("身高"));
+    common::setNumberBox(txtWeight, QStringLiteral("体重"));
     // The standard's box holds its longest name ("中国标准(新2005年9郊区)")
     // on a row of its own; the grid below it as high as its seven rows.
     label(QStringLiteral("标准"), frameTJ, 120, 660, 450);
@@ -254,6 +258,9 @@ void frmSJ::buildGuidanceFrames() {
         label(QString::fromUtf8(meals[i]), frameYY, 1500 + i * 1050, 300, 450);
         txtPrecBreak[i] = lineEdit("txtPrecBreak", frameYY, 1950 + i * 1050, 270, 400);
         txtPrecBreak[i]->setProperty("index", i);
+        // A negative share is a number, which the report refuses in its words.
+        common::setNumberBox(txtPrecBreak[i], QString::fromUtf8(meals[i]) + QStringLiteral("营养比例"),
+                             common::kSignedNumber);
         label(QStringLiteral("%"), frameYY, 2370 + i * 1050, 300, 200);
     }
     // The trace-element option with its food-source box and ")" on a row of
@@ -302,6 +309,10 @@ void frmSJ::buildReportPane() {
     txtRight = lineEdit("txtRight", frameSet, 2050, 220, 450, 280);
     label(QStringLiteral("上边距"), frameSet, 2550, 250, 550);
     txtTop = lineEdit("txtTop", frameSet, 3100, 220, 450, 280);
+    // A print margin is a number of pixels, or empty (the page's own margin):
+    // anything else would go into the page as it stands.
+    for (const auto& [box, name] : {std::pair{txtLeft, "左边距"}, {txtRight, "右边距"}, {txtTop, "上边距"}})
+        common::setNumberBox(box, QString::fromUtf8(name));
     cmdSetup = button(QStringLiteral("设置"), "cmdSetup", frameSet, 3600, 200, 600, 320);
     // The link takes two lines beside the print settings, the page below both.
     labHelp0 = new QLabel(QStringLiteral("<a href='#' style='color:blue;'>如何去掉打印页的页脚页眉？</a>"), frameP);
@@ -562,14 +573,16 @@ void frmSJ::cmdPrintReview_Click() {
 
 void frmSJ::cmdSetup_Click() {
     AppState& st = state();
-    // A print margin is a number of pixels, or empty (the page's own
-    // margin), read by the rule of typed numbers: anything else would go
-    // into the page as it stands. None is stored while one is refused.
-    for (const auto& [box, name] : {std::pair{txtLeft, "左边距"}, {txtRight, "右边距"}, {txtTop, "上边距"}})
-        if (!common::readNumberBox(box, QString::fromUtf8(name), common::kNonNegativeNumber,
-                                   QStringLiteral("边距没有保存。"))
-                 .taken())
-            return;
+    // Straight from a refused entry (a margin, or a value the report would
+    // read) nothing is stored; the report that would follow is refused as
+    // it refuses itself, leaving the pane empty.
+    if (!platform::ui::commitForSave(this)) {
+        if (!isHistory) {
+            st.pageHtml.clear();
+            showPage(WebEdit);
+        }
+        return;
+    }
     const QString section = QStringLiteral("repair");
     platform::settings::save(app, section, QStringLiteral("leftpad"), txtLeft->text());
     platform::settings::save(app, section, QStringLiteral("rightpad"), txtRight->text());

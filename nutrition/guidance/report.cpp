@@ -2,7 +2,7 @@
 
 #include "common/growthrating.h"
 #include "common/html.h"
-#include "common/numberbox.h"
+#include "common/typednumber.h"
 #include "nutrition/core/checktab.h"
 #include "nutrition/core/errors.h"
 #include "nutrition/core/frmSJ.h"
@@ -182,20 +182,9 @@ int childId(const frmSJ& w) {
 
 struct Refused {};
 
-const char* const mealNames[3] = {"早餐", "午餐", "晚餐"};
-
-// The meal shares as typed, read before anything is stored: a share that is
-// no number is refused with its name ("午餐营养比例“12,7”…"). A negative one
-// is a number, which the check of step 9 refuses.
-bool readShares(const frmSJ& w, std::array<double, 3>& shares) {
-    for (int i = 0; i < 3; ++i) {
-        const common::TypedNumber n =
-            common::readNumberBox(w.txtPrecBreak[i], L(mealNames[i]) + L("营养比例"), common::kSignedNumber);
-        if (!n.taken())
-            return false;
-        shares[size_t(i)] = n.value();
-    }
-    return true;
+// A box's number: its rule took it when the window was committed.
+double boxNumber(const QLineEdit* box, common::NumberKind kind = common::kNonNegativeNumber) {
+    return common::readTypedNumber(box->text(), kind).value();
 }
 
 // Steps 8 and 9: the meal shares stored, then checked.
@@ -228,20 +217,14 @@ QString runReport(frmSJ& w) {
     // why.
     if (!platform::ui::commitForSave(&w))
         return {};
-    // Every number typed into a box is read before anything is stored: a
-    // height of 92,5 is refused, never read as 0 (or 1e2 as 100).
-    const common::TypedNumber typedHeight = common::readNumberBox(w.txtHeight, L("身高"));
-    if (!typedHeight.taken())
-        return {};
-    const common::TypedNumber typedWeight = common::readNumberBox(w.txtWeight, L("体重"));
-    if (!typedWeight.taken())
-        return {};
-    std::array<double, 3> mealShares{};
-    if (!readShares(w, mealShares))
-        return {};
+    // Every number typed into a box (height, weight, the meal shares) was read
+    // by its box's rule there, before anything is stored.
     const int sex = w.cmbSex->currentText().compare(L("男"), Qt::CaseInsensitive) == 0 ? 1 : 0;
-    const double height = typedHeight.value();
-    const double weight = typedWeight.value();
+    const double height = boxNumber(w.txtHeight);
+    const double weight = boxNumber(w.txtWeight);
+    std::array<double, 3> mealShares{};
+    for (int i = 0; i < 3; ++i)
+        mealShares[size_t(i)] = boxNumber(w.txtPrecBreak[i], common::kSignedNumber);
     if (!(height > 0 && weight > 0)) {
         platform::ui::message(L("身高体重请正确输入！"));
         return {};

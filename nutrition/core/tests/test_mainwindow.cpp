@@ -660,7 +660,7 @@ TEST_F(MainWindow, SetupRefusesAMarginThatIsNoNumber) {
         ++built;
         return QString("<p>指导</p>");
     };
-    const QString notANumber = "”不是一个数字，没有填入。请只用数字和小数点“.”。边距没有保存。";
+    const QString notANumber = "”不是一个数字，没有填入。请只用数字和小数点“.”。";
     struct Case {
         const char* left;
         const char* top;
@@ -669,7 +669,7 @@ TEST_F(MainWindow, SetupRefusesAMarginThatIsNoNumber) {
         const char* toppad;
     } cases[] = {
         {"12", "5饼", "上边距“5饼" + notANumber, nullptr, nullptr},
-        {"-5", "7", "左边距“-5”是负数，没有填入。这里只能填0或更大的数。边距没有保存。", nullptr, nullptr},
+        {"-5", "7", "左边距“-5”是负数，没有填入。这里只能填0或更大的数。", nullptr, nullptr},
         {"12", "1.2.3", "上边距“1.2.3" + notANumber, nullptr, nullptr},
         {"12,7", "7", "左边距“12,7" + notANumber, nullptr, nullptr},
         {"12", "1e2", "上边距“1e2" + notANumber, nullptr, nullptr},
@@ -694,7 +694,6 @@ TEST_F(MainWindow, SetupRefusesAMarginThatIsNoNumber) {
         EXPECT_EQ(built, refused ? 0 : 1);
         if (refused) {
             QLineEdit* named = c.said.startsWith("上") ? w->txtTop : w->txtLeft;
-            EXPECT_EQ(w->focusWidget(), named);
             EXPECT_EQ(named->text(), QString::fromUtf8(named == w->txtTop ? c.top : c.left));
         } else {
             EXPECT_EQ(w->txtLeft->text(), c.leftpad);

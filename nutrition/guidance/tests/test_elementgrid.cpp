@@ -267,6 +267,64 @@ TEST_F(ElementGrid, AMeasuredValueIsReadAsTheNumberTyped) {
     EXPECT_EQ(w->panePage(), "");
 }
 
+// The height and weight typed into their boxes through the window, the
+// report asked for straight from the box: what is no number is refused by
+// the box's name, the box goes back to what it held and no report is made
+// or stored; a number reads as typed, shown, printed and stored alike.
+TEST_F(ElementGrid, TheHeightAndWeightBoxesTakeTheNumberTyped) {
+    ScriptedResponder r;
+    frmSJ* w = start(r);
+    ASSERT_TRUE(w);
+    const QString notOne = "”不是一个数字，没有填入。请只用数字和小数点“.”。";
+    // The boxes turn full-width signs half-width as they are left: a "92，5"
+    // is named as the "92,5" it then shows.
+    const struct {
+        const char* typed;
+        const char* kept;  // the box after the click, printed and stored; nullptr: refused
+        QString told;      // after the box's name
+    } cases[] = {
+        {"92,5", nullptr, "“92,5" + notOne}, {"92，5", nullptr, "“92,5" + notOne}, {"９２．５", "92.5", {}},
+        {"1e2", nullptr, "“1e2" + notOne},   {"92.5cm", nullptr, "“92.5cm" + notOne},
+        {"-3", nullptr, "“-3”是负数，没有填入。这里只能填0或更大的数。"},
+        {"95", "95", {}},                     {" 92.5", "92.5", {}},
+    };
+    testsupport::SeenTable seen("身高 and 体重 boxes, then a click on 获得指导食谱",
+                                {"box", "typed", "box after", "told", "身高 and 体重 printed", "stored in checkTab"});
+    for (QLineEdit* box : {w->txtHeight, w->txtWeight}) {
+        const QString name = box == w->txtHeight ? "身高" : "体重";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(name.toStdString() + " " + c.typed);
+            const QString before = box->text();
+            const int stored = reports();
+            r.messages.clear();
+            clickAt(w, box, box->rect().center());
+            QTest::keyClick(w->window()->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+            typeKeys(w, QString::fromUtf8(c.typed));
+            clickReport(w);
+            static const QRegularExpression printed("<b>身高：</b>([^<]*)</td>.*<b>体重：</b>([^<]*)</td>");
+            const QRegularExpressionMatch m = printed.match(lastReport());
+            const QString record =
+                localScalar("SELECT printf('%g/%g', lHeight, lWeight) FROM checkTab WHERE iType=0 ORDER BY id DESC "
+                            "LIMIT 1");
+            if (c.kept) {
+                EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+                EXPECT_EQ(box->text(), QString(c.kept));
+                ASSERT_EQ(reports(), stored + 1);
+                EXPECT_EQ(box == w->txtHeight ? m.captured(1) : m.captured(2), QString(c.kept));
+                EXPECT_EQ(record, w->txtHeight->text() + "/" + w->txtWeight->text());
+            } else {
+                EXPECT_EQ(r.texts(), QStringList{name + c.told});
+                EXPECT_EQ(box->text(), before);
+                EXPECT_EQ(reports(), stored);
+                EXPECT_EQ(w->panePage(), "");
+            }
+            seen.add({name, QString::fromUtf8(c.typed), box->text(), r.texts().join(u'|'),
+                      reports() > stored ? m.captured(1) + " / " + m.captured(2) : "(no report)",
+                      reports() > stored ? record : "(no record)"});
+        }
+    }
+}
+
 // The unit cells are list cells: the keys choose a unit as in every list
 // cell, Escape leaves the one it had, and the report keeps the unit chosen
 // for the next start.
