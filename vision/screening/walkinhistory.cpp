@@ -265,8 +265,10 @@ void frmSJ::cmdUpdate_Click() {
     platform::Params p{gridH->cellText(r, colSchool), gridH->cellText(r, colClass), gridH->cellText(r, colNo),
                        gridH->cellText(r, colName),   storedDate(born),                 sex,
                        storedDate(checked)};
+    // Stored as the entry window stores them, in one spelling that every
+    // grader reads alike.
     for (int k = 0; k < 6; ++k)
-        p << gridH->cellText(r, colFirstValue + k);
+        p << storedItemValue(gridH->cellText(r, colFirstValue + k), sjItems[k]);
     p << eyePositionValue(148, gridH->cellText(r, colEyeRight)) << eyePositionValue(147, gridH->cellText(r, colEyeLeft))
       << id;
     try {

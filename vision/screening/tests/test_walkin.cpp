@@ -14,6 +14,7 @@
 #include "testsupport/errorwindow.h"
 #include "testsupport/gridkeys.h"
 #include "testsupport/seentable.h"
+#include "testsupport/windowkeys.h"
 #include "vision/core/frmMain.h"
 #include "vision/core/localtables.h"
 #include "vision/core/modMain.h"
@@ -100,6 +101,17 @@ protected:
         return *w;
     }
 
+    // The start-up, the window active at 1600 x 1000 pixels: the history's
+    // buttons on the window, as on a screen of that size.
+    frmSJ& startOnScreen() {
+        frmSJ& w = start();
+        w.showNormal();
+        w.resize(1600, 1000);
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        return w;
+    }
+
     void addWalkIn(const QString& no, const QString& name, const QDate& checked, const QStringList& values = {},
                    const QString& school = "阳光幼儿园", const QString& klass = "大一班", int sex = 1,
                    const QDate& born = QDate(2020, 3, 1)) {
@@ -131,6 +143,14 @@ protected:
         }
         g->commitEditor();
     }
+    // Keys typed into a cell after a click on it, a click on a locked cell
+    // of its row first (so that the cell's own click makes it current, and
+    // the keys open its editor); the editor stays open.
+    static void typeIntoCell(Grid* g, int r, int c, const QString& text) {
+        windowinput::clickCell(*g, r, g->isColumnLocked(1) ? 1 : 8);
+        windowinput::clickCell(*g, r, c);
+        windowinput::typeKeys(text);
+    }
     static QStringList column(const Grid* g, int c) {
         QStringList out;
         for (int r = 1; r < g->rows(); ++r)
@@ -144,6 +164,12 @@ protected:
         for (; !rs.eof(); rs.moveNext())
             out << rs.field(0).toString();
         return out;
+    }
+    static int rowOfId(const Grid* g, const QString& id) {
+        for (int r = 1; r < g->rows(); ++r)
+            if (g->cellTag(r, 0) == id)
+                return r;
+        return 0;
     }
     static int rowOf(const Grid* g, const QString& name) {
         for (int r = 1; r < g->rows(); ++r)
@@ -282,12 +308,7 @@ TEST_F(WalkIn, ValuesAreGradedAsTypedAndAgainByTheAgeTheDatesGive) {
 // a message naming it, the cell and its grade as they were, nothing stored.
 TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
     using namespace typedvalues;
-    frmSJ& w = start();
-    // The history's buttons on the window, as on a screen of 1600 pixels.
-    w.showNormal();
-    w.resize(1600, 1000);
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    frmSJ& w = startOnScreen();
     ASSERT_GE(w.width(), 1600);
     w.txtName->setText("王小");
     w.dtBirthday->setDate(QDate::currentDate().addYears(-5).addMonths(-1));
@@ -307,9 +328,7 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
         w.FGrid->setCellText(c.row, 2, was);
         w.FGrid->setCellText(c.row, 3, wasGrade);
         r.messages.clear();
-        windowinput::clickCell(*w.FGrid, c.row, 1);
-        windowinput::clickCell(*w.FGrid, c.row, 2);
-        windowinput::typeKeys(typed);
+        typeIntoCell(w.FGrid, c.row, 2, typed);
         ASSERT_NE(w.FGrid->editor(), nullptr);
         windowinput::clickAt(w.cmdSave);
         QTest::qWait(50);
@@ -350,9 +369,7 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
     // The history takes what the entry grid takes.
     r.messages.clear();
     ASSERT_GE(w.gridH->rows(), 2);
-    windowinput::clickCell(*w.gridH, 1, 5);
-    windowinput::clickCell(*w.gridH, 1, 9);
-    windowinput::typeKeys("4,3");
+    typeIntoCell(w.gridH, 1, 9, "4,3");
     windowinput::clickAt(w.cmdUpdate);
     QTest::qWait(50);
     EXPECT_EQ(r.texts(), QStringList{typedvalues::notAnAcuity("4,3", 0)});
@@ -360,7 +377,8 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
     windowinput::typeKeys("-1.25D");
     windowinput::clickAt(w.cmdUpdate);
     EXPECT_EQ(r.texts().mid(1), QStringList{"更新成功！"});
-    EXPECT_EQ(localScalar("select group_concat(iSmallId3, '|') from sj where iSmallId3='-1.25D'"), "-1.25D");
+    // In the spelling the entry window stores.
+    EXPECT_EQ(localScalar("select group_concat(iSmallId3, '|') from sj where iSmallId3 like '-1.25%'"), "-1.25d");
 }
 
 // The grades on screen are the grades of the age the dates give, as the
@@ -372,11 +390,7 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
 // positions of a row. What the cells show is what "仅保存" and "更新行" store.
 TEST_F(WalkIn, ListCellsTakeTheirItemFromTheKeyboard) {
     testsupport::QtWarnings warnings;
-    frmSJ& w = start();
-    w.showNormal();
-    w.resize(1600, 1000);
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    frmSJ& w = startOnScreen();
     w.txtName->setText("键盘");
     ScriptedResponder r;
     struct Case {
@@ -485,10 +499,7 @@ TEST_F(WalkIn, TheGradesOnScreenFollowTheDatesAsTheStoredAndPrintedGradesDo) {
         EXPECT_EQ(lines.value(acuityAt + 1), step.acuityTicks);
         EXPECT_EQ(lines.value(refractionAt + 1), step.refractionTicks);
         const QString id = sjColumn("id").last();
-        int listed = 0;
-        for (int row = 1; row < w.gridH->rows(); ++row)
-            if (w.gridH->cellTag(row, 0) == id)
-                listed = row;
+        const int listed = rowOfId(w.gridH, id);
         ASSERT_GT(listed, 0);
         EXPECT_EQ(w.gridH->cellText(listed, 8), step.age);
         EXPECT_EQ(w.gridH->cellText(listed, 17), step.verdict);
@@ -1080,7 +1091,8 @@ TEST_F(WalkIn, UpdatesAndDeletesOfHistoryRows) {
     ScriptedResponder r;
     int row = rowOf(w.gridH, "甲");
     ASSERT_GT(row, 0);
-    // Shown as stored; edited cells go back as typed, an eye never examined stays so.
+    // Shown as stored; edited cells go back as the entry window stores them,
+    // an eye never examined stays so.
     w.gridH->setCellText(row, 4, "A-1");
     w.gridH->setCellText(row, 6, "女");
     w.gridH->setCellText(row, 10, "４．６");
@@ -1090,7 +1102,7 @@ TEST_F(WalkIn, UpdatesAndDeletesOfHistoryRows) {
     EXPECT_EQ(r.texts().last(), "更新成功！");
     EXPECT_EQ(localScalar("select sNo||'|'||iSex||'|'||iSmallId2||'|'||iSmallId7||'|'||iSmallId8||'|'||dCheckDate"
                           " from sj where sName='甲'"),
-              "A-1|0|４．６||1|" + ymd(d));
+              "A-1|0|4.6||1|" + ymd(d));
     // Bad dates are refused, nothing stored.
     row = rowOf(w.gridH, "乙");
     w.gridH->setCellText(row, 1, "not a date");
@@ -1258,6 +1270,68 @@ TEST_F(WalkIn, TheNotationPageOpensInTheReportWindowWithoutItsExport) {
     // The blank register form goes to the desktop, silently.
     w.cmdBaoBiao->click();
     EXPECT_TRUE(opened.last().endsWith("/appWeb/baobiao.htm"));
+}
+
+// A value typed into the history and stored with "更新行" is stored as the
+// entry window stores it, so that its verdict is the one the same value
+// typed into the entry window gets. (Stored as typed, "４．３" read 0 to
+// every grader: 低常 / 定期随访 where 4.3 gives 异常 / 专科诊治.)
+TEST_F(WalkIn, TheHistoryStoresAValueAsTheEntryWindowStoresIt) {
+    const QDate born = QDate::currentDate().addYears(-5).addMonths(-1);
+    addWalkIn("H1", "历史", QDate::currentDate(), {}, "", "", 1, born);
+    frmSJ& w = startOnScreen();
+    w.txtName->setText("新录");
+    w.dtBirthday->setDate(born);
+    ScriptedResponder r;
+    const struct Case {
+        int row;  // of the entry grid; the history's column is 8 further
+        const char* typed;
+        const char* stored;
+        const char* verdict;
+        const char* advice;
+    } cases[] = {
+        {1, "４．３", "4.3", "异常", "专科诊治"}, {1, "4。3", "4.3", "异常", "专科诊治"},
+        {1, " 4.3", "4.3", "异常", "专科诊治"},   {1, "4.3 ", "4.3", "异常", "专科诊治"},
+        // A sphere without its cylinder is a suspect refraction to the report.
+        {3, "+1.50D", "+1.50d", "低常", "定期随访"}, {5, "－1.25Ｄ", "-1.25d", "低常", "定期随访"},
+    };
+    testsupport::SeenTable seen("5岁1个月, one value typed into 测量数据 then 仅保存, and into the history's row then 更新行",
+                                {"item", "typed", "仅保存 stored", "筛查结果", "综合医院建议", "更新行 stored",
+                                 "筛查结果", "综合医院建议", "said"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        const QString column = "iSmallId" + QString::number(c.row);
+        r.messages.clear();
+        // The entry window, the other values empty.
+        for (int row = 1; row <= 6; ++row)
+            w.FGrid->setCellText(row, 2, "");
+        typeIntoCell(w.FGrid, c.row, 2, typed);
+        windowinput::clickAt(w.cmdSave);
+        const QString id = sjColumn("id").last();
+        const QString entryStored = localScalar("select " + column + " from sj where id=?", {id});
+        const int entryRow = rowOfId(w.gridH, id);
+        ASSERT_GT(entryRow, 0);
+        const QStringList entry{entryStored, w.gridH->cellText(entryRow, 17), w.gridH->cellText(entryRow, 18)};
+        // The history's record of the same child, its values empty.
+        localExec("update sj set iSmallId1='',iSmallId2='',iSmallId3='',iSmallId4='',iSmallId5='',iSmallId6='' "
+                  "where sName='历史'");
+        windowinput::clickAt(w.cmdSearch);
+        int row = rowOf(w.gridH, "历史");
+        ASSERT_GT(row, 0);
+        typeIntoCell(w.gridH, row, 8 + c.row, typed);
+        windowinput::clickAt(w.cmdUpdate);
+        row = rowOf(w.gridH, "历史");
+        ASSERT_GT(row, 0);
+        const QStringList history{localScalar("select " + column + " from sj where sName='历史'"),
+                                  w.gridH->cellText(row, 17), w.gridH->cellText(row, 18)};
+        EXPECT_EQ(r.texts(), (QStringList{"保存成功！", "更新成功！"}));
+        EXPECT_EQ(entry, (QStringList{c.stored, c.verdict, c.advice}));
+        EXPECT_EQ(history, entry);
+        // The history shows what it stored.
+        EXPECT_EQ(w.gridH->cellText(row, 8 + c.row), c.stored);
+        seen.add(QStringList{w.FGrid->cellText(c.row, 1), typed} + entry + history + QStringList{r.texts().join(u'|')});
+    }
 }
 
 }  // namespace
