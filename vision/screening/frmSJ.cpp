@@ -322,7 +322,8 @@ void frmSJ::setGrid(int nowrow, int iSmallId, const QString& sSmallName, const Q
         FGrid->setCellText(r, 1, sSmallName);
     if (!sValue.isEmpty())
         FGrid->setCellText(r, 2, sValue);
-    // An empty grade never clears the one shown: a deleted value keeps it.
+    // An empty grade leaves the one shown; the grading of a value writes
+    // its grade, an empty one too (fGridCellChanged).
     if (!sResult.isEmpty())
         FGrid->setCellText(r, 3, sResult);
     if (iSmallId >= 1) {
@@ -414,7 +415,10 @@ void frmSJ::fGridCellChanged(int row, int col) {
         return;
     const int id = common::toInt(FGrid->cellText(row, 4));
     const QString result = gridChange(id, FGrid->cellText(row, 2), dtBirthday->date(), dtCheckDate->date());
-    setGrid(row + 1, 0, QString(), QString(), result);
+    // A grade stands only beside the value it grades: an emptied value
+    // leaves its row without one (setGrid keeps the grade shown when it is
+    // handed none).
+    FGrid->setCellText(row, 3, result);
 }
 
 bool frmSJ::commitEntries() {

@@ -151,6 +151,16 @@ protected:
         windowinput::clickCell(*g, r, c);
         windowinput::typeKeys(text);
     }
+    // A cell emptied by keys: its editor opened with F2, all of its text
+    // chosen and deleted, Enter.
+    static void emptyCell(Grid* g, int r, int c) {
+        windowinput::clickCell(*g, r, g->isColumnLocked(1) ? 1 : 8);
+        windowinput::clickCell(*g, r, c);
+        windowinput::pressKey(Qt::Key_F2);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_A, Qt::ControlModifier);
+        windowinput::pressKey(Qt::Key_Backspace);
+        windowinput::pressKey(Qt::Key_Return);
+    }
     static QStringList column(const Grid* g, int c) {
         QStringList out;
         for (int r = 1; r < g->rows(); ++r)
@@ -276,9 +286,9 @@ TEST_F(WalkIn, ValuesAreGradedAsTypedAndAgainByTheAgeTheDatesGive) {
     EXPECT_EQ(w.FGrid->cellText(1, 3), "视力低常");  // graded again
     type(w.FGrid, 2, 2, "4.8");
     EXPECT_EQ(w.FGrid->cellText(2, 3), "视力低常");
-    // A deleted value keeps the grade it had.
+    // A deleted value takes its grade with it.
     type(w.FGrid, 2, 2, "");
-    EXPECT_EQ(w.FGrid->cellText(2, 3), "视力低常");
+    EXPECT_EQ(w.FGrid->cellText(2, 3), "");
     w.dtBirthday->setDate(today.addYears(-3));
     type(w.FGrid, 2, 2, "4.8");
     EXPECT_EQ(w.FGrid->cellText(2, 3), "视力正常");
@@ -1332,6 +1342,64 @@ TEST_F(WalkIn, TheHistoryStoresAValueAsTheEntryWindowStoresIt) {
         EXPECT_EQ(w.gridH->cellText(row, 8 + c.row), c.stored);
         seen.add(QStringList{w.FGrid->cellText(c.row, 1), typed} + entry + history + QStringList{r.texts().join(u'|')});
     }
+}
+
+// A grade stands only beside the value it grades: an emptied value takes its
+// grade with it, and after another child is picked the rows left empty show
+// no grade of the first child's values. (Before, 视力异常 stood beside an
+// emptied cell, and 近视可疑 and 正常 beside the rows the next child left
+// empty.)
+TEST_F(WalkIn, AGradeStandsOnlyBesideTheValueItGrades) {
+    addChild("A1", "甲童", ymd(QDate::currentDate().addYears(-5).addMonths(-1)), 1, "111");
+    addChild("B2", "乙童", ymd(QDate::currentDate().addYears(-2).addMonths(-1)), 0, "222");
+    frmSJ& w = startOnScreen();
+    ScriptedResponder r;
+    // The picker opened with the search button, the child searched by its
+    // number and chosen with 选定, all by clicks and keys.
+    const auto pick = [&](const QString& no) {
+        r.onDialog([no](QDialog* d) {
+            auto* p = dynamic_cast<common::frmSelUser*>(d);
+            ASSERT_TRUE(p);
+            testsupport::typeInto(p->txtNo, no);
+            testsupport::clickOn(p->cmdSearch);
+            ASSERT_EQ(p->gridChild->rows(), 2);
+            testsupport::clickCellInWindow(*p->gridChild, 1, 2);
+            testsupport::clickOn(p->cmdOK);
+        });
+        windowinput::clickAt(w.cmdSearchNo);
+        EXPECT_EQ(w.txtNo->text(), no);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    };
+    const auto grades = [&] { return column(w.FGrid, 3).mid(0, 6); };
+    testsupport::SeenTable seen("测量数据 and 自动评价 of the six graded rows", {"step", "测量数据", "自动评价"});
+    const auto saw = [&](const char* step) {
+        seen.add({step, column(w.FGrid, 2).mid(0, 6).join(" | "), grades().join(" | ")});
+    };
+    ASSERT_NO_FATAL_FAILURE(pick("A1"));
+    for (const auto& [row, value] : {std::pair{1, "4.3"}, {2, "5.0"}, {3, "-0.50"}, {5, "0.5"}}) {
+        typeIntoCell(w.FGrid, row, 2, value);
+        windowinput::pressKey(Qt::Key_Return);
+    }
+    saw("甲童 (5岁1个月), four values typed");
+    EXPECT_EQ(grades(), (QStringList{"视力异常", "视力正常", "近视可疑", "", "正常", ""}));
+    emptyCell(w.FGrid, 1, 2);
+    saw("右眼视力 emptied");
+    EXPECT_EQ(w.FGrid->cellText(1, 2), "");
+    EXPECT_EQ(grades(), (QStringList{"", "视力正常", "近视可疑", "", "正常", ""}));
+    emptyCell(w.FGrid, 3, 2);
+    emptyCell(w.FGrid, 5, 2);
+    saw("右眼球镜 and 右眼柱镜 emptied");
+    ASSERT_NO_FATAL_FAILURE(pick("B2"));
+    saw("乙童 (2岁1个月) picked");
+    EXPECT_EQ(grades(), (QStringList{"", "视力正常", "", "", "", ""}));
+    // What is stored and listed is what stands in the grid.
+    r.messages.clear();
+    windowinput::clickAt(w.cmdSave);
+    EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+    EXPECT_EQ(localScalar("select sName||'|'||iSmallId1||'|'||iSmallId2||'|'||iSmallId3||'|'||iSmallId5 from sj"),
+              "乙童||5.0||");
+    EXPECT_EQ(w.gridH->cellText(rowOf(w.gridH, "乙童"), 17), "正常");
 }
 
 }  // namespace
