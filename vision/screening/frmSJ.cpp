@@ -227,6 +227,7 @@ void frmSJ::Form_Load() {
 
     dtCheckDate->setDate(today);
     dtBirthday->setDate(today.addDays(-4));
+    gradedIn_ = state().slModel;
 
     FGrid->setRows(9);
     FGrid->setCols(5);
@@ -335,7 +336,9 @@ void frmSJ::setGrid(int nowrow, int iSmallId, const QString& sSmallName, const Q
 }
 
 QString frmSJ::gridChange(int iSmallId, const QString& value, const QDate& dBirthday, const QDate& dCheckTime) const {
-    if (value.isEmpty())
+    // A value that the notation in force cannot hold has no grade in it
+    // (4.3 typed in the five-point notation reads 正常 in the decimal one).
+    if (value.isEmpty() || valueRefusal(iSmallId, value, state().slModel))
         return {};
     const common::AgeArray age =
         common::ageYearsMonths(dBirthday.toString(QStringLiteral("yyyy-MM-dd")), dCheckTime);
@@ -366,8 +369,18 @@ void frmSJ::datesChanged() {
     // The report and the history grade the stored values by the age at the
     // check date: the grades on screen follow the dates, so that what the
     // nurse reads is what is stored, printed and listed.
+    gradeValuesAgain();
+}
+
+void frmSJ::gradeValuesAgain() {
+    gradedIn_ = state().slModel;
     for (int r = 1; r < FGrid->rows(); ++r)
         fGridCellChanged(r, 2);
+}
+
+void frmSJ::followNotation() {
+    if (state().slModel != gradedIn_)
+        gradeValuesAgain();
 }
 
 void frmSJ::cmdSearchNo_Click() { common::showChildPicker(QStringLiteral("frmSJ"), *this, this); }
@@ -413,12 +426,23 @@ void frmSJ::fGridComboDropDown(int row, int col) {
 void frmSJ::fGridCellChanged(int row, int col) {
     if (col != 2 || row < 1)
         return;
+    followNotation();
     const int id = common::toInt(FGrid->cellText(row, 4));
     const QString result = gridChange(id, FGrid->cellText(row, 2), dtBirthday->date(), dtCheckDate->date());
-    // A grade stands only beside the value it grades: an emptied value
-    // leaves its row without one (setGrid keeps the grade shown when it is
-    // handed none).
+    // A grade stands only beside the value it grades: an emptied value, or
+    // one the notation cannot hold, leaves its row without one (setGrid
+    // keeps the grade shown when it is handed none).
     FGrid->setCellText(row, 3, result);
+}
+
+std::optional<QString> frmSJ::storeRefusal(const QString& cell, int itemId, const QString& value) {
+    std::optional<QString> why = valueRefusal(itemId, value, state().slModel);
+    if (!why)
+        return std::nullopt;
+    // The value is in its cell (the cell took it in the notation of the
+    // moment it was typed): what is said is that it was not stored.
+    why->replace(QStringLiteral("没有填入"), QStringLiteral("没有保存"));
+    return cell + QStringLiteral("：") + *why + QStringLiteral("请改正这一格后再保存。");
 }
 
 bool frmSJ::commitEntries() {
@@ -426,7 +450,21 @@ bool frmSJ::commitEntries() {
     // value still in the cell editor counts as typed; one either refused
     // stops the save.
     const bool dates = platform::ui::commitDatesForSave({dtBirthday, dtCheckDate});
-    return FGrid->commitForSave() && dates;
+    if (!FGrid->commitForSave() || !dates)
+        return false;
+    // A value is stored only as one its notation holds: the notation may
+    // have changed since it was typed. The first cell to mend is named and
+    // made current.
+    followNotation();
+    for (int r = 1; r < FGrid->rows(); ++r) {
+        const int id = common::toInt(FGrid->cellText(r, 4));
+        if (const auto why = storeRefusal(FGrid->cellText(r, 1), id, FGrid->cellText(r, 2))) {
+            FGrid->setCurrentCell(r, 2);
+            platform::ui::message(*why);
+            return false;
+        }
+    }
+    return true;
 }
 
 qint64 frmSJ::saveGrid() {
@@ -490,6 +528,7 @@ void frmSJ::cmdSetup_Click() {
         return;
     state().pageHtml = page;
     showReport(page, false, this);
+    followNotation();
 }
 
 void frmSJ::cmdBaoBiao_Click() { openBlankRegisterForm(); }
@@ -504,6 +543,13 @@ void frmSJ::resizeEvent(QResizeEvent* e) {
 void frmSJ::closeEvent(QCloseEvent* e) {
     e->accept();
     platform::ui::endProgram();
+}
+
+void frmSJ::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // Back from a window where the notation may have been changed.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        followNotation();
 }
 
 bool frmSJ::eventFilter(QObject* watched, QEvent* e) {

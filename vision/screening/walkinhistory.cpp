@@ -261,12 +261,21 @@ void frmSJ::cmdUpdate_Click() {
         platform::ui::message(QStringLiteral("出生日期格式错误！"));
         return;
     }
+    // The values are stored as the entry window stores them, in one
+    // spelling that every grader reads alike, and only as values the
+    // notation in force holds.
+    for (int k = 0; k < 6; ++k) {
+        const int c = colFirstValue + k;
+        if (const auto why = storeRefusal(gridH->cellText(0, c), sjItems[k], gridH->cellText(r, c))) {
+            gridH->setCurrentCell(r, c);
+            platform::ui::message(*why);
+            return;
+        }
+    }
     const int sex = gridH->cellText(r, colSex).compare(QStringLiteral("男"), Qt::CaseInsensitive) == 0 ? 1 : 0;
     platform::Params p{gridH->cellText(r, colSchool), gridH->cellText(r, colClass), gridH->cellText(r, colNo),
                        gridH->cellText(r, colName),   storedDate(born),                 sex,
                        storedDate(checked)};
-    // Stored as the entry window stores them, in one spelling that every
-    // grader reads alike.
     for (int k = 0; k < 6; ++k)
         p << storedItemValue(gridH->cellText(r, colFirstValue + k), sjItems[k]);
     p << eyePositionValue(148, gridH->cellText(r, colEyeRight)) << eyePositionValue(147, gridH->cellText(r, colEyeLeft))

@@ -16,6 +16,7 @@
 #include "testsupport/seentable.h"
 #include "testsupport/windowkeys.h"
 #include "vision/core/frmMain.h"
+#include "vision/core/frmWEB_C.h"
 #include "vision/core/localtables.h"
 #include "vision/core/modMain.h"
 #include "vision/reports/summaries.h"
@@ -1342,6 +1343,131 @@ TEST_F(WalkIn, TheHistoryStoresAValueAsTheEntryWindowStoresIt) {
         EXPECT_EQ(w.gridH->cellText(row, 8 + c.row), c.stored);
         seen.add(QStringList{w.FGrid->cellText(c.row, 1), typed} + entry + history + QStringList{r.texts().join(u'|')});
     }
+}
+
+// A value is stored only as one the notation in force holds. Typed in one
+// notation and the notation switched on "设置视力标准" (or on another
+// window's page), it is graded again in the new one: a value that the new
+// notation cannot hold loses its grade, and both save buttons name its cell
+// and store nothing until it is mended. (Before, 4.3 typed in the
+// five-point notation was stored with "保存成功！" after the switch to the
+// decimal one, and listed 正常.)
+TEST_F(WalkIn, AValueItsNotationCannotHoldLosesItsGradeAndIsNeverStored) {
+    frmSJ& w = startOnScreen();
+    w.txtName->setText("标准");
+    w.dtBirthday->setDate(QDate::currentDate().addYears(-5).addMonths(-1));
+    ScriptedResponder r;
+    // As the nurse does it: the page of "设置视力标准", the notation chosen
+    // and 提交, the window closed.
+    const auto onTheSetupPage = [&](int notation) {
+        r.onDialog([&r, notation](QDialog* d) {
+            auto* page = qobject_cast<vision::frmWEB_C*>(d);
+            ASSERT_TRUE(page);
+            ASSERT_TRUE(browsertest::waitLoaded(*page->WebEdit));
+            ASSERT_TRUE(browsertest::waitUntil([&] { return page->boundIds().contains("updateSLModelOKID"); }));
+            const qsizetype before = r.texts().size();
+            ASSERT_TRUE(browsertest::typeInto(*page->WebEdit, "iSLModel", QString::number(notation)));
+            browsertest::userClick(*page->WebEdit, "updateSLModelOKID");
+            EXPECT_TRUE(browsertest::waitUntil([&] { return r.texts().size() > before; }));
+        });
+        windowinput::clickAt(w.cmdSetup);
+    };
+    // The store that a page window's notation page runs, while the start
+    // window is the active one; then back to the screening window.
+    const auto inAnotherWindow = [&](int notation) {
+        windowinput::clickAt(w.cmdMainMenu);
+        vision::frmMain* m = vision::startWindowIfAny();
+        ASSERT_TRUE(m);
+        m->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        vision::updateSLModel(notation);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    };
+    const auto notStored = [](const QString& cell, const QString& typed, int notation) {
+        return cell + "：“" + typed + "”超出了视力的范围，没有保存。" + typedvalues::acuityRange(notation) +
+               "请改正这一格后再保存。";
+    };
+    const struct Case {
+        const char* how;
+        std::function<void(int)> switchTo;
+        int from;
+        const char* typed;
+        const char* gradeBefore;
+        int to;
+        const char* gradeAfter;
+        QString told;        // for both save buttons; nothing stored
+        const char* listed;  // 筛查结果 of the row stored, when nothing is told
+    } cases[] = {
+        {"设置视力标准", onTheSetupPage, 0, "4.3", "视力异常", 1, "", notStored("右眼视力", "4.3", 1), nullptr},
+        {"设置视力标准", onTheSetupPage, 0, "5.3", "视力正常", 1, "", notStored("右眼视力", "5.3", 1), nullptr},
+        {"设置视力标准", onTheSetupPage, 1, "1.0", "视力正常", 0, "视力异常", {}, "异常"},
+        {"another window", inAnotherWindow, 0, "4.3", "视力异常", 1, "", notStored("右眼视力", "4.3", 1), nullptr},
+    };
+    testsupport::SeenTable seen("5岁1个月, 右眼视力 typed, the notation switched, then 仅保存 and 保存并显示报告",
+                                {"switched on", "typed in", "typed", "自动评价", "switched to", "自动评价 after",
+                                 "said", "stored in sj", "筛查结果"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.how << " " << c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        st().slModel = c.from;
+        emptyCell(w.FGrid, 1, 2);
+        typeIntoCell(w.FGrid, 1, 2, typed);
+        windowinput::pressKey(Qt::Key_Return);
+        ASSERT_EQ(w.FGrid->cellText(1, 3), c.gradeBefore);
+        ASSERT_NO_FATAL_FAILURE(c.switchTo(c.to));
+        ASSERT_EQ(st().slModel, c.to);
+        EXPECT_EQ(w.FGrid->cellText(1, 3), c.gradeAfter);
+        const qsizetype rows = sjColumn("id").size();
+        r.messages.clear();
+        windowinput::clickAt(w.cmdSave);
+        QString stored = "(no row)", listed;
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+            ASSERT_EQ(sjColumn("id").size(), rows + 1);
+            stored = sjColumn("iSmallId1").last();
+            EXPECT_EQ(stored, typed);
+            listed = w.gridH->cellText(rowOfId(w.gridH, sjColumn("id").last()), 17);
+            EXPECT_EQ(listed, c.listed);
+        } else {
+            windowinput::clickAt(w.cmdOK);
+            EXPECT_EQ(r.texts(), (QStringList{c.told, c.told}));
+            EXPECT_EQ(sjColumn("id").size(), rows);
+            EXPECT_TRUE(opened.isEmpty());
+            // The cell to mend is the current one, its value as typed.
+            EXPECT_EQ(std::make_pair(w.FGrid->currentRow(), w.FGrid->currentCol()), std::make_pair(1, 2));
+            EXPECT_EQ(w.FGrid->cellText(1, 2), typed);
+        }
+        seen.add({c.how, c.from == 0 ? "对数值" : "非对数值", typed, c.gradeBefore, c.to == 0 ? "对数值" : "非对数值",
+                  w.FGrid->cellText(1, 3), r.texts().join(u'|'), stored, listed});
+    }
+    // Mended in the notation in force, it is stored and listed.
+    ASSERT_EQ(st().slModel, 1);
+    r.messages.clear();
+    typeIntoCell(w.FGrid, 1, 2, "0.5");
+    windowinput::clickAt(w.cmdSave);
+    EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+    EXPECT_EQ(w.FGrid->cellText(1, 3), "视力异常");
+    EXPECT_EQ(sjColumn("iSmallId1").last(), "0.5");
+    EXPECT_EQ(w.gridH->cellText(rowOfId(w.gridH, sjColumn("id").last()), 17), "异常");
+
+    // "更新行" holds a row to the notation in force as well: a five-point
+    // acuity of a row stored before is named, and nothing is stored until
+    // it is mended.
+    addWalkIn("O1", "早先", QDate::currentDate(), {"5.0", "4.3"});
+    windowinput::clickAt(w.cmdSearch);
+    int row = rowOf(w.gridH, "早先");
+    ASSERT_GT(row, 0);
+    r.messages.clear();
+    typeIntoCell(w.gridH, row, 9, "1.0");
+    windowinput::clickAt(w.cmdUpdate);
+    EXPECT_EQ(r.texts(), QStringList{notStored("左眼视力", "4.3", 1)});
+    EXPECT_EQ(std::make_pair(w.gridH->currentRow(), w.gridH->currentCol()), std::make_pair(row, 10));
+    EXPECT_EQ(localScalar("select iSmallId1||'|'||iSmallId2 from sj where sName='早先'"), "5.0|4.3");
+    typeIntoCell(w.gridH, row, 10, "0.8");
+    windowinput::clickAt(w.cmdUpdate);
+    EXPECT_EQ(r.texts().mid(1), QStringList{"更新成功！"});
+    EXPECT_EQ(localScalar("select iSmallId1||'|'||iSmallId2 from sj where sName='早先'"), "1.0|0.8");
 }
 
 // A grade stands only beside the value it grades: an emptied value takes its
