@@ -79,6 +79,10 @@ QStringList optionNames(const healthSmallItem& item) {
     return names;
 }
 
+// The birthday the block starts with, and goes back to when a child leaves
+// it: four days before today (the picker holds no empty date).
+QDate startBirthday() { return QDate::currentDate().addDays(-4); }
+
 }  // namespace
 
 frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
@@ -193,6 +197,7 @@ frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
     resize(std::max(width(), frameP->x() + right + common::twipsToPx(135 + 300)), height());
 
     connect(cmdSearchNo, &QToolButton::clicked, this, [this] { cmdSearchNo_Click(); });
+    connect(txtNo, &QLineEdit::textChanged, this, [this] { cardNumberChanged(); });
     connect(dtBirthday, &QDateEdit::dateChanged, this, [this] { datesChanged(); });
     connect(dtCheckDate, &QDateEdit::dateChanged, this, [this] { datesChanged(); });
     connect(FGrid, &platform::Grid::currentCellChanged, this, [this](int r, int c) { fGridEnterCell(r, c); });
@@ -226,7 +231,7 @@ void frmSJ::Form_Load() {
     cmbSex->setEditText(QString());
 
     dtCheckDate->setDate(today);
-    dtBirthday->setDate(today.addDays(-4));
+    dtBirthday->setDate(startBirthday());
     gradedIn_ = state().slModel;
 
     FGrid->setRows(9);
@@ -386,21 +391,53 @@ void frmSJ::followNotation() {
 void frmSJ::cmdSearchNo_Click() { common::showChildPicker(QStringLiteral("frmSJ"), *this, this); }
 
 void frmSJ::takeChild(const common::PickedChild& child) {
+    fillingChild_ = true;
     txtName->setText(child.sName);
     cmbSex->setEditText(child.sex);
     if (child.birthday.isValid())
         dtBirthday->setDate(child.birthday);
     txtNo->setText(child.sNo);
     txtTel->setText(child.sTel);
+    fillingChild_ = false;
+    shownChild_ = ShownChild{child.sNo, std::nullopt, std::nullopt};
     setAge();
 }
 
 void frmSJ::clearChild() {
+    fillingChild_ = true;
     txtName->clear();
     cmbSex->setEditText(QString());
     // The date picker holds no empty date: it keeps its date.
     txtNo->clear();
     txtTel->clear();
+    fillingChild_ = false;
+    shownChild_.reset();
+    setAge();
+}
+
+void frmSJ::cardNumberChanged() {
+    // A number typed over (or cleared from) that of the child shown belongs
+    // to no child yet: the block never shows one child's name, sex and
+    // birthday beside another's number, and no save stores such a mix.
+    // Leaving the box then looks the new number up.
+    if (fillingChild_ || !shownChild_ || txtNo->text() == shownChild_->no)
+        return;
+    leaveChild();
+}
+
+void frmSJ::leaveChild() {
+    const ShownChild left = *shownChild_;
+    shownChild_.reset();
+    txtName->clear();
+    cmbSex->setEditText(QString());
+    txtTel->clear();
+    // A kindergarten or class typed after the child came stays: it is the
+    // nurse's, not the child's.
+    if (left.school && cmbSchool->currentText() == *left.school)
+        cmbSchool->setEditText(QString());
+    if (left.klass && cmbClass->currentText() == *left.klass)
+        cmbClass->setEditText(QString());
+    dtBirthday->setDate(startBirthday());
     setAge();
 }
 

@@ -110,6 +110,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The child that the picker or the look-up put into the block, by the
+    // card number it came with, and the kindergarten and class it brought
+    // (none when it brought none).
+    struct ShownChild {
+        QString no;
+        std::optional<QString> school;
+        std::optional<QString> klass;
+    };
+
     // Either date changed: the age, and the grades of the values typed.
     void datesChanged();
     // Every value graded again by the dates and the notation in force.
@@ -122,6 +131,10 @@ private:
     // every value against the notation in force; false when anything was
     // refused (said), and nothing may be stored.
     bool commitEntries();
+    // The card number is no longer that of the child shown: that child's
+    // data leaves the block.
+    void cardNumberChanged();
+    void leaveChild();
     // Adds the window's screening as a new row of sj and searches the history
     // again; the new row's id, or 0 when nothing was stored (after reporting).
     qint64 saveGrid();
@@ -132,6 +145,9 @@ private:
     // naming the cell it stands in; nothing when the value may be stored.
     static std::optional<QString> storeRefusal(const QString& cell, int itemId, const QString& value);
 
+    std::optional<ShownChild> shownChild_;
+    // Set while the picker or the look-up writes the child block.
+    bool fillingChild_ = false;
     // The notation the grades on screen were given in.
     int gradedIn_ = 0;
 };

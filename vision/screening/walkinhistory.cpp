@@ -320,7 +320,9 @@ void frmSJ::txtNo_LostFocus() {
     if (!txtName->text().isEmpty())
         return;
     VisionState& st = state();
+    // The block then shows the child of this number, with what it brought.
     auto fill = [this](platform::Recordset& rs, bool fromRegister) {
+        ShownChild child{txtNo->text(), std::nullopt, std::nullopt};
         txtName->setText(rs.field(QStringLiteral("sName")).toString());
         cmbSex->setEditText(common::sexText(QString::number(common::toInt(rs.field(QStringLiteral("iSex"))))));
         const QDate born = common::parseDateText(rs.field(QStringLiteral("dBirthday")).toString());
@@ -328,11 +330,14 @@ void frmSJ::txtNo_LostFocus() {
             dtBirthday->setDate(born);
         if (fromRegister) {
             txtTel->setText(rs.field(QStringLiteral("sTel")).toString());
-            cmbSchool->setEditText(rs.field(QStringLiteral("sCMB2")).toString());
+            child.school = rs.field(QStringLiteral("sCMB2")).toString();
         } else {
-            cmbSchool->setEditText(rs.field(QStringLiteral("sSchool")).toString());
-            cmbClass->setEditText(rs.field(QStringLiteral("sClass")).toString());
+            child.school = rs.field(QStringLiteral("sSchool")).toString();
+            child.klass = rs.field(QStringLiteral("sClass")).toString();
+            cmbClass->setEditText(*child.klass);
         }
+        cmbSchool->setEditText(*child.school);
+        shownChild_ = child;
     };
     try {
         st.lastSql = QStringLiteral("select sName,iSex,sTel,dBirthday,sCMB2 from childsjtab where id<>0 and sNo=?");

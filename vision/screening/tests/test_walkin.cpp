@@ -883,12 +883,9 @@ TEST_F(WalkIn, TheCardNumberFillsTheChildFromTheRegisterThenFromEarlierRecords) 
     EXPECT_EQ(w.cmbSchool->currentText(), "红星幼儿园");
     EXPECT_EQ(w.cmbClass->currentText(), "原班级");
     EXPECT_FALSE(w.txtAge->text().startsWith("0岁"));
-    // A name already typed: the block stays.
+    // A register row without a name: the earlier walk-in record fills it, the
+    // telephone kept. The number typed over 王小明's took his data away first.
     w.txtNo->setText("R2");
-    w.txtNo_LostFocus();
-    EXPECT_EQ(w.txtName->text(), "王小明");
-    // A register row without a name: the earlier walk-in record fills it, the telephone kept.
-    w.txtName->clear();
     w.txtNo_LostFocus();
     EXPECT_EQ(w.txtName->text(), "李四");
     EXPECT_EQ(w.cmbSex->currentText(), "女");
@@ -897,16 +894,22 @@ TEST_F(WalkIn, TheCardNumberFillsTheChildFromTheRegisterThenFromEarlierRecords) 
     EXPECT_EQ(w.cmbSchool->currentText(), "绿洲幼儿园");
     EXPECT_EQ(w.cmbClass->currentText(), "小一班");
     // An empty card number is looked up like any other.
-    w.txtName->clear();
     w.txtNo->clear();
     w.txtNo_LostFocus();
     EXPECT_EQ(w.txtName->text(), "无卡号");
-    // Unknown: nothing changes.
-    w.txtName->clear();
+    // Unknown: the block keeps nothing of the child before, and nothing fills it.
     w.txtNo->setText("nope");
     w.txtNo_LostFocus();
     EXPECT_TRUE(w.txtName->text().isEmpty());
+    EXPECT_TRUE(w.cmbClass->currentText().isEmpty());
+    // A name typed by hand, no child looked up: the block stays as typed.
+    w.txtName->setText("手写");
+    w.cmbClass->setEditText("托班");
+    w.txtNo->setText("R1");
+    w.txtNo_LostFocus();
+    EXPECT_EQ(w.txtName->text(), "手写");
     EXPECT_EQ(w.cmbClass->currentText(), "托班");
+    EXPECT_TRUE(w.txtTel->text().isEmpty());
 }
 
 TEST_F(WalkIn, ThePickerSearchesChoosesClearsAndRegistersAChildWithACameraPhoto) {
@@ -1526,6 +1529,100 @@ TEST_F(WalkIn, AGradeStandsOnlyBesideTheValueItGrades) {
     EXPECT_EQ(localScalar("select sName||'|'||iSmallId1||'|'||iSmallId2||'|'||iSmallId3||'|'||iSmallId5 from sj"),
               "乙童||5.0||");
     EXPECT_EQ(w.gridH->cellText(rowOf(w.gridH, "乙童"), 17), "正常");
+}
+
+// The child block follows its card number: a number typed over that of a
+// child the look-up or the picker put there takes that child's data out of
+// the block at once, and leaving the box looks the new number up, as
+// leaving it always does. The Enter key and the 刷卡 button leave the box
+// where it is: the block stays without a child until it is left, which the
+// click on "仅保存" does. A name typed by hand is no child looked up: a
+// number typed then leaves it, as it always did. (Before, the old child's
+// name, sex and birthday stayed beside the new number and were stored so.)
+TEST_F(WalkIn, TheChildBlockFollowsItsCardNumber) {
+    addChild("R1", "王小明", "2021-06-07", 1, "5551234", "红星幼儿园");
+    addChild("R3", "李红", "2019-03-04", 0, "5553333", "蓝天幼儿园");
+    frmSJ& w = startOnScreen();
+    const QString start = ymd(QDate::currentDate().addDays(-4));
+    ScriptedResponder r;
+    const auto numberTyped = [&](const QString& no) {
+        windowinput::clickAt(w.txtNo);
+        ASSERT_TRUE(w.txtNo->hasFocus());
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_A, Qt::ControlModifier);
+        windowinput::typeKeys(no);
+    };
+    const std::function<void()> tab = [] { windowinput::pressKey(Qt::Key_Tab); };
+    const std::function<void()> enter = [] { windowinput::pressKey(Qt::Key_Return); };
+    const std::function<void()> cardButton = [&] { windowinput::clickAt(w.cmdSKNo); };
+    const std::function<void()> byLookUp = [&] {
+        numberTyped("R1");
+        tab();
+    };
+    const std::function<void()> byPicker = [&] {
+        r.onDialog([](QDialog* d) {
+            auto* p = dynamic_cast<common::frmSelUser*>(d);
+            ASSERT_TRUE(p);
+            testsupport::typeInto(p->txtNo, "R1");
+            testsupport::clickOn(p->cmdSearch);
+            testsupport::clickCellInWindow(*p->gridChild, 1, 2);
+            testsupport::clickOn(p->cmdOK);
+        });
+        windowinput::clickAt(w.cmdSearchNo);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    };
+    const std::function<void()> byHand = [&] {
+        windowinput::clickAt(w.txtName);
+        windowinput::typeKeys("Shou");
+    };
+    const auto block = [&] {
+        return QStringList{w.txtNo->text(), w.txtName->text(), w.cmbSex->currentText(), ymd(w.dtBirthday->date()),
+                           w.txtTel->text(), w.cmbSchool->currentText()};
+    };
+    const QStringList noChild{"", "", start, "", ""};
+    const QStringList r3{"李红", "女", "2019-03-04", "5553333", "蓝天幼儿园"};
+    const struct Case {
+        const char* shownBy;
+        const std::function<void()>& show;
+        const char* no;
+        const char* way;
+        const std::function<void()>& leave;
+        QStringList shown;   // after the way: number, name, sex, birthday, telephone, kindergarten
+        QString stored;      // by 仅保存: sNo|sName|iSex|dBirthday|sSchool
+    } cases[] = {
+        {"the look-up", byLookUp, "R3", "Tab", tab, QStringList{"R3"} + r3, "R3|李红|0|2019-03-04|蓝天幼儿园"},
+        {"the look-up", byLookUp, "R3", "Enter", enter, QStringList{"R3"} + noChild, "R3|李红|0|2019-03-04|蓝天幼儿园"},
+        {"the look-up", byLookUp, "R3", "刷卡", cardButton, QStringList{"R3"} + noChild,
+         "R3|李红|0|2019-03-04|蓝天幼儿园"},
+        {"the look-up", byLookUp, "X9", "Tab", tab, QStringList{"X9"} + noChild, "X9||0|" + start + "|"},
+        {"the picker", byPicker, "R3", "Tab", tab, QStringList{"R3"} + r3, "R3|李红|0|2019-03-04|蓝天幼儿园"},
+        {"the picker", byPicker, "X9", "刷卡", cardButton, QStringList{"X9"} + noChild,
+         "X9||0|" + start + "|"},
+        {"a name typed by hand", byHand, "R1", "Tab", tab, QStringList{"R1", "Shou", "", start, "", ""},
+         "R1|Shou|0|" + start + "|"},
+    };
+    testsupport::SeenTable seen("儿童编号 typed over the child block's, then 仅保存",
+                                {"child by", "shown", "typed", "then", "block: 编号|姓名|性别|出生日期|电话|托幼机构",
+                                 "stored by 仅保存"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.shownBy << " " << c.no << " " << c.way);
+        w.clearChild();
+        w.cmbSchool->setEditText("");
+        w.dtBirthday->setDate(QDate::currentDate().addDays(-4));
+        ASSERT_NO_FATAL_FAILURE(c.show());
+        const QStringList shown = block();
+        numberTyped(QString::fromUtf8(c.no));
+        c.leave();
+        EXPECT_EQ(block(), c.shown);
+        const QStringList after = block();
+        r.messages.clear();
+        windowinput::clickAt(w.cmdSave);
+        EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+        const QString stored = localScalar("select sNo||'|'||sName||'|'||iSex||'|'||dBirthday||'|'||sSchool from sj "
+                                           "order by id desc limit 1");
+        EXPECT_EQ(stored, c.stored);
+        seen.add({c.shownBy, shown.join(u'|'), QString::fromUtf8(c.no), c.way, after.join(u'|'), stored});
+    }
 }
 
 }  // namespace
