@@ -79,6 +79,10 @@ QStringList optionNames(const healthSmallItem& item) {
     return names;
 }
 
+// The birthday the block starts with, and goes back to when a child leaves
+// it: four days before today (the picker holds no empty date).
+QDate startBirthday() { return QDate::currentDate().addDays(-4); }
+
 }  // namespace
 
 frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
@@ -193,6 +197,7 @@ frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
     resize(std::max(width(), frameP->x() + right + common::twipsToPx(135 + 300)), height());
 
     connect(cmdSearchNo, &QToolButton::clicked, this, [this] { cmdSearchNo_Click(); });
+    connect(txtNo, &QLineEdit::textChanged, this, [this] { cardNumberChanged(); });
     connect(dtBirthday, &QDateEdit::dateChanged, this, [this] { datesChanged(); });
     connect(dtCheckDate, &QDateEdit::dateChanged, this, [this] { datesChanged(); });
     connect(FGrid, &platform::Grid::currentCellChanged, this, [this](int r, int c) { fGridEnterCell(r, c); });
@@ -226,7 +231,8 @@ void frmSJ::Form_Load() {
     cmbSex->setEditText(QString());
 
     dtCheckDate->setDate(today);
-    dtBirthday->setDate(today.addDays(-4));
+    dtBirthday->setDate(startBirthday());
+    gradedIn_ = state().slModel;
 
     FGrid->setRows(9);
     FGrid->setCols(5);
@@ -322,7 +328,8 @@ void frmSJ::setGrid(int nowrow, int iSmallId, const QString& sSmallName, const Q
         FGrid->setCellText(r, 1, sSmallName);
     if (!sValue.isEmpty())
         FGrid->setCellText(r, 2, sValue);
-    // An empty grade never clears the one shown: a deleted value keeps it.
+    // An empty grade leaves the one shown; the grading of a value writes
+    // its grade, an empty one too (fGridCellChanged).
     if (!sResult.isEmpty())
         FGrid->setCellText(r, 3, sResult);
     if (iSmallId >= 1) {
@@ -334,7 +341,9 @@ void frmSJ::setGrid(int nowrow, int iSmallId, const QString& sSmallName, const Q
 }
 
 QString frmSJ::gridChange(int iSmallId, const QString& value, const QDate& dBirthday, const QDate& dCheckTime) const {
-    if (value.isEmpty())
+    // A value that the notation in force cannot hold has no grade in it
+    // (4.3 typed in the five-point notation reads 正常 in the decimal one).
+    if (value.isEmpty() || valueRefusal(iSmallId, value, state().slModel))
         return {};
     const common::AgeArray age =
         common::ageYearsMonths(dBirthday.toString(QStringLiteral("yyyy-MM-dd")), dCheckTime);
@@ -365,28 +374,70 @@ void frmSJ::datesChanged() {
     // The report and the history grade the stored values by the age at the
     // check date: the grades on screen follow the dates, so that what the
     // nurse reads is what is stored, printed and listed.
+    gradeValuesAgain();
+}
+
+void frmSJ::gradeValuesAgain() {
+    gradedIn_ = state().slModel;
     for (int r = 1; r < FGrid->rows(); ++r)
         fGridCellChanged(r, 2);
+}
+
+void frmSJ::followNotation() {
+    if (state().slModel != gradedIn_)
+        gradeValuesAgain();
 }
 
 void frmSJ::cmdSearchNo_Click() { common::showChildPicker(QStringLiteral("frmSJ"), *this, this); }
 
 void frmSJ::takeChild(const common::PickedChild& child) {
+    fillingChild_ = true;
     txtName->setText(child.sName);
     cmbSex->setEditText(child.sex);
     if (child.birthday.isValid())
         dtBirthday->setDate(child.birthday);
     txtNo->setText(child.sNo);
     txtTel->setText(child.sTel);
+    fillingChild_ = false;
+    shownChild_ = ShownChild{child.sNo, std::nullopt, std::nullopt};
     setAge();
 }
 
 void frmSJ::clearChild() {
+    fillingChild_ = true;
     txtName->clear();
     cmbSex->setEditText(QString());
     // The date picker holds no empty date: it keeps its date.
     txtNo->clear();
     txtTel->clear();
+    fillingChild_ = false;
+    shownChild_.reset();
+    setAge();
+}
+
+void frmSJ::cardNumberChanged() {
+    // A number typed over (or cleared from) that of the child shown belongs
+    // to no child yet: the block never shows one child's name, sex and
+    // birthday beside another's number, and no save stores such a mix.
+    // Leaving the box then looks the new number up.
+    if (fillingChild_ || !shownChild_ || txtNo->text() == shownChild_->no)
+        return;
+    leaveChild();
+}
+
+void frmSJ::leaveChild() {
+    const ShownChild left = *shownChild_;
+    shownChild_.reset();
+    txtName->clear();
+    cmbSex->setEditText(QString());
+    txtTel->clear();
+    // A kindergarten or class typed after the child came stays: it is the
+    // nurse's, not the child's.
+    if (left.school && cmbSchool->currentText() == *left.school)
+        cmbSchool->setEditText(QString());
+    if (left.klass && cmbClass->currentText() == *left.klass)
+        cmbClass->setEditText(QString());
+    dtBirthday->setDate(startBirthday());
     setAge();
 }
 
@@ -412,16 +463,44 @@ void frmSJ::fGridComboDropDown(int row, int col) {
 void frmSJ::fGridCellChanged(int row, int col) {
     if (col != 2 || row < 1)
         return;
+    followNotation();
     const int id = common::toInt(FGrid->cellText(row, 4));
     const QString result = gridChange(id, FGrid->cellText(row, 2), dtBirthday->date(), dtCheckDate->date());
-    setGrid(row + 1, 0, QString(), QString(), result);
+    // A grade stands only beside the value it grades: an emptied value, or
+    // one the notation cannot hold, leaves its row without one (setGrid
+    // keeps the grade shown when it is handed none).
+    FGrid->setCellText(row, 3, result);
+}
+
+std::optional<QString> frmSJ::storeRefusal(const QString& cell, int itemId, const QString& value) {
+    std::optional<QString> why = valueRefusal(itemId, value, state().slModel);
+    if (!why)
+        return std::nullopt;
+    // The value is in its cell (the cell took it in the notation of the
+    // moment it was typed): what is said is that it was not stored.
+    why->replace(QStringLiteral("没有填入"), QStringLiteral("没有保存"));
+    return cell + QStringLiteral("：") + *why + QStringLiteral("请改正这一格后再保存。");
 }
 
 bool frmSJ::commitEntries() {
     // A date typed that is no date is not stored as the one shown, and a
     // value still in the cell editor counts as typed; one either refused
     // stops the save.
-    return platform::ui::commitForSave(this);
+    if (!platform::ui::commitForSave(this))
+        return false;
+    // A value is stored only as one its notation holds: the notation may
+    // have changed since it was typed. The first cell to mend is named and
+    // made current.
+    followNotation();
+    for (int r = 1; r < FGrid->rows(); ++r) {
+        const int id = common::toInt(FGrid->cellText(r, 4));
+        if (const auto why = storeRefusal(FGrid->cellText(r, 1), id, FGrid->cellText(r, 2))) {
+            FGrid->setCurrentCell(r, 2);
+            platform::ui::message(*why);
+            return false;
+        }
+    }
+    return true;
 }
 
 qint64 frmSJ::saveGrid() {
@@ -485,6 +564,7 @@ void frmSJ::cmdSetup_Click() {
         return;
     state().pageHtml = page;
     showReport(page, false, this);
+    followNotation();
 }
 
 void frmSJ::cmdBaoBiao_Click() { openBlankRegisterForm(); }
@@ -499,6 +579,13 @@ void frmSJ::resizeEvent(QResizeEvent* e) {
 void frmSJ::closeEvent(QCloseEvent* e) {
     e->accept();
     platform::ui::endProgram();
+}
+
+void frmSJ::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // Back from a window where the notation may have been changed.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        followNotation();
 }
 
 bool frmSJ::eventFilter(QObject* watched, QEvent* e) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -104,20 +106,50 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The child that the picker or the look-up put into the block, by the
+    // card number it came with, and the kindergarten and class it brought
+    // (none when it brought none).
+    struct ShownChild {
+        QString no;
+        std::optional<QString> school;
+        std::optional<QString> klass;
+    };
+
     // Either date changed: the age, and the grades of the values typed.
     void datesChanged();
-    // Commits what is being typed into the dates and the grid; false when
-    // either refused it (said), and nothing may be stored.
+    // Every value graded again by the dates and the notation in force.
+    void gradeValuesAgain();
+    // The grades on screen are those of the notation in force: after it was
+    // changed (on this window's notation page or another window's), the
+    // values are graded again.
+    void followNotation();
+    // Commits what is being typed into the dates and the grid and checks
+    // every value against the notation in force; false when anything was
+    // refused (said), and nothing may be stored.
     bool commitEntries();
+    // The card number is no longer that of the child shown: that child's
+    // data leaves the block.
+    void cardNumberChanged();
+    void leaveChild();
     // Adds the window's screening as a new row of sj and searches the history
     // again; the new row's id, or 0 when nothing was stored (after reporting).
     qint64 saveGrid();
     // The selected history row when it is a record row, else 0.
     int selectedHistoryRow() const;
     void fillSchoolAndClassLists();
+    // What a save says of a value that the notation in force cannot hold,
+    // naming the cell it stands in; nothing when the value may be stored.
+    static std::optional<QString> storeRefusal(const QString& cell, int itemId, const QString& value);
+
+    std::optional<ShownChild> shownChild_;
+    // Set while the picker or the look-up writes the child block.
+    bool fillingChild_ = false;
+    // The notation the grades on screen were given in.
+    int gradedIn_ = 0;
 };
 
 // The window, made and shown the first time (maximised), raised after.

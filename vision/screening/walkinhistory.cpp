@@ -261,12 +261,23 @@ void frmSJ::cmdUpdate_Click() {
         platform::ui::message(QStringLiteral("出生日期格式错误！"));
         return;
     }
+    // The values are stored as the entry window stores them, in one
+    // spelling that every grader reads alike, and only as values the
+    // notation in force holds.
+    for (int k = 0; k < 6; ++k) {
+        const int c = colFirstValue + k;
+        if (const auto why = storeRefusal(gridH->cellText(0, c), sjItems[k], gridH->cellText(r, c))) {
+            gridH->setCurrentCell(r, c);
+            platform::ui::message(*why);
+            return;
+        }
+    }
     const int sex = gridH->cellText(r, colSex).compare(QStringLiteral("男"), Qt::CaseInsensitive) == 0 ? 1 : 0;
     platform::Params p{gridH->cellText(r, colSchool), gridH->cellText(r, colClass), gridH->cellText(r, colNo),
                        gridH->cellText(r, colName),   storedDate(born),                 sex,
                        storedDate(checked)};
     for (int k = 0; k < 6; ++k)
-        p << gridH->cellText(r, colFirstValue + k);
+        p << storedItemValue(gridH->cellText(r, colFirstValue + k), sjItems[k]);
     p << eyePositionValue(148, gridH->cellText(r, colEyeRight)) << eyePositionValue(147, gridH->cellText(r, colEyeLeft))
       << id;
     try {
@@ -309,7 +320,9 @@ void frmSJ::txtNo_LostFocus() {
     if (!txtName->text().isEmpty())
         return;
     VisionState& st = state();
+    // The block then shows the child of this number, with what it brought.
     auto fill = [this](platform::Recordset& rs, bool fromRegister) {
+        ShownChild child{txtNo->text(), std::nullopt, std::nullopt};
         txtName->setText(rs.field(QStringLiteral("sName")).toString());
         cmbSex->setEditText(common::sexText(QString::number(common::toInt(rs.field(QStringLiteral("iSex"))))));
         const QDate born = common::parseDateText(rs.field(QStringLiteral("dBirthday")).toString());
@@ -317,11 +330,14 @@ void frmSJ::txtNo_LostFocus() {
             dtBirthday->setDate(born);
         if (fromRegister) {
             txtTel->setText(rs.field(QStringLiteral("sTel")).toString());
-            cmbSchool->setEditText(rs.field(QStringLiteral("sCMB2")).toString());
+            child.school = rs.field(QStringLiteral("sCMB2")).toString();
         } else {
-            cmbSchool->setEditText(rs.field(QStringLiteral("sSchool")).toString());
-            cmbClass->setEditText(rs.field(QStringLiteral("sClass")).toString());
+            child.school = rs.field(QStringLiteral("sSchool")).toString();
+            child.klass = rs.field(QStringLiteral("sClass")).toString();
+            cmbClass->setEditText(*child.klass);
         }
+        cmbSchool->setEditText(*child.school);
+        shownChild_ = child;
     };
     try {
         st.lastSql = QStringLiteral("select sName,iSex,sTel,dBirthday,sCMB2 from childsjtab where id<>0 and sNo=?");

@@ -14,7 +14,9 @@
 #include "testsupport/errorwindow.h"
 #include "testsupport/gridkeys.h"
 #include "testsupport/seentable.h"
+#include "testsupport/windowkeys.h"
 #include "vision/core/frmMain.h"
+#include "vision/core/frmWEB_C.h"
 #include "vision/core/localtables.h"
 #include "vision/core/modMain.h"
 #include "vision/reports/summaries.h"
@@ -100,6 +102,17 @@ protected:
         return *w;
     }
 
+    // The start-up, the window active at 1600 x 1000 pixels: the history's
+    // buttons on the window, as on a screen of that size.
+    frmSJ& startOnScreen() {
+        frmSJ& w = start();
+        w.showNormal();
+        w.resize(1600, 1000);
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        return w;
+    }
+
     void addWalkIn(const QString& no, const QString& name, const QDate& checked, const QStringList& values = {},
                    const QString& school = "阳光幼儿园", const QString& klass = "大一班", int sex = 1,
                    const QDate& born = QDate(2020, 3, 1)) {
@@ -131,6 +144,24 @@ protected:
         }
         g->commitEditor();
     }
+    // Keys typed into a cell after a click on it, a click on a locked cell
+    // of its row first (so that the cell's own click makes it current, and
+    // the keys open its editor); the editor stays open.
+    static void typeIntoCell(Grid* g, int r, int c, const QString& text) {
+        windowinput::clickCell(*g, r, g->isColumnLocked(1) ? 1 : 8);
+        windowinput::clickCell(*g, r, c);
+        windowinput::typeKeys(text);
+    }
+    // A cell emptied by keys: its editor opened with F2, all of its text
+    // chosen and deleted, Enter.
+    static void emptyCell(Grid* g, int r, int c) {
+        windowinput::clickCell(*g, r, g->isColumnLocked(1) ? 1 : 8);
+        windowinput::clickCell(*g, r, c);
+        windowinput::pressKey(Qt::Key_F2);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_A, Qt::ControlModifier);
+        windowinput::pressKey(Qt::Key_Backspace);
+        windowinput::pressKey(Qt::Key_Return);
+    }
     static QStringList column(const Grid* g, int c) {
         QStringList out;
         for (int r = 1; r < g->rows(); ++r)
@@ -144,6 +175,12 @@ protected:
         for (; !rs.eof(); rs.moveNext())
             out << rs.field(0).toString();
         return out;
+    }
+    static int rowOfId(const Grid* g, const QString& id) {
+        for (int r = 1; r < g->rows(); ++r)
+            if (g->cellTag(r, 0) == id)
+                return r;
+        return 0;
     }
     static int rowOf(const Grid* g, const QString& name) {
         for (int r = 1; r < g->rows(); ++r)
@@ -250,9 +287,9 @@ TEST_F(WalkIn, ValuesAreGradedAsTypedAndAgainByTheAgeTheDatesGive) {
     EXPECT_EQ(w.FGrid->cellText(1, 3), "视力低常");  // graded again
     type(w.FGrid, 2, 2, "4.8");
     EXPECT_EQ(w.FGrid->cellText(2, 3), "视力低常");
-    // A deleted value keeps the grade it had.
+    // A deleted value takes its grade with it.
     type(w.FGrid, 2, 2, "");
-    EXPECT_EQ(w.FGrid->cellText(2, 3), "视力低常");
+    EXPECT_EQ(w.FGrid->cellText(2, 3), "");
     w.dtBirthday->setDate(today.addYears(-3));
     type(w.FGrid, 2, 2, "4.8");
     EXPECT_EQ(w.FGrid->cellText(2, 3), "视力正常");
@@ -282,12 +319,7 @@ TEST_F(WalkIn, ValuesAreGradedAsTypedAndAgainByTheAgeTheDatesGive) {
 // a message naming it, the cell and its grade as they were, nothing stored.
 TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
     using namespace typedvalues;
-    frmSJ& w = start();
-    // The history's buttons on the window, as on a screen of 1600 pixels.
-    w.showNormal();
-    w.resize(1600, 1000);
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    frmSJ& w = startOnScreen();
     ASSERT_GE(w.width(), 1600);
     w.txtName->setText("王小");
     w.dtBirthday->setDate(QDate::currentDate().addYears(-5).addMonths(-1));
@@ -307,9 +339,7 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
         w.FGrid->setCellText(c.row, 2, was);
         w.FGrid->setCellText(c.row, 3, wasGrade);
         r.messages.clear();
-        windowinput::clickCell(*w.FGrid, c.row, 1);
-        windowinput::clickCell(*w.FGrid, c.row, 2);
-        windowinput::typeKeys(typed);
+        typeIntoCell(w.FGrid, c.row, 2, typed);
         ASSERT_NE(w.FGrid->editor(), nullptr);
         windowinput::clickAt(w.cmdSave);
         QTest::qWait(50);
@@ -350,9 +380,7 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
     // The history takes what the entry grid takes.
     r.messages.clear();
     ASSERT_GE(w.gridH->rows(), 2);
-    windowinput::clickCell(*w.gridH, 1, 5);
-    windowinput::clickCell(*w.gridH, 1, 9);
-    windowinput::typeKeys("4,3");
+    typeIntoCell(w.gridH, 1, 9, "4,3");
     windowinput::clickAt(w.cmdUpdate);
     QTest::qWait(50);
     EXPECT_EQ(r.texts(), QStringList{typedvalues::notAnAcuity("4,3", 0)});
@@ -360,7 +388,8 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
     windowinput::typeKeys("-1.25D");
     windowinput::clickAt(w.cmdUpdate);
     EXPECT_EQ(r.texts().mid(1), QStringList{"更新成功！"});
-    EXPECT_EQ(localScalar("select group_concat(iSmallId3, '|') from sj where iSmallId3='-1.25d'"), "-1.25d");
+    // In the spelling the entry window stores.
+    EXPECT_EQ(localScalar("select group_concat(iSmallId3, '|') from sj where iSmallId3 like '-1.25%'"), "-1.25d");
 }
 
 // The grades on screen are the grades of the age the dates give, as the
@@ -372,11 +401,7 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
 // positions of a row. What the cells show is what "仅保存" and "更新行" store.
 TEST_F(WalkIn, ListCellsTakeTheirItemFromTheKeyboard) {
     testsupport::QtWarnings warnings;
-    frmSJ& w = start();
-    w.showNormal();
-    w.resize(1600, 1000);
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    frmSJ& w = startOnScreen();
     w.txtName->setText("键盘");
     ScriptedResponder r;
     struct Case {
@@ -485,10 +510,7 @@ TEST_F(WalkIn, TheGradesOnScreenFollowTheDatesAsTheStoredAndPrintedGradesDo) {
         EXPECT_EQ(lines.value(acuityAt + 1), step.acuityTicks);
         EXPECT_EQ(lines.value(refractionAt + 1), step.refractionTicks);
         const QString id = sjColumn("id").last();
-        int listed = 0;
-        for (int row = 1; row < w.gridH->rows(); ++row)
-            if (w.gridH->cellTag(row, 0) == id)
-                listed = row;
+        const int listed = rowOfId(w.gridH, id);
         ASSERT_GT(listed, 0);
         EXPECT_EQ(w.gridH->cellText(listed, 8), step.age);
         EXPECT_EQ(w.gridH->cellText(listed, 17), step.verdict);
@@ -861,12 +883,9 @@ TEST_F(WalkIn, TheCardNumberFillsTheChildFromTheRegisterThenFromEarlierRecords) 
     EXPECT_EQ(w.cmbSchool->currentText(), "红星幼儿园");
     EXPECT_EQ(w.cmbClass->currentText(), "原班级");
     EXPECT_FALSE(w.txtAge->text().startsWith("0岁"));
-    // A name already typed: the block stays.
+    // A register row without a name: the earlier walk-in record fills it, the
+    // telephone kept. The number typed over 王小明's took his data away first.
     w.txtNo->setText("R2");
-    w.txtNo_LostFocus();
-    EXPECT_EQ(w.txtName->text(), "王小明");
-    // A register row without a name: the earlier walk-in record fills it, the telephone kept.
-    w.txtName->clear();
     w.txtNo_LostFocus();
     EXPECT_EQ(w.txtName->text(), "李四");
     EXPECT_EQ(w.cmbSex->currentText(), "女");
@@ -875,16 +894,22 @@ TEST_F(WalkIn, TheCardNumberFillsTheChildFromTheRegisterThenFromEarlierRecords) 
     EXPECT_EQ(w.cmbSchool->currentText(), "绿洲幼儿园");
     EXPECT_EQ(w.cmbClass->currentText(), "小一班");
     // An empty card number is looked up like any other.
-    w.txtName->clear();
     w.txtNo->clear();
     w.txtNo_LostFocus();
     EXPECT_EQ(w.txtName->text(), "无卡号");
-    // Unknown: nothing changes.
-    w.txtName->clear();
+    // Unknown: the block keeps nothing of the child before, and nothing fills it.
     w.txtNo->setText("nope");
     w.txtNo_LostFocus();
     EXPECT_TRUE(w.txtName->text().isEmpty());
+    EXPECT_TRUE(w.cmbClass->currentText().isEmpty());
+    // A name typed by hand, no child looked up: the block stays as typed.
+    w.txtName->setText("手写");
+    w.cmbClass->setEditText("托班");
+    w.txtNo->setText("R1");
+    w.txtNo_LostFocus();
+    EXPECT_EQ(w.txtName->text(), "手写");
     EXPECT_EQ(w.cmbClass->currentText(), "托班");
+    EXPECT_TRUE(w.txtTel->text().isEmpty());
 }
 
 TEST_F(WalkIn, ThePickerSearchesChoosesClearsAndRegistersAChildWithACameraPhoto) {
@@ -1080,7 +1105,8 @@ TEST_F(WalkIn, UpdatesAndDeletesOfHistoryRows) {
     ScriptedResponder r;
     int row = rowOf(w.gridH, "甲");
     ASSERT_GT(row, 0);
-    // Shown as stored; edited cells go back as typed, an eye never examined stays so.
+    // Shown as stored; edited cells go back as the entry window stores them,
+    // an eye never examined stays so.
     w.gridH->setCellText(row, 4, "A-1");
     w.gridH->setCellText(row, 6, "女");
     w.gridH->setCellText(row, 10, "４．６");
@@ -1090,7 +1116,7 @@ TEST_F(WalkIn, UpdatesAndDeletesOfHistoryRows) {
     EXPECT_EQ(r.texts().last(), "更新成功！");
     EXPECT_EQ(localScalar("select sNo||'|'||iSex||'|'||iSmallId2||'|'||iSmallId7||'|'||iSmallId8||'|'||dCheckDate"
                           " from sj where sName='甲'"),
-              "A-1|0|４．６||1|" + ymd(d));
+              "A-1|0|4.6||1|" + ymd(d));
     // Bad dates are refused, nothing stored.
     row = rowOf(w.gridH, "乙");
     w.gridH->setCellText(row, 1, "not a date");
@@ -1258,6 +1284,345 @@ TEST_F(WalkIn, TheNotationPageOpensInTheReportWindowWithoutItsExport) {
     // The blank register form goes to the desktop, silently.
     w.cmdBaoBiao->click();
     EXPECT_TRUE(opened.last().endsWith("/appWeb/baobiao.htm"));
+}
+
+// A value typed into the history and stored with "更新行" is stored as the
+// entry window stores it, so that its verdict is the one the same value
+// typed into the entry window gets. (Stored as typed, "４．３" read 0 to
+// every grader: 低常 / 定期随访 where 4.3 gives 异常 / 专科诊治.)
+TEST_F(WalkIn, TheHistoryStoresAValueAsTheEntryWindowStoresIt) {
+    const QDate born = QDate::currentDate().addYears(-5).addMonths(-1);
+    addWalkIn("H1", "历史", QDate::currentDate(), {}, "", "", 1, born);
+    frmSJ& w = startOnScreen();
+    w.txtName->setText("新录");
+    w.dtBirthday->setDate(born);
+    ScriptedResponder r;
+    const struct Case {
+        int row;  // of the entry grid; the history's column is 8 further
+        const char* typed;
+        const char* stored;
+        const char* verdict;
+        const char* advice;
+    } cases[] = {
+        {1, "４．３", "4.3", "异常", "专科诊治"}, {1, "4。3", "4.3", "异常", "专科诊治"},
+        {1, " 4.3", "4.3", "异常", "专科诊治"},   {1, "4.3 ", "4.3", "异常", "专科诊治"},
+        // A sphere without its cylinder is a suspect refraction to the report.
+        {3, "+1.50D", "+1.50d", "低常", "定期随访"}, {5, "－1.25Ｄ", "-1.25d", "低常", "定期随访"},
+    };
+    testsupport::SeenTable seen("5岁1个月, one value typed into 测量数据 then 仅保存, and into the history's row then 更新行",
+                                {"item", "typed", "仅保存 stored", "筛查结果", "综合医院建议", "更新行 stored",
+                                 "筛查结果", "综合医院建议", "said"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        const QString column = "iSmallId" + QString::number(c.row);
+        r.messages.clear();
+        // The entry window, the other values empty.
+        for (int row = 1; row <= 6; ++row)
+            w.FGrid->setCellText(row, 2, "");
+        typeIntoCell(w.FGrid, c.row, 2, typed);
+        windowinput::clickAt(w.cmdSave);
+        const QString id = sjColumn("id").last();
+        const QString entryStored = localScalar("select " + column + " from sj where id=?", {id});
+        const int entryRow = rowOfId(w.gridH, id);
+        ASSERT_GT(entryRow, 0);
+        const QStringList entry{entryStored, w.gridH->cellText(entryRow, 17), w.gridH->cellText(entryRow, 18)};
+        // The history's record of the same child, its values empty.
+        localExec("update sj set iSmallId1='',iSmallId2='',iSmallId3='',iSmallId4='',iSmallId5='',iSmallId6='' "
+                  "where sName='历史'");
+        windowinput::clickAt(w.cmdSearch);
+        int row = rowOf(w.gridH, "历史");
+        ASSERT_GT(row, 0);
+        typeIntoCell(w.gridH, row, 8 + c.row, typed);
+        windowinput::clickAt(w.cmdUpdate);
+        row = rowOf(w.gridH, "历史");
+        ASSERT_GT(row, 0);
+        const QStringList history{localScalar("select " + column + " from sj where sName='历史'"),
+                                  w.gridH->cellText(row, 17), w.gridH->cellText(row, 18)};
+        EXPECT_EQ(r.texts(), (QStringList{"保存成功！", "更新成功！"}));
+        EXPECT_EQ(entry, (QStringList{c.stored, c.verdict, c.advice}));
+        EXPECT_EQ(history, entry);
+        // The history shows what it stored.
+        EXPECT_EQ(w.gridH->cellText(row, 8 + c.row), c.stored);
+        seen.add(QStringList{w.FGrid->cellText(c.row, 1), typed} + entry + history + QStringList{r.texts().join(u'|')});
+    }
+}
+
+// A value is stored only as one the notation in force holds. Typed in one
+// notation and the notation switched on "设置视力标准" (or on another
+// window's page), it is graded again in the new one: a value that the new
+// notation cannot hold loses its grade, and both save buttons name its cell
+// and store nothing until it is mended. (Before, 4.3 typed in the
+// five-point notation was stored with "保存成功！" after the switch to the
+// decimal one, and listed 正常.)
+TEST_F(WalkIn, AValueItsNotationCannotHoldLosesItsGradeAndIsNeverStored) {
+    frmSJ& w = startOnScreen();
+    w.txtName->setText("标准");
+    w.dtBirthday->setDate(QDate::currentDate().addYears(-5).addMonths(-1));
+    ScriptedResponder r;
+    // As the nurse does it: the page of "设置视力标准", the notation chosen
+    // and 提交, the window closed.
+    const auto onTheSetupPage = [&](int notation) {
+        r.onDialog([&r, notation](QDialog* d) {
+            auto* page = qobject_cast<vision::frmWEB_C*>(d);
+            ASSERT_TRUE(page);
+            ASSERT_TRUE(browsertest::waitLoaded(*page->WebEdit));
+            ASSERT_TRUE(browsertest::waitUntil([&] { return page->boundIds().contains("updateSLModelOKID"); }));
+            const qsizetype before = r.texts().size();
+            ASSERT_TRUE(browsertest::typeInto(*page->WebEdit, "iSLModel", QString::number(notation)));
+            browsertest::userClick(*page->WebEdit, "updateSLModelOKID");
+            EXPECT_TRUE(browsertest::waitUntil([&] { return r.texts().size() > before; }));
+        });
+        windowinput::clickAt(w.cmdSetup);
+    };
+    // The store that a page window's notation page runs, while the start
+    // window is the active one; then back to the screening window.
+    const auto inAnotherWindow = [&](int notation) {
+        windowinput::clickAt(w.cmdMainMenu);
+        vision::frmMain* m = vision::startWindowIfAny();
+        ASSERT_TRUE(m);
+        m->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        vision::updateSLModel(notation);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    };
+    const auto notStored = [](const QString& cell, const QString& typed, int notation) {
+        return cell + "：“" + typed + "”超出了视力的范围，没有保存。" + typedvalues::acuityRange(notation) +
+               "请改正这一格后再保存。";
+    };
+    const struct Case {
+        const char* how;
+        std::function<void(int)> switchTo;
+        int from;
+        const char* typed;
+        const char* gradeBefore;
+        int to;
+        const char* gradeAfter;
+        QString told;        // for both save buttons; nothing stored
+        const char* listed;  // 筛查结果 of the row stored, when nothing is told
+    } cases[] = {
+        {"设置视力标准", onTheSetupPage, 0, "4.3", "视力异常", 1, "", notStored("右眼视力", "4.3", 1), nullptr},
+        {"设置视力标准", onTheSetupPage, 0, "5.3", "视力正常", 1, "", notStored("右眼视力", "5.3", 1), nullptr},
+        {"设置视力标准", onTheSetupPage, 1, "1.0", "视力正常", 0, "视力异常", {}, "异常"},
+        {"another window", inAnotherWindow, 0, "4.3", "视力异常", 1, "", notStored("右眼视力", "4.3", 1), nullptr},
+    };
+    testsupport::SeenTable seen("5岁1个月, 右眼视力 typed, the notation switched, then 仅保存 and 保存并显示报告",
+                                {"switched on", "typed in", "typed", "自动评价", "switched to", "自动评价 after",
+                                 "said", "stored in sj", "筛查结果"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.how << " " << c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        st().slModel = c.from;
+        emptyCell(w.FGrid, 1, 2);
+        typeIntoCell(w.FGrid, 1, 2, typed);
+        windowinput::pressKey(Qt::Key_Return);
+        ASSERT_EQ(w.FGrid->cellText(1, 3), c.gradeBefore);
+        ASSERT_NO_FATAL_FAILURE(c.switchTo(c.to));
+        ASSERT_EQ(st().slModel, c.to);
+        EXPECT_EQ(w.FGrid->cellText(1, 3), c.gradeAfter);
+        const qsizetype rows = sjColumn("id").size();
+        r.messages.clear();
+        windowinput::clickAt(w.cmdSave);
+        QString stored = "(no row)", listed;
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+            ASSERT_EQ(sjColumn("id").size(), rows + 1);
+            stored = sjColumn("iSmallId1").last();
+            EXPECT_EQ(stored, typed);
+            listed = w.gridH->cellText(rowOfId(w.gridH, sjColumn("id").last()), 17);
+            EXPECT_EQ(listed, c.listed);
+        } else {
+            windowinput::clickAt(w.cmdOK);
+            EXPECT_EQ(r.texts(), (QStringList{c.told, c.told}));
+            EXPECT_EQ(sjColumn("id").size(), rows);
+            EXPECT_TRUE(opened.isEmpty());
+            // The cell to mend is the current one, its value as typed.
+            EXPECT_EQ(std::make_pair(w.FGrid->currentRow(), w.FGrid->currentCol()), std::make_pair(1, 2));
+            EXPECT_EQ(w.FGrid->cellText(1, 2), typed);
+        }
+        seen.add({c.how, c.from == 0 ? "对数值" : "非对数值", typed, c.gradeBefore, c.to == 0 ? "对数值" : "非对数值",
+                  w.FGrid->cellText(1, 3), r.texts().join(u'|'), stored, listed});
+    }
+    // Mended in the notation in force, it is stored and listed.
+    ASSERT_EQ(st().slModel, 1);
+    r.messages.clear();
+    typeIntoCell(w.FGrid, 1, 2, "0.5");
+    windowinput::clickAt(w.cmdSave);
+    EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+    EXPECT_EQ(w.FGrid->cellText(1, 3), "视力异常");
+    EXPECT_EQ(sjColumn("iSmallId1").last(), "0.5");
+    EXPECT_EQ(w.gridH->cellText(rowOfId(w.gridH, sjColumn("id").last()), 17), "异常");
+
+    // "更新行" holds a row to the notation in force as well: a five-point
+    // acuity of a row stored before is named, and nothing is stored until
+    // it is mended.
+    addWalkIn("O1", "早先", QDate::currentDate(), {"5.0", "4.3"});
+    windowinput::clickAt(w.cmdSearch);
+    int row = rowOf(w.gridH, "早先");
+    ASSERT_GT(row, 0);
+    r.messages.clear();
+    typeIntoCell(w.gridH, row, 9, "1.0");
+    windowinput::clickAt(w.cmdUpdate);
+    EXPECT_EQ(r.texts(), QStringList{notStored("左眼视力", "4.3", 1)});
+    EXPECT_EQ(std::make_pair(w.gridH->currentRow(), w.gridH->currentCol()), std::make_pair(row, 10));
+    EXPECT_EQ(localScalar("select iSmallId1||'|'||iSmallId2 from sj where sName='早先'"), "5.0|4.3");
+    typeIntoCell(w.gridH, row, 10, "0.8");
+    windowinput::clickAt(w.cmdUpdate);
+    EXPECT_EQ(r.texts().mid(1), QStringList{"更新成功！"});
+    EXPECT_EQ(localScalar("select iSmallId1||'|'||iSmallId2 from sj where sName='早先'"), "1.0|0.8");
+}
+
+// A grade stands only beside the value it grades: an emptied value takes its
+// grade with it, and after another child is picked the rows left empty show
+// no grade of the first child's values. (Before, 视力异常 stood beside an
+// emptied cell, and 近视可疑 and 正常 beside the rows the next child left
+// empty.)
+TEST_F(WalkIn, AGradeStandsOnlyBesideTheValueItGrades) {
+    addChild("A1", "甲童", ymd(QDate::currentDate().addYears(-5).addMonths(-1)), 1, "111");
+    addChild("B2", "乙童", ymd(QDate::currentDate().addYears(-2).addMonths(-1)), 0, "222");
+    frmSJ& w = startOnScreen();
+    ScriptedResponder r;
+    // The picker opened with the search button, the child searched by its
+    // number and chosen with 选定, all by clicks and keys.
+    const auto pick = [&](const QString& no) {
+        r.onDialog([no](QDialog* d) {
+            auto* p = dynamic_cast<common::frmSelUser*>(d);
+            ASSERT_TRUE(p);
+            testsupport::typeInto(p->txtNo, no);
+            testsupport::clickOn(p->cmdSearch);
+            ASSERT_EQ(p->gridChild->rows(), 2);
+            testsupport::clickCellInWindow(*p->gridChild, 1, 2);
+            testsupport::clickOn(p->cmdOK);
+        });
+        windowinput::clickAt(w.cmdSearchNo);
+        EXPECT_EQ(w.txtNo->text(), no);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    };
+    const auto grades = [&] { return column(w.FGrid, 3).mid(0, 6); };
+    testsupport::SeenTable seen("测量数据 and 自动评价 of the six graded rows", {"step", "测量数据", "自动评价"});
+    const auto saw = [&](const char* step) {
+        seen.add({step, column(w.FGrid, 2).mid(0, 6).join(" | "), grades().join(" | ")});
+    };
+    ASSERT_NO_FATAL_FAILURE(pick("A1"));
+    for (const auto& [row, value] : {std::pair{1, "4.3"}, {2, "5.0"}, {3, "-0.50"}, {5, "0.5"}}) {
+        typeIntoCell(w.FGrid, row, 2, value);
+        windowinput::pressKey(Qt::Key_Return);
+    }
+    saw("甲童 (5岁1个月), four values typed");
+    EXPECT_EQ(grades(), (QStringList{"视力异常", "视力正常", "近视可疑", "", "正常", ""}));
+    emptyCell(w.FGrid, 1, 2);
+    saw("右眼视力 emptied");
+    EXPECT_EQ(w.FGrid->cellText(1, 2), "");
+    EXPECT_EQ(grades(), (QStringList{"", "视力正常", "近视可疑", "", "正常", ""}));
+    emptyCell(w.FGrid, 3, 2);
+    emptyCell(w.FGrid, 5, 2);
+    saw("右眼球镜 and 右眼柱镜 emptied");
+    ASSERT_NO_FATAL_FAILURE(pick("B2"));
+    saw("乙童 (2岁1个月) picked");
+    EXPECT_EQ(grades(), (QStringList{"", "视力正常", "", "", "", ""}));
+    // What is stored and listed is what stands in the grid.
+    r.messages.clear();
+    windowinput::clickAt(w.cmdSave);
+    EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+    EXPECT_EQ(localScalar("select sName||'|'||iSmallId1||'|'||iSmallId2||'|'||iSmallId3||'|'||iSmallId5 from sj"),
+              "乙童||5.0||");
+    EXPECT_EQ(w.gridH->cellText(rowOf(w.gridH, "乙童"), 17), "正常");
+}
+
+// The child block follows its card number: a number typed over that of a
+// child the look-up or the picker put there takes that child's data out of
+// the block at once, and leaving the box looks the new number up, as
+// leaving it always does. The Enter key and the 刷卡 button leave the box
+// where it is: the block stays without a child until it is left, which the
+// click on "仅保存" does. A name typed by hand is no child looked up: a
+// number typed then leaves it, as it always did. (Before, the old child's
+// name, sex and birthday stayed beside the new number and were stored so.)
+TEST_F(WalkIn, TheChildBlockFollowsItsCardNumber) {
+    addChild("R1", "王小明", "2021-06-07", 1, "5551234", "红星幼儿园");
+    addChild("R3", "李红", "2019-03-04", 0, "5553333", "蓝天幼儿园");
+    frmSJ& w = startOnScreen();
+    const QString start = ymd(QDate::currentDate().addDays(-4));
+    ScriptedResponder r;
+    const auto numberTyped = [&](const QString& no) {
+        windowinput::clickAt(w.txtNo);
+        ASSERT_TRUE(w.txtNo->hasFocus());
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_A, Qt::ControlModifier);
+        windowinput::typeKeys(no);
+    };
+    const std::function<void()> tab = [] { windowinput::pressKey(Qt::Key_Tab); };
+    const std::function<void()> enter = [] { windowinput::pressKey(Qt::Key_Return); };
+    const std::function<void()> cardButton = [&] { windowinput::clickAt(w.cmdSKNo); };
+    const std::function<void()> byLookUp = [&] {
+        numberTyped("R1");
+        tab();
+    };
+    const std::function<void()> byPicker = [&] {
+        r.onDialog([](QDialog* d) {
+            auto* p = dynamic_cast<common::frmSelUser*>(d);
+            ASSERT_TRUE(p);
+            testsupport::typeInto(p->txtNo, "R1");
+            testsupport::clickOn(p->cmdSearch);
+            testsupport::clickCellInWindow(*p->gridChild, 1, 2);
+            testsupport::clickOn(p->cmdOK);
+        });
+        windowinput::clickAt(w.cmdSearchNo);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    };
+    const std::function<void()> byHand = [&] {
+        windowinput::clickAt(w.txtName);
+        windowinput::typeKeys("Shou");
+    };
+    const auto block = [&] {
+        return QStringList{w.txtNo->text(), w.txtName->text(), w.cmbSex->currentText(), ymd(w.dtBirthday->date()),
+                           w.txtTel->text(), w.cmbSchool->currentText()};
+    };
+    const QStringList noChild{"", "", start, "", ""};
+    const QStringList r3{"李红", "女", "2019-03-04", "5553333", "蓝天幼儿园"};
+    const struct Case {
+        const char* shownBy;
+        const std::function<void()>& show;
+        const char* no;
+        const char* way;
+        const std::function<void()>& leave;
+        QStringList shown;   // after the way: number, name, sex, birthday, telephone, kindergarten
+        QString stored;      // by 仅保存: sNo|sName|iSex|dBirthday|sSchool
+    } cases[] = {
+        {"the look-up", byLookUp, "R3", "Tab", tab, QStringList{"R3"} + r3, "R3|李红|0|2019-03-04|蓝天幼儿园"},
+        {"the look-up", byLookUp, "R3", "Enter", enter, QStringList{"R3"} + noChild, "R3|李红|0|2019-03-04|蓝天幼儿园"},
+        {"the look-up", byLookUp, "R3", "刷卡", cardButton, QStringList{"R3"} + noChild,
+         "R3|李红|0|2019-03-04|蓝天幼儿园"},
+        {"the look-up", byLookUp, "X9", "Tab", tab, QStringList{"X9"} + noChild, "X9||0|" + start + "|"},
+        {"the picker", byPicker, "R3", "Tab", tab, QStringList{"R3"} + r3, "R3|李红|0|2019-03-04|蓝天幼儿园"},
+        {"the picker", byPicker, "X9", "刷卡", cardButton, QStringList{"X9"} + noChild,
+         "X9||0|" + start + "|"},
+        {"a name typed by hand", byHand, "R1", "Tab", tab, QStringList{"R1", "Shou", "", start, "", ""},
+         "R1|Shou|0|" + start + "|"},
+    };
+    testsupport::SeenTable seen("儿童编号 typed over the child block's, then 仅保存",
+                                {"child by", "shown", "typed", "then", "block: 编号|姓名|性别|出生日期|电话|托幼机构",
+                                 "stored by 仅保存"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.shownBy << " " << c.no << " " << c.way);
+        w.clearChild();
+        w.cmbSchool->setEditText("");
+        w.dtBirthday->setDate(QDate::currentDate().addDays(-4));
+        ASSERT_NO_FATAL_FAILURE(c.show());
+        const QStringList shown = block();
+        numberTyped(QString::fromUtf8(c.no));
+        c.leave();
+        EXPECT_EQ(block(), c.shown);
+        const QStringList after = block();
+        r.messages.clear();
+        windowinput::clickAt(w.cmdSave);
+        EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+        const QString stored = localScalar("select sNo||'|'||sName||'|'||iSex||'|'||dBirthday||'|'||sSchool from sj "
+                                           "order by id desc limit 1");
+        EXPECT_EQ(stored, c.stored);
+        seen.add({c.shownBy, shown.join(u'|'), QString::fromUtf8(c.no), c.way, after.join(u'|'), stored});
+    }
 }
 
 }  // namespace
