@@ -195,6 +195,10 @@ void frmSelOnlyFood::formLoad() {
     }
     for (int c = 1; c <= 27; ++c)
         gridFood->setCellText(0, c, foodHZArr[c - 1]);
+    // 类别 and 食部% are shown only: "更新" never stores them, so an edit of
+    // one would be dropped while the update says it succeeded.
+    for (int c = 1; c <= 27; ++c)
+        gridFood->setColumnLocked(c, !writable(c));
     for (int c = 0; c < 10; ++c)
         gridFood->setColumnWidth(c, widths[c]);
     for (int c = 1; c <= 4; ++c)

@@ -277,6 +277,10 @@ TEST_F(FoodPickerTest, UpdateWritesTheChangedCellsOfBuiltInAndUserFoods) {
         "SELECT concat_ws('|',fEnergy,sArea,sInfo,ifnull(iCY1,'null'),ifnull(iCY2,'null')) FROM foodtab_new WHERE id=1035";
     EXPECT_EQ(scalar(milkStored), "612.5|北京|it's 全脂|0|0");
     EXPECT_EQ(scalar("SELECT concat_ws(',',fCa,fPrec,ifnull(fI,'null')) FROM foodtab_new WHERE id=1035"), milkBefore);
+    // 类别 and 食部%, which "更新" never stores, take no edit that it would drop.
+    EXPECT_FALSE(w.gridFood->isCellEditable(milk, 5));
+    EXPECT_FALSE(w.gridFood->isCellEditable(milk, 9));
+    EXPECT_TRUE(w.gridFood->isCellEditable(milk, 6));
     // A new listing shows what was stored.
     w.txtSearchFood->clear();
     w.txtSearchFood->setText("牛奶");
