@@ -574,15 +574,9 @@ void frmSJ::cmdPrintReview_Click() {
 void frmSJ::cmdSetup_Click() {
     AppState& st = state();
     // Straight from a refused entry (a margin, or a value the report would
-    // read) nothing is stored; the report that would follow is refused as
-    // it refuses itself, leaving the pane empty.
-    if (!platform::ui::commitForSave(this)) {
-        if (!isHistory) {
-            st.pageHtml.clear();
-            showPage(WebEdit);
-        }
+    // read) nothing is stored or built: the pane keeps what it shows.
+    if (!platform::ui::commitForSave(this))
         return;
-    }
     const QString section = QStringLiteral("repair");
     platform::settings::save(app, section, QStringLiteral("leftpad"), txtLeft->text());
     platform::settings::save(app, section, QStringLiteral("rightpad"), txtRight->text());

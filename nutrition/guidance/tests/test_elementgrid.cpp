@@ -253,18 +253,17 @@ TEST_F(ElementGrid, AMeasuredValueIsReadAsTheNumberTyped) {
     EXPECT_EQ(calciumRow(lastReport()), "-");
 
     // "设置" builds the report again: straight from a refused entry it
-    // stops there too.
+    // stops there too, stores no margin and leaves the pane as it was.
     r.messages.clear();
+    const QString pane = w->panePage();
     clickCell(w, 1, 4);
     typeKeys(w, "12,7");
-    bool loaded = false;
-    auto c = QObject::connect(w->WebEdit, &platform::Browser::documentComplete, [&] { loaded = true; });
     clickAt(w, w->cmdSetup, w->cmdSetup->rect().center());
-    EXPECT_TRUE(browsertest::waitUntil([&] { return loaded && w->WebEdit->isIdle(); }));
-    QObject::disconnect(c);
+    EXPECT_TRUE(browsertest::waitUntil([&] { return !r.texts().isEmpty(); }));
     EXPECT_EQ(r.texts(), QStringList{notANumber("12,7")});
     EXPECT_EQ(reports(), before + 1);
-    EXPECT_EQ(w->panePage(), "");
+    EXPECT_EQ(w->panePage(), pane);
+    EXPECT_EQ(platform::settings::get("tolvan", "repair", "leftpad", "未存"), "未存");
 }
 
 // The height and weight typed into their boxes through the window, the
