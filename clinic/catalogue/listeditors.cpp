@@ -188,7 +188,8 @@ void frmData::cmdDel_Click() {
 }
 
 void frmData::cmdOK_Click() {
-    gridData->commitEditor();
+    if (!platform::ui::commitForSave(this))
+        return;
     try {
         save();
     } catch (const platform::AppError& e) {
@@ -409,7 +410,8 @@ void frmSchool::add() {
 }
 
 void frmSchool::cmdSave_Click() {
-    gridData->commitEditor();
+    if (!platform::ui::commitForSave(this))
+        return;
     QList<common::ColumnValue> values;
     for (int i = 1; i < gridData->rows(); ++i)
         values.append({QStringLiteral("幼儿园名称"), QStringLiteral("schooltab"), QStringLiteral("sName"),

@@ -1,0 +1,339 @@
+#include "clinic/testing/numberwalks.h"
+
+#include "clinic/catalogue/checkupeditors.h"
+#include "clinic/catalogue/listeditors.h"
+#include "clinic/catalogue/catalogue.h"
+#include "clinic/checkup/frmSJ.h"
+#include "clinic/checkuplists/frmETList.h"
+#include "clinic/checkuplists/frmTJGZ.h"
+#include "clinic/checkuplists/frmTJH.h"
+#include "clinic/core/frmWEB.h"
+#include "clinic/core/state.h"
+#include "clinic/register/frmHK.h"
+#include "clinic/register/frmUserEdit.h"
+#include "common/frmSelUser.h"
+#include "common/frmUser.h"
+#include "platform/browser/browser.h"
+#include "platform/grid/grid.h"
+#include "testsupport/browserwaiters.h"
+#include "testsupport/responder.h"
+#include "testsupport/windowkeys.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace clinic::testing {
+
+namespace {
+
+using testsupport::clickOn;
+using testsupport::ScriptedResponder;
+
+template <class W>
+W* as(QWidget* w) {
+    return dynamic_cast<W*>(w);
+}
+
+// The child picker answered as a nurse answers it: the card number searched
+// and its row chosen.
+void pickChild(ScriptedResponder& r, const QString& cardNo, QAbstractButton* opener) {
+    r.onDialog([cardNo](QDialog* d) {
+        auto* p = dynamic_cast<common::frmSelUser*>(d);
+        ASSERT_NE(p, nullptr);
+        p->txtNo->setText(cardNo);
+        p->cmdSearch->click();
+        p->gridChild->setCurrentCell(1, 1);
+        p->cmdOK->click();
+    });
+    opener->click();
+}
+
+// The class of a window as its drive is known by: many windows of the
+// clinic are no Q_OBJECT, so the meta-object would name only QDialog.
+QString classOf(const QWidget* w) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? QString::fromLatin1(name.get()) : QString::fromLatin1(typeid(*w).name());
+}
+
+// A card number that a walk stored as typed is the slip: the next place that
+// stores a card number would be refused as taken.
+void giveUpWalkedCard() {
+    state().dbConnection.execute(
+        QStringLiteral("UPDATE childsjtab SET sNo = CONCAT('given-up-', id) WHERE sNo = ?"), {testsupport::kNumberSlip});
+}
+
+// The check-up keeps a row's advice only with a value of the row: the row of
+// an advice cell walked gets a value first.
+void giveRowAValue(frmSJ* e, const QString& place) {
+    static const QRegularExpression cell(QStringLiteral("^(grid\\w+)\\((\\d+),5\\)"));
+    const QRegularExpressionMatch m = cell.match(place);
+    if (!m.hasMatch())
+        return;
+    auto* g = e->findChild<platform::Grid*>(m.captured(1));
+    const int r = m.captured(2).toInt();
+    if (!g || !g->cellText(r, 2).isEmpty())
+        return;
+    const int id = g->cellText(r, 6).toInt();
+    const healthSmallItem* item = catalogueItemById(id);
+    QString value = QStringLiteral("1");
+    if (item && item->iGradeType == 2 && !item->grades.isEmpty())
+        value = item->grades.first().sEveryGradeName;
+    else if (itemValueKind(id) == ItemValueKind::Text)
+        value = QStringLiteral("正常");
+    g->setCellText(r, 2, value);
+}
+
+}  // namespace
+
+QMap<QString, WindowDrive> windowDrives(ScriptedResponder& r, const QString& cardNo, const QString& cardToReplace) {
+    using testsupport::TypingPlace;
+    QMap<QString, WindowDrive> d;
+    auto* counter = new int(0);  // lives with the test process: the names a registration takes
+    d["clinic::frmSJ"] = {[&r, cardNo](QWidget* w, const TypingPlace& place) {
+                              auto* e = as<frmSJ>(w);
+                              if (e->txtNo->text().isEmpty())
+                                  pickChild(r, cardNo, e->cmdSearchNo);
+                              giveRowAValue(e, place.where);
+                          },
+                          [](QWidget* w, const TypingPlace&) { clickOn(as<frmSJ>(w)->cmdSaveAll); }};
+    d["clinic::frmTJH"] = {{}, [](QWidget* w, const TypingPlace&) { clickOn(as<frmTJH>(w)->cmdSearch); }};
+    d["clinic::frmTJGZ"] = {{}, [](QWidget* w, const TypingPlace&) { clickOn(as<frmTJGZ>(w)->cmdSearch); }};
+    d["clinic::frmETList"] = {{}, [](QWidget* w, const TypingPlace&) { clickOn(as<frmETList>(w)->cmdSearch); }};
+    d["common::frmSelUser"] = {
+        {}, [](QWidget* w, const TypingPlace&) { clickOn(as<common::frmSelUser>(w)->cmdSearch); }};
+    // A new child needs a card number and a name no child has; the card
+    // number walked before is given up.
+    WindowDrive user{[counter](QWidget* w, const TypingPlace&) {
+                         auto* u = as<common::frmUser>(w);
+                         ++*counter;
+                         u->txtNo->setText(QStringLiteral("W%1").arg(*counter));
+                         u->txtName->setText(QStringLiteral("走查%1").arg(*counter));
+                         giveUpWalkedCard();
+                     },
+                     [](QWidget* w, const TypingPlace&) { clickOn(as<common::frmUser>(w)->cmdOK); }};
+    // The sex is chosen from its list; the save reads "男" or anything else.
+    user.skip = {QStringLiteral("QComboBox 性")};
+    d["common::frmUser"] = user;
+    WindowDrive edit{[cardNo](QWidget* w, const TypingPlace&) {
+                         auto* u = as<frmUserEdit>(w);
+                         if (u->txtName->text().isEmpty())
+                             u->txtNo->setText(cardNo);
+                     },
+                     [](QWidget* w, const TypingPlace&) { clickOn(as<frmUserEdit>(w)->cmdOK); }};
+    edit.skip = user.skip;
+    d["clinic::frmUserEdit"] = edit;
+    d["clinic::frmHK"] = {[&r, cardToReplace](QWidget* w, const TypingPlace&) {
+                              auto* h = as<frmHK>(w);
+                              giveUpWalkedCard();
+                              if (h->txtOldNo->text().isEmpty())
+                                  pickChild(r, cardToReplace, h->cmdSelOldNo);
+                          },
+                          [](QWidget* w, const TypingPlace&) { clickOn(as<frmHK>(w)->cmdOK); }};
+    d["clinic::frmData"] = {{}, [](QWidget* w, const TypingPlace&) { clickOn(as<frmData>(w)->cmdOK); }, true};
+    // A kindergarten is added with a name and a code.
+    d["clinic::frmSchool"] = {[counter](QWidget* w, const TypingPlace& place) {
+                                  auto* s = as<frmSchool>(w);
+                                  ++*counter;
+                                  if (place.widget == s->txtName)
+                                      s->txtCode->setText(QStringLiteral("wk%1").arg(*counter));
+                                  if (place.widget == s->txtCode)
+                                      s->txtName->setText(QStringLiteral("走查园%1").arg(*counter));
+                              },
+                              [](QWidget* w, const TypingPlace& place) {
+                                  auto* s = as<frmSchool>(w);
+                                  clickOn(place.widget == s->gridData ? s->cmdSave : s->cmdOK);
+                              },
+                              true};
+    const auto rowEditor = [](QWidget* w, const TypingPlace&) { clickOn(as<RowListEditor>(w)->cmdOK); };
+    d["clinic::frmTJNL"] = {{}, rowEditor, true};
+    d["clinic::frmTJJZ"] = {{}, rowEditor, true};
+    // The guidance texts belong to the band chosen in the list.
+    d["clinic::frmTJJY"] = {[](QWidget* w, const TypingPlace&) {
+                                auto* g = as<frmTJJY>(w);
+                                if (g->gridTJNL->rows() > 1 && g->gridTJNL->currentRow() < 1) {
+                                    g->gridTJNL->setCurrentCell(1, 1);
+                                    g->gridTJNL_Click();
+                                }
+                            },
+                            [](QWidget* w, const TypingPlace&) { clickOn(as<frmTJJY>(w)->cmdOK); }};
+    d["common::frmCam"] = {{}, [](QWidget*, const TypingPlace&) {}};
+    return d;
+}
+
+QList<testsupport::PlaceOutcome> walkRegisteredWindows(
+    ScriptedResponder& r, testsupport::StoredValues& stored, const QMap<QString, WindowDrive>& drives,
+    const QList<std::pair<QString, std::function<void()>>>& extra, const QStringList& leftOut) {
+    QList<std::pair<QString, std::function<void()>>> windows;
+    QStringList names = state().windows.names();
+    names.sort();
+    for (const QString& name : names)
+        if (!leftOut.contains(name, Qt::CaseInsensitive))
+            windows.append({name, [name] { (*state().windows.find(name))(); }});
+    windows += extra;
+    QList<testsupport::PlaceOutcome> out;
+    for (const auto& [name, opener] : windows) {
+        QString className;
+        const auto drive = [&](QWidget* w) -> const WindowDrive* {
+            className = classOf(w);
+            const auto it = drives.find(className);
+            return it == drives.end() ? nullptr : &*it;
+        };
+        testsupport::WindowWalk walk;
+        walk.window = name;
+        walk.open = [&, opener = opener](const std::function<void(QWidget*)>& inWindow) {
+            bool opened = false;
+            r.onDialog([&](QDialog* dialog) {
+                opened = true;
+                if (!drive(dialog)) {
+                    ADD_FAILURE() << "no drive for the window " << name.toStdString() << " (" << className.toStdString()
+                                  << ")";
+                    return;
+                }
+                inWindow(dialog);
+            });
+            opener();
+            if (!opened)
+                r.dropDialogHandlers();
+        };
+        walk.prepare = [&](QWidget* w, const testsupport::TypingPlace& place) {
+            // The walk asks for the places after its first prepare: the drive
+            // of the window's class says which.
+            if (const WindowDrive* d = drive(w)) {
+                walk.rowsAlike = d->rowsAlike;
+                walk.skip = d->skip;
+                if (d->prepare)
+                    d->prepare(w, place);
+            }
+        };
+        walk.submit = [&](QWidget* w, const testsupport::TypingPlace& place) {
+            if (const WindowDrive* d = drive(w); d && d->submit)
+                d->submit(w, place);
+        };
+        const QList<testsupport::PlaceOutcome> walked = testsupport::walkWindow(walk, stored, r);
+        out += walked;
+        if (walked.isEmpty())
+            out << testsupport::PlaceOutcome{name, {}, QStringLiteral("no place"), true, {}, {}};
+    }
+    return out;
+}
+
+namespace {
+
+// The other fields of the walked one's form that a submit requires, filled
+// where empty: a number field (named i... or f...) with 1, a text field with
+// a name of its own.
+void fillOtherFields(platform::Browser& b, const QString& walked) {
+    static int n = 0;
+    ++n;
+    browsertest::runInPage(b, QStringLiteral(R"JS(
+(function (walked, n) {
+    var f = document.getElementsByName(walked)[0];
+    if (!f || !f.form) return;
+    var all = f.form.elements;
+    for (var i = 0; i < all.length; ++i) {
+        var e = all[i];
+        if (e == f || e.value !== '' || !(e.tagName == 'TEXTAREA' || (e.tagName == 'INPUT' && e.type == 'text')))
+            continue;
+        e.value = /^[if][A-Z]/.test(e.name) ? '1' : '走查' + n;
+    }
+})('%1', %2))JS").arg(walked).arg(n));
+}
+
+// A click on an element of the shown page, and the wait until what it asked
+// for is done: the next page loaded, or a message said.
+void clickAndSettle(platform::Browser& b, ScriptedResponder& r, const QString& id) {
+    const qsizetype said = r.messages.size();
+    browsertest::userClick(b, id);
+    browsertest::waitUntil([&] { return b.isLoading() || r.messages.size() > said; }, 5000);
+    browsertest::waitLoaded(b);
+}
+
+}  // namespace
+
+QList<testsupport::PlaceOutcome> walkPageWindow(frmWEB* w, ScriptedResponder& r, testsupport::StoredValues& stored,
+                                                const std::function<bool(const QString&)>& skip) {
+    QList<testsupport::PlaceOutcome> out;
+    QSet<QString> walked;
+    platform::Browser& b = *w->WebEdit;
+    w->webTree->expandAll();
+    QStringList keys;
+    for (QTreeWidgetItemIterator it(w->webTree); *it; ++it)
+        keys << (*it)->data(0, Qt::UserRole).toString();
+    const auto showNode = [w, &b](const QString& key) {
+        for (QTreeWidgetItemIterator it(w->webTree); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == key) {
+                w->webTree->setCurrentItem(*it);
+                w->webTree_DblClick();
+                if (b.isLoading())
+                    browsertest::waitLoaded(b);
+                return true;
+            }
+        return false;
+    };
+    for (const QString& key : keys) {
+        if (key.isEmpty() || (skip && skip(key)))
+            continue;
+        w->webTree->expandAll();
+        if (!showNode(key))
+            continue;
+        if (!browsertest::waitLoaded(b))
+            continue;
+        QTreeWidgetItem* node = w->webTree->currentItem();
+        const QString where = QStringLiteral("[") + (node ? node->text(0) : key) + QStringLiteral("] ");
+        const QString title = b.snapshot().title;
+        testsupport::PageWalk page{w->windowTitle(), where + title, &b, [&] { showNode(key); },
+                                   [&](const QString& id) { clickAndSettle(b, r, id); },
+                                   [&](const QString& field) { fillOtherFields(b, field); }, &walked};
+        out += testsupport::walkPageForms(page, stored, r);
+        // The forms its edit links lead to: one link of each kind (the
+        // same link of another record leads to the same form).
+        showNode(key);
+        QStringList links;
+        QSet<QString> kinds;
+        static const QRegularExpression trailingDigits(QStringLiteral("\\d+$"));
+        for (const platform::PageElement& e : b.snapshot().elements) {
+            if (e.tagName != QLatin1String("A") || !e.id.startsWith(QLatin1String("edit")))
+                continue;
+            const QString kind = QString(e.id).remove(trailingDigits);
+            if (!kinds.contains(kind)) {
+                kinds.insert(kind);
+                links << e.id;
+            }
+        }
+        for (const QString& link : links) {
+            testsupport::PageWalk linked{w->windowTitle(), where + link, &b,
+                                         [&] {
+                                             showNode(key);
+                                             clickAndSettle(b, r, link);
+                                         },
+                                         [&](const QString& id) { clickAndSettle(b, r, id); },
+                                         [&](const QString& field) { fillOtherFields(b, field); }, &walked};
+            out += testsupport::walkPageForms(linked, stored, r);
+        }
+    }
+    return out;
+}
+
+QStringList outcomeLines(const QList<testsupport::PlaceOutcome>& outcomes) {
+    QStringList out;
+    for (const testsupport::PlaceOutcome& o : outcomes)
+        out << o.line();
+    return out;
+}
+
+}  // namespace clinic::testing

@@ -1,0 +1,63 @@
+#pragma once
+// The walk of testsupport/numberwalk.h through pelmora's and pelrico's
+// windows and page windows: how each window is driven (what makes its save
+// possible, which button saves or searches from a place) and which links of
+// the pages lead to further forms.
+#include "testsupport/numberwalk.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace testsupport {
+class ScriptedResponder;
+}
+
+namespace clinic {
+class frmWEB;
+}
+
+namespace clinic::testing {
+
+// How one window of the programs is driven, by its class: prepare and
+// submit as testsupport::WindowWalk has them, submit told the place.
+struct WindowDrive {
+    std::function<void(QWidget*, const testsupport::TypingPlace&)> prepare;
+    std::function<void(QWidget*, const testsupport::TypingPlace&)> submit;
+    bool rowsAlike = false;
+    QStringList skip;
+};
+// The drives of the clinic's windows, by class name ("clinic::frmSJ").
+// cardNo is a child of the database, whose check-ups and record the walks
+// change; the card replacement gives cardToReplace a new number.
+QMap<QString, WindowDrive> windowDrives(testsupport::ScriptedResponder& responder, const QString& cardNo,
+                                        const QString& cardToReplace);
+
+// Walks every window of the window registry (state().windows), each opened
+// as its tree node or button opens it, with the drive of its class; a
+// window without a drive is a failure of the test (a window added later has
+// its drive written, and is walked). Extra windows that no registry entry
+// opens (the child picker) come in extra: name and how to show it modally;
+// entries that open no window of their own (the camera of a child window)
+// are leftOut.
+QList<testsupport::PlaceOutcome> walkRegisteredWindows(
+    testsupport::ScriptedResponder& responder, testsupport::StoredValues& stored,
+    const QMap<QString, WindowDrive>& drives,
+    const QList<std::pair<QString, std::function<void()>>>& extra = {}, const QStringList& leftOut = {});
+
+// Walks the forms of every page that the page window's tree shows (the
+// nodes skip leaves out), and of the pages its pages' edit links lead to
+// (links whose id begins with "edit").
+QList<testsupport::PlaceOutcome> walkPageWindow(clinic::frmWEB* window, testsupport::ScriptedResponder& responder,
+                                                testsupport::StoredValues& stored,
+                                                const std::function<bool(const QString& key)>& skip = {});
+
+// The outcomes as a report, one line each, the windows and pages that hold
+// no place named as such.
+QStringList outcomeLines(const QList<testsupport::PlaceOutcome>& outcomes);
+
+}  // namespace clinic::testing
