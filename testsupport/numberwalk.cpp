@@ -177,12 +177,44 @@ QList<TypingPlace> typingPlaces(QWidget* top, bool rowsAlike) {
     return out;
 }
 
+namespace {
+
+// A page stored whole (a report's HTML) that prints the slip among its other
+// texts, as a word of its own: not part of a longer number.
+bool printsSlip(const QString& value) {
+    if (!value.contains(u'<'))
+        return false;
+    const auto partOfNumber = [](QChar c) { return c.isDigit() || c == u'.' || c == u','; };
+    for (qsizetype at = value.indexOf(kNumberSlip); at >= 0; at = value.indexOf(kNumberSlip, at + 1)) {
+        const qsizetype end = at + kNumberSlip.size();
+        if ((at == 0 || !partOfNumber(value[at - 1])) && (end == value.size() || !partOfNumber(value[end])))
+            return true;
+    }
+    return false;
+}
+
+// A stored value as a report line shows it: a page as its length.
+QString shortened(const QString& stored) {
+    const QString value = stored.section(QStringLiteral(": "), 1);
+    if (!value.contains(u'<') || value.size() <= 80)
+        return stored;
+    return stored.section(QStringLiteral(": "), 0, 0) + QStringLiteral(": (a page of %1 characters%2)")
+                                                            .arg(value.size())
+                                                            .arg(printsSlip(value) ? QStringLiteral(" printing “12,7”")
+                                                                                   : QString());
+}
+
+}  // namespace
+
 QString PlaceOutcome::line() const {
     QString text = window + QStringLiteral(" | ") + place + QStringLiteral(" | ") + verdict;
     if (!said.isEmpty())
         text += QStringLiteral(" | said: ") + said.join(QStringLiteral(" / "));
+    QStringList shown;
+    for (const QString& s : stored)
+        shown << shortened(s);
     if (!stored.isEmpty())
-        text += QStringLiteral(" | stored: ") + stored.join(QStringLiteral(", "));
+        text += QStringLiteral(" | stored: ") + shown.join(QStringLiteral(", "));
     return text;
 }
 
@@ -214,6 +246,11 @@ PlaceOutcome judge(const QString& window, const QString& place, const QStringLis
     } else if (stored.isEmpty() && before == kNumberSlip &&
                std::all_of(said.begin(), said.end(), [](const QString& s) { return s.contains(QStringLiteral("成功")); })) {
         o.verdict = QStringLiteral("stored as typed (held it already)");
+        o.sound = true;
+    } else if (!misread && !toldSaved && std::any_of(values.begin(), values.end(), printsSlip)) {
+        // A report stores the page it prints: a text typed for it (a name)
+        // is printed there as typed.
+        o.verdict = QStringLiteral("stored as typed (printed in the page it stores)");
         o.sound = true;
     } else if (!stored.isEmpty()) {
         o.verdict = QStringLiteral("FAULT: stored, but not as typed");

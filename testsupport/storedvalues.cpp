@@ -155,6 +155,25 @@ void StoredValues::watch(platform::Connection& connection, const QString& name) 
     sources_ << s;
 }
 
+namespace {
+
+// A value of an INI file as it was stored: QSettings writes one that holds a
+// comma (a list separator to it) between double quotes, with its quotes and
+// backslashes escaped.
+QString iniValue(const QString& written) {
+    if (written.size() < 2 || !written.startsWith(u'"') || !written.endsWith(u'"'))
+        return written;
+    QString value;
+    for (qsizetype i = 1; i + 1 < written.size(); ++i) {
+        if (written[i] == u'\\' && i + 2 < written.size())
+            ++i;
+        value += written[i];
+    }
+    return value;
+}
+
+}  // namespace
+
 void StoredValues::watchFile(const QString& path) {
     auto* s = new Source;
     s->name = path.section(QLatin1Char('/'), -1);
@@ -173,7 +192,9 @@ QStringList StoredValues::takeNew() {
                 if (before.removeOne(line))
                     continue;
                 const qsizetype eq = line.indexOf(QLatin1Char('='));
-                added << s->name + QStringLiteral(": ") + (eq < 0 ? line : line.mid(eq + 1));
+                added << (eq < 0 ? s->name + QStringLiteral(": ") + line
+                                 : s->name + QLatin1Char(' ') + line.left(eq).trimmed() + QStringLiteral(": ") +
+                                       iniValue(line.mid(eq + 1).trimmed()));
             }
             s->lines = now;
             continue;

@@ -106,4 +106,12 @@ QString NutraneTest::pickChild(nutrition::frmSJ* w, testsupport::ScriptedRespond
     return comeFrom;
 }
 
+nutrition::frmSJ* NutraneTest::startWithChild(testsupport::ScriptedResponder& r, const QString& typedName) {
+    EXPECT_FALSE(runMain());
+    nutrition::frmSJ* w = waitForMainWindow();
+    if (w)
+        pickChild(w, r, typedName);
+    return w;
+}
+
 }  // namespace nutrition::testing

@@ -43,6 +43,9 @@ protected:
     // typed into the picker, searched, the first row chosen. The picker is
     // answered through r; returns the window name the picker was opened for.
     QString pickChild(nutrition::frmSJ* w, testsupport::ScriptedResponder& r, const QString& typedName);
+    // Main, its main window once shown, and the child of that name picked
+    // into it; nullptr when the window did not come.
+    nutrition::frmSJ* startWithChild(testsupport::ScriptedResponder& r, const QString& typedName);
 };
 
 }  // namespace nutrition::testing

@@ -69,9 +69,11 @@ TEST(StoreWatchOfFiles, TellsTheRowsOfALocalFileAndTheValuesOfAnIniFile) {
     stored.watchFile(ini);
     local.execute("UPDATE t SET sValue = '12,7'");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[mcv]\nmin_Zn=127\n");
+    // QSettings writes a text that holds a comma between quotes.
+    f.write("[mcv]\nmin_Zn=127\nys_0=\"12,7\"\n");
     f.close();
-    EXPECT_EQ(stored.takeNew(), QStringList({"local.t.sValue: 12,7", "options.ini: 127"}));
+    EXPECT_EQ(stored.takeNew(),
+              QStringList({"local.t.sValue: 12,7", "options.ini min_Zn: 127", "options.ini ys_0: 12,7"}));
     EXPECT_EQ(stored.takeNew(), QStringList());
 }
 

@@ -469,10 +469,8 @@ TEST_F(DietSurveyFromMain, ASurveyOfAPickedChild) {
     registerDietSurvey();
     exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sCMB2) VALUES ('0802', '赵一鸣', 1, '2005-03-01', '城东幼儿园')");
     ScriptedResponder r;
-    ASSERT_FALSE(runMain());
-    frmSJ* w = waitForMainWindow();
+    frmSJ* w = startWithChild(r, "赵一鸣");
     ASSERT_TRUE(w);
-    pickChild(w, r, "赵一鸣");
     ASSERT_EQ(w->txtName->text(), "赵一鸣");
     w->dtCheckDate->setDate(QDate(2010, 6, 15));
 

@@ -242,10 +242,8 @@ int darkestInside(QWidget* box) {
 // not as the pale grey of a disabled box.
 TEST_F(NutraneWindows, TheLockedCardNumberReadsDark) {
     ScriptedResponder r;
-    ASSERT_FALSE(runMain());
-    frmSJ* w = waitForMainWindow();
+    frmSJ* w = startWithChild(r, "张子轩");
     ASSERT_TRUE(w);
-    pickChild(w, r, "张子轩");
     ASSERT_FALSE(w->txtNo->text().isEmpty());
     EXPECT_FALSE(w->txtNo->isEnabled());
     EXPECT_TRUE(w->txtNo->isReadOnly());

@@ -1,0 +1,248 @@
+// Every place of nutrane where staff type, found by walking its windows, the
+// cells of their grids and the forms of its report window, started from Main
+// with a child picked: "12,7" typed into each through the window, and the
+// report, update, store or search asked for straight from it. A place that
+// takes a number refuses it with the message that names it and stores
+// nothing; a text place stores it as typed (in a report: printed in the page
+// it stores); a search box keeps it. Never 127, 12.7, 12 or 0.
+#include "nutrition/core/frmH.h"
+#include "nutrition/core/frmSJ.h"
+#include "nutrition/core/frmSelUser.h"
+#include "nutrition/core/reportwindow.h"
+#include "nutrition/diet/frmSelOnlyFood.h"
+#include "nutrition/diet/mod_yy_sw.h"
+#include "nutrition/diet/swgrid.h"
+#include "nutrition/guidance/guidance.h"
+#include "nutrition/testing/nutranetest.h"
+#include "common/connect.h"
+#include "platform/browser/browser.h"
+#include "platform/db/connection.h"
+#include "platform/grid/grid.h"
+#include "platform/settings/settings.h"
+#include "testsupport/browserwaiters.h"
+#include "testsupport/numberwalk.h"
+#include "testsupport/responder.h"
+#include "testsupport/windowkeys.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+using namespace nutrition;
+using testsupport::clickOn;
+using testsupport::PlaceOutcome;
+using testsupport::ScriptedResponder;
+using testsupport::TypingPlace;
+
+namespace {
+
+class NutraneNumberWalk : public nutrition::testing::NutraneTest {
+protected:
+    void SetUp() override {
+        NutraneTest::SetUp();
+        browsertest::prepareEngineEnvironment();
+        registerFoodLibrary();
+        registerDietSurvey();
+        registerGuidance();
+        exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sCMB2) VALUES ('0801', '刘喆', 1, '2019-06-01', "
+             "'城东幼儿园')");
+    }
+
+    // The main window on one of its two tabs, chosen as staff choose it.
+    static void showTab(frmSJ* w, int tab) {
+        if (w->tabStrip1->currentIndex() == tab)
+            return;
+        QWidget* top = w->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          w->tabStrip1->mapTo(top, w->tabStrip1->tabRect(tab).center()));
+        ASSERT_EQ(w->tabStrip1->currentIndex(), tab);
+    }
+
+    // A modal window opened by a click on its button, walked while it is open.
+    static std::function<void(const std::function<void(QWidget*)>&)> modal(ScriptedResponder& r, QAbstractButton* b) {
+        return [&r, b](const std::function<void(QWidget*)>& inWindow) {
+            bool opened = false;
+            r.onDialog([&](QDialog* d) {
+                opened = true;
+                inWindow(d);
+            });
+            clickOn(b);
+            if (!opened)
+                r.dropDialogHandlers();
+        };
+    }
+
+    // The forms of the report window that the button opens, walked while the
+    // window is open; show() builds the window's page afresh.
+    QList<PlaceOutcome> walkReportWindow(ScriptedResponder& r, testsupport::StoredValues& stored, QAbstractButton* b,
+                                         const QString& name, const std::function<QString()>& page,
+                                         const std::function<void(platform::Browser&, const QString&)>& prepare) {
+        QList<PlaceOutcome> out;
+        bool opened = false;
+        r.onDialog([&](QDialog* d) {
+            opened = true;
+            auto* window = qobject_cast<nutrition::frmWEB_C*>(d);
+            ASSERT_TRUE(window) << name.toStdString();
+            platform::Browser& browser = *window->WebEdit;
+            EXPECT_TRUE(browsertest::waitLoaded(browser));
+            testsupport::PageWalk walk{
+                name, browser.snapshot().title, &browser,
+                [&] {
+                    window->showPageHere(page());
+                    browsertest::waitLoaded(browser);
+                },
+                [&](const QString& id) {
+                    const qsizetype said = r.messages.size();
+                    browsertest::userClick(browser, id);
+                    browsertest::waitUntil([&] { return browser.isLoading() || r.messages.size() > said; }, 5000);
+                    browsertest::waitLoaded(browser);
+                },
+                [&](const QString& field) { prepare(browser, field); }, nullptr};
+            out += testsupport::walkPageForms(walk, stored, r);
+            d->reject();
+        });
+        clickOn(b);
+        EXPECT_TRUE(opened) << name.toStdString();
+        if (!opened)
+            r.dropDialogHandlers();
+        return out;
+    }
+};
+
+bool isBox(const TypingPlace& p, std::initializer_list<QLineEdit*> boxes) {
+    return std::find(boxes.begin(), boxes.end(), p.widget) != boxes.end();
+}
+
+TEST_F(NutraneNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
+    ScriptedResponder r;
+    frmSJ* w = startWithChild(r, "喆");
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->txtName->text(), "刘喆");
+    // The offscreen screen is narrower than the window's design: at its
+    // width the pane's print settings lie beyond the frame's edge.
+    w->showNormal();
+    w->resize(1200, 800);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    platform::Connection local;
+    common::openLocalDatabase(local, localFile());
+    testsupport::StoredValues stored;
+    stored.watch(admin(), "vanto");
+    stored.watch(local, "local");
+    stored.watchFile(platform::settings::storePath("tolvan"));
+    QList<PlaceOutcome> outcomes;
+
+    // The main window, each tab with the places it shows. A report needs a
+    // child, a food with its grams, a height and a weight; the margins are
+    // stored by 设置.
+    const auto margins = [w](const TypingPlace& p) { return isBox(p, {w->txtLeft, w->txtRight, w->txtTop}); };
+    testsupport::WindowWalk diet;
+    diet.window = "frmSJ 1、膳食调查";
+    diet.rowsAlike = true;  // every meal row is one of a kind
+    diet.open = [&](const std::function<void(QWidget*)>& inWindow) {
+        showTab(w, 0);
+        inWindow(w);
+    };
+    diet.prepare = [&](QWidget*, const TypingPlace&) {
+        w->SWGrid->setCellText(1, 1, "早餐");
+        w->SWGrid->setCellText(1, 2, "米饭");
+        w->SWGrid->setCellTag(1, 2, scalar("SELECT id FROM foodtab_new WHERE sFoodName='米饭'"));
+        w->SWGrid->setCellText(1, 3, "100");
+    };
+    diet.submit = [&](QWidget*, const TypingPlace& p) { clickOn(margins(p) ? w->cmdSetup : w->cmdSPFX); };
+    outcomes += testsupport::walkWindow(diet, stored, r);
+
+    testsupport::WindowWalk guidance;
+    guidance.window = "frmSJ 2、营养指导";
+    guidance.open = [&](const std::function<void(QWidget*)>& inWindow) {
+        showTab(w, 1);
+        inWindow(w);
+    };
+    guidance.prepare = [&](QWidget*, const TypingPlace&) {
+        w->txtHeight->setText("106");
+        w->txtWeight->setText("20.5");
+        const char* shares[] = {"30", "45", "25"};
+        for (int i = 0; i < 3; ++i)
+            w->txtPrecBreak[i]->setText(shares[i]);
+    };
+    guidance.submit = [&](QWidget*, const TypingPlace& p) { clickOn(margins(p) ? w->cmdSetup : w->cmdSP); };
+    outcomes += testsupport::walkWindow(guidance, stored, r);
+
+    // The child picker and the two histories search as they are asked.
+    testsupport::WindowWalk picker;
+    picker.window = "frmSelUser (the child picker)";
+    picker.open = modal(r, w->cmdSearchNo);
+    picker.submit = [](QWidget* d, const TypingPlace&) { clickOn(qobject_cast<frmSelUser*>(d)->cmdSearch); };
+    outcomes += testsupport::walkWindow(picker, stored, r);
+    for (const auto& [tab, b] : {std::pair{1, w->cmdH}, {0, w->cmdH1}}) {
+        showTab(w, tab);
+        testsupport::WindowWalk history;
+        history.window = "frmH " + b->text();
+        history.open = modal(r, b);
+        history.submit = [](QWidget*, const TypingPlace&) {};  // it searches as the name is typed
+        outcomes += testsupport::walkWindow(history, stored, r);
+    }
+
+    // The food library: one food listed, its cells updated by "更新"; the
+    // search box searches as it is typed.
+    exec("UPDATE foodtab_new SET sFoodName='牛奶(全脂)', sPinYin='nnqz' WHERE id=1035");
+    testsupport::WindowWalk library;
+    library.window = "frmSelOnlyFood 常用食物管理";
+    library.rowsAlike = true;
+    library.open = [&](const std::function<void(QWidget*)>& inWindow) {
+        showTab(w, 1);
+        clickOn(w->cmdCYFood);
+        ASSERT_TRUE(st().foodLibraryWindow);
+        inWindow(st().foodLibraryWindow);
+    };
+    library.prepare = [&](QWidget* d, const TypingPlace&) {
+        // A food renamed by a walked cell gets its name back, to be listed again.
+        exec("UPDATE foodtab_new SET sFoodName='牛奶(全脂)', sPinYin='nnqz' WHERE id=1035");
+        auto* f = qobject_cast<frmSelOnlyFood*>(d);
+        f->txtSearchFood->clear();
+        f->txtSearchFood->setText("nnqz");
+    };
+    library.submit = [](QWidget* d, const TypingPlace& p) {
+        auto* f = qobject_cast<frmSelOnlyFood*>(d);
+        if (p.widget != f->txtSearchFood)
+            clickOn(f->cmdEdit);
+    };
+    outcomes += testsupport::walkWindow(library, stored, r);
+
+    // The food editor, from the library's "新增": a new food needs a name and
+    // its pinyin initials, each its own.
+    auto* open = qobject_cast<frmSelOnlyFood*>(st().foodLibraryWindow.data());
+    ASSERT_TRUE(open);
+    int added = 0;
+    outcomes += walkReportWindow(
+        r, stored, open->cmdAdd, "frmWEB_C 新增食物", [] { return addNewFood(); },
+        [&](platform::Browser& b, const QString& field) {
+            ++added;
+            for (const char* name : {"sFoodName", "sPinYin"})
+                if (field != QLatin1String(name))
+                    browsertest::runInPage(b, QString("document.getElementsByName('%1')[0].value='走查%2'")
+                                                  .arg(name)
+                                                  .arg(added));
+        });
+    open->close();
+    QApplication::processEvents();
+
+    // The infant feeding guide, from "0岁进餐设置".
+    showTab(w, 1);
+    outcomes += walkReportWindow(r, stored, w->cmdSZ, "frmWEB_C 0岁进餐标准", [] { return age0GuidePage(); },
+                                 [](platform::Browser&, const QString&) {});
+
+    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
+        for (const PlaceOutcome& o : outcomes)
+            std::cout << o.line().toStdString() << "\n";
+    EXPECT_EQ(testsupport::unsound(outcomes), QStringList());
+}
+
+}  // namespace
