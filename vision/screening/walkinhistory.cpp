@@ -152,7 +152,10 @@ void frmSJ::cmdSearch_Click() {
         gridH->setCellText(0, c, QString::fromUtf8(column.header));
         gridH->setColumnWidth(c, column.width);
         gridH->setColumnKind(c, column.kind);
-        gridH->setColumnLocked(c, c == colAge);
+        // The age, verdict and advice are worked out from the row, and
+        // 更新行 stores none of them: an edit of one would be dropped while
+        // the update says it succeeded.
+        gridH->setColumnLocked(c, c == colAge || c == colVerdict || c == colAdvice);
     }
     // A value typed into the list is taken as the entry grid takes it.
     for (int k = 0; k < 6; ++k)
