@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -247,7 +248,7 @@ PlaceOutcome judge(const QString& window, const QString& place, const QStringLis
                std::all_of(said.begin(), said.end(), [](const QString& s) { return s.contains(QStringLiteral("成功")); })) {
         o.verdict = QStringLiteral("stored as typed (held it already)");
         o.sound = true;
-    } else if (!misread && !toldSaved && std::any_of(values.begin(), values.end(), printsSlip)) {
+    } else if (!misread && std::any_of(values.begin(), values.end(), printsSlip)) {
         // A report stores the page it prints: a text typed for it (a name)
         // is printed there as typed.
         o.verdict = QStringLiteral("stored as typed (printed in the page it stores)");
@@ -276,6 +277,20 @@ void settle() {
 }
 
 }  // namespace
+
+std::function<void(const std::function<void(QWidget*)>&)> openModal(ScriptedResponder& responder,
+                                                                    std::function<void()> action) {
+    return [&responder, action = std::move(action)](const std::function<void(QWidget*)>& inWindow) {
+        bool opened = false;
+        responder.onDialog([&](QDialog* d) {
+            opened = true;
+            inWindow(d);
+        });
+        action();
+        if (!opened)
+            responder.dropDialogHandlers();
+    };
+}
 
 QList<PlaceOutcome> walkWindow(const WindowWalk& walk, StoredValues& stored, ScriptedResponder& responder) {
     QList<PlaceOutcome> out;
@@ -315,6 +330,13 @@ QList<PlaceOutcome> walkWindow(const WindowWalk& walk, StoredValues& stored, Scr
             break;
         }
     }
+    return out;
+}
+
+QList<PlaceOutcome> walkWindowListed(const WindowWalk& walk, StoredValues& stored, ScriptedResponder& responder) {
+    QList<PlaceOutcome> out = walkWindow(walk, stored, responder);
+    if (out.isEmpty())
+        out << PlaceOutcome{walk.window, {}, QStringLiteral("no place"), true, {}, {}};
     return out;
 }
 

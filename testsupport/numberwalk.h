@@ -86,9 +86,17 @@ struct WindowWalk {
     bool rowsAlike = false;
 };
 
+// An open for a WindowWalk of a modal window that action opens (a click on
+// its button): the walk goes on while the window's own loop runs.
+std::function<void(const std::function<void(QWidget*)>&)> openModal(ScriptedResponder& responder,
+                                                                    std::function<void()> action);
+
 // Walks every place of the window: prepare, the slip typed, submit, and the
 // judgement from what the responder was told and what stored now holds.
 QList<PlaceOutcome> walkWindow(const WindowWalk& walk, StoredValues& stored, ScriptedResponder& responder);
+// walkWindow, and for a window with no place to type in one outcome saying
+// so, so that the outcomes name every window walked.
+QList<PlaceOutcome> walkWindowListed(const WindowWalk& walk, StoredValues& stored, ScriptedResponder& responder);
 
 // How the walk reaches the pages of a page window and their forms.
 struct PageWalk {

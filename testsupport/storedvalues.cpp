@@ -4,6 +4,7 @@
 #include "platform/db/recordset.h"
 
 #include <QFile>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace testsupport {
@@ -59,12 +60,19 @@ QStringList tableNames(platform::Connection& c, bool sqlite) {
 QString selfNumbered(platform::Connection& c, bool sqlite, const QString& table) {
     platform::Recordset rs;
     if (sqlite) {
+        // SQLite numbers a row itself only under a key of one INTEGER column;
+        // a key of several columns (sex and age) numbers nothing.
         rs.open(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table), c);
-        for (; !rs.eof(); rs.moveNext())
-            if (rs.field("pk").toString() == QLatin1String("1") &&
-                rs.field("type").toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-                return rs.field("name").toString();
-        return {};
+        QString column;
+        int keyColumns = 0;
+        for (; !rs.eof(); rs.moveNext()) {
+            if (rs.field("pk").toString() == QLatin1String("0"))
+                continue;
+            ++keyColumns;
+            if (rs.field("type").toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                column = rs.field("name").toString();
+        }
+        return keyColumns == 1 ? column : QString();
     }
     rs.open(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
                            "AND TABLE_NAME = ? AND EXTRA LIKE '%auto_increment%'"),
@@ -210,22 +218,34 @@ QStringList StoredValues::takeNew() {
             t.checksum = sum;
             const QList<Row> before = t.rows;
             readRows(*s->connection, s->sqlite, t);
+            QSet<QString> idsNow;
+            for (const Row& r : t.rows)
+                if (!r.id.isEmpty())
+                    idsNow.insert(r.id);
+            // A row still there under its number is that row, changed or not;
+            // the rows whose numbers went may come back under new ones as
+            // they were (deleted and inserted again), which adds nothing.
             QHash<QString, int> left;
             QHash<QString, const Row*> byId;
             for (const Row& r : before) {
-                ++left[r.key()];
-                if (!r.id.isEmpty())
+                if (!r.id.isEmpty() && idsNow.contains(r.id))
                     byId.insert(r.id, &r);
+                else
+                    ++left[r.key()];
             }
             const QString where = s->name + QLatin1Char('.') + t.name + QLatin1Char('.');
             for (const Row& r : t.rows) {
-                int& n = left[r.key()];
-                if (n > 0) {
-                    --n;
+                const Row* old = r.id.isEmpty() ? nullptr : byId.value(r.id);
+                if (old && old->values == r.values)
                     continue;
+                if (!old) {
+                    int& n = left[r.key()];
+                    if (n > 0) {
+                        --n;
+                        continue;
+                    }
                 }
                 // A row changed in place names only what changed in it.
-                const Row* old = r.id.isEmpty() ? nullptr : byId.value(r.id);
                 for (int i = 0; i < r.values.size(); ++i) {
                     const QString& v = r.values[i];
                     if (old && i < old->values.size() && old->values[i] == v)

@@ -51,6 +51,28 @@ TEST_F(StoreWatch, TellsTheValuesAStepAddedAndNothingForRowsStoredAgain) {
     exec("INSERT INTO w_row (sName, iAge) VALUES ('b', 2)");
     EXPECT_EQ(stored.takeNew(), QStringList());
     EXPECT_EQ(StoredValues::valuesOf({"vanto.w_row.iAge: 127"}), QStringList{"127"});
+    // A row changed to hold what another row holds is still a change.
+    exec("UPDATE w_row SET sName = 'c', iAge = NULL WHERE sName = 'a'");
+    EXPECT_EQ(stored.takeNew(), QStringList({"vanto.w_row.sName: c", "vanto.w_row.iAge: NULL"}));
+}
+
+// SQLite numbers a row itself only under a key of one INTEGER column: the
+// rows of a table keyed by two columns are told by their values.
+TEST(StoreWatchOfLocalFiles, ARowIsToldByItsOwnNumberOrByItsValues) {
+    QTemporaryDir dir;
+    platform::Connection local;
+    local.open("DRIVER={SQLite3};Database=" + dir.filePath("local.db"));
+    local.execute("CREATE TABLE s (id INTEGER PRIMARY KEY, sInfo TEXT, iType INTEGER)");
+    local.execute("CREATE TABLE k (iSex INTEGER NOT NULL, dAge TEXT NOT NULL, fw DOUBLE, PRIMARY KEY (iSex, dAge))");
+    local.execute("INSERT INTO s (sInfo, iType) VALUES ('春季', 4), ('12,7', 4)");
+    local.execute("INSERT INTO k VALUES (0, '1900-01-01', 2.4), (0, '1900-02-01', 3.1), (1, '1900-01-01', 2.5)");
+    StoredValues stored;
+    stored.watch(local, "local");
+    EXPECT_EQ(stored.takeNew(), QStringList());
+    local.execute("UPDATE s SET sInfo = '12,7' WHERE sInfo = '春季'");
+    EXPECT_EQ(stored.takeNew(), QStringList{"local.s.sInfo: 12,7"});
+    local.execute("UPDATE k SET fw = 127 WHERE iSex = 0 AND dAge = '1900-02-01'");
+    EXPECT_EQ(stored.takeNew(), QStringList({"local.k.iSex: 0", "local.k.dAge: 1900-02-01", "local.k.fw: 127.0"}));
 }
 
 TEST(StoreWatchOfFiles, TellsTheRowsOfALocalFileAndTheValuesOfAnIniFile) {
@@ -83,18 +105,22 @@ struct WalkedWindow : QDialog {
     QLineEdit* text = new QLineEdit(this);     // stores what is typed
     QLineEdit* misread = new QLineEdit(this);  // drops the comma
     QLineEdit* lost = new QLineEdit(this);     // stores nothing and says saved
+    QLineEdit* printed = new QLineEdit(this);  // printed as typed in a page stored whole
+    QLineEdit* joined = new QLineEdit(this);   // printed inside a longer number
     platform::Grid* grid = new platform::Grid(this);
     QPushButton* save = new QPushButton(QStringLiteral("保存"), this);
 
     explicit WalkedWindow(platform::Connection& db) {
-        for (auto [w, name] : {std::pair{number, "number"}, {text, "text"}, {misread, "misread"}, {lost, "lost"}})
+        for (auto [w, name] : {std::pair{number, "number"}, {text, "text"}, {misread, "misread"}, {lost, "lost"},
+                               {printed, "printed"}, {joined, "joined"}})
             w->setObjectName(QString::fromLatin1(name));
         grid->setObjectName("grid");
         grid->setRows(2);
         grid->setCols(2);
         auto* layout = new QVBoxLayout(this);
         for (QWidget* w : {static_cast<QWidget*>(number), static_cast<QWidget*>(text), static_cast<QWidget*>(misread),
-                           static_cast<QWidget*>(lost), static_cast<QWidget*>(grid), static_cast<QWidget*>(save)})
+                           static_cast<QWidget*>(lost), static_cast<QWidget*>(printed), static_cast<QWidget*>(joined),
+                           static_cast<QWidget*>(grid), static_cast<QWidget*>(save)})
             layout->addWidget(w);
         platform::ui::setEntryRule(number, [](const QString& t) -> std::optional<QString> {
             if (t.contains(u','))
@@ -104,11 +130,12 @@ struct WalkedWindow : QDialog {
         connect(save, &QPushButton::clicked, this, [this, &db] {
             if (!platform::ui::commitForSave(this))
                 return;
-            db.execute("UPDATE w_saved SET sNumber = ?, sText = ?, iMisread = ?, sCell = ?",
-                       {number->text(), text->text(), misread->text().remove(u','), grid->cellText(1, 1)});
+            db.execute("UPDATE w_saved SET sNumber = ?, sText = ?, iMisread = ?, sCell = ?, sPage = ?, sJoined = ?",
+                       {number->text(), text->text(), misread->text().remove(u','), grid->cellText(1, 1),
+                        "<p><b>姓名：" + printed->text() + "</b></p>", "<td>1" + joined->text() + "5</td>"});
             platform::ui::message(QStringLiteral("保存成功！"));
         });
-        resize(300, 300);
+        resize(300, 400);
     }
 };
 
@@ -116,7 +143,7 @@ class Walk : public testsupport::DatabaseTest {};
 
 TEST_F(Walk, JudgesEachPlaceByWhatWasSaidAndStored) {
     exec("CREATE TABLE w_saved (id INT AUTO_INCREMENT PRIMARY KEY, sNumber VARCHAR(20), sText VARCHAR(20), "
-         "iMisread VARCHAR(20), sCell VARCHAR(20))");
+         "iMisread VARCHAR(20), sCell VARCHAR(20), sPage VARCHAR(100), sJoined VARCHAR(100))");
     exec("INSERT INTO w_saved (sNumber) VALUES ('')");
     testsupport::ScriptedResponder r;
     StoredValues stored;
@@ -136,7 +163,9 @@ TEST_F(Walk, JudgesEachPlaceByWhatWasSaidAndStored) {
         verdicts << o.place.section(' ', 0, 0) + ": " + o.verdict;
     EXPECT_EQ(verdicts, QStringList({"number: refused", "text: stored as typed",
                                      "misread: FAULT: stored, but not as typed",
-                                     "lost: FAULT: told as saved without what was typed", "grid(1,1): stored as typed"}));
+                                     "lost: FAULT: told as saved without what was typed",
+                                     "printed: stored as typed (printed in the page it stores)",
+                                     "joined: FAULT: stored, but not as typed", "grid(1,1): stored as typed"}));
 }
 
 }  // namespace

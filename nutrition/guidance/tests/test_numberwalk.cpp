@@ -67,16 +67,7 @@ protected:
 
     // A modal window opened by a click on its button, walked while it is open.
     static std::function<void(const std::function<void(QWidget*)>&)> modal(ScriptedResponder& r, QAbstractButton* b) {
-        return [&r, b](const std::function<void(QWidget*)>& inWindow) {
-            bool opened = false;
-            r.onDialog([&](QDialog* d) {
-                opened = true;
-                inWindow(d);
-            });
-            clickOn(b);
-            if (!opened)
-                r.dropDialogHandlers();
-        };
+        return testsupport::openModal(r, [b] { clickOn(b); });
     }
 
     // The forms of the report window that the button opens, walked while the
@@ -138,6 +129,9 @@ TEST_F(NutraneNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
     stored.watch(local, "local");
     stored.watchFile(platform::settings::storePath("tolvan"));
     QList<PlaceOutcome> outcomes;
+    const auto walk = [&](const testsupport::WindowWalk& window) {
+        outcomes += testsupport::walkWindowListed(window, stored, r);
+    };
 
     // The main window, each tab with the places it shows. A report needs a
     // child, a food with its grams, a height and a weight; the margins are
@@ -157,7 +151,7 @@ TEST_F(NutraneNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
         w->SWGrid->setCellText(1, 3, "100");
     };
     diet.submit = [&](QWidget*, const TypingPlace& p) { clickOn(margins(p) ? w->cmdSetup : w->cmdSPFX); };
-    outcomes += testsupport::walkWindow(diet, stored, r);
+    walk(diet);
 
     testsupport::WindowWalk guidance;
     guidance.window = "frmSJ 2、营养指导";
@@ -173,21 +167,21 @@ TEST_F(NutraneNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
             w->txtPrecBreak[i]->setText(shares[i]);
     };
     guidance.submit = [&](QWidget*, const TypingPlace& p) { clickOn(margins(p) ? w->cmdSetup : w->cmdSP); };
-    outcomes += testsupport::walkWindow(guidance, stored, r);
+    walk(guidance);
 
     // The child picker and the two histories search as they are asked.
     testsupport::WindowWalk picker;
     picker.window = "frmSelUser (the child picker)";
     picker.open = modal(r, w->cmdSearchNo);
     picker.submit = [](QWidget* d, const TypingPlace&) { clickOn(qobject_cast<frmSelUser*>(d)->cmdSearch); };
-    outcomes += testsupport::walkWindow(picker, stored, r);
+    walk(picker);
     for (const auto& [tab, b] : {std::pair{1, w->cmdH}, {0, w->cmdH1}}) {
         showTab(w, tab);
         testsupport::WindowWalk history;
         history.window = "frmH " + b->text();
         history.open = modal(r, b);
         history.submit = [](QWidget*, const TypingPlace&) {};  // it searches as the name is typed
-        outcomes += testsupport::walkWindow(history, stored, r);
+        walk(history);
     }
 
     // The food library: one food listed, its cells updated by "更新"; the
@@ -214,7 +208,7 @@ TEST_F(NutraneNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
         if (p.widget != f->txtSearchFood)
             clickOn(f->cmdEdit);
     };
-    outcomes += testsupport::walkWindow(library, stored, r);
+    walk(library);
 
     // The food editor, from the library's "新增": a new food needs a name and
     // its pinyin initials, each its own.
