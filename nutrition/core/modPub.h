@@ -15,7 +15,10 @@ using common::ParamPairs;
 
 // A value that reads as a number exactly as it stands (sign, digits, an
 // optional fraction and exponent; no blank, comma or full-width digit
-// anywhere) is that number; anything else, a null included, is 0.
+// anywhere) is that number; anything else, a null included, is 0. These
+// read values the program stored or wrote (the database's, a page's ids and
+// codes); a number a person types is read by common::readTypedNumber, which
+// refuses what is no number instead of reading it as 0.
 //
 // toInt: 0 < x < 0.5 gives 0, 0.5 <= x < 1 gives 1, anything else rounds to
 // the nearest integer with a half going to the even neighbour (2.5 -> 2,
