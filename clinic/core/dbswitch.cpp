@@ -112,6 +112,14 @@ bool serverAnswers() {
 // that the server never takes it for a database.
 QString workFolder() { return QFileInfo(QDir::cleanPath(mysqlDataFolder())).absolutePath(); }
 
+// Connects the program to dbName again: nothing when it is connected, else
+// what failed, for the user to read.
+QString reconnect(const QString& dbName) {
+    if (const auto failure = common::connectDatabase(dbName))
+        return QStringLiteral("重新连接数据库“%1”没有成功：%2").arg(dbName, failure->description());
+    return QString();
+}
+
 bool bringServerUp() {
     const bool started = startMysqlServer();
     common::connectDatabase(state().currentDbName);
@@ -336,6 +344,43 @@ void writeLauncherHandOff(const QString& dbName) {
 
 }  // namespace
 
+namespace {
+
+// A first switch that failed before it wrote the kindergarten's name: its
+// database goes again, so that the next switch is a first one and names it.
+// Through the server when the program is connected to it (the server forgets
+// the tables it opened); otherwise the server never opened them for us, and
+// the folder is taken out of the data folder whole, then removed.
+void takeAwayNewDatabase(const QString& yeyCode, const QString& folder) {
+    AppState& st = state();
+    if (st.dbConnection.isOpen() && st.currentDbName == yeyCode) {
+        try {
+            st.lastSql = QStringLiteral("DROP DATABASE `") + yeyCode.toLower() + QLatin1Char('`');
+            st.dbConnection.execute(st.lastSql);
+        } catch (const AppError&) {
+            // Left to the disk below.
+        }
+    }
+    common::closeDatabase();
+    if (!QFileInfo::exists(folder))
+        return;
+    QTemporaryDir gone(workFolder() + QStringLiteral("/.unpack-XXXXXX"));
+    if (gone.isValid())
+        QDir().rename(folder, gone.path() + QStringLiteral("/database"));
+}
+
+// What a failed switch tells: the kindergarten, the database, the failure,
+// and the database the program is back on (or that it could not go back).
+QString switchFailedText(const QString& yeyName, const QString& yeyCode, const QString& failure,
+                         const QString& notBack) {
+    QString text = QStringLiteral("无法连接幼儿园“%1”的数据库“%2”：%3。没有切换到这个幼儿园。").arg(yeyName, yeyCode, failure);
+    if (!notBack.isEmpty())
+        text += notBack + QStringLiteral("。");
+    return text;
+}
+
+}  // namespace
+
 QString enterYeyData(const QString& yeyCode, const QString& yeyName) {
     // The code becomes a folder and a database name: anything else is refused
     // before anything is touched.
@@ -361,27 +406,51 @@ QString enterYeyData(const QString& yeyCode, const QString& yeyName) {
         if (fi.isDir() && fi.fileName().compare(yeyCode, Qt::CaseInsensitive) == 0)
             exists = true;
     }
+    // The server keeps database folders in lower case.
+    const QString folder = data + QLatin1Char('/') + yeyCode.toLower();
     if (!exists) {
         wait.setText(QStringLiteral("此幼儿园第一次加入，初始化数据库..."));
-        // The server keeps database folders in lower case, and reads the
-        // folder as a database as soon as it is there: it arrives whole.
+        // The server reads the folder as a database as soon as it is there:
+        // it arrives whole.
         QString error;
-        if (!platform::archive::unpackAsNewFolder(databaseTemplatePath(), data + QLatin1Char('/') + yeyCode.toLower(),
-                                                  workFolder(), &error))
+        if (!platform::archive::unpackAsNewFolder(databaseTemplatePath(), folder, workFolder(), &error))
             throw AppError(platform::errFileAccess, QStringLiteral("enterYeyData"), error);
     }
     wait.setText(QStringLiteral("启动和链接幼儿园数据..."));
+    // A switch that stops leaves the program on the database it was on,
+    // connected again before the failure is told.
+    const QString before = st.currentDbName;
     common::closeDatabase();
-    common::connectDatabase(yeyCode);
-    if (!exists) {
-        st.lastSql = QStringLiteral("update appParamTab set sParamValue=? where sParamName='sSchoolName'");
-        st.dbConnection.execute(st.lastSql, {yeyName});
-    }
-    // A database that could not be brought up to date is not handed to the
-    // launcher; the error window has told why.
-    if (st.dbConnection.isOpen() && !upgradeDatabase())
+    if (const auto failure = common::connectDatabase(yeyCode)) {
+        if (!exists)
+            takeAwayNewDatabase(yeyCode, folder);
+        wait.close();
+        const QString notBack = reconnect(before);
+        platform::ui::message(switchFailedText(yeyName, yeyCode, failure->description(), notBack),
+                              platform::ui::Buttons::Ok, QString(), platform::ui::Icon::Warning);
         return QString();
-    writeLauncherHandOff(st.currentDbName);
+    }
+    try {
+        if (!exists) {
+            st.lastSql = QStringLiteral("update appParamTab set sParamValue=? where sParamName='sSchoolName'");
+            try {
+                st.dbConnection.execute(st.lastSql, {yeyName});
+            } catch (const AppError&) {
+                takeAwayNewDatabase(yeyCode, folder);
+                throw;
+            }
+        }
+        // A database that could not be brought up to date is not handed to
+        // the launcher; the error window has told why.
+        if (!upgradeDatabase()) {
+            reconnect(before);
+            return QString();
+        }
+        writeLauncherHandOff(st.currentDbName);
+    } catch (const AppError&) {
+        reconnect(before);
+        throw;
+    }
     wait.setText(QStringLiteral("结束！"));
     wait.close();
     QStringList launcher = platform::programCommand(QStringLiteral("commands/launcher"));

@@ -482,6 +482,9 @@ TEST_F(OwnServer, ASwitchWhoseUpgradeFailsStopsThere) {
     EXPECT_TRUE(seen.report.section("\r\n", -2, -2).startsWith("[相关sql]ALTER TABLE `childsjtab` ADD COLUMN"))
         << seen.report.toStdString();
     EXPECT_FALSE(QFileInfo::exists(platform::appFolder() + "/snowdb.txt"));
+    // The program is back on the database it was on.
+    EXPECT_TRUE(clinic::state().dbConnection.isOpen());
+    EXPECT_EQ(clinic::state().currentDbName, QString("vanto"));
     QThread::msleep(300);  // a launcher started would have left its mark by now
     EXPECT_FALSE(QFileInfo::exists(mark));
 
@@ -508,8 +511,142 @@ TEST_F(OwnServer, ASwitchWhoseHandOffCannotBeWrittenStartsNoLauncher) {
         ADD_FAILURE() << "the switch said nothing";
     } catch (const platform::AppError& e) {
         EXPECT_EQ(e.description(), "路径/文件访问错误：" + platform::appFolder() + "/snowdb.txt");
+        // Back on the database it was on before the failure is told.
+        EXPECT_TRUE(clinic::state().dbConnection.isOpen());
+        EXPECT_EQ(clinic::state().currentDbName, QString("vanto"));
     }
     EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();
     QThread::msleep(300);
     EXPECT_FALSE(QFileInfo::exists(mark));
+}
+
+namespace {
+
+QString sSchoolName(platform::Connection& c) {
+    platform::Recordset rs;
+    rs.open("select sParamValue from appParamTab where sParamName='sSchoolName'", c);
+    return rs.eof() ? QString("none") : rs.field(0).toString();
+}
+
+// The launchers that a switch was to start, and those it was not: the first
+// have left their marks before the others are looked for, so a launcher
+// started wrongly has had the time to leave its own.
+void expectLaunchers(const QStringList& started, const QStringList& notStarted) {
+    for (const QString& mark : started)
+        EXPECT_TRUE(browsertest::waitUntil([&] { return QFileInfo::exists(mark); })) << mark.toStdString();
+    for (const QString& mark : notStarted)
+        EXPECT_FALSE(QFileInfo::exists(mark)) << mark.toStdString();
+}
+
+}  // namespace
+
+// A switch whose connection to the kindergarten's database fails stops and
+// says so: nothing handed to the launcher, no launcher, the program back on
+// the database it was on, and a first switch's new database taken away, so
+// that once the cause is mended the next switch is a first one and writes
+// the kindergarten's name.
+TEST_F(OwnServer, ASwitchWhoseConnectionFailsSaysSoAndStartsNoLauncher) {
+    platform::setProgramSetting("server/template", VANTO_TEMPLATE_ZIP);
+    auto& st = clinic::state();
+    const QString adminPassword = platform::programSetting("database/adminPassword");
+    const struct Case {
+        const char* name;
+        QString code, yeyName;
+        bool first;  // the kindergarten has no database yet
+        QString stays;  // a folder of the data folder that the switch leaves
+        std::function<void()> spoil, mend;
+        QStringList before;  // what connectDatabase says itself
+        QString failure;     // the words of the failure the message names
+        bool backOnVanto;
+    } cases[] = {
+        {"the administrator's password changed", "yey11", "第十一幼儿园", true, "",
+         [] { platform::setProgramSetting("database/adminPassword", "wrong1"); },
+         [&] { platform::setProgramSetting("database/adminPassword", adminPassword); },
+         {"没有权限访问指定数据库，请确认是否导入了指定数据库！"}, "Access denied for user 'root'", true},
+        {"a folder the server does not read as the database", "yey12", "第十二幼儿园", false, "Yey12",
+         [this] { ASSERT_TRUE(platform::archive::unpackInto(VANTO_TEMPLATE_ZIP, dataFolder() + "/Yey12")); },
+         [this] { ASSERT_TRUE(QDir().rename(dataFolder() + "/Yey12", dataFolder() + "/yey12")); }, {},
+         "Unknown database 'yey12'", true},
+        {"the server stopped", "yey13", "第十三幼儿园", true, "", [this] { ASSERT_NO_FATAL_FAILURE(stopServer()); },
+         [this] { ASSERT_NO_FATAL_FAILURE(startServer()); }, {}, "Can't connect to server", false},
+    };
+    QStringList started, notStarted;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dataFolder() + "/" + c.code;
+        ASSERT_NO_FATAL_FAILURE(c.spoil());
+        notStarted << markingLauncher(env->path(QString("launcher-%1-failed").arg(c.code)));
+        ScriptedResponder r;
+        clinic::enterYeyData(c.code, c.yeyName);
+        ASSERT_EQ(r.shown.size(), c.before.size() + 1) << r.shown.join("|").toStdString();
+        EXPECT_EQ(r.shown.mid(0, c.before.size()), c.before);
+        const QString said = r.shown.last();
+        EXPECT_TRUE(said.startsWith("无法连接幼儿园“" + c.yeyName + "”的数据库“" + c.code + "”：")) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.failure)) << said.toStdString();
+        if (c.backOnVanto)
+            EXPECT_TRUE(said.endsWith("。没有切换到这个幼儿园。")) << said.toStdString();
+        else
+            EXPECT_TRUE(said.contains("。没有切换到这个幼儿园。重新连接数据库“vanto”没有成功：")) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(platform::appFolder() + "/snowdb.txt"));
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        if (!c.stays.isEmpty())
+            EXPECT_TRUE(QFileInfo(dataFolder() + "/" + c.stays).isDir());
+        EXPECT_EQ(besideDataFolder(), QStringList{"data"});
+        EXPECT_EQ(st.currentDbName, QString("vanto"));
+        EXPECT_EQ(st.dbConnection.isOpen(), c.backOnVanto);
+
+        ASSERT_NO_FATAL_FAILURE(c.mend());
+        // A server started again writes its settings anew.
+        platform::setProgramSetting("server/template", VANTO_TEMPLATE_ZIP);
+        started << markingLauncher(env->path(QString("launcher-%1").arg(c.code)));
+        r.shown.clear();
+        clinic::enterYeyData(c.code, c.yeyName);
+        EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();
+        EXPECT_EQ(st.currentDbName, c.code);
+        EXPECT_EQ(fileBytes(platform::appFolder() + "/snowdb.txt"), (c.code + "\r\n").toUtf8());
+        EXPECT_EQ(sSchoolName(st.dbConnection), c.first ? c.yeyName : QString());
+        QFile::remove(platform::appFolder() + "/snowdb.txt");
+        common::connectDatabase("vanto");
+    }
+    expectLaunchers(started, notStarted);
+}
+
+// The first switch's database whose name cannot be written: the failure
+// goes to the tree dispatch's handler, the database is taken away again and
+// the program is back on vanto; the next switch is a first one.
+TEST_F(OwnServer, AFirstSwitchWhoseNameCannotBeWrittenTakesItsDatabaseAway) {
+    const QString unpacked = env->path("template");
+    ASSERT_TRUE(platform::archive::unpackInto(VANTO_TEMPLATE_ZIP, unpacked));
+    {
+        QFile frm(unpacked + "/appparamtab.frm");
+        ASSERT_TRUE(frm.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        frm.write(QByteArray(100, '\x5a'));
+    }
+    const QString broken = env->path("broken-template.zip");
+    ASSERT_TRUE(platform::archive::packFolder(unpacked, broken));
+    platform::setProgramSetting("server/template", broken);
+    auto& st = clinic::state();
+    const QString failedMark = markingLauncher(env->path("launcher-failed"));
+    ScriptedResponder r;
+    try {
+        clinic::enterYeyData("yey14", "第十四幼儿园");
+        ADD_FAILURE() << "the switch said nothing";
+    } catch (const platform::AppError& e) {
+        EXPECT_TRUE(e.description().contains("appparamtab")) << e.description().toStdString();
+    }
+    EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dataFolder() + "/yey14"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'yey14'"), QString("0"));
+    EXPECT_FALSE(QFileInfo::exists(platform::appFolder() + "/snowdb.txt"));
+    EXPECT_EQ(besideDataFolder(), QStringList{"data"});
+    ASSERT_TRUE(st.dbConnection.isOpen());
+    EXPECT_EQ(st.currentDbName, QString("vanto"));
+
+    platform::setProgramSetting("server/template", VANTO_TEMPLATE_ZIP);
+    const QString mark = markingLauncher(env->path("launcher-started"));
+    clinic::enterYeyData("yey14", "第十四幼儿园");
+    EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();
+    EXPECT_EQ(sSchoolName(st.dbConnection), QString("第十四幼儿园"));
+    EXPECT_EQ(fileBytes(platform::appFolder() + "/snowdb.txt"), QByteArray("yey14\r\n"));
+    expectLaunchers({mark}, {failedMark});
 }
