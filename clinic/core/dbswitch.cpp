@@ -22,6 +22,7 @@
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace clinic {
@@ -186,6 +187,66 @@ bool copyMissing(const QString& from, const QString& to, QString* error) {
     return true;
 }
 
+// The MyISAM checker: the program setting, else the server's own on the
+// search path.
+QString tableChecker() {
+    const QString set = platform::programSetting(QStringLiteral("server/tableChecker"));
+    return set.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("myisamchk")) : set;
+}
+
+// A view's definition file is text; a table's is binary.
+bool isViewDefinition(const QString& frm) {
+    QFile f(frm);
+    return f.open(QIODevice::ReadOnly) && f.read(9) == QByteArrayLiteral("TYPE=VIEW");
+}
+
+// The checker's first word of what is wrong with a table: its first error,
+// else its last line.
+QString checkerWords(const QByteArray& output, int exitCode) {
+    const QStringList lines = QString::fromLocal8Bit(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const qsizetype at = line.indexOf(QLatin1String("error: "));
+        if (at >= 0)
+            return line.mid(at + 7).simplified();
+    }
+    if (!lines.isEmpty())
+        return lines.last().simplified();
+    return exitCode < 0 ? QStringLiteral("检查程序没有正常结束") : QStringLiteral("检查程序的退出码为%1").arg(exitCode);
+}
+
+// Every table of a database's folder that no server has open, checked as the
+// server's CHECK TABLE checks it (a view has nothing to check). Empty when
+// each is sound; else what names each one that is not, with the checker's
+// words, or why the tables could not be checked.
+QString damagedTables(const QString& folder) {
+    const QString checker = tableChecker();
+    if (checker.isEmpty())
+        return QStringLiteral("找不到检查数据表的程序myisamchk，无法确认要导入的数据表完好");
+    QStringList damaged;
+    for (const QFileInfo& frm : QDir(folder).entryInfoList({QStringLiteral("*.frm")}, QDir::Files, QDir::Name)) {
+        if (isViewDefinition(frm.filePath()))
+            continue;
+        const QString table = frm.completeBaseName();
+        const QString index = table + QStringLiteral(".MYI");
+        if (!QFileInfo::exists(folder + QLatin1Char('/') + index)) {
+            damaged << QStringLiteral("“%1”（缺少文件%2）").arg(table, index);
+            continue;
+        }
+        // Read only: the check marks nothing in the files. No option file:
+        // the machine's settings of the checker change nothing here.
+        const auto outcome = platform::shell::runCapturing(
+            checker,
+            {QStringLiteral("--no-defaults"), QStringLiteral("--medium-check"), QStringLiteral("--read-only"),
+             QStringLiteral("--silent"), QStringLiteral("./") + index},
+            600000, folder);
+        if (outcome.exitCode != 0)
+            damaged << QStringLiteral("“%1”（%2）").arg(table, checkerWords(outcome.output, outcome.exitCode));
+    }
+    if (damaged.isEmpty())
+        return QString();
+    return QStringLiteral("要导入的数据库中有损坏的数据表：") + damaged.join(QStringLiteral("、"));
+}
+
 // A restore made beside the database's folder and swapped in whole. The
 // folder it replaces stays beside it until the restored data has been
 // brought up to date, so that a failure can put the database back as it was.
@@ -219,8 +280,13 @@ public:
         staging.setAutoRemove(false);
         staging_ = staging.path();
         aside_ = staging_ + QStringLiteral("-before");
-        return platform::archive::unpackInto(archive, staging_, error) && copyMissing(live_, staging_, error)
-            && QFile::setPermissions(staging_, live.permissions());
+        if (!platform::archive::unpackInto(archive, staging_, error) || !copyMissing(live_, staging_, error)
+            || !QFile::setPermissions(staging_, live.permissions()))
+            return false;
+        // Only sound tables are taken: a table cut short or overwritten in
+        // the backup would replace the sound one and stay damaged.
+        *error = damagedTables(staging_);
+        return error->isEmpty();
     }
 
     // The prepared folder in the database's place; the database's folder aside.

@@ -82,6 +82,29 @@ std::optional<QByteArray> runForOutput(const QString& program, const QStringList
     return p.readAllStandardOutput();
 }
 
+RunOutcome runCapturing(const QString& program, const QStringList& arguments, int timeoutMs,
+                        const QString& workingFolder) {
+    QProcess p;
+    prepare(p);
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    RunOutcome outcome;
+    if (!p.waitForStarted())
+        return outcome;
+    const bool ended = p.waitForFinished(timeoutMs);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished();
+    }
+    outcome.output = p.readAll();
+    if (ended && p.exitStatus() == QProcess::NormalExit)
+        outcome.exitCode = p.exitCode();
+    return outcome;
+}
+
 }  // namespace platform::shell
 
 // ---- running processes ----

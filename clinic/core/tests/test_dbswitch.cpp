@@ -650,3 +650,128 @@ TEST_F(OwnServer, AFirstSwitchWhoseNameCannotBeWrittenTakesItsDatabaseAway) {
     EXPECT_EQ(fileBytes(platform::appFolder() + "/snowdb.txt"), QByteArray("yey14\r\n"));
     expectLaunchers({mark}, {failedMark});
 }
+
+namespace {
+
+// The tables of vanto as the server lists them.
+QStringList vantoTables(const QString& cs) {
+    platform::Connection c;
+    c.open(cs);
+    platform::Recordset rs;
+    rs.open("SHOW TABLES", c);
+    QStringList tables;
+    for (; !rs.eof(); rs.moveNext())
+        tables << rs.field(0).toString();
+    return tables;
+}
+
+// What the server's check says of each table of vanto that is not sound,
+// as "table: words"; empty when every table checks OK.
+QStringList tablesNotSound(const QString& cs) {
+    QStringList notSound;
+    for (const QString& table : vantoTables(cs)) {
+        // One connection per check: the driver loses its place after the
+        // result of a table maintenance statement.
+        platform::Connection c;
+        c.open(cs);
+        platform::Recordset rs;
+        rs.open("CHECK TABLE `" + table + "`", c);
+        for (; !rs.eof(); rs.moveNext())
+            if (rs["Msg_type"].toString() != "status" || rs["Msg_text"].toString() != "OK")
+                notSound << table + ": " + rs["Msg_text"].toString();
+    }
+    return notSound;
+}
+
+// The rows of every table of vanto, as the server sums them up.
+QStringList tableChecksums(const QString& cs) {
+    QStringList sums;
+    for (const QString& table : vantoTables(cs)) {
+        platform::Connection c;
+        c.open(cs);
+        platform::Recordset rs;
+        rs.open("CHECKSUM TABLE `" + table + "` EXTENDED", c);
+        sums << table + " " + rs.field(1).toString();
+    }
+    return sums;
+}
+
+}  // namespace
+
+// A restore takes only a backup whose tables are sound. A backup whose zip
+// is sound but one of whose tables is cut, emptied or overwritten names the
+// table with what the checker found, says it failed, and leaves the
+// database as it was: every table checks OK and holds the same rows.
+TEST_F(OwnServer, ARestoreOfABackupWithADamagedTableNamesItAndChangesNothing) {
+    auto& st = clinic::state();
+    ASSERT_NO_FATAL_FAILURE(loadDemoWithChild("2020010001"));
+    for (const char* date : {"2024-05-01", "2024-08-01"})
+        for (int item = 1; item <= 6; ++item)
+            exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck, sJianKangJianYi) "
+                 "VALUES (?, '2020010001', ?, ?, 0, 0, '')",
+                 {QString(date), item, QString("值%1").arg(item)});
+    const QString backup = backupNow("备份.vto");
+    const QString unpacked = env->path("unpacked");
+    ASSERT_TRUE(platform::archive::unpackInto(backup, unpacked));
+    // What the restore would undo: the database moved on since the backup.
+    exec("DELETE FROM checkbodysjtab WHERE dCheckTime = '2024-08-01'");
+    exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sPic) VALUES ('2020010002', '李小红', 2, '2020-03-01', '')");
+    const QString cs = adminConnectionString();
+    const QStringList rowsBefore = tableChecksums(cs);
+    ASSERT_EQ(tablesNotSound(cs), QStringList());
+    clinic::getAppParam();
+    const QString hospitalBefore = st.hospitalName;
+
+    const struct Case {
+        const char* name;
+        QString file;
+        std::function<void(QFile&)> damage;
+        QString table, words;
+    } cases[] = {
+        {"a data file cut to half", "checkbodysjtab.MYD", [](QFile& f) { ASSERT_TRUE(f.resize(f.size() / 2)); },
+         "checkbodysjtab", "Size of datafile is:"},
+        {"an empty index file", "checkbodysjtab.MYI", [](QFile& f) { ASSERT_TRUE(f.resize(0)); }, "checkbodysjtab",
+         "is not a MyISAM-table"},
+        {"a data file overwritten", "childsjtab.MYD",
+         [](QFile& f) {
+             const qint64 size = f.size();
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(QByteArray(size, '\x5a'));
+             f.close();
+         },
+         "childsjtab", "Wrong bytesec"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString copy = env->path(QString("damaged-%1").arg(c.name).replace(' ', '-'));
+        ASSERT_EQ(platform::shell::run("/bin/cp", {"-a", unpacked, copy}), 0);
+        QFile file(copy + "/" + c.file);
+        ASSERT_NO_FATAL_FAILURE(c.damage(file));
+        const QString damaged = copy + ".vto";
+        ASSERT_TRUE(platform::archive::packFolder(copy, damaged));
+
+        ScriptedResponder r;
+        r.fileNameValue(damaged);
+        clinic::importDatabase();
+        ASSERT_EQ(r.shown.size(), 3) << r.shown.join("|").toStdString();
+        EXPECT_EQ(r.shown[0], kImportQuestion);
+        EXPECT_TRUE(r.shown[1].startsWith("要导入的数据库中有损坏的数据表：“" + c.table + "”（")) << r.shown[1].toStdString();
+        EXPECT_TRUE(r.shown[1].contains(c.words)) << r.shown[1].toStdString();
+        EXPECT_TRUE(r.shown[1].endsWith("）。数据库没有任何改动。")) << r.shown[1].toStdString();
+        EXPECT_EQ(r.shown[2], QString("导入失败"));
+
+        EXPECT_EQ(tablesNotSound(cs), QStringList());
+        EXPECT_EQ(tableChecksums(cs), rowsBefore);
+        EXPECT_EQ(besideDataFolder(), QStringList{"data"});
+        ASSERT_TRUE(st.dbConnection.isOpen());
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjtab"), QString("6"));
+        EXPECT_EQ(st.hospitalName, hospitalBefore);
+    }
+    // The sound backup still restores.
+    ScriptedResponder r;
+    r.fileNameValue(backup);
+    clinic::importDatabase();
+    EXPECT_EQ(r.shown, (QStringList{kImportQuestion, "导入成功！"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjtab"), QString("12"));
+    EXPECT_EQ(tablesNotSound(cs), QStringList());
+}
