@@ -25,6 +25,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 namespace clinic {
 
 using platform::AppError;
@@ -121,10 +123,16 @@ QString reconnect(const QString& dbName) {
     return QString();
 }
 
-bool bringServerUp() {
-    const bool started = startMysqlServer();
-    common::connectDatabase(state().currentDbName);
-    return started && state().dbConnection.isOpen();
+// Starts the server again and connects the program to its database: nothing
+// when both were done, else what failed, for the user to read. Every way out
+// of a backup or restore that stopped the server passes here before it tells
+// its outcome.
+QString bringServerUp() {
+    if (!startMysqlServer()) {
+        common::closeDatabase();
+        return QStringLiteral("数据库服务器没有重新启动起来，请启动数据库服务器后重新启动本程序");
+    }
+    return reconnect(state().currentDbName);
 }
 
 // Closes the connection and stops this install's server. True when it is
@@ -173,6 +181,7 @@ bool copyMissing(const QString& from, const QString& to, QString* error) {
         if (there.exists() || there.isSymLink())
             continue;
         bool copied = false;
+        errno = 0;
         if (source.isSymLink())
             copied = QFile::link(source.symLinkTarget(), target);
         else if (source.isDir())
@@ -180,7 +189,8 @@ bool copyMissing(const QString& from, const QString& to, QString* error) {
         else
             copied = QDir().mkpath(there.absolutePath()) && QFile::copy(source.filePath(), target);
         if (!copied) {
-            *error = QStringLiteral("无法把“%1”复制到“%2”").arg(source.filePath(), target);
+            *error = QStringLiteral("无法把“%1”复制到“%2”").arg(source.filePath(), target) +
+                     (errno == ENOSPC || errno == EDQUOT ? QStringLiteral("：磁盘空间不足") : QString());
             return false;
         }
     }
@@ -272,7 +282,7 @@ public:
             *error = QStringLiteral("数据库文件夹“%1”不存在").arg(live_);
             return false;
         }
-        QTemporaryDir staging(workFolder() + QStringLiteral("/.restore-XXXXXX"));
+        QTemporaryDir staging(platform::archive::workingFolderPattern(workFolder(), QStringLiteral("restore")));
         if (!staging.isValid()) {
             *error = QStringLiteral("无法在“%1”中创建文件夹：%2").arg(workFolder(), staging.errorString());
             return false;
@@ -336,6 +346,33 @@ private:
     QString live_, staging_, aside_;
 };
 
+// What a restore or a first switch cut short by a crash left beside the data
+// folder is removed, but a database's folder of before a restore: the crash
+// may have come between putting it aside and putting the restored one in its
+// place, and then it is the only copy of the database as it was. Those are
+// named, for the user to look at. The folders of a program that still runs
+// (this one's among them) are its own.
+void clearLeftovers() {
+    QStringList kept;
+    const QFileInfoList found = QDir(workFolder()).entryInfoList(
+        {QStringLiteral(".restore-*"), QStringLiteral(".unpack-*")},
+        QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& fi : found) {
+        const qint64 owner = platform::archive::workingFolderOwner(fi.fileName());
+        if (owner && platform::shell::isRunning(owner))
+            continue;
+        if (fi.fileName().endsWith(QLatin1String("-before")))
+            kept << fi.filePath();
+        else
+            QDir(fi.filePath()).removeRecursively();
+    }
+    if (!kept.isEmpty())
+        platform::ui::message(
+            QStringLiteral("上次导入数据库时程序中途停止了，导入前的数据库文件还保存在“%1”。请确认现在的数据库无误后再删除它。")
+                .arg(kept.join(QStringLiteral("”、“"))),
+            platform::ui::Buttons::Ok, QString(), platform::ui::Icon::Warning);
+}
+
 // After a restore that failed once in place: the database as it was back,
 // the server up on it and the program's parameters read from it again when
 // they had been read from the restored data. False, with why, when that
@@ -349,13 +386,13 @@ bool putBack(Restore& restore, bool reloadParameters, QString* why) {
     }
     QString error;
     const bool back = restore.putBack(&error);
-    const bool up = bringServerUp();
+    const QString notUp = bringServerUp();
     if (!back) {
-        *why = error;
+        *why = notUp.isEmpty() ? error : error + QStringLiteral("；") + notUp;
         return false;
     }
-    if (!up) {
-        *why = QStringLiteral("数据库服务器没有启动起来");
+    if (!notUp.isEmpty()) {
+        *why = notUp;
         return false;
     }
     if (reloadParameters)
@@ -430,7 +467,7 @@ void takeAwayNewDatabase(const QString& yeyCode, const QString& folder) {
     common::closeDatabase();
     if (!QFileInfo::exists(folder))
         return;
-    QTemporaryDir gone(workFolder() + QStringLiteral("/.unpack-XXXXXX"));
+    QTemporaryDir gone(platform::archive::workingFolderPattern(workFolder(), QStringLiteral("unpack")));
     if (gone.isValid())
         QDir().rename(folder, gone.path() + QStringLiteral("/database"));
 }
@@ -532,6 +569,7 @@ void exportDatabase() {
         askFile(QStringLiteral("vantodb") + QDate::currentDate().toString(QStringLiteral("yyyy-M-d")) + QStringLiteral(".vto"));
     if (file.isEmpty())
         return;
+    clearLeftovers();
     common::frmWait wait;
     wait.show();
     wait.setText(QStringLiteral("导出中..."));
@@ -545,12 +583,13 @@ void exportDatabase() {
     }
     QString error;
     const bool packed = platform::archive::packFolder(folder, file, &error);
-    const bool up = bringServerUp();
+    const QString notUp = bringServerUp();
     wait.close();
     if (!packed)
-        tellFailure(error, QStringLiteral("导出失败"));
-    else if (!up)
-        tellFailure(QStringLiteral("已经导出到了“%1”，但是数据库服务器没有重新启动起来。").arg(file),
+        tellFailure(notUp.isEmpty() ? error : error + QStringLiteral("。") + notUp + QStringLiteral("。"),
+                    QStringLiteral("导出失败"));
+    else if (!notUp.isEmpty())
+        tellFailure(QStringLiteral("已经导出到了“%1”，但是").arg(file) + notUp + QStringLiteral("。"),
                     QStringLiteral("导出失败"));
     else
         platform::ui::message(QStringLiteral("导出结束。导出到了\"") + file + QLatin1Char('"'));
@@ -564,6 +603,7 @@ void importDatabase() {
     const QString file = askFile(QStringLiteral("vantodb.vto"));
     if (file.isEmpty())
         return;
+    clearLeftovers();
     common::frmWait wait;
     wait.show();
     wait.setText(QStringLiteral("导入中..."));
@@ -578,10 +618,10 @@ void importDatabase() {
     Restore restore(connectedDatabaseFolder());
     QString error;
     if (!restore.prepare(file, &error) || !restore.swapIn(&error)) {
-        const bool up = bringServerUp();
+        const QString notUp = bringServerUp();
         wait.close();
         tellFailure(error + QStringLiteral("。") + unchanged +
-                        (up ? QString() : QStringLiteral("但是数据库服务器没有重新启动起来。")),
+                        (notUp.isEmpty() ? QString() : QStringLiteral("但是") + notUp + QStringLiteral("。")),
                     QStringLiteral("导入失败"));
         return;
     }
@@ -591,8 +631,8 @@ void importDatabase() {
     // window names the statement), and the database goes back as it was.
     QString failure;
     bool parametersRead = false;
-    if (!bringServerUp()) {
-        failure = QStringLiteral("导入后数据库服务器没有启动起来。");
+    if (const QString notUp = bringServerUp(); !notUp.isEmpty()) {
+        failure = QStringLiteral("导入后") + notUp + QStringLiteral("。");
     } else if (!upgradeDatabase()) {
         failure = QStringLiteral("导入的数据库没能更新为本程序的表结构（原因见错误报告）。");
     } else {

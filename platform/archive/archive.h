@@ -35,7 +35,17 @@ struct UnpackLimits {
 bool unpackInto(const QString& archivePath, const QString& destFolder, QString* error = nullptr,
                 const UnpackLimits& limits = {});
 
-// Unpacks as unpackInto does, but into a new folder made in workFolder, and
+// The name pattern (for QTemporaryDir) of a folder that a program works in
+// beside a database's folder: workFolder/.<kind>-<this process's id>-XXXXXX.
+// A folder of that form whose process no longer runs is what a program cut
+// short left behind.
+QString workingFolderPattern(const QString& workFolder, const QString& kind);
+// The process id that such a folder's name carries (its name, or a name
+// made from it by a suffix); 0 when the name has none.
+qint64 workingFolderOwner(const QString& name);
+
+// Unpacks as unpackInto does, but into a new folder made in workFolder (a
+// working folder of kind "unpack"), and
 // moves that folder to destFolder only once it is complete: whoever reads
 // destFolder's parent (a running database server) sees no destFolder, then
 // the whole of it. workFolder must be on the file system of destFolder. The

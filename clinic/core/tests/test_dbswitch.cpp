@@ -13,6 +13,7 @@
 #include "testsupport/browserwaiters.h"
 #include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
+#include "testsupport/smallfilesystem.h"
 #include "testsupport/testdatabase.h"
 
 #include <QDir>
@@ -774,4 +775,112 @@ TEST_F(OwnServer, ARestoreOfABackupWithADamagedTableNamesItAndChangesNothing) {
     EXPECT_EQ(r.shown, (QStringList{kImportQuestion, "导入成功！"}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjtab"), QString("12"));
     EXPECT_EQ(tablesNotSound(cs), QStringList());
+}
+
+// A backup onto a disk that is full says so and that it failed; by then the
+// server runs again, the program works on it and no part of the backup is
+// left on the disk, where an older backup of the name stays as it was. When
+// the server does not start again, the message says that too.
+TEST_F(OwnServer, ABackupOntoAFullDiskSaysSoAndLeavesTheProgramWorking) {
+    const QString disk = env->path("stick");
+    testsupport::SmallFileSystem small(disk, 2);
+    if (!small.made())
+        GTEST_SKIP() << "no small file system here: " << small.why().toStdString();
+    auto& st = clinic::state();
+    const QString older = disk + "/旧备份.vto";
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an older backup");
+    }
+    ASSERT_TRUE(small.fill(16 * 1024));
+    const QString startCommand = platform::programSetting("server/startCommand");
+    const struct Case {
+        const char* name;
+        QString target;
+        bool serverStarts;
+    } cases[] = {
+        {"a new file", disk + "/备份.vto", true},
+        {"over an older backup", older, true},
+        {"a server that does not start again", disk + "/备份.vto", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.serverStarts)
+            platform::setProgramSetting("server/startCommand", "/bin/false");
+        ScriptedResponder r;
+        r.fileNameValue(c.target);
+        clinic::exportDatabase();
+        ASSERT_EQ(r.shown.size(), 2) << r.shown.join("|").toStdString();
+        const QString full = "无法写入文件“" + c.target + "”：磁盘空间不足";
+        EXPECT_TRUE(r.shown[0].startsWith("打包“")) << r.shown[0].toStdString();
+        if (c.serverStarts)
+            EXPECT_TRUE(r.shown[0].endsWith("”时出错：" + full)) << r.shown[0].toStdString();
+        else
+            EXPECT_TRUE(r.shown[0].endsWith("”时出错：" + full +
+                                            "。数据库服务器没有重新启动起来，请启动数据库服务器后重新启动本程序。"))
+                << r.shown[0].toStdString();
+        EXPECT_EQ(r.shown[1], QString("导出失败"));
+        EXPECT_EQ(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  (QStringList{".filler", "旧备份.vto"}));
+        EXPECT_EQ(fileBytes(older), QByteArray("an older backup"));
+        EXPECT_EQ(st.dbConnection.isOpen(), c.serverStarts);
+        if (!c.serverStarts) {
+            platform::setProgramSetting("server/startCommand", startCommand);
+            ASSERT_NO_FATAL_FAILURE(startServer());
+            common::connectDatabase("vanto");
+        }
+        // The program works on the server: it stores, reads and backs up
+        // elsewhere.
+        st.dbConnection.execute("insert into appParamTab values ('sTel', ?)", {QString(c.name)});
+        EXPECT_EQ(scalar("select count(*) from appParamTab where sParamValue = ?", {QString(c.name)}),
+                  QString("1"));
+        backupNow(QString("备份-%1.vto").arg(c.name));
+    }
+}
+
+// What restores and first switches cut short by a crash left beside the
+// data folder goes at the next backup or restore, each folder named after
+// the program that made it; a database's folder of before a restore stays
+// and is named (it may be the only copy of the database as it was), and the
+// folders of a program that still runs are left to it.
+TEST_F(OwnServer, LeftoversOfARestoreCutShortGoAtTheNextBackupOrRestore) {
+    QProcess ended;
+    ended.start("/bin/sleep", {"0.01"});
+    ASSERT_TRUE(ended.waitForStarted());
+    const QString dead = QString::number(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished());
+    QProcess running;
+    running.start("/bin/sleep", {"60"});
+    ASSERT_TRUE(running.waitForStarted());
+    const QString alive = QString::number(running.processId());
+    const QString beside = env->appFolder() + "/server/vanto-data/";
+    const QString before = ".restore-" + dead + "-aB3dE9-before";
+    const QString others = ".restore-" + alive + "-Lk8jH7";
+    for (const QString& left : {".restore-" + dead + "-aB3dE9", before, ".restore-" + dead + "-Zz9yX1-failed",
+                                ".unpack-" + dead + "-Qw1eR2", others, QString(".restore-Ab12Cd")}) {
+        ASSERT_TRUE(QDir().mkpath(beside + left + "/sub"));
+        QFile f(beside + left + "/appparamtab.MYD");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("rows");
+    }
+    const QString named = "上次导入数据库时程序中途停止了，导入前的数据库文件还保存在“" + beside + before +
+                          "”。请确认现在的数据库无误后再删除它。";
+    const QStringList stays = {".restore-" + dead + "-aB3dE9-before", others, "data"};
+
+    const QString backup = env->path("备份.vto");
+    ScriptedResponder r;
+    r.fileNameValue(backup);
+    clinic::exportDatabase();
+    EXPECT_EQ(r.shown, (QStringList{named, "导出结束。导出到了\"" + backup + "\""}));
+    EXPECT_EQ(besideDataFolder(), stays);
+    EXPECT_EQ(fileBytes(beside + before + "/appparamtab.MYD"), QByteArray("rows"));
+
+    r.shown.clear();
+    r.fileNameValue(backup);
+    clinic::importDatabase();
+    EXPECT_EQ(r.shown, (QStringList{kImportQuestion, named, "导入成功！"}));
+    EXPECT_EQ(besideDataFolder(), stays);
+    running.kill();
+    running.waitForFinished();
 }
