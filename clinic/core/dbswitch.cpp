@@ -152,9 +152,9 @@ bool takeServerDown(QString* why) {
     *why = whyServerIsNotDown();
     if (why->isEmpty())
         *why = QStringLiteral("数据库服务器停不下来");
-    if (!serverAnswers())
-        startMysqlServer();
-    common::connectDatabase(state().currentDbName);
+    const QString notUp = serverAnswers() ? reconnect(state().currentDbName) : bringServerUp();
+    if (!notUp.isEmpty())
+        *why += QStringLiteral("；") + notUp;
     return false;
 }
 
@@ -227,11 +227,12 @@ QString checkerWords(const QByteArray& output, int exitCode) {
 // Every table of a database's folder that no server has open, checked as the
 // server's CHECK TABLE checks it (a view has nothing to check). Empty when
 // each is sound; else what names each one that is not, with the checker's
-// words, or why the tables could not be checked.
-QString damagedTables(const QString& folder) {
+// words, or why the tables could not be checked; what is the database, as
+// the user knows it.
+QString damagedTables(const QString& folder, const QString& what) {
     const QString checker = tableChecker();
     if (checker.isEmpty())
-        return QStringLiteral("找不到检查数据表的程序myisamchk，无法确认要导入的数据表完好");
+        return QStringLiteral("找不到检查数据表的程序myisamchk，无法确认%1的数据表完好").arg(what);
     QStringList damaged;
     for (const QFileInfo& frm : QDir(folder).entryInfoList({QStringLiteral("*.frm")}, QDir::Files, QDir::Name)) {
         if (isViewDefinition(frm.filePath()))
@@ -254,7 +255,7 @@ QString damagedTables(const QString& folder) {
     }
     if (damaged.isEmpty())
         return QString();
-    return QStringLiteral("要导入的数据库中有损坏的数据表：") + damaged.join(QStringLiteral("、"));
+    return what + QStringLiteral("中有损坏的数据表：") + damaged.join(QStringLiteral("、"));
 }
 
 // A restore made beside the database's folder and swapped in whole. The
@@ -295,7 +296,7 @@ public:
             return false;
         // Only sound tables are taken: a table cut short or overwritten in
         // the backup would replace the sound one and stay damaged.
-        *error = damagedTables(staging_);
+        *error = damagedTables(staging_, QStringLiteral("要导入的数据库"));
         return error->isEmpty();
     }
 
@@ -381,7 +382,8 @@ bool putBack(Restore& restore, bool reloadParameters, QString* why) {
     common::closeDatabase();
     if (!stopMysqlServer()) {
         *why = QStringLiteral("数据库服务器没有停下来：") + whyServerIsNotDown();
-        common::connectDatabase(state().currentDbName);
+        if (const QString notBack = reconnect(state().currentDbName); !notBack.isEmpty())
+            *why += QStringLiteral("；") + notBack;
         return false;
     }
     QString error;
@@ -514,9 +516,12 @@ QString enterYeyData(const QString& yeyCode, const QString& yeyName) {
     if (!exists) {
         wait.setText(QStringLiteral("此幼儿园第一次加入，初始化数据库..."));
         // The server reads the folder as a database as soon as it is there:
-        // it arrives whole.
+        // it arrives whole, and only with sound tables.
         QString error;
-        if (!platform::archive::unpackAsNewFolder(databaseTemplatePath(), folder, workFolder(), &error))
+        if (!platform::archive::unpackAsNewFolder(databaseTemplatePath(), folder, workFolder(), &error,
+                                                  [](const QString& unpacked) {
+                                                      return damagedTables(unpacked, QStringLiteral("空白数据库"));
+                                                  }))
             throw AppError(platform::errFileAccess, QStringLiteral("enterYeyData"), error);
     }
     wait.setText(QStringLiteral("启动和链接幼儿园数据..."));

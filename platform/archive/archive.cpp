@@ -573,7 +573,7 @@ qint64 workingFolderOwner(const QString& name) {
 }
 
 bool unpackAsNewFolder(const QString& archivePath, const QString& destFolder, const QString& workFolder,
-                       QString* error, const UnpackLimits& limits) {
+                       QString* error, const FolderVet& vet, const UnpackLimits& limits) {
     const QFileInfo dest(destFolder);
     if (dest.exists() || dest.isSymLink()) {
         setError(error, QStringLiteral("文件夹“%1”已经存在").arg(destFolder));
@@ -591,6 +591,13 @@ bool unpackAsNewFolder(const QString& archivePath, const QString& destFolder, co
     }
     if (!unpackInto(archivePath, staging.path(), error, limits))
         return false;
+    if (vet) {
+        const QString refused = vet(staging.path());
+        if (!refused.isEmpty()) {
+            setError(error, refused);
+            return false;
+        }
+    }
     if (!QFile::setPermissions(staging.path(), parent.permissions())) {
         setError(error, QStringLiteral("无法设置文件夹“%1”的权限").arg(staging.path()));
         return false;

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Packing a folder into an archive file and unpacking one into a folder.
 // Entry names are UTF-8 inside the archive, with '/' between folders.
 namespace platform::archive {
@@ -51,9 +53,12 @@ qint64 workingFolderOwner(const QString& name);
 // the whole of it. workFolder must be on the file system of destFolder. The
 // move never replaces: a destFolder that exists refuses the unpack, also one
 // made while it ran. On failure nothing is left in either place. The new
-// folder gets the permissions of the folder it is put in.
+// folder gets the permissions of the folder it is put in. With vet, the
+// unpacked folder is shown to it before it is moved: a text it returns
+// refuses the unpack, with that text as the error.
+using FolderVet = std::function<QString(const QString& folder)>;
 bool unpackAsNewFolder(const QString& archivePath, const QString& destFolder, const QString& workFolder,
-                       QString* error = nullptr, const UnpackLimits& limits = {});
+                       QString* error = nullptr, const FolderVet& vet = {}, const UnpackLimits& limits = {});
 
 // The entry names as stored, in archive order; an empty list and `ok` false
 // (with `error` set) when the file cannot be read as an archive.

@@ -612,44 +612,65 @@ TEST_F(OwnServer, ASwitchWhoseConnectionFailsSaysSoAndStartsNoLauncher) {
     expectLaunchers(started, notStarted);
 }
 
-// The first switch's database whose name cannot be written: the failure
-// goes to the tree dispatch's handler, the database is taken away again and
-// the program is back on vanto; the next switch is a first one.
-TEST_F(OwnServer, AFirstSwitchWhoseNameCannotBeWrittenTakesItsDatabaseAway) {
-    const QString unpacked = env->path("template");
-    ASSERT_TRUE(platform::archive::unpackInto(VANTO_TEMPLATE_ZIP, unpacked));
-    {
-        QFile frm(unpacked + "/appparamtab.frm");
-        ASSERT_TRUE(frm.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        frm.write(QByteArray(100, '\x5a'));
-    }
-    const QString broken = env->path("broken-template.zip");
-    ASSERT_TRUE(platform::archive::packFolder(unpacked, broken));
-    platform::setProgramSetting("server/template", broken);
+// A first switch from a template that is damaged: a table the checker finds
+// damaged refuses the template before any folder appears; a definition the
+// server cannot read makes the name's update fail, and the database is taken
+// away again. Either failure goes to the tree dispatch's handler with the
+// program back on vanto, nothing handed to the launcher and no launcher;
+// from a sound template the next switch is a first one and names the
+// kindergarten.
+TEST_F(OwnServer, AFirstSwitchFromADamagedTemplateLeavesNoDatabase) {
     auto& st = clinic::state();
-    const QString failedMark = markingLauncher(env->path("launcher-failed"));
-    ScriptedResponder r;
-    try {
-        clinic::enterYeyData("yey14", "第十四幼儿园");
-        ADD_FAILURE() << "the switch said nothing";
-    } catch (const platform::AppError& e) {
-        EXPECT_TRUE(e.description().contains("appparamtab")) << e.description().toStdString();
-    }
-    EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();
-    EXPECT_FALSE(QFileInfo::exists(dataFolder() + "/yey14"));
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'yey14'"), QString("0"));
-    EXPECT_FALSE(QFileInfo::exists(platform::appFolder() + "/snowdb.txt"));
-    EXPECT_EQ(besideDataFolder(), QStringList{"data"});
-    ASSERT_TRUE(st.dbConnection.isOpen());
-    EXPECT_EQ(st.currentDbName, QString("vanto"));
+    const struct Case {
+        const char* name;
+        QString file, code;
+        QByteArray bytes;
+        QString failure;
+    } cases[] = {
+        {"an empty index file", "checkbodysjtab.MYI", "yey15", "",
+         "空白数据库中有损坏的数据表：“checkbodysjtab”（'./checkbodysjtab.MYI' is not a MyISAM-table）"},
+        {"a definition the server cannot read", "appparamtab.frm", "yey14", QByteArray(100, '\x5a'), "appparamtab"},
+    };
+    QStringList started, notStarted;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString unpacked = env->path(QString("template-%1").arg(c.code));
+        ASSERT_TRUE(platform::archive::unpackInto(VANTO_TEMPLATE_ZIP, unpacked));
+        {
+            QFile f(unpacked + "/" + c.file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        const QString broken = unpacked + ".zip";
+        ASSERT_TRUE(platform::archive::packFolder(unpacked, broken));
+        platform::setProgramSetting("server/template", broken);
+        notStarted << markingLauncher(env->path(QString("launcher-%1-failed").arg(c.code)));
+        ScriptedResponder r;
+        try {
+            clinic::enterYeyData(c.code, "第十四幼儿园");
+            ADD_FAILURE() << "the switch said nothing";
+        } catch (const platform::AppError& e) {
+            EXPECT_TRUE(e.description().contains(c.failure)) << e.description().toStdString();
+        }
+        EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dataFolder() + "/" + c.code));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {c.code}),
+                  QString("0"));
+        EXPECT_FALSE(QFileInfo::exists(platform::appFolder() + "/snowdb.txt"));
+        EXPECT_EQ(besideDataFolder(), QStringList{"data"});
+        ASSERT_TRUE(st.dbConnection.isOpen());
+        EXPECT_EQ(st.currentDbName, QString("vanto"));
 
-    platform::setProgramSetting("server/template", VANTO_TEMPLATE_ZIP);
-    const QString mark = markingLauncher(env->path("launcher-started"));
-    clinic::enterYeyData("yey14", "第十四幼儿园");
-    EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();
-    EXPECT_EQ(sSchoolName(st.dbConnection), QString("第十四幼儿园"));
-    EXPECT_EQ(fileBytes(platform::appFolder() + "/snowdb.txt"), QByteArray("yey14\r\n"));
-    expectLaunchers({mark}, {failedMark});
+        platform::setProgramSetting("server/template", VANTO_TEMPLATE_ZIP);
+        started << markingLauncher(env->path(QString("launcher-%1").arg(c.code)));
+        clinic::enterYeyData(c.code, "第十四幼儿园");
+        EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();
+        EXPECT_EQ(sSchoolName(st.dbConnection), QString("第十四幼儿园"));
+        EXPECT_EQ(fileBytes(platform::appFolder() + "/snowdb.txt"), (c.code + "\r\n").toUtf8());
+        QFile::remove(platform::appFolder() + "/snowdb.txt");
+        common::connectDatabase("vanto");
+    }
+    expectLaunchers(started, notStarted);
 }
 
 namespace {

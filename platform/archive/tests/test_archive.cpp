@@ -475,6 +475,15 @@ TEST(Archive, ANewFolderNeverReplacesOneAndLeavesNothingOnFailure) {
     EXPECT_FALSE(platform::archive::unpackAsNewFolder(tmp.filePath("bad.zip"), tmp.filePath("data/new"), work));
     EXPECT_FALSE(platform::archive::unpackAsNewFolder(zip, tmp.filePath("missing/new"), work));
     EXPECT_FALSE(platform::archive::unpackAsNewFolder(zip, tmp.filePath("data/new"), tmp.filePath("no-work")));
+    // A vet that refuses what it was shown unpacked: its words are the error.
+    QStringList shown;
+    EXPECT_FALSE(platform::archive::unpackAsNewFolder(zip, tmp.filePath("data/new"), work, &error,
+                                                      [&](const QString& folder) {
+                                                          shown = tree(folder);
+                                                          return QStringLiteral("数据表已损坏");
+                                                      }));
+    EXPECT_EQ(error, QString("数据表已损坏"));
+    EXPECT_EQ(shown, QStringList{"a.txt"});
     EXPECT_EQ(tree(tmp.filePath("data")), before);
     EXPECT_TRUE(tree(work).isEmpty());
 }
