@@ -687,34 +687,36 @@ QStringList vantoTables(const QString& cs) {
     return tables;
 }
 
+// Runs a table maintenance statement ("%1" for the table) on each table of
+// vanto, each on a connection of its own (the driver loses its place after
+// the result of such a statement), and hands each row of its result to each.
+void forEachTable(const QString& cs, const QString& statement,
+                  const std::function<void(const QString& table, platform::Recordset& row)>& each) {
+    for (const QString& table : vantoTables(cs)) {
+        platform::Connection c;
+        c.open(cs);
+        platform::Recordset rs;
+        for (rs.open(statement.arg("`" + table + "`"), c); !rs.eof(); rs.moveNext())
+            each(table, rs);
+    }
+}
+
 // What the server's check says of each table of vanto that is not sound,
 // as "table: words"; empty when every table checks OK.
 QStringList tablesNotSound(const QString& cs) {
     QStringList notSound;
-    for (const QString& table : vantoTables(cs)) {
-        // One connection per check: the driver loses its place after the
-        // result of a table maintenance statement.
-        platform::Connection c;
-        c.open(cs);
-        platform::Recordset rs;
-        rs.open("CHECK TABLE `" + table + "`", c);
-        for (; !rs.eof(); rs.moveNext())
-            if (rs["Msg_type"].toString() != "status" || rs["Msg_text"].toString() != "OK")
-                notSound << table + ": " + rs["Msg_text"].toString();
-    }
+    forEachTable(cs, "CHECK TABLE %1", [&](const QString& table, platform::Recordset& rs) {
+        if (rs["Msg_type"].toString() != "status" || rs["Msg_text"].toString() != "OK")
+            notSound << table + ": " + rs["Msg_text"].toString();
+    });
     return notSound;
 }
 
 // The rows of every table of vanto, as the server sums them up.
 QStringList tableChecksums(const QString& cs) {
     QStringList sums;
-    for (const QString& table : vantoTables(cs)) {
-        platform::Connection c;
-        c.open(cs);
-        platform::Recordset rs;
-        rs.open("CHECKSUM TABLE `" + table + "` EXTENDED", c);
-        sums << table + " " + rs.field(1).toString();
-    }
+    forEachTable(cs, "CHECKSUM TABLE %1 EXTENDED",
+                 [&](const QString& table, platform::Recordset& rs) { sums << table + " " + rs.field(1).toString(); });
     return sums;
 }
 
