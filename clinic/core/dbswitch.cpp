@@ -231,8 +231,9 @@ QString checkerWords(const QByteArray& output, int exitCode) {
 // the user knows it.
 QString damagedTables(const QString& folder, const QString& what) {
     const QString checker = tableChecker();
-    if (checker.isEmpty())
-        return QStringLiteral("找不到检查数据表的程序myisamchk，无法确认%1的数据表完好").arg(what);
+    if (checker.isEmpty() || !QFileInfo(checker).isExecutable())
+        return QStringLiteral("找不到检查数据表的程序“%1”，无法确认%2的数据表完好")
+            .arg(checker.isEmpty() ? QStringLiteral("myisamchk") : checker, what);
     QStringList damaged;
     for (const QFileInfo& frm : QDir(folder).entryInfoList({QStringLiteral("*.frm")}, QDir::Files, QDir::Name)) {
         if (isViewDefinition(frm.filePath()))

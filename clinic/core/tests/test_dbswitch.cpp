@@ -791,8 +791,20 @@ TEST_F(OwnServer, ARestoreOfABackupWithADamagedTableNamesItAndChangesNothing) {
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjtab"), QString("6"));
         EXPECT_EQ(st.hospitalName, hospitalBefore);
     }
-    // The sound backup still restores.
+    // Without the checker nothing is taken, the sound backup neither.
+    const QString noChecker = env->path("no-such-checker");
+    platform::setProgramSetting("server/tableChecker", noChecker);
     ScriptedResponder r;
+    r.fileNameValue(backup);
+    clinic::importDatabase();
+    EXPECT_EQ(r.shown, (QStringList{kImportQuestion,
+                                    "找不到检查数据表的程序“" + noChecker +
+                                        "”，无法确认要导入的数据库的数据表完好。数据库没有任何改动。",
+                                    "导入失败"}));
+    EXPECT_EQ(tableChecksums(cs), rowsBefore);
+    // With it, the sound backup restores.
+    platform::setProgramSetting("server/tableChecker", "");
+    r.shown.clear();
     r.fileNameValue(backup);
     clinic::importDatabase();
     EXPECT_EQ(r.shown, (QStringList{kImportQuestion, "导入成功！"}));
