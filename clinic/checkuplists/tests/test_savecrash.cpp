@@ -43,9 +43,7 @@ TEST_F(SaveCrash, APuttingBackCutShortAtAnyStatementIsFinishedByTheNextStart) {
     common::closeDatabase();
     clinic::resetState();
     ASSERT_NO_FATAL_FAILURE(startServer());
-    clinic::setCheckupStatementHook([&](const QString& sql) { statements << sql; });
-    ASSERT_NO_FATAL_FAILURE(startProgram());
-    clinic::setCheckupStatementHook({});
+    ASSERT_NO_FATAL_FAILURE(startProgram([&](const QString& sql) { statements << sql; }));
     ASSERT_GT(indexOf(statements, "insert into checkbodysjtab"), 0);
     ASSERT_GT(indexOf(statements, "insert into jk_yfjz_tab"), 0);
 
@@ -68,14 +66,14 @@ TEST_F(SaveCrash, APuttingBackCutShortAtAnyStatementIsFinishedByTheNextStart) {
                 EXPECT_EQ(w->cmdDBR, nullptr);
             });
             int ran = 0;
-            clinic::setCheckupStatementHook([&](const QString&) {
+            clinic::state().childChangeHook = [&](const QString&) {
                 if (++ran == m)
                     killServer();
-            });
+            };
             clinic::registerCatalogue();
             clinic::registerCheckupEntry();
             clinic::Main();
-            clinic::setCheckupStatementHook({});
+            clinic::state().childChangeHook = {};
             EXPECT_TRUE(r.dialogTitles.contains("错误报告")) << r.dialogTitles.join("|").toStdString();
         }
         common::closeDatabase();
@@ -128,7 +126,7 @@ TEST_F(SaveCrash, AProgramNotRestartedNeverShowsAHalfSavedCheckup) {
     // Nobody runs the save any more: its lock went with the connection. The
     // server lets it go as it handles the closed connection's quit, a moment
     // after the close returned; until then the check-up is still left out.
-    ASSERT_NO_FATAL_FAILURE(waitUntilLockIsFree(clinic::saveLockName(saveId)));
+    ASSERT_NO_FATAL_FAILURE(waitUntilLockIsFree(common::childLockName(kChild)));
     ScriptedResponder r;
     EXPECT_EQ(followUp(), QStringList{});
     EXPECT_EQ(storedRows(), before);
@@ -193,7 +191,7 @@ TEST_F(SaveCrash, ASaveOfAChildWhoseSaveIsStillHeldElsewhereIsRefusedAndStoresNo
             EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab"), "1");
         }
     }
-    ASSERT_NO_FATAL_FAILURE(waitUntilLockIsFree(clinic::saveLockName(saveId)));
+    ASSERT_NO_FATAL_FAILURE(waitUntilLockIsFree(common::childLockName(kChild)));
     // The save once nobody holds the other one: the other is put back first,
     // and this one stays whole through every list read after it.
     EXPECT_EQ(saveAnother(kMovedDate), QStringList{"保存成功！"});
@@ -244,7 +242,7 @@ TEST_F(SaveCrash, ADeleteOfACheckupWhoseSaveIsStillHeldElsewhereIsRefused) {
         EXPECT_EQ(storedRows(), QStringList{d1 + " 1=76"});
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab"), "1");
     }
-    ASSERT_NO_FATAL_FAILURE(waitUntilLockIsFree(clinic::saveLockName(saveId)));
+    ASSERT_NO_FATAL_FAILURE(waitUntilLockIsFree(common::childLockName(kChild)));
     EXPECT_EQ(pressDelete(), (QStringList{kAsk, "删除成功！"}));
     EXPECT_EQ(h.gridChild->rows(), 1);
     EXPECT_EQ(storedRows(), QStringList{});
