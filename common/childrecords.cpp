@@ -506,7 +506,11 @@ void ChildChange::apply(const ChangeScope& scope, const std::function<void()>& s
         statements();
         commit();
     } catch (const AppError& e) {
+        // A failure once the journal row was gone leaves only copies, which
+        // the next settling drops: every step of the change was done.
         const Outcome outcome = abandon();
+        if (outcome == Outcome::Done)
+            return;
         throw AppError(e.number(), e.source(), e.description() + abandonedText(outcome), e.sqlState());
     }
 }
@@ -518,7 +522,7 @@ QString abandonedText(ChildChange::Outcome outcome) {
     case ChildChange::Outcome::PutBackLater:
         return QStringLiteral("\r\n这次修改没有完成；数据库服务器恢复后，已改动的部分会被撤销，记录恢复原样。请重新操作。");
     case ChildChange::Outcome::Done:
-        return QStringLiteral("\r\n这次修改已全部完成。");
+        break;
     case ChildChange::Outcome::Unknown:
         return QStringLiteral("\r\n连接断开时这次修改可能已经完成，也可能没有；记录是完整的，请查看后再决定是否重新操作。");
     }

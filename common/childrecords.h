@@ -130,7 +130,8 @@ public:
 
     // The whole change in one call: begin(scope), the statements, commit().
     // A failure abandons it and is thrown again, its description followed
-    // by what abandonedText says of the records.
+    // by what abandonedText says of the records; one that came after the
+    // journal row was gone is none (only copies were left to drop).
     void apply(const ChangeScope& scope, const std::function<void()>& statements);
 
     // Copies what the scope covers and writes the journal row; from here
@@ -176,7 +177,7 @@ private:
 
 // What a failed change adds to its message: nothing when the records are
 // as they were, else what comes back once the server is back, or that the
-// change stands whole.
+// program cannot tell which of the two stands.
 QString abandonedText(ChildChange::Outcome outcome);
 
 // One statement of a change or of putting one back: kept in lastSql, so that

@@ -988,6 +988,84 @@ TEST_F(CheckupEntryWindow, ASaveChangesNothingOfTheWindow) {
     EXPECT_EQ(r.texts(), QStringList({"保存成功！", "保存成功！"}));
 }
 
+// Two entry windows on one check-up, saved in turn: a save that would
+// replace rows the other window stored since this one read or stored its
+// check-up asks first; "No" stores nothing. New check-ups, stored ones
+// opened from the history, and the vaccinations alike.
+TEST_F(CheckupEntryWindow, TwoWindowsOnOneCheckupAskBeforeReplacingTheOthersRows) {
+    using platform::ui::Answer;
+    const QString onTheDate = "该儿童在此日期已有体检记录，是否覆盖？";
+    const QString changed = "该儿童的这次体检记录在本窗口读出或保存以后，已在别处修改过，是否覆盖？";
+    const QString vaccinationsChanged = "该儿童的预防接种情况在本窗口读出或保存以后，已在别处修改过，是否覆盖？";
+    const auto value = [&](int item) {
+        return scalar("SELECT GROUP_CONCAT(sValue) FROM checkbodysjtab WHERE sNo = ? AND iSmallItemID = ?",
+                      {kBoy, item});
+    };
+    ScriptedResponder r;
+    const auto opened = [&](const QDate& stored) {
+        auto w = std::make_unique<frmSJ>();
+        if (stored.isValid()) {
+            w->sOldNo = kBoy;
+            w->dOldCheckDate = stored;
+        }
+        w->Form_Load();
+        w->show();
+        if (!stored.isValid()) {
+            w->dtCheckDate->setDate(kCheckDate);
+            pick(r, *w, kBoy);
+        }
+        return w;
+    };
+    // A question is answered yes unless told no.
+    const auto save = [&](frmSJ& w, Answer a = Answer::Yes) {
+        r.messages.clear();
+        if (a == Answer::No)
+            r.answer(a);
+        w.cmdSaveAll->click();
+        return r.texts();
+    };
+
+    // New check-ups: A stores its height; B, which read nothing of it, asks
+    // and stores its weight; A, whose height B replaced, asks too.
+    auto a = opened({}), b = opened({});
+    type(a->gridSZFY, rowHeight, 2, "65");
+    EXPECT_EQ(save(*a), QStringList{"保存成功！"});
+    type(b->gridSZFY, rowWeight, 2, "7.5");
+    EXPECT_EQ(save(*b), (QStringList{onTheDate, "保存成功！"}));
+    EXPECT_EQ(value(1), "");
+    type(a->gridSZFY, rowHead, 2, "40");
+    EXPECT_EQ(save(*a, Answer::No), QStringList{changed});
+    EXPECT_EQ(value(2), "7.5");
+    EXPECT_EQ(save(*a), (QStringList{changed, "保存成功！"}));
+    EXPECT_EQ(value(1), "65");
+    EXPECT_EQ(value(2), "");
+    // A again, with nothing stored elsewhere since: no question.
+    EXPECT_EQ(save(*a), QStringList{"保存成功！"});
+
+    // The stored check-up opened in two windows from the history.
+    a = opened(kCheckDate);
+    b = opened(kCheckDate);
+    type(a->gridSZFY, rowHeight, 2, "66");
+    EXPECT_EQ(save(*a), QStringList{"保存成功！"});
+    type(b->gridSZFY, rowHeight, 2, "67");
+    EXPECT_EQ(save(*b, Answer::No), QStringList{changed});
+    EXPECT_EQ(value(1), "66");
+    EXPECT_EQ(save(*b), (QStringList{changed, "保存成功！"}));
+    EXPECT_EQ(value(1), "67");
+
+    // The vaccinations changed by a save of another date.
+    a = opened(kCheckDate);
+    b = opened({});
+    b->dtCheckDate->setDate(kCheckDate.addDays(7));
+    b->gridYFJZ->setCurrentCell(1, 1);
+    b->gridYFJZ_DblClick();
+    EXPECT_EQ(save(*b), QStringList{"保存成功！"});
+    const QString given = scalar("SELECT sValue FROM jk_yfjz_tab WHERE sNo = ?", {kBoy});
+    EXPECT_EQ(save(*a, Answer::No), QStringList{vaccinationsChanged});
+    EXPECT_EQ(scalar("SELECT sValue FROM jk_yfjz_tab WHERE sNo = ?", {kBoy}), given);
+    EXPECT_EQ(save(*a), (QStringList{vaccinationsChanged, "保存成功！"}));
+}
+
 // The two buttons stand in the row of the tab strip, which spans the
 // window's width: a click anywhere on them reaches them, as staff click
 // them in their middle.

@@ -9,11 +9,12 @@
 //   vanto_checkup_saver --card C2001 --date 2021-03-20 --value 1=65 [--value 2=7.5]
 //       [--stored] [--answer yes|no] [--lock-wait SECONDS]
 //       [--stop-before N] [--die-before N] [--list]
-//       [--rounds K --at EPOCH_MS --period MS]
+//       [--rounds K --at EPOCH_MS|- --period MS]
 //
 // --stored opens the stored check-up of the card number and date (as the
 // history does), else a new one; --rounds saves K times, round i on the
-// date plus i days at EPOCH_MS + i * PERIOD. Each round prints "said: " and
+// date plus i days at EPOCH_MS + i * PERIOD ("-": the time is read from the
+// standard input after "ready" is printed). Each round prints "said: " and
 // the texts shown joined by " | " (an error window as "[错误报告] " and its
 // report's description), then "done".
 #include "clinic/catalogue/catalogue.h"
@@ -39,6 +40,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -123,7 +125,7 @@ bool parse(const QStringList& args, Options& o) {
         else if (a == QLatin1String("--rounds"))
             o.rounds = next.toInt(), ++i;
         else if (a == QLatin1String("--at"))
-            o.at = next.toLongLong(), ++i;
+            o.at = next == QLatin1String("-") ? -1 : next.toLongLong(), ++i;
         else if (a == QLatin1String("--period"))
             o.period = next.toLongLong(), ++i;
         else
@@ -217,6 +219,13 @@ int main(int argc, char** argv) {
         }
     };
     say(QStringLiteral("ready"));
+    // "--at -": the time of the first round comes on the standard input,
+    // once the test has seen this program ready.
+    if (o.at < 0) {
+        std::string line;
+        std::getline(std::cin, line);
+        o.at = std::stoll(line);
+    }
     for (int i = 0; i < o.rounds; ++i) {
         ran = 0;
         const QStringList said = saveOnce(driver, o, o.date.addDays(i), o.at + i * o.period, armed);
