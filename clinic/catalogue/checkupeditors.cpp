@@ -30,10 +30,8 @@ void setupEditorWindow(QDialog* dialog, int widthTwips, int heightTwips) {
 
 void layOutCommandsAboveGrid(QDialog* dialog, std::initializer_list<QPushButton*> commands, QWidget* grid) {
     auto* top = new QHBoxLayout;
-    for (auto* b : commands) {
-        b->setAutoDefault(false);
+    for (auto* b : commands)
         top->addWidget(b);
-    }
     top->addStretch();
     auto* main = new QVBoxLayout(dialog);
     main->setContentsMargins(6, 4, 6, 6);

@@ -38,7 +38,6 @@ constexpr int kSchoolWidth = 6210, kSchoolHeight = 8310;
 
 QPushButton* button(const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
     return b;
 }
 

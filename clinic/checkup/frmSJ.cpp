@@ -75,8 +75,6 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     place(cmdSaveAll, 3840, 0, 855, 375);
     cmdPrint = new QPushButton(QStringLiteral("保存并打印"), this);
     place(cmdPrint, 5040, 0, 1215, 375);
-    for (auto* b : {cmdSaveAll, cmdPrint})
-        b->setAutoDefault(false);
 
     TabStrip1 = new QTabBar(this);
     TabStrip1->addTab(QString());

@@ -1,5 +1,7 @@
 #include "platform/ui/escapekey.h"
 
+#include "platform/ui/formkeys.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
@@ -12,17 +14,6 @@ namespace platform::ui {
 namespace {
 
 constexpr auto kCancelProperty = "escapeClicksIt";
-
-// Qt's own dialogs, which keep Qt's Escape: it answers their Cancel (or
-// closes them), which is what a user expects of them.
-bool isQtsOwnDialog(const QDialog* d) {
-    for (const char* name : {"QMessageBox", "QInputDialog", "QFileDialog", "QColorDialog", "QFontDialog",
-                             "QProgressDialog", "QErrorMessage", "QWizard", "QAbstractPrintDialog",
-                             "QPageSetupDialog", "QPrintPreviewDialog"})
-        if (d->inherits(name))
-            return true;
-    return false;
-}
 
 QAbstractButton* cancelButtonOf(const QDialog* d) {
     const QList<QAbstractButton*> buttons = d->findChildren<QAbstractButton*>();

@@ -1,0 +1,193 @@
+// Enter and Tab in a window of ours, sent to the window as the keyboard
+// sends them.
+#include "platform/ui/datepicker.h"
+#include "platform/ui/formkeys.h"
+#include "testsupport/responder.h"
+#include "testsupport/windowkeys.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::ui::DatePicker;
+using testsupport::controlName;
+
+// A form as the programs make theirs: a button row above a text box, a
+// combo box with typing, a date picker and a multi-line box.
+struct Form {
+    QDialog dialog;
+    QPushButton* choose = new QPushButton(QStringLiteral("选择"), &dialog);
+    QPushButton* save = new QPushButton(QStringLiteral("保存"), &dialog);
+    QLineEdit* text = new QLineEdit(&dialog);
+    QComboBox* combo = new QComboBox(&dialog);
+    DatePicker* picker = new DatePicker(&dialog);
+    QPlainTextEdit* note = new QPlainTextEdit(&dialog);
+
+    Form() {
+        combo->setEditable(true);
+        auto* layout = new QVBoxLayout(&dialog);
+        for (QWidget* w : std::initializer_list<QWidget*>{choose, save, text, combo, picker, note})
+            layout->addWidget(w);
+    }
+};
+
+QStringList names(const QList<QWidget*>& controls) {
+    QStringList out;
+    for (const QWidget* w : controls)
+        out << controlName(w);
+    return out;
+}
+
+// Qt would make 选择, the first push button, the dialog's default: Enter in
+// every box chose a photo. Only a button the form names is pressed.
+TEST(FormKeys, EnterInABoxPressesOnlyTheButtonTheFormNames) {
+    testsupport::ScriptedResponder r;
+    {
+        SCOPED_TRACE("no default named");
+        Form f;
+        EXPECT_EQ(testsupport::enterPresses(&f.dialog), QStringList());
+        EXPECT_FALSE(f.choose->isDefault());
+        EXPECT_TRUE(f.dialog.isVisible());
+    }
+    {
+        SCOPED_TRACE("保存 named the default");
+        Form f;
+        f.save->setDefault(true);
+        // Pressed from the boxes of one line; the multi-line box takes Enter
+        // for a line break.
+        EXPECT_EQ(testsupport::enterPresses(&f.dialog, f.save), QStringList());
+        EXPECT_EQ(f.note->toPlainText(), "\n");
+    }
+    EXPECT_TRUE(r.texts().isEmpty());
+}
+
+// Enter on a push button that has the focus presses that button, the one
+// drawn with the focus, also where another is the default.
+TEST(FormKeys, EnterOnAButtonWithTheFocusPressesIt) {
+    testsupport::ScriptedResponder r;
+    Form f;
+    f.save->setDefault(true);
+    QStringList pressed;
+    for (QPushButton* b : {f.choose, f.save})
+        QObject::connect(b, &QPushButton::clicked, [&pressed, b] { pressed << b->text(); });
+    f.dialog.show();
+    f.dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.dialog));
+    for (QPushButton* b : {f.choose, f.save}) {
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.dialog.windowHandle(), Qt::Key_Return);
+    }
+    EXPECT_EQ(pressed, QStringList({"选择", "保存"}));
+}
+
+// A message box keeps Qt's Enter: its default answer.
+TEST(FormKeys, QtsOwnDialogsKeepQtsEnter) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("是否覆盖？"),
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.result(), int(QMessageBox::No));
+}
+
+// Controls made in another order than they are drawn, placed by hand as
+// the entry windows place theirs: Tab takes them row by row, a frame's
+// controls together where the frame stands, one shown later in its place.
+TEST(FormKeys, TabFollowsTheOrderTheFormIsDrawnIn) {
+    QDialog d;
+    d.resize(420, 260);
+    // Made last to first.
+    auto* frameRight = new QGroupBox(QStringLiteral("出生史"), &d);
+    frameRight->setGeometry(210, 40, 200, 110);
+    auto* weight = new QLineEdit(frameRight);
+    weight->setGeometry(10, 70, 80, 22);
+    auto* weeks = new QLineEdit(frameRight);
+    weeks->setGeometry(100, 25, 80, 22);
+    auto* parity = new QLineEdit(frameRight);
+    parity->setGeometry(10, 25, 80, 22);
+    auto* frameLeft = new QGroupBox(QStringLiteral("儿童基本信息"), &d);
+    frameLeft->setGeometry(10, 40, 190, 200);
+    auto* blood = new QComboBox(frameLeft);
+    blood->setEditable(true);
+    blood->setGeometry(10, 115, 100, 24);
+    // Beside the second row, a little higher than its box.
+    auto* choose = new QPushButton(QStringLiteral("选择"), frameLeft);
+    choose->setGeometry(120, 52, 60, 26);
+    auto* name = new QLineEdit(frameLeft);
+    name->setGeometry(10, 55, 100, 22);
+    auto* no = new QLineEdit(frameLeft);
+    no->setGeometry(10, 25, 100, 22);
+    auto* born = new DatePicker(frameLeft);
+    born->setGeometry(10, 85, 100, 22);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), &d);
+    cancel->setGeometry(100, 5, 80, 26);
+    auto* save = new QPushButton(QStringLiteral("保存"), &d);
+    save->setGeometry(10, 5, 80, 26);
+    // Shown only once the window is open.
+    auto* later = new QLineEdit(frameRight);
+    later->setGeometry(100, 70, 80, 22);
+    later->hide();
+
+    const QList<QWidget*> drawn{save, cancel, no, name, choose, born, blood, parity, weeks, weight};
+    EXPECT_EQ(names(testsupport::tabStops(&d)), names(drawn));
+    later->show();
+    EXPECT_EQ(names(testsupport::tabStops(&d)),
+              names({save, cancel, no, name, choose, born, blood, parity, weeks, weight, later}));
+    testsupport::expectTabInDrawnOrder(&d);
+    EXPECT_EQ(names(platform::ui::tabStopsInDrawnOrder(&d)),
+              names({save, cancel, no, name, choose, born, blood, parity, weeks, weight, later}));
+}
+
+// Tab in a multi-line box goes on to the next control; the text keeps what
+// was typed, no tab in it. Shift+Tab goes back.
+TEST(FormKeys, TabMovesOnFromAMultiLineBox) {
+    Form f;
+    testsupport::typeInto(f.note, QStringLiteral("huipao"));
+    QTest::keyClick(f.dialog.windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(f.note->toPlainText(), "huipao");
+    EXPECT_NE(QApplication::focusWidget(), f.note);
+    f.note->setFocus();
+    QTest::keyClick(f.dialog.windowHandle(), Qt::Key_Backtab);
+    EXPECT_EQ(f.note->toPlainText(), "huipao");
+    EXPECT_EQ(QApplication::focusWidget(), f.picker);
+    testsupport::expectTabInDrawnOrder(&f.dialog);
+}
+
+// Which controls stand in one row, and which comes first.
+TEST(FormKeys, TheDrawnOrderOfTwoControls) {
+    struct Case {
+        const char* what;
+        QRect a, b;
+        bool oneRow, aFirst;
+    } cases[] = {
+        {"side by side", {10, 10, 80, 22}, {100, 12, 80, 22}, true, true},
+        {"a button higher than the box beside it", {100, 8, 60, 26}, {10, 10, 80, 22}, true, false},
+        {"one under the other", {10, 40, 80, 22}, {10, 10, 80, 22}, false, false},
+        {"a tall grid beside a box at its foot", {10, 10, 100, 300}, {120, 280, 80, 22}, true, true},
+        {"below, further left", {100, 10, 80, 22}, {10, 40, 80, 22}, false, true},
+        {"one left edge, overlapping", {10, 10, 80, 40}, {10, 30, 80, 40}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::ui::inOneRow(c.a, c.b), c.oneRow);
+        EXPECT_EQ(platform::ui::inOneRow(c.b, c.a), c.oneRow);
+        EXPECT_EQ(platform::ui::drawnBefore(c.a, c.b), c.aFirst);
+        EXPECT_EQ(platform::ui::drawnBefore(c.b, c.a), !c.aFirst);
+    }
+}
+
+}  // namespace
