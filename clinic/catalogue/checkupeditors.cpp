@@ -74,10 +74,11 @@ void RowListEditor::cmdAdd_Click() {
     gridTJNL->commitEditor();
     const int r = gridTJNL->currentRow();
     // Without an active data row the new row goes to the end. The new row
-    // becomes the active one, so the next command acts on it.
+    // becomes the active one, so the next command acts on it, and takes
+    // what is typed next.
     const int at = r >= 1 ? r : gridTJNL->rows();
     gridTJNL->insertRow(at);
-    gridTJNL->setCurrentCell(at, 1);
+    gridTJNL->focusCell(at, 1);
 }
 
 void RowListEditor::cmdDel_Click() {
