@@ -146,16 +146,42 @@ TEST_F(PelmoraKeys, TheEntryWindowsTabOrder) {
     inNodeWindow(r, "item1=1&item2=1", [&](QDialog* d) {
         auto* e = dynamic_cast<clinic::frmSJ*>(d);
         ASSERT_TRUE(e);
+        const QList<QPair<QWidget*, QString>> drawn{
+            {e->TabStrip1, "新增体检-健康数据 / 免疫接种管理 (tabs)"},
+            {e->cmdSaveAll, "保  存"},
+            {e->cmdPrint, "保存并打印"},
+            {e->cmdSKNo, "刷卡"},
+            {e->cmdSearchNo, "检索"},
+            {e->dtCheckDate, "体检日期"},
+            {e->txtAge, "体检年龄"},
+            {e->combJKJY, "整体健康建议"},
+            {e->gridWG->table(), "五官 grid"},
+            {e->gridSZFY->table(), "生长发育 grid"},
+            {e->gridCRB->table(), "传染病-多发病 grid"},
+        };
+        const auto nameOf = [&](QWidget* w) {
+            for (const auto& [control, name] : drawn)
+                if (control == w)
+                    return name;
+            return controlName(w);
+        };
         const QList<QWidget*> stops = testsupport::tabStops(e);
-        const QList<QWidget*> drawn{e->TabStrip1,   e->cmdSaveAll,  e->cmdPrint,
-                                    e->cmdSKNo,     e->cmdSearchNo, e->dtCheckDate,
-                                    e->txtAge,      e->combJKJY,    e->gridWG->table(),
-                                    e->gridSZFY->table(), e->gridCRB->table()};
-        EXPECT_EQ(names(stops), names(drawn));
-        testsupport::SeenTable seen("散居儿童体检 (新增散居体检): where Tab stops, from the window's first control",
-                                    {"stop", "control"});
+        QStringList expected, seen;
+        for (const auto& c : drawn)
+            expected << c.second;
+        for (QWidget* w : stops)
+            seen << nameOf(w);
+        EXPECT_EQ(seen, expected);
+        testsupport::SeenTable table("散居儿童体检 (新增散居体检): where Tab stops, from the window's first control",
+                                     {"stop", "control", "at"});
         for (int i = 0; i < stops.size(); ++i)
-            seen.add({QString::number(i + 1), controlName(stops[i])});
+            table.add({QString::number(i + 1), nameOf(stops[i]), controlName(stops[i])});
+        // The immunisation tab, clicked: its grid in the place of the frames.
+        QTest::mouseClick(e->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          e->TabStrip1->mapTo(e, e->TabStrip1->tabRect(1).center()));
+        ASSERT_EQ(e->TabStrip1->currentIndex(), 1);
+        EXPECT_EQ(testsupport::tabStops(e),
+                  QList<QWidget*>({e->TabStrip1, e->cmdSaveAll, e->cmdPrint, e->gridYFJZ->table()}));
     });
 }
 
