@@ -87,28 +87,23 @@ QList<QWidget*> orderTabStops(QWidget* window) {
 }
 
 // Where the focus goes as a window opens whose form puts it nowhere: to the
-// first control Tab stops at. The focus chain is a ring in which the window
-// itself stands where the controls were made, which Qt would take for the
-// start. Where the first control is a push button and the form names a
-// default, the default takes the focus, as Qt's dialogs do it.
+// default button the form names, so that Enter presses it at once (the
+// error window's 确定), else to the first control Tab stops at. The focus
+// chain is a ring in which the window itself stands where its controls were
+// made, which Qt would take for the start.
 void focusFirstStop(QWidget* window, const QList<QWidget*>& stops) {
     if (window->focusWidget())
         return;
-    QWidget* first = nullptr;
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->isDefault() && b->window() == window && b->isVisibleTo(window) && b->isEnabled()) {
+            b->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
     for (QWidget* w : stops)
         if (w->isEnabled()) {
-            first = w;
-            break;
+            w->setFocus(Qt::ActiveWindowFocusReason);
+            return;
         }
-    if (!first)
-        return;
-    if (qobject_cast<QPushButton*>(first))
-        for (QPushButton* b : window->findChildren<QPushButton*>())
-            if (b->isDefault() && b->window() == window && b->isVisibleTo(window) && b->isEnabled()) {
-                first = b;
-                break;
-            }
-    first->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 // No automatic default among a form's push buttons; Tab leaves a multi-line

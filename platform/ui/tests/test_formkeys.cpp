@@ -152,6 +152,28 @@ TEST(FormKeys, TabFollowsTheOrderTheFormIsDrawnIn) {
               names({save, cancel, no, name, choose, born, blood, parity, weeks, weight, later}));
 }
 
+// A window whose form puts the focus nowhere opens with it on the control
+// drawn first, not the one made first; where the form names a default
+// button, on that button, so that Enter presses it at once.
+TEST(FormKeys, AWindowOpensWithTheFocusOnItsFirstControlOrItsDefault) {
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "a default named" : "no default");
+        QDialog d;
+        auto* lower = new QLineEdit(&d);
+        lower->setGeometry(10, 60, 100, 22);
+        auto* ok = new QPushButton(QStringLiteral("确定"), &d);
+        ok->setGeometry(120, 60, 60, 26);
+        auto* upper = new QLineEdit(&d);
+        upper->setGeometry(10, 20, 100, 22);
+        if (named)
+            ok->setDefault(true);
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_EQ(QApplication::focusWidget(), named ? static_cast<QWidget*>(ok) : upper);
+    }
+}
+
 // Tab in a multi-line box goes on to the next control; the text keeps what
 // was typed, no tab in it. Shift+Tab goes back.
 TEST(FormKeys, TabMovesOnFromAMultiLineBox) {
