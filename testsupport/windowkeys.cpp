@@ -1,6 +1,7 @@
 #include "testsupport/windowkeys.h"
 
 #include "platform/ui/formkeys.h"
+#include "testsupport/seentable.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -119,6 +120,13 @@ QString controlName(const QWidget* control) {
     return name + QStringLiteral(" at %1,%2").arg(at.x()).arg(at.y());
 }
 
+QStringList controlNames(const QList<QWidget*>& controls) {
+    QStringList names;
+    for (const QWidget* w : controls)
+        names << controlName(w);
+    return names;
+}
+
 QList<QWidget*> tabbableControls(QWidget* window) {
     QList<QWidget*> controls;
     for (QWidget* w : window->findChildren<QWidget*>())
@@ -205,6 +213,26 @@ void expectTabInDrawnOrder(QWidget* window) {
             EXPECT_FALSE(drawnBeforeInWindow(seen[j], seen[i]))
                 << controlName(seen[i]).toStdString() << " comes before " << controlName(seen[j]).toStdString()
                 << ", which is drawn before it";
+}
+
+void expectTabStops(QWidget* window, const NamedControls& drawn, const QString& title) {
+    const auto nameOf = [&](QWidget* w) {
+        for (const auto& [control, name] : drawn)
+            if (control == w)
+                return name;
+        return controlName(w);
+    };
+    QStringList expected, seen;
+    for (const auto& [control, name] : drawn)
+        if (control->isVisible())
+            expected << name;
+    const QList<QWidget*> stops = tabStops(window);
+    SeenTable table(title, {"stop", "control", "at"});
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        seen << nameOf(stops[i]);
+        table.add({QString::number(i + 1), seen.last(), controlName(stops[i])});
+    }
+    EXPECT_EQ(seen, expected);
 }
 
 QList<QWidget*> textBoxes(QWidget* window) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -36,6 +38,7 @@ void clickOn(QWidget* widget);
 // A name for a control in a failure's message: its object name, a button's
 // text or tip, its kind, and where its window draws it.
 QString controlName(const QWidget* control);
+QStringList controlNames(const QList<QWidget*>& controls);
 // The shown, enabled controls of window that Tab stops at, in no order.
 QList<QWidget*> tabbableControls(QWidget* window);
 // The controls that Tab stops at in window, in the order Tab sent to the
@@ -62,6 +65,14 @@ QList<QWidget*> textBoxes(QWidget* window);
 // and those in one line where it did not press the named default. A
 // multi-line box takes Enter for a line break and presses nothing.
 QStringList enterPresses(QWidget* window, QAbstractButton* namedDefault = nullptr);
+
+// A window's controls with the names staff know them by, in the order the
+// window draws them.
+using NamedControls = QList<QPair<QWidget*, QString>>;
+// Checks that Tab stops at the shown ones of these controls and no others,
+// in their order from the one drawn first, and prints where it stops as a
+// table under title.
+void expectTabStops(QWidget* window, const NamedControls& drawn, const QString& title);
 
 // Both walks in one window, named in the failures: Tab in the drawn order,
 // then Enter in every text box pressing only the named default.

@@ -1,5 +1,6 @@
 #include "platform/ui/escapekey.h"
 
+#include "platform/ui/applicationrule_p.h"
 #include "platform/ui/formkeys.h"
 
 #include <QAbstractButton>
@@ -7,7 +8,6 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QPointer>
 
 namespace platform::ui {
 
@@ -55,14 +55,6 @@ void setCancelButton(QDialog* dialog, QAbstractButton* button) {
         button->setProperty(kCancelProperty, true);
 }
 
-void installEscapeRule() {
-    // One rule for the application, however often it is asked for.
-    static QPointer<EscapeRule> installed;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || installed)
-        return;
-    installed = new EscapeRule(app);
-    app->installEventFilter(installed);
-}
+void installEscapeRule() { detail::installApplicationRule<EscapeRule>(); }
 
 }  // namespace platform::ui

@@ -1,10 +1,11 @@
 #include "platform/ui/formkeys.h"
 
+#include "platform/ui/applicationrule_p.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRect>
 #include <QTextEdit>
@@ -200,14 +201,6 @@ bool isQtsOwnDialog(const QWidget* w) {
     return false;
 }
 
-void installFormKeyRules() {
-    // One rule for the application, however often it is asked for.
-    static QPointer<FormKeyRule> installed;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || installed)
-        return;
-    installed = new FormKeyRule(app);
-    app->installEventFilter(installed);
-}
+void installFormKeyRules() { detail::installApplicationRule<FormKeyRule>(); }
 
 }  // namespace platform::ui

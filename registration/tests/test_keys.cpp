@@ -40,19 +40,8 @@ protected:
         ASSERT_TRUE(page);
     }
 
-    // The window of a node of the tree, as a double-click on the node opens
-    // it (modally); inside runs in it, then it is closed.
-    void inNodeWindow(ScriptedResponder& r, const QString& key, std::function<void(QDialog*)> inside) {
-        bool opened = false;
-        r.onDialog([&](QDialog* d) {
-            opened = true;
-            inside(d);
-        });
-        QTreeWidgetItem* node = clinic::testing::treeNode(page->webTree, key);
-        ASSERT_TRUE(node) << key.toStdString();
-        page->webTree->setCurrentItem(node);
-        emit page->webTree->itemDoubleClicked(node, 0);
-        EXPECT_TRUE(opened) << key.toStdString();
+    void inNodeWindow(ScriptedResponder& r, const QString& key, const std::function<void(QDialog*)>& inside) {
+        clinic::testing::inNodeWindow(r, page, key, inside);
     }
 
     clinic::frmWEB* page = nullptr;
@@ -99,79 +88,40 @@ TEST_F(PelricoKeys, TabGoesDownTheRegistrationWindowInTheOrderItIsDrawn) {
         }
         EXPECT_LE(presses, 10);
 
-        // The controls as the window draws them, with the names staff know
-        // them by.
-        QList<QPair<QWidget*, QString>> drawn;
-        const auto add = [&](QWidget* w, const char* name) { drawn.append({w, QString::fromUtf8(name)}); };
-        const auto list = [&](int n, const char* name) {
-            add(f->cmb(n), name);
-            drawn.append({f->cmdSelect(n), QString::fromUtf8(name) + QStringLiteral("'s list button")});
+        const auto list = [f](int n, const char* name) -> testsupport::NamedControls {
+            return {{f->cmb(n), QString::fromUtf8(name)},
+                    {f->cmdSelect(n), QString::fromUtf8(name) + QStringLiteral("'s list button")}};
         };
-        add(f->cmdOK, "保  存");
-        add(f->cmdCancel, "取  消");
-        add(f->txtNo, "编(卡)号");
-        add(f->cmdSKNo, "刷卡");
-        add(f->cmdAutoNo, "自动生成一个编号");
-        add(f->cmdPhotocSel, "选择");
-        add(f->txtName, "姓    名");
-        add(f->cmdPhotoCam, "拍照");
-        add(f->cmbSex, "性    别");
-        add(f->cmdClearPhoto, "清空");
-        list(1, "血    型");
-        add(f->dtBirthday, "出生日期");
-        add(f->dtCreateDate, "建档日期");
-        list(2, "托幼机构");
-        add(f->txtTC, "第 胎");
-        add(f->txtCC, "第 产");
-        add(f->txtYZ, "孕周");
-        add(f->txtYT, "第 天");
-        list(8, "分娩方式");
-        list(9, "会阴侧切");
-        list(10, "胎    次");
-        list(11, "新生儿情况");
-        add(f->txtWeight, "出生体重");
-        add(f->txtHeight, "出生身长");
-        list(12, "出生地点");
-        add(f->txtFather, "父亲姓名");
-        add(f->txtFAge, "父亲年龄");
-        add(f->txtFHeight, "父亲身高(cm)");
-        list(3, "父亲文化程度");
-        list(4, "父亲职业");
-        add(f->txtFMP, "父亲手机");
-        add(f->txtMonth, "母亲姓名");
-        add(f->txtMAge, "母亲年龄");
-        add(f->txtMHeight, "母亲身高(cm)");
-        list(5, "母亲文化程度");
-        list(6, "母亲职业");
-        add(f->txtMMP, "母亲手机");
-        add(f->txtTel, "家庭电话");
-        list(7, "户籍情况");
-        add(f->txtAddr, "家庭住址");
-        list(13, "住院期间");
-        list(14, "第一个月");
-        list(15, "四个月内");
-        list(16, "四至六月");
-        drawn.removeIf([](const auto& c) { return !c.first->isVisible(); });
-        const QList<QWidget*> stops = testsupport::tabStops(d);
-        const auto nameOf = [&](QWidget* w) {
-            for (const auto& [control, name] : drawn)
-                if (control == w)
-                    return name;
-            return controlName(w);
-        };
-        QStringList expected, seen;
-        for (const auto& c : drawn)
-            expected << c.second;
-        for (QWidget* w : stops)
-            seen << nameOf(w);
-        EXPECT_EQ(seen, expected);
-        testsupport::SeenTable order("儿童建档: where Tab stops, from the window's first control",
-                                     {"stop", "control", "at"});
-        for (int i = 0; i < stops.size(); ++i)
-            order.add({QString::number(i + 1), nameOf(stops[i]), controlName(stops[i])});
+        const testsupport::NamedControls drawn =
+            testsupport::NamedControls{{f->cmdOK, "保  存"},       {f->cmdCancel, "取  消"},
+                                       {f->txtNo, "编(卡)号"},     {f->cmdSKNo, "刷卡"},
+                                       {f->cmdAutoNo, "自动生成一个编号"}, {f->cmdPhotocSel, "选择"},
+                                       {f->txtName, "姓    名"},   {f->cmdPhotoCam, "拍照"},
+                                       {f->cmbSex, "性    别"},    {f->cmdClearPhoto, "清空"}} +
+            list(1, "血    型") + testsupport::NamedControls{{f->dtBirthday, "出生日期"}, {f->dtCreateDate, "建档日期"}} +
+            list(2, "托幼机构") +
+            testsupport::NamedControls{{f->txtTC, "第 胎"}, {f->txtCC, "第 产"}, {f->txtYZ, "孕周"}, {f->txtYT, "第 天"}} +
+            list(8, "分娩方式") + list(9, "会阴侧切") + list(10, "胎    次") + list(11, "新生儿情况") +
+            testsupport::NamedControls{{f->txtWeight, "出生体重"}, {f->txtHeight, "出生身长"}} + list(12, "出生地点") +
+            testsupport::NamedControls{{f->txtFather, "父亲姓名"}, {f->txtFAge, "父亲年龄"}, {f->txtFHeight, "父亲身高(cm)"}} +
+            list(3, "父亲文化程度") + list(4, "父亲职业") +
+            testsupport::NamedControls{{f->txtFMP, "父亲手机"},
+                                       {f->txtMonth, "母亲姓名"},
+                                       {f->txtMAge, "母亲年龄"},
+                                       {f->txtMHeight, "母亲身高(cm)"}} +
+            list(5, "母亲文化程度") + list(6, "母亲职业") +
+            testsupport::NamedControls{{f->txtMMP, "母亲手机"}, {f->txtTel, "家庭电话"}} + list(7, "户籍情况") +
+            testsupport::NamedControls{{f->txtAddr, "家庭住址"}} + list(13, "住院期间") + list(14, "第一个月") +
+            list(15, "四个月内") + list(16, "四至六月");
+        testsupport::expectTabStops(d, drawn, "儿童建档: where Tab stops, from the window's first control");
         QStringList way;
-        for (QWidget* w : path)
-            way << nameOf(w);
+        for (QWidget* w : path) {
+            QString name = controlName(w);
+            for (const auto& [control, named] : drawn)
+                if (control == w)
+                    name = named;
+            way << name;
+        }
         testsupport::SeenTable tabs("儿童建档: Tab pressed from 编(卡)号, where the window opens, until 血型",
                                     {"Tab presses", "the focus on the way"});
         tabs.add({QString::number(presses), way.join(QStringLiteral(" → "))});

@@ -51,31 +51,13 @@ protected:
         ASSERT_FALSE(boy.isEmpty());
     }
 
-    // Opens the window of a node of the check-ups' tree as a double-click on
-    // the node does; inside runs in it (it is modal), then it is closed.
-    void inNodeWindow(ScriptedResponder& r, const QString& key, std::function<void(QDialog*)> inside) {
-        bool opened = false;
-        r.onDialog([&](QDialog* d) {
-            opened = true;
-            inside(d);
-        });
-        QTreeWidgetItem* node = clinic::testing::treeNode(page->webTree, key);
-        ASSERT_TRUE(node) << key.toStdString();
-        page->webTree->setCurrentItem(node);
-        page->webTree_DblClick();
-        EXPECT_TRUE(opened) << key.toStdString();
+    void inNodeWindow(ScriptedResponder& r, const QString& key, const std::function<void(QDialog*)>& inside) {
+        clinic::testing::inNodeWindow(r, page, key, inside);
     }
 
     clinic::frmWEB* page = nullptr;
     QString boy;
 };
-
-QStringList names(const QList<QWidget*>& controls) {
-    QStringList out;
-    for (const QWidget* w : controls)
-        out << controlName(w);
-    return out;
-}
 
 TEST_F(PelmoraKeys, EveryWindowTabsInTheDrawnOrderAndEnterPressesNoButton) {
     ScriptedResponder r;
@@ -146,36 +128,21 @@ TEST_F(PelmoraKeys, TheEntryWindowsTabOrder) {
     inNodeWindow(r, "item1=1&item2=1", [&](QDialog* d) {
         auto* e = dynamic_cast<clinic::frmSJ*>(d);
         ASSERT_TRUE(e);
-        const QList<QPair<QWidget*, QString>> drawn{
-            {e->TabStrip1, "新增体检-健康数据 / 免疫接种管理 (tabs)"},
-            {e->cmdSaveAll, "保  存"},
-            {e->cmdPrint, "保存并打印"},
-            {e->cmdSKNo, "刷卡"},
-            {e->cmdSearchNo, "检索"},
-            {e->dtCheckDate, "体检日期"},
-            {e->txtAge, "体检年龄"},
-            {e->combJKJY, "整体健康建议"},
-            {e->gridWG->table(), "五官 grid"},
-            {e->gridSZFY->table(), "生长发育 grid"},
-            {e->gridCRB->table(), "传染病-多发病 grid"},
-        };
-        const auto nameOf = [&](QWidget* w) {
-            for (const auto& [control, name] : drawn)
-                if (control == w)
-                    return name;
-            return controlName(w);
-        };
-        const QList<QWidget*> stops = testsupport::tabStops(e);
-        QStringList expected, seen;
-        for (const auto& c : drawn)
-            expected << c.second;
-        for (QWidget* w : stops)
-            seen << nameOf(w);
-        EXPECT_EQ(seen, expected);
-        testsupport::SeenTable table("散居儿童体检 (新增散居体检): where Tab stops, from the window's first control",
-                                     {"stop", "control", "at"});
-        for (int i = 0; i < stops.size(); ++i)
-            table.add({QString::number(i + 1), nameOf(stops[i]), controlName(stops[i])});
+        testsupport::expectTabStops(e,
+                                    {
+                                        {e->TabStrip1, "新增体检-健康数据 / 免疫接种管理 (tabs)"},
+                                        {e->cmdSaveAll, "保  存"},
+                                        {e->cmdPrint, "保存并打印"},
+                                        {e->cmdSKNo, "刷卡"},
+                                        {e->cmdSearchNo, "检索"},
+                                        {e->dtCheckDate, "体检日期"},
+                                        {e->txtAge, "体检年龄"},
+                                        {e->combJKJY, "整体健康建议"},
+                                        {e->gridWG->table(), "五官 grid"},
+                                        {e->gridSZFY->table(), "生长发育 grid"},
+                                        {e->gridCRB->table(), "传染病-多发病 grid"},
+                                    },
+                                    "散居儿童体检 (新增散居体检): where Tab stops, from the window's first control");
         // The immunisation tab, clicked: its grid in the place of the frames.
         QTest::mouseClick(e->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                           e->TabStrip1->mapTo(e, e->TabStrip1->tabRect(1).center()));

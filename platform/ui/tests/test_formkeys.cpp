@@ -21,7 +21,6 @@
 namespace {
 
 using platform::ui::DatePicker;
-using testsupport::controlName;
 
 // A form as the programs make theirs: a button row above a text box, a
 // combo box with typing, a date picker and a multi-line box.
@@ -41,13 +40,6 @@ struct Form {
             layout->addWidget(w);
     }
 };
-
-QStringList names(const QList<QWidget*>& controls) {
-    QStringList out;
-    for (const QWidget* w : controls)
-        out << controlName(w);
-    return out;
-}
 
 // Qt would make 选择, the first push button, the dialog's default: Enter in
 // every box chose a photo. Only a button the form names is pressed.
@@ -107,49 +99,43 @@ TEST(FormKeys, QtsOwnDialogsKeepQtsEnter) {
 // Controls made in another order than they are drawn, placed by hand as
 // the entry windows place theirs: Tab takes them row by row, a frame's
 // controls together where the frame stands, one shown later in its place.
+// A control of kind W made in parent at a place given by hand.
+template <class W, class... Args>
+W* placed(QWidget* parent, const QRect& at, Args... args) {
+    auto* w = new W(args..., parent);
+    w->setGeometry(at);
+    return w;
+}
+
 TEST(FormKeys, TabFollowsTheOrderTheFormIsDrawnIn) {
     QDialog d;
     d.resize(420, 260);
     // Made last to first.
-    auto* frameRight = new QGroupBox(QStringLiteral("出生史"), &d);
-    frameRight->setGeometry(210, 40, 200, 110);
-    auto* weight = new QLineEdit(frameRight);
-    weight->setGeometry(10, 70, 80, 22);
-    auto* weeks = new QLineEdit(frameRight);
-    weeks->setGeometry(100, 25, 80, 22);
-    auto* parity = new QLineEdit(frameRight);
-    parity->setGeometry(10, 25, 80, 22);
-    auto* frameLeft = new QGroupBox(QStringLiteral("儿童基本信息"), &d);
-    frameLeft->setGeometry(10, 40, 190, 200);
-    auto* blood = new QComboBox(frameLeft);
+    auto* frameRight = placed<QGroupBox>(&d, {210, 40, 200, 110}, QStringLiteral("出生史"));
+    auto* weight = placed<QLineEdit>(frameRight, {10, 70, 80, 22});
+    auto* weeks = placed<QLineEdit>(frameRight, {100, 25, 80, 22});
+    auto* parity = placed<QLineEdit>(frameRight, {10, 25, 80, 22});
+    auto* frameLeft = placed<QGroupBox>(&d, {10, 40, 190, 200}, QStringLiteral("儿童基本信息"));
+    auto* blood = placed<QComboBox>(frameLeft, {10, 115, 100, 24});
     blood->setEditable(true);
-    blood->setGeometry(10, 115, 100, 24);
     // Beside the second row, a little higher than its box.
-    auto* choose = new QPushButton(QStringLiteral("选择"), frameLeft);
-    choose->setGeometry(120, 52, 60, 26);
-    auto* name = new QLineEdit(frameLeft);
-    name->setGeometry(10, 55, 100, 22);
-    auto* no = new QLineEdit(frameLeft);
-    no->setGeometry(10, 25, 100, 22);
-    auto* born = new DatePicker(frameLeft);
-    born->setGeometry(10, 85, 100, 22);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), &d);
-    cancel->setGeometry(100, 5, 80, 26);
-    auto* save = new QPushButton(QStringLiteral("保存"), &d);
-    save->setGeometry(10, 5, 80, 26);
+    auto* choose = placed<QPushButton>(frameLeft, {120, 52, 60, 26}, QStringLiteral("选择"));
+    auto* name = placed<QLineEdit>(frameLeft, {10, 55, 100, 22});
+    auto* no = placed<QLineEdit>(frameLeft, {10, 25, 100, 22});
+    auto* born = placed<DatePicker>(frameLeft, {10, 85, 100, 22});
+    auto* cancel = placed<QPushButton>(&d, {100, 5, 80, 26}, QStringLiteral("取消"));
+    auto* save = placed<QPushButton>(&d, {10, 5, 80, 26}, QStringLiteral("保存"));
     // Shown only once the window is open.
-    auto* later = new QLineEdit(frameRight);
-    later->setGeometry(100, 70, 80, 22);
+    auto* later = placed<QLineEdit>(frameRight, {100, 70, 80, 22});
     later->hide();
 
     const QList<QWidget*> drawn{save, cancel, no, name, choose, born, blood, parity, weeks, weight};
-    EXPECT_EQ(names(testsupport::tabStops(&d)), names(drawn));
+    EXPECT_EQ(testsupport::controlNames(testsupport::tabStops(&d)), testsupport::controlNames(drawn));
     later->show();
-    EXPECT_EQ(names(testsupport::tabStops(&d)),
-              names({save, cancel, no, name, choose, born, blood, parity, weeks, weight, later}));
+    const QStringList withLater = testsupport::controlNames(drawn + QList<QWidget*>{later});
+    EXPECT_EQ(testsupport::controlNames(testsupport::tabStops(&d)), withLater);
     testsupport::expectTabInDrawnOrder(&d);
-    EXPECT_EQ(names(platform::ui::tabStopsInDrawnOrder(&d)),
-              names({save, cancel, no, name, choose, born, blood, parity, weeks, weight, later}));
+    EXPECT_EQ(testsupport::controlNames(platform::ui::tabStopsInDrawnOrder(&d)), withLater);
 }
 
 // A window whose form puts the focus nowhere opens with it on the control

@@ -49,12 +49,8 @@ TEST_F(VistrelKeys, EveryWindowTabsInTheDrawnOrderAndEnterPressesNoButton) {
     walkIn->cmdSearchNo->click();
 
     // The start window, a page window, the database dialog, the report window.
-    walkIn->cmdMainMenu_Click();
-    vision::frmMain* start = vision::startWindowIfAny();
-    ASSERT_TRUE(start);
-    vision::newFrmWeb("health", "视力筛查", true, "");
-    vision::frmWEB* health = st().webForms.value(st().openSlotOf("health")).data();
-    ASSERT_TRUE(health);
+    const auto [start, health] = openStartAndScreenings(walkIn);
+    ASSERT_TRUE(start && health);
     vision::frmDBSet database;
     vision::frmWEB_C report;
     for (QWidget* w : std::initializer_list<QWidget*>{start, health, &database, &report})
@@ -62,13 +58,7 @@ TEST_F(VistrelKeys, EveryWindowTabsInTheDrawnOrderAndEnterPressesNoButton) {
 
     // The class entry, a child of the class chosen.
     vision::frmTJGrid entry;
-    entry.checkBodyIndex = vision::findSessionIndex(1);
-    entry.iClassIndex = vision::findClassIndex(localScalar("SELECT id FROM classTab WHERE sClassID='X01'").toInt());
-    entry.setClassStudent(entry.iClassIndex);
-    entry.show();
-    ASSERT_GT(entry.lstStudent->count(), 0);
-    entry.lstStudent->setCurrentRow(0);
-    entry.lstStudent_Click();
+    ASSERT_NO_FATAL_FAILURE(openClassEntry(entry));
     testsupport::expectTabAndEnterWhereShown(&entry);
     EXPECT_EQ(r.dialogTitles, QStringList({"选择儿童--双击某个儿童也可选中", "儿童建档"}));
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
