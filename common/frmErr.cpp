@@ -44,7 +44,6 @@ frmErr::frmErr(QWidget* parent, Repair repair) : QDialog(parent) {
         cmdDBR->setObjectName(QStringLiteral("cmdDBR"));
         // 255 twips are a pixel or two short of a line of the forms' font.
         cmdDBR->setGeometry(px(1920), px(0), px(1575), px(300));
-        cmdDBR->setAutoDefault(false);
         connect(cmdDBR, &QPushButton::clicked, this, [this] { cmdDBR_Click(); });
         // The button stands in the gap of 18 blanks after "请先". A blank of
         // the forms' font is narrower than the design's, so the blanks are

@@ -256,8 +256,6 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
     connect(cmdClearPhoto, &QPushButton::clicked, this, [this] { cmdClearPhoto_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    cmdOK->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
 
     for (const TextField& f : kTextFields)
         limitToColumn(this->*f.field, kRegister, QLatin1String(f.column));

@@ -75,8 +75,6 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     place(cmdSaveAll, 3840, 0, 855, 375);
     cmdPrint = new QPushButton(QStringLiteral("保存并打印"), this);
     place(cmdPrint, 5040, 0, 1215, 375);
-    for (auto* b : {cmdSaveAll, cmdPrint})
-        b->setAutoDefault(false);
 
     TabStrip1 = new QTabBar(this);
     TabStrip1->addTab(QString());
@@ -135,6 +133,12 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     label(QStringLiteral("出生日期"), frameET, 120, 1110);
     dtBirthday = datePicker(frameET);
     place(dtBirthday, 960, 1080, 1380, 330);
+    // The register's birthday, written by the child picker or the opener
+    // with the name and sex, and like them not typed over: the save and the
+    // report rate from the register's birthday, so a birthday typed here
+    // would rate the screen from a date that is stored and printed nowhere.
+    dtBirthday->setReadOnly(true);
+    dtBirthday->setEnabled(false);
 
     label(QStringLiteral("性    别"), frameET, 120, 1500);
     cmbSex = new QComboBox(frameET);
@@ -154,7 +158,7 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     txtAge->setReadOnly(true);
 
     for (QWidget* w : {static_cast<QWidget*>(txtNo), static_cast<QWidget*>(txtName), static_cast<QWidget*>(txtAge),
-                       static_cast<QWidget*>(cmbSex)})
+                       static_cast<QWidget*>(cmbSex), static_cast<QWidget*>(dtBirthday)})
         w->setStyleSheet(lightBlue);
 
     imgPhoto = new QLabel(frameET);

@@ -101,8 +101,6 @@ frmHK::frmHK(QWidget* parent) : QDialog(parent) {
     }
     cmdOK = new QPushButton(QStringLiteral("确认"), this);
     cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdOK->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);

@@ -60,8 +60,6 @@ frmUserEdit::frmUserEdit(QWidget* parent) : common::frmUser(childFormVariant(), 
     common::showPicture(cmdSearchNo, common::Picture::Search);
     cmdSearch = new QPushButton(QStringLiteral("查  找"), this);
     cmdDel = new QPushButton(QStringLiteral("删   除"), this);
-    cmdSearch->setAutoDefault(false);
-    cmdDel->setAutoDefault(false);
     // The registration window's top row holds 保存 and 取消: 查找 goes first,
     // 删除 between them.
     if (auto* main = qobject_cast<QBoxLayout*>(layout()))

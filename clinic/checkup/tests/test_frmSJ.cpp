@@ -1262,10 +1262,14 @@ TEST_F(RatingsFollowTheAge, TheRatingShownAfterADateChangeIsTheOneStoredAndPrint
     }
 }
 
-// The age follows the child and the birthday too: values typed before a
-// child is picked, or kept when the birthday is typed over, are rated for
-// the age and sex they are saved with. An empty row stays as it was.
-TEST_F(RatingsFollowTheAge, TheRatingsFollowTheChildAndTheBirthday) {
+// The age follows the child: values typed before a child is picked are
+// rated for the age and sex they are saved with. The birthday is the
+// register's, as the picker writes it beside the name and the sex, and like
+// them it takes no typing: a birthday typed there once rated the screen
+// from a date that the save and the report never read. What the screen
+// shows is what is stored and printed.
+TEST_F(RatingsFollowTheAge, TheRatingsFollowTheChildAndTheRegistersBirthday) {
+    browsertest::prepareEngineEnvironment();
     ScriptedResponder r;
     frmSJ& w = openToday();
     typeValue(w, rowHeight, "92.5");
@@ -1278,11 +1282,45 @@ TEST_F(RatingsFollowTheAge, TheRatingsFollowTheChildAndTheBirthday) {
     EXPECT_EQ(w.gridSZFY->cellText(rowWeight, 3), "");
     EXPECT_EQ(w.measures().iHeightRate, 4);
 
-    typeDate(w.dtBirthday, today.addMonths(-30));
-    EXPECT_EQ(w.txtAge->text(), "2岁6个月");
-    EXPECT_EQ(w.gridSZFY->cellText(rowHeight, 3), "中+");
-    EXPECT_EQ(w.gridSZFY->cellText(rowHead, 3), "中+");
-    EXPECT_EQ(w.measures().iHeightRate, 3);
+    // The box shows the register's birthday; a click on its year gives it
+    // no keys.
+    EXPECT_EQ(w.dtBirthday->date(), born);
+    EXPECT_FALSE(w.dtBirthday->isEnabled());
+    EXPECT_TRUE(w.dtBirthday->isReadOnly());
+    QWidget* before = QApplication::focusWidget();
+    testsupport::clickDatePart(w.dtBirthday, 0);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_FALSE(w.dtBirthday->hasFocus());
+    EXPECT_EQ(w.txtAge->text(), "2岁7个月");
+
+    QString printed;
+    r.onDialog([&](QDialog* d) {
+        printed = st().pageHtml;
+        d->reject();
+    });
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, testsupport::pointOn(w.cmdPrint));
+    const QString stored =
+        scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND dCheckTime = ? AND iSmallItemID = 3",
+               {kChild, today});
+    const auto between = [&](const char* from, const char* to) {
+        const qsizetype at = printed.indexOf(QString::fromUtf8(from));
+        if (at < 0)
+            return QString();
+        const qsizetype begin = at + QString::fromUtf8(from).size();
+        return printed.mid(begin, printed.indexOf(QString::fromUtf8(to), begin) - begin);
+    };
+    testsupport::SeenTable seen("散居儿童体检, a boy the register has born " + born.toString("yyyy-MM-dd") +
+                                    ", 身高 92.5 typed, a click on the birthday's year, then 保存并打印",
+                                {"出生日期 shown", "box", "体检年龄 shown", "评价 shown", "stored rating (item 3)",
+                                 "printed 出生日期", "printed 体检时年龄", "printed 身长"});
+    seen.add({w.dtBirthday->text(), w.dtBirthday->isEnabled() ? "takes typing" : "takes no typing",
+              w.txtAge->text(), w.gridSZFY->cellText(rowHeight, 3), stored, between("<b>出生日期：</b>", "</td>"),
+              between("<b>体检时年龄：</b>", "</td>"), between("<b>身长：</b>", "<")});
+    EXPECT_EQ(stored, "4");  // 中-
+    EXPECT_EQ(between("<b>出生日期：</b>", "</td>"), born.toString("yyyy-MM-dd"));
+    EXPECT_EQ(between("<b>体检时年龄：</b>", "</td>"), "2岁7个月");
+    EXPECT_EQ(between("<b>身长：</b>", "<"), "92.5cm 中-");
+    EXPECT_EQ(r.dialogTitles.size(), 2);  // the picker and the report
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
 }
 
