@@ -122,6 +122,18 @@ protected:
                 day + " 4", day + " 5"};
     }
 
+    // Runs action with at() called before statement n of the changes of a
+    // child's records (and their putting back) that it makes.
+    static void atStatement(int n, const std::function<void()>& at, const std::function<void()>& action) {
+        int ran = 0;
+        clinic::state().childChangeHook = [&](const QString&) {
+            if (++ran == n)
+                at();
+        };
+        action();
+        clinic::state().childChangeHook = {};
+    }
+
     // hook: the statement hook of the start's changes and their putting back.
     void startProgram(std::function<void(const QString&)> hook = {}) {
         ScriptedResponder r;
@@ -299,13 +311,7 @@ protected:
                     reports << e->reportText;
                 d->reject();
             });
-        int ran = 0;
-        clinic::state().childChangeHook = [&](const QString&) {
-            if (++ran == n)
-                killServer();
-        };
-        clickThroughWindow(w.cmdSaveAll);
-        clinic::state().childChangeHook = {};
+        atStatement(n, [this] { killServer(); }, [&] { clickThroughWindow(w.cmdSaveAll); });
         EXPECT_EQ(r.texts().contains("保存成功！"), completes);
         EXPECT_EQ(reports.size(), completes ? 0 : 1) << reports.join("\n").toStdString();
         for (const QString& line : {kReplacedNotSaved, kNewNotSaved, kSavedWhole})

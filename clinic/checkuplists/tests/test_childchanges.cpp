@@ -8,6 +8,7 @@
 #include "clinic/register/frmHK.h"
 #include "clinic/register/frmUserEdit.h"
 #include "clinic/register/register.h"
+#include "clinic/register/tests/registerfixture.h"
 #include "common/childregister.h"
 #include "common/frmUser.h"
 
@@ -67,13 +68,7 @@ protected:
                 said << e->reportText.section("\r\n", 1, 2).replace("\r\n", " ");
             d->reject();
         });
-        int ran = 0;
-        clinic::state().childChangeHook = [&](const QString&) {
-            if (++ran == n)
-                killServer();
-        };
-        action();
-        clinic::state().childChangeHook = {};
+        atStatement(n, [this] { killServer(); }, action);
         return r.texts() + said;
     }
     // The server back and the program started again, as after a crash.
@@ -109,10 +104,8 @@ protected:
         clickThroughWindow(w.cmdOK);
     }
     QString picture(const QString& name) {
-        QImage img(8, 6, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        const QString path = files.filePath(name);
-        EXPECT_TRUE(img.save(path, "PNG"));
+        const QString path = registertest::writePicture(files, name);
+        EXPECT_FALSE(path.isEmpty());
         return path;
     }
     // The photo files and the names the register rows give, as a check that

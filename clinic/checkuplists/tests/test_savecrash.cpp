@@ -65,15 +65,11 @@ TEST_F(SaveCrash, APuttingBackCutShortAtAnyStatementIsFinishedByTheNextStart) {
                     << w->reportText.toStdString();
                 EXPECT_EQ(w->cmdDBR, nullptr);
             });
-            int ran = 0;
-            clinic::state().childChangeHook = [&](const QString&) {
-                if (++ran == m)
-                    killServer();
-            };
-            clinic::registerCatalogue();
-            clinic::registerCheckupEntry();
-            clinic::Main();
-            clinic::state().childChangeHook = {};
+            atStatement(m, [this] { killServer(); }, [] {
+                clinic::registerCatalogue();
+                clinic::registerCheckupEntry();
+                clinic::Main();
+            });
             EXPECT_TRUE(r.dialogTitles.contains("错误报告")) << r.dialogTitles.join("|").toStdString();
         }
         common::closeDatabase();
@@ -351,13 +347,7 @@ TEST_F(SaveCrash, ASaveWhoseConnectionIsKilledBeforeAReadNeverGoesOnWithoutItsLo
                 reports << e->reportText.section("\r\n", 1, 1);
             d->reject();
         });
-        int ran = 0;
-        clinic::state().childChangeHook = [&](const QString&) {
-            if (++ran == n)
-                killProgramsConnection();
-        };
-        clickThroughWindow(w.cmdSaveAll);
-        clinic::state().childChangeHook = {};
+        atStatement(n, killProgramsConnection, [&] { clickThroughWindow(w.cmdSaveAll); });
         const bool saved = r.texts().contains("保存成功！");
         EXPECT_EQ(scalar("SELECT IS_FREE_LOCK(?)", {common::childLockName(kChild)}), "1");
         const QStringList stored = storedRows();
