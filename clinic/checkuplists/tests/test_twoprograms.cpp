@@ -110,17 +110,20 @@ TEST_P(SavesAtOnce, OneSaveIsStoredWholeAndTheOtherWaitsAndAsks) {
     if (t.stored)
         args << "--stored";
     ASSERT_NO_FATAL_FAILURE(other.start(args));
-    const qint64 t0 = QDateTime::currentMSecsSinceEpoch() + 1000;
-    other.send(QString::number(t0));
 
+    // This program's windows, each reading what is stored before any round.
+    ScriptedResponder r;
+    std::vector<std::unique_ptr<clinic::frmSJ>> windows;
+    for (int i = 0; i < kRounds; ++i)
+        windows.push_back(window(r, kFirstDate.addDays(i), t.stored, kValuesB));
+    const qint64 t0 = QDateTime::currentMSecsSinceEpoch() + 500;
+    other.send(QString::number(t0));
     QList<QStringList> saidHere;
     for (int i = 0; i < kRounds; ++i) {
-        ScriptedResponder r;
-        auto w = window(r, kFirstDate.addDays(i), t.stored, kValuesB);
         r.messages.clear();
         while (QDateTime::currentMSecsSinceEpoch() < t0 + i * kPeriod + t.offsetMs)
             QThread::usleep(200);
-        clickThroughWindow(w->cmdSaveAll);
+        clickThroughWindow(windows[i]->cmdSaveAll);
         saidHere << r.texts();
     }
     ASSERT_TRUE(other.waitForEnd());

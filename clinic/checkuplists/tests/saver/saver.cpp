@@ -4,7 +4,8 @@
 // it is given and presses "保  存" through the window, once or in rounds at
 // set times, and prints what it was told. It can stop itself (SIGSTOP) or
 // die (SIGKILL) before a chosen statement of the save, as a program that
-// hangs or whose machine goes down does.
+// hangs or whose machine goes down does. The windows of all rounds are
+// opened before the first.
 //
 //   vanto_checkup_saver --card C2001 --date 2021-03-20 --value 1=65 [--value 2=7.5]
 //       [--stored] [--answer yes|no] [--lock-wait SECONDS]
@@ -40,7 +41,9 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -153,24 +156,28 @@ void type(platform::Grid* g, int item, const QString& value) {
         }
 }
 
-// One save: the window opened, the child picked (a new check-up), the values
-// typed, then "保  存" pressed at the time given.
-QStringList saveOnce(Driver& d, const Options& o, const QDate& date, qint64 at, bool& armed) {
-    d.said.clear();
-    clinic::frmSJ w;
+// The window of a round: opened, the child picked (a new check-up) or the
+// stored check-up read, the values typed.
+std::unique_ptr<clinic::frmSJ> openWindow(const Options& o, const QDate& date) {
+    auto w = std::make_unique<clinic::frmSJ>();
     if (o.stored) {
-        w.sOldNo = o.card;
-        w.dOldCheckDate = date;
+        w->sOldNo = o.card;
+        w->dOldCheckDate = date;
     }
-    w.Form_Load();
-    w.show();
+    w->Form_Load();
+    w->show();
     if (!o.stored) {
-        w.dtCheckDate->setDate(date);
-        w.cmdSearchNo->click();
+        w->dtCheckDate->setDate(date);
+        w->cmdSearchNo->click();
     }
     for (const auto& [item, value] : o.values)
-        for (platform::Grid* g : {w.gridSZFY, w.gridWG, w.gridCRB})
+        for (platform::Grid* g : {w->gridSZFY, w->gridWG, w->gridCRB})
             type(g, item, value);
+    return w;
+}
+
+// "保  存" pressed at the time given; what the program said then.
+QStringList saveAt(Driver& d, clinic::frmSJ& w, qint64 at, bool& armed) {
     d.said.clear();
     while (QDateTime::currentMSecsSinceEpoch() < at)
         QThread::usleep(200);
@@ -218,6 +225,11 @@ int main(int argc, char** argv) {
             std::raise(SIGKILL);
         }
     };
+    // Every round's window is opened (and reads what is stored) before the
+    // first round, as windows open on several machines before their saves.
+    std::vector<std::unique_ptr<clinic::frmSJ>> windows;
+    for (int i = 0; i < o.rounds; ++i)
+        windows.push_back(openWindow(o, o.date.addDays(i)));
     say(QStringLiteral("ready"));
     // "--at -": the time of the first round comes on the standard input,
     // once the test has seen this program ready.
@@ -228,7 +240,7 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < o.rounds; ++i) {
         ran = 0;
-        const QStringList said = saveOnce(driver, o, o.date.addDays(i), o.at + i * o.period, armed);
+        const QStringList said = saveAt(driver, *windows[i], o.at + i * o.period, armed);
         say(QStringLiteral("said: ") + said.join(QStringLiteral(" | ")));
     }
     say(QStringLiteral("done"));
