@@ -15,7 +15,10 @@
 #include "common/frmUser.h"
 #include "platform/browser/browser.h"
 #include "platform/grid/grid.h"
+#include "clinic/growth/growth.h"
+#include "platform/db/recordset.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/gridkeys.h"
 #include "testsupport/responder.h"
 #include "testsupport/windowkeys.h"
 
@@ -26,6 +29,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTableWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
@@ -39,6 +43,7 @@ namespace clinic::testing {
 
 namespace {
 
+using testsupport::clickCellInWindow;
 using testsupport::clickOn;
 using testsupport::ScriptedResponder;
 
@@ -324,6 +329,102 @@ QList<testsupport::PlaceOutcome> walkPageWindow(frmWEB* w, ScriptedResponder& r,
                                          [&](const QString& id) { clickAndSettle(b, r, id); },
                                          [&](const QString& field) { fillOtherFields(b, field); }, &walked};
             out += testsupport::walkPageForms(linked, stored, r);
+        }
+    }
+    return out;
+}
+
+QString EntryNumber::line() const {
+    return cell + QStringLiteral(" | ") + typed + QStringLiteral(" | ") + shown + QStringLiteral(" | ") +
+           said.join(QStringLiteral(" / ")) + QStringLiteral(" | ") + stored + QStringLiteral(" | ") + rating +
+           QStringLiteral(" | ") + printed;
+}
+
+namespace {
+
+// What the report prints of an item: the cell of a value of the child block,
+// or the entry of a list.
+QString printedOf(const QString& report, const QString& name) {
+    static const QHash<QString, QString> block = {{QStringLiteral("身高"), QStringLiteral("身长")},
+                                                 {QStringLiteral("体重"), QStringLiteral("体重")},
+                                                 {QStringLiteral("头围"), QStringLiteral("头围")},
+                                                 {QStringLiteral("血红蛋白"), QStringLiteral("血红蛋白")}};
+    if (block.contains(name)) {
+        const QRegularExpression cell(QStringLiteral("<b>") + block.value(name) + QStringLiteral("：</b>([^<]*)<"));
+        const QRegularExpressionMatch m = cell.match(report);
+        return m.hasMatch() ? block.value(name) + QStringLiteral("：") + m.captured(1).trimmed() : QString();
+    }
+    const QRegularExpression entry(QRegularExpression::escape(name) + QStringLiteral("：([^；<]*)；"));
+    const QRegularExpressionMatch m = entry.match(report);
+    return m.hasMatch() ? name + QStringLiteral("：") + m.captured(1) : QString();
+}
+
+int rowOfItem(const platform::Grid* g, int id) {
+    for (int r = 1; r < g->rows(); ++r)
+        if (g->cellText(r, 6) == QString::number(id))
+            return r;
+    return -1;
+}
+
+}  // namespace
+
+QList<EntryNumber> entryNumbers(ScriptedResponder& r, platform::Connection& db, const QString& cardNo,
+                                const QList<int>& items, const QStringList& typed) {
+    QList<EntryNumber> out;
+    frmSJ w;
+    w.Form_Load();
+    w.show();
+    pickChild(r, cardNo, w.cmdSearchNo);
+    const CheckupRules& rules = checkupRules();
+    for (const int id : items) {
+        platform::Grid* g = nullptr;
+        int row = -1;
+        for (platform::Grid* grid : {w.gridSZFY, w.gridWG, w.gridCRB})
+            if ((row = rowOfItem(grid, id)) > 0) {
+                g = grid;
+                break;
+            }
+        if (!g) {
+            ADD_FAILURE() << "no row of item " << id;
+            continue;
+        }
+        const int ratingItem = id == 1 ? 3 : id == 2 ? 4 : id == rules.headItem ? rules.headRateItem : 0;
+        for (const QString& text : typed) {
+            db.execute(QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ?"), {cardNo});
+            // The row as a new check-up has it: no value, no rating.
+            g->setCellText(row, 2, QString());
+            w.itemGridCellChange(g, row, 2);
+            g->setCellText(row, 3, QString());
+            w.sOldNo.clear();
+            w.dOldCheckDate = QDate();
+            EntryNumber e{g->cellText(row, 1), text};
+            const qsizetype from = r.messages.size();
+            QString report;
+            bool shown = false;
+            r.onDialog([&](QDialog*) {
+                shown = true;
+                report = state().pageHtml;
+            });
+            clickCellInWindow(*g, row, 2);
+            testsupport::typeInto(g->table(), text);
+            clickOn(w.cmdPrint);
+            QTest::qWait(20);
+            if (!shown)
+                r.dropDialogHandlers();
+            for (qsizetype i = from; i < r.messages.size(); ++i)
+                e.said << r.messages[i].text;
+            e.shown = g->cellText(row, 2) + QStringLiteral(" ") + g->cellText(row, 3);
+            const auto value = [&](int item) {
+                platform::Recordset rs;
+                rs.open(QStringLiteral("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND iSmallItemID = ?"), db,
+                        {cardNo, item});
+                return rs.eof() ? QString() : rs.field(0).toString();
+            };
+            e.stored = value(id);
+            if (ratingItem > 0)
+                e.rating = value(ratingItem);
+            e.printed = shown ? printedOf(report, e.cell) : QStringLiteral("(no report)");
+            out << e;
         }
     }
     return out;

@@ -83,4 +83,42 @@ TEST_F(PelmoraNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
     EXPECT_EQ(testsupport::unsound(outcomes), QStringList());
 }
 
+// The entry window's number cells with a nurse's slips and the number meant,
+// each typed by keys and saved with 保存并打印: what is shown, said, stored,
+// rated and printed. A slip is refused with its reason and neither stored nor
+// printed (the save asked for straight from it stops); the number meant, in
+// full-width forms or with a blank before it, is stored, rated and printed as
+// 92.5. (The Parts read these cells with toDouble: "92,5" was a height of
+// 925 cm in the top band.)
+TEST_F(PelmoraNumberWalk, TheEntryWindowsNumberCellsTakeTheNumberTypedOrRefuseItWhole) {
+    testsupport::ScriptedResponder r;
+    ASSERT_TRUE(start());
+    const QString boy = scalar("SELECT sNo FROM childsjtab WHERE sName = '张子轩'");
+    ASSERT_FALSE(boy.isEmpty());
+    const QStringList typed = {"92,5", "92，5", "９２．５", "1e2", "92.5cm", "-3", "92.5", " 92.5"};
+    const QList<clinic::testing::EntryNumber> table =
+        clinic::testing::entryNumbers(r, admin(), boy, {1, 2, 167, 6, 11, 14}, typed);
+    ASSERT_EQ(table.size(), 6 * typed.size());
+    for (const clinic::testing::EntryNumber& e : table) {
+        SCOPED_TRACE(e.line().toStdString());
+        const bool meant = QString(e.typed).remove(' ').replace("９２．５", "92.5") == "92.5";
+        if (meant) {
+            EXPECT_TRUE(e.shown.startsWith("92.5 "));
+            EXPECT_TRUE(e.said.isEmpty());
+            EXPECT_EQ(e.stored, "92.5");
+            EXPECT_TRUE(e.printed.contains("92.5"));
+        } else {
+            EXPECT_EQ(e.shown, " ");
+            ASSERT_EQ(e.said.size(), 1);
+            EXPECT_TRUE(e.said[0].startsWith("“" + e.typed + "”")) << e.said[0].toStdString();
+            EXPECT_EQ(e.stored, "");
+            EXPECT_EQ(e.rating, "");
+            EXPECT_EQ(e.printed, "(no report)");
+        }
+    }
+    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
+        for (const clinic::testing::EntryNumber& e : table)
+            std::cout << e.line().toStdString() << "\n";
+}
+
 }  // namespace
