@@ -1,5 +1,7 @@
 #include "clinic/testing/numberwalks.h"
 
+#include "clinic/testing/childpicker.h"
+
 #include "clinic/catalogue/checkupeditors.h"
 #include "clinic/catalogue/listeditors.h"
 #include "clinic/catalogue/catalogue.h"
@@ -14,6 +16,7 @@
 #include "common/frmSelUser.h"
 #include "common/frmUser.h"
 #include "platform/browser/browser.h"
+#include "platform/ui/ui.h"
 #include "platform/grid/grid.h"
 #include "clinic/growth/growth.h"
 #include "platform/db/recordset.h"
@@ -32,9 +35,12 @@
 #include <QTableWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <cxxabi.h>
+#include <iostream>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -50,20 +56,6 @@ using testsupport::ScriptedResponder;
 template <class W>
 W* as(QWidget* w) {
     return dynamic_cast<W*>(w);
-}
-
-// The child picker answered as a nurse answers it: the card number searched
-// and its row chosen.
-void pickChild(ScriptedResponder& r, const QString& cardNo, QAbstractButton* opener) {
-    r.onDialog([cardNo](QDialog* d) {
-        auto* p = dynamic_cast<common::frmSelUser*>(d);
-        ASSERT_NE(p, nullptr);
-        p->txtNo->setText(cardNo);
-        p->cmdSearch->click();
-        p->gridChild->setCurrentCell(1, 1);
-        p->cmdOK->click();
-    });
-    opener->click();
 }
 
 // The class of a window as its drive is known by: many windows of the
@@ -435,6 +427,85 @@ QStringList outcomeLines(const QList<testsupport::PlaceOutcome>& outcomes) {
     for (const testsupport::PlaceOutcome& o : outcomes)
         out << o.line();
     return out;
+}
+
+namespace {
+
+QString scalarOf(platform::Connection& db, const QString& sql) {
+    platform::Recordset rs;
+    rs.open(sql, db);
+    return rs.eof() ? QString() : rs.field(0).toString();
+}
+
+const QString kDemoBoy = QStringLiteral("SELECT sNo FROM childsjtab WHERE sName = '张子轩'");
+
+}  // namespace
+
+QList<testsupport::PlaceOutcome> walkProgram(
+    ScriptedResponder& r, platform::Connection& db,
+    const std::function<void(testsupport::StoredValues&, QList<testsupport::PlaceOutcome>&)>& pages) {
+    const QString boy = scalarOf(db, kDemoBoy);
+    const QString other = scalarOf(db, QStringLiteral("SELECT sNo FROM childsjtab WHERE sName <> '张子轩' ORDER BY id"));
+    EXPECT_FALSE(boy.isEmpty());
+    EXPECT_FALSE(other.isEmpty());
+    testsupport::StoredValues stored;
+    stored.watch(db, QStringLiteral("vanto"));
+    QElapsedTimer clock;
+    clock.start();
+    // The windows first: the page forms rename the catalogue's items.
+    QList<testsupport::PlaceOutcome> outcomes = walkRegisteredWindows(
+        r, stored, windowDrives(r, boy, other),
+        {{QStringLiteral("frmSelUser (the child picker)"),
+          [] {
+              common::frmSelUser picker;
+              platform::ui::execDialog(picker);
+          }}},
+        // The camera opens from a child window, for its photo.
+        {QStringLiteral("frmCam")});
+    const qint64 windows = clock.restart();
+    db.execute(QStringLiteral("UPDATE checkBodySmallItemTab SET iLocked = 0"));
+    db.execute(QStringLiteral("UPDATE checkBodyBigItemTab SET iLocked = 0"));
+    loadHealthItems();
+    stored.takeNew();
+    pages(stored, outcomes);
+    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT")) {
+        std::cout << "windows " << windows << " ms, pages " << clock.elapsed() << " ms\n";
+        for (const QString& line : outcomeLines(outcomes))
+            std::cout << line.toStdString() << "\n";
+    }
+    return outcomes;
+}
+
+void expectEntryNumbers(ScriptedResponder& r, platform::Connection& db, const QList<int>& items) {
+    const QString boy = scalarOf(db, kDemoBoy);
+    ASSERT_FALSE(boy.isEmpty());
+    const QStringList typed = {QStringLiteral("92,5"),   QStringLiteral("92，5"), QStringLiteral("９２．５"),
+                               QStringLiteral("1e2"),    QStringLiteral("92.5cm"), QStringLiteral("-3"),
+                               QStringLiteral("92.5"),   QStringLiteral(" 92.5")};
+    const QList<EntryNumber> table = entryNumbers(r, db, boy, items, typed);
+    ASSERT_EQ(table.size(), items.size() * typed.size());
+    for (const EntryNumber& e : table) {
+        SCOPED_TRACE(e.line().toStdString());
+        const bool meant = QString(e.typed).remove(u' ').replace(QStringLiteral("９２．５"), QStringLiteral("92.5")) ==
+                           QStringLiteral("92.5");
+        if (meant) {
+            EXPECT_TRUE(e.shown.startsWith(QStringLiteral("92.5 ")));
+            EXPECT_TRUE(e.said.isEmpty());
+            EXPECT_EQ(e.stored, QStringLiteral("92.5"));
+            EXPECT_TRUE(e.printed.contains(QStringLiteral("92.5")));
+        } else {
+            EXPECT_EQ(e.shown, QStringLiteral(" "));
+            ASSERT_EQ(e.said.size(), 1);
+            EXPECT_TRUE(e.said[0].startsWith(QStringLiteral("“") + e.typed + QStringLiteral("”")))
+                << e.said[0].toStdString();
+            EXPECT_EQ(e.stored, QString());
+            EXPECT_EQ(e.rating, QString());
+            EXPECT_EQ(e.printed, QStringLiteral("(no report)"));
+        }
+    }
+    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
+        for (const EntryNumber& e : table)
+            std::cout << e.line().toStdString() << "\n";
 }
 
 }  // namespace clinic::testing

@@ -64,6 +64,23 @@ QList<testsupport::PlaceOutcome> walkPageWindow(clinic::frmWEB* window, testsupp
 // no place named as such.
 QStringList outcomeLines(const QList<testsupport::PlaceOutcome>& outcomes);
 
+// The walk of a program on the demo database (db, the test's connection to
+// it): every registered window and the child picker, driven with the demo's
+// children, then, with every catalogue item changeable so that each form
+// reaches its reading, the forms of the page windows that pages gives
+// (called once the windows are walked; it adds their outcomes). With
+// VANTO_WALK_REPORT set the outcomes are printed, one line each.
+QList<testsupport::PlaceOutcome> walkProgram(
+    testsupport::ScriptedResponder& responder, platform::Connection& db,
+    const std::function<void(testsupport::StoredValues&, QList<testsupport::PlaceOutcome>&)>& pages);
+
+// The entry window's number cells (the items) of the demo child 张子轩 with a
+// nurse's slips and the number meant, 92.5, each typed by keys and saved with
+// 保存并打印 (entryNumbers): a slip is refused with its reason and neither
+// stored, rated nor printed; 92.5 in any of its spellings is stored and
+// printed as 92.5. Printed with VANTO_WALK_REPORT set.
+void expectEntryNumbers(testsupport::ScriptedResponder& responder, platform::Connection& db, const QList<int>& items);
+
 // One value typed into a value cell of the check-up entry window and saved
 // with 保存并打印.
 struct EntryNumber {
