@@ -360,6 +360,8 @@ void frmSchool::loadGrid() {
 }
 
 void frmSchool::cmdOK_Click() {
+    if (!platform::ui::commitForSave(this))
+        return;
     try {
         add();
     } catch (const platform::AppError& e) {
