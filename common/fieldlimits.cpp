@@ -1,6 +1,8 @@
 #include "common/fieldlimits.h"
 
+#include "common/numberentry.h"
 #include "common/schema.h"
+#include "platform/grid/grid.h"
 #include "platform/ui/ui.h"
 
 #include <QComboBox>
@@ -8,10 +10,39 @@
 
 namespace common {
 
+namespace {
+
+// The number a column of numbers takes; none for a column of another kind.
+std::optional<NumberKind> numberKindOf(const QString& table, const QString& column) {
+    switch (columnNumbers(table, column)) {
+    case ColumnNumbers::Whole: return kWholeNumber;
+    case ColumnNumbers::Real: return kNonNegativeNumber;
+    case ColumnNumbers::None: break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void limitToColumn(QLineEdit* field, const QString& table, const QString& column) {
+    if (!field)
+        return;
+    if (const auto kind = numberKindOf(table, column)) {
+        setNumberBox(field, *kind);
+        return;
+    }
     const int length = columnLength(table, column);
-    if (field && length > 0)
+    if (length > 0)
         field->setMaxLength(length);
+}
+
+void limitToColumn(platform::Grid* grid, int c, const QString& table, const QString& column) {
+    if (!grid)
+        return;
+    if (const auto kind = numberKindOf(table, column))
+        setNumberColumn(grid, c, *kind);
+    else
+        grid->setColumnMaxLength(c, columnLength(table, column));
 }
 
 void limitToColumn(QComboBox* field, const QString& table, const QString& column) {

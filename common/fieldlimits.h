@@ -7,17 +7,25 @@
 class QComboBox;
 class QLineEdit;
 
+namespace platform {
+class Grid;
+}
+
 namespace common {
 
 // The fields of the forms and the values that reach a store are held to the
 // lengths of their columns (common/schema.h): the server's non-strict mode
 // would cut a longer text without a word.
 
-// Lets a field take no more characters than its column holds. A column
+// Lets a field take what its column holds: no more characters than a text
+// column holds, and in a column of numbers a number read as typed numbers
+// are (numberentry.h; a whole one for an integer column). A text column
 // without a bound leaves the field as it is.
 void limitToColumn(QLineEdit* field, const QString& table, const QString& column);
 // An editable combo's text.
 void limitToColumn(QComboBox* field, const QString& table, const QString& column);
+// The cells of grid column c, as a field of that column.
+void limitToColumn(platform::Grid* grid, int c, const QString& table, const QString& column);
 
 // Shows a text in a limited field whole: a stored text longer than the field
 // allows (from a database of an earlier layout) widens the field instead of

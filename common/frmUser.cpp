@@ -5,6 +5,7 @@
 #include "common/dbstate.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
+#include "common/numberentry.h"
 #include "common/pictures.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
@@ -261,6 +262,18 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
         limitToColumn(this->*f.field, kRegister, QLatin1String(f.column));
     for (int n = 1; n <= 16; ++n)
         limitToColumn(cmb_[n], kRegister, comboColumn(n));
+    // The family's and the birth's numbers are typed as numbers, and the
+    // check-up report reads the parents' heights as numbers: a slip of "12,7"
+    // for 172 cm is refused, not printed as a height of 127 cm.
+    const std::pair<QLineEdit* frmUser::*, NumberKind> numbers[] = {
+        {&frmUser::txtFAge, kWholeNumber},          {&frmUser::txtFHeight, kNonNegativeNumber},
+        {&frmUser::txtMAge, kWholeNumber},          {&frmUser::txtMHeight, kNonNegativeNumber},
+        {&frmUser::txtTC, kWholeNumber},            {&frmUser::txtCC, kWholeNumber},
+        {&frmUser::txtYZ, kWholeNumber},            {&frmUser::txtYT, kWholeNumber},
+        {&frmUser::txtWeight, kNonNegativeNumber}, {&frmUser::txtHeight, kNonNegativeNumber},
+    };
+    for (const auto& [field, kind] : numbers)
+        setNumberBox(this->*field, kind);
 
     platform::ui::fixDesignedSize(this, 717, 422);
     Form_Load();
@@ -404,8 +417,8 @@ bool frmUser::cardNumberAndName(QString& no, QString& name) const {
 
 void frmUser::save() {
     auto& st = dbState();
-    // A date typed that is no date is not stored as the one shown.
-    if (!platform::ui::commitDatesForSave({dtBirthday, dtCreateDate}))
+    // A date or number typed that is none is not stored as the one shown.
+    if (!platform::ui::commitForSave(this))
         return;
     QString no, name;
     if (!cardNumberAndName(no, name) || !checkLengths(columnValues(no, name)))

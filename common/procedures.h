@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 
@@ -20,6 +21,8 @@ public:
         return it == items_.constEnd() ? nullptr : &it.value();
     }
     void clear() { items_.clear(); }
+    // The names registered, lower-cased, in no order.
+    QStringList names() const { return items_.keys(); }
 
 private:
     QHash<QString, F> items_;

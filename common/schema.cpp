@@ -123,6 +123,23 @@ int columnLength(const QString& table, const QString& column) {
     return c ? c->length : 0;
 }
 
+ColumnNumbers columnNumbers(const QString& table, const QString& column) {
+    const SchemaTable* t = schemaTable(table);
+    const SchemaColumn* c = t ? t->column(column) : nullptr;
+    if (!c)
+        return ColumnNumbers::None;
+    const QString type = c->definition.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('('), 0, 0).toUpper();
+    static const QStringList whole = {QStringLiteral("INT"), QStringLiteral("INTEGER"), QStringLiteral("TINYINT"),
+                                      QStringLiteral("SMALLINT"), QStringLiteral("MEDIUMINT"), QStringLiteral("BIGINT")};
+    static const QStringList real = {QStringLiteral("DOUBLE"), QStringLiteral("FLOAT"), QStringLiteral("REAL"),
+                                     QStringLiteral("DECIMAL"), QStringLiteral("NUMERIC")};
+    if (whole.contains(type))
+        return ColumnNumbers::Whole;
+    if (real.contains(type))
+        return ColumnNumbers::Real;
+    return ColumnNumbers::None;
+}
+
 namespace {
 
 struct LiveColumn {

@@ -38,6 +38,11 @@ const SchemaTable* schemaTable(const QString& name);
 // of its VARCHAR(n). 0 for a column without a bound (TEXT), another type or
 // an unknown column.
 int columnLength(const QString& table, const QString& column);
+// Whether a column of vanto holds numbers: an integer type ("INT") holds a
+// whole number, a real type ("DOUBLE", "DECIMAL(5,2)") any number. False for
+// a text or date column and an unknown one.
+enum class ColumnNumbers { None, Whole, Real };
+ColumnNumbers columnNumbers(const QString& table, const QString& column);
 
 // What an upgrade did: the tables altered or created, and the text columns it
 // left with their old type because a stored value is longer than the new one.

@@ -28,6 +28,9 @@ public:
     // the window's report: a test that expects it says so with a handler
     // (testsupport/errorwindow.h reads what it shows).
     void onDialog(std::function<void(QDialog*)> handler) { dialogs_.push_back(std::move(handler)); }
+    // Drops the handlers no window has taken yet (a step that was to open a
+    // window opened none).
+    void dropDialogHandlers() { dialogs_.clear(); }
     // For a step after which any number of error windows may come (a server
     // killed in its middle): each error window that no handler of onDialog
     // takes goes to check, which reads it.
@@ -35,6 +38,12 @@ public:
 
     QList<platform::ui::Message> messages;
     QStringList texts() const;
+    // The texts of the messages, which are then forgotten.
+    QStringList takeTexts() {
+        const QStringList t = texts();
+        messages.clear();
+        return t;
+    }
     QList<platform::ui::Icon> icons() const;
     // Every file dialog asked for, with its kind and initial name.
     QList<platform::ui::FileRequest> fileRequests;

@@ -20,14 +20,14 @@
 
 namespace testsupport {
 
-namespace {
-
 QWindow* windowOf(QWidget* widget) {
     QWidget* top = widget->window();
     if (!top->windowHandle())
         top->winId();
     return top->windowHandle();
 }
+
+namespace {
 
 void showActive(QWidget* top) {
     if (!top->isVisible())
@@ -293,7 +293,11 @@ void expectTabAndEnterWhereShown(QWidget* window, QAbstractButton* namedDefault)
 void typeInto(QWidget* control, const QString& text) {
     showActive(control->window());
     control->setFocus(Qt::OtherFocusReason);
-    QWindow* window = windowOf(control);
+    typeToWindow(control, text);
+}
+
+void typeToWindow(QWidget* widget, const QString& text) {
+    QWindow* window = windowOf(widget);
     for (const QChar ch : text) {
         if (ch.unicode() < 128)
             QTest::keyClick(window, ch.toLatin1());

@@ -10,6 +10,7 @@
 class QAbstractButton;
 class QPoint;
 class QWidget;
+class QWindow;
 
 namespace testsupport {
 
@@ -21,6 +22,10 @@ namespace testsupport {
 // types text there key by key; a character beyond ASCII comes as the text
 // of a key, the way an input method sends it.
 void typeInto(QWidget* control, const QString& text);
+// The same keys sent to the window of widget, to whatever has its focus.
+void typeToWindow(QWidget* widget, const QString& text);
+// The window system's window of widget's top-level window.
+QWindow* windowOf(QWidget* widget);
 // Escape on the window of widget.
 void pressEscape(QWidget* widget);
 // A point of widget's window (in its coordinates) where widget itself is

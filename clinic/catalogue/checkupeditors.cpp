@@ -39,16 +39,6 @@ void layOutCommandsAboveGrid(QDialog* dialog, std::initializer_list<QPushButton*
     main->addWidget(grid, 1);
 }
 
-bool isNumericText(const QString& text) {
-    QString t = text;
-    t.remove(QLatin1Char(' ')).remove(QLatin1Char(',')).remove(QChar(0x3000));
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    t.toDouble(&ok);
-    return ok;
-}
-
 }  // namespace checkupeditors_detail
 
 RowListEditor::RowListEditor(const QString& title, const QString& formName, QWidget* parent)

@@ -93,8 +93,6 @@ namespace checkupeditors_detail {
 void setupEditorWindow(QDialog* dialog, int widthTwips, int heightTwips);
 // The row of commands above a grid that fills the rest of the window.
 void layOutCommandsAboveGrid(QDialog* dialog, std::initializer_list<QPushButton*> commands, QWidget* grid);
-// True when the cell text reads as a number (blanks and commas ignored).
-bool isNumericText(const QString& text);
 }  // namespace checkupeditors_detail
 
 }  // namespace clinic

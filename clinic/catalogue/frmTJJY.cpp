@@ -132,6 +132,8 @@ void frmTJJY::gridTJNL_Click() {
 
 void frmTJJY::cmdOK_Click() {
     auto& st = state();
+    if (!platform::ui::commitForSave(this))
+        return;
     const int r = gridTJNL->currentRow();
     // Before a band was loaded the boxes are empty and belong to no band.
     if (r < 1 || r >= gridTJNL->rows() || loadedRow_ < 1) {

@@ -4,6 +4,7 @@
 #include "common/dbstate.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
+#include "common/typednumber.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
@@ -35,8 +36,10 @@ void frmTJJZ::Form_Load() {
     }
     gridTJNL->setColumnDecimals(1, 0);
     gridTJNL->setColumnLocked(5);
+    // The months a whole number, the texts no longer than their columns.
+    common::limitToColumn(gridTJNL, 1, kTable, QStringLiteral("iStartMonth"));
     for (const auto& [c, column] : kTextColumns)
-        gridTJNL->setColumnMaxLength(c, common::columnLength(kTable, QLatin1String(column)));
+        common::limitToColumn(gridTJNL, c, kTable, QLatin1String(column));
     try {
         st.lastSql = QStringLiteral(
             "SELECT id, iStartMonth, sMonthName, sName, sJieDuanName FROM jk_yfjz_sort ORDER BY iStartMonth");
@@ -65,7 +68,15 @@ void frmTJJZ::deleteStoredRow(int r) {
 
 void frmTJJZ::cmdOK_Click() {
     auto& st = state();
-    gridTJNL->commitEditor();
+    if (!platform::ui::commitForSave(this))
+        return;
+    // A month that is no whole number would be stored as another month.
+    for (int i = 1; i < gridTJNL->rows(); ++i)
+        if (const common::TypedNumber month = common::readTypedNumber(gridTJNL->cellText(i, 1), common::kWholeNumber);
+            !month.taken()) {
+            platform::ui::message(gridTJNL->cellText(0, 1) + *month.refusal);
+            return;
+        }
     QList<common::ColumnValue> values;
     for (int i = 1; i < gridTJNL->rows(); ++i)
         for (const auto& [c, column] : kTextColumns)
@@ -75,7 +86,8 @@ void frmTJJZ::cmdOK_Click() {
     try {
         for (int i = 1; i < gridTJNL->rows(); ++i) {
             const int id = common::toInt(gridTJNL->cellText(i, 5));
-            const int month = common::toInt(gridTJNL->cellText(i, 1));
+            // An empty month is the month 0, as it has always been stored.
+            const int month = common::toInt(common::readTypedNumber(gridTJNL->cellText(i, 1)).text);
             const QString monthName = gridTJNL->cellText(i, 2);
             const QString name = gridTJNL->cellText(i, 3);
             const QString stage = gridTJNL->cellText(i, 4);

@@ -4,6 +4,7 @@
 #include "common/dbstate.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
+#include "common/typednumber.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
@@ -37,7 +38,9 @@ void frmTJNL::Form_Load() {
     gridTJNL->setColumnDecimals(1, 0);
     gridTJNL->setColumnKind(3, platform::Grid::CellKind::Combo);
     gridTJNL->setColumnCombo(3, {kDue, kNotDue}, true);
-    gridTJNL->setColumnMaxLength(2, common::columnLength(QStringLiteral("jk_month_tj"), QStringLiteral("sName")));
+    // The month a whole number, the name no longer than its column.
+    common::limitToColumn(gridTJNL, 1, QStringLiteral("jk_month_tj"), QStringLiteral("iMonth"));
+    common::limitToColumn(gridTJNL, 2, QStringLiteral("jk_month_tj"), QStringLiteral("sName"));
     try {
         st.lastSql = QStringLiteral("SELECT id, iMonth, sName, iTJ FROM jk_month_tj ORDER BY iMonth");
         st.dbRecordset.open(st.lastSql, st.dbConnection);
@@ -58,17 +61,25 @@ void frmTJNL::Form_Load() {
 }
 
 void frmTJNL::deleteStoredRow(int r) {
-    const QString month = gridTJNL->cellText(r, 1);
+    const common::TypedNumber month = common::readTypedNumber(gridTJNL->cellText(r, 1), common::kWholeNumber);
     // A row without a month never reached the table under that month;
     // reading it as 0 would delete the stored month-0 rows.
-    if (checkupeditors_detail::isNumericText(month))
+    if (month.taken() && !month.isEmpty())
         state().dbConnection.execute(QStringLiteral("DELETE FROM jk_month_tj WHERE iMonth = ?"),
-                                     {common::toInt(month)});
+                                     {common::toInt(month.text)});
 }
 
 void frmTJNL::cmdOK_Click() {
     auto& st = state();
-    gridTJNL->commitEditor();
+    if (!platform::ui::commitForSave(this))
+        return;
+    // A month that is no whole number would be stored as another month.
+    for (int i = 1; i < gridTJNL->rows(); ++i)
+        if (const common::TypedNumber month = common::readTypedNumber(gridTJNL->cellText(i, 1), common::kWholeNumber);
+            !month.taken()) {
+            platform::ui::message(QStringLiteral("月数") + *month.refusal);
+            return;
+        }
     QList<common::ColumnValue> values;
     for (int i = 1; i < gridTJNL->rows(); ++i)
         values.append({QStringLiteral("月份名称"), QStringLiteral("jk_month_tj"), QStringLiteral("sName"),
@@ -77,11 +88,12 @@ void frmTJNL::cmdOK_Click() {
         return;
     try {
         for (int i = 1; i < gridTJNL->rows(); ++i) {
-            const QString monthText = gridTJNL->cellText(i, 1);
+            const common::TypedNumber monthText =
+                common::readTypedNumber(gridTJNL->cellText(i, 1), common::kWholeNumber);
             // A row without a month would overwrite the stored month-0 row.
-            if (!checkupeditors_detail::isNumericText(monthText))
+            if (monthText.isEmpty())
                 continue;
-            const int month = common::toInt(monthText);
+            const int month = common::toInt(monthText.text);
             const QString name = gridTJNL->cellText(i, 2);
             const int flag = gridTJNL->cellText(i, 3).compare(kDue, Qt::CaseInsensitive) == 0 ? 1 : 0;
             st.lastSql = QStringLiteral("SELECT id FROM jk_month_tj WHERE iMonth = ?");

@@ -7,6 +7,7 @@
 #include "common/errors.h"
 #include "common/fieldlimits.h"
 #include "common/html.h"
+#include "common/typednumber.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/ui/ui.h"
@@ -100,13 +101,13 @@ QString gradeTable(const healthSmallItem& item) {
                                          false, false, -1, 0, 0, 0, 0, QString(), QString());
 }
 
-// A submitted band value as a number; empty, blank or anything else is none.
+// A submitted band value as the number typed; empty, blank or anything else
+// is none.
 std::optional<double> numberOf(const QString& text) {
-    bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d))
+    const common::TypedNumber n = common::readTypedNumber(text);
+    if (!n.taken() || n.isEmpty())
         return std::nullopt;
-    return d;
+    return n.value();
 }
 
 struct Pair {
@@ -166,7 +167,9 @@ void addOrUpdateSmallGrade(const QStringList& flatPairs) {
         for (const Pair& p : pairs) {
             if (p.name.left(11).compare(QLatin1String("fEveryGrade"), Qt::CaseInsensitive) == 0 &&
                 !numberOf(p.value)) {
-                platform::ui::message(QStringLiteral("各等级数值未填写真确!"));
+                // A value typed that is no number is named: "12,7" is no 127.
+                const common::TypedNumber typed = common::readTypedNumber(p.value);
+                platform::ui::message(QStringLiteral("各等级数值未填写真确!") + typed.refusal.value_or(QString()));
                 return;
             }
         }

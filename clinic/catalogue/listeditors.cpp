@@ -187,7 +187,8 @@ void frmData::cmdDel_Click() {
 }
 
 void frmData::cmdOK_Click() {
-    gridData->commitEditor();
+    if (!platform::ui::commitForSave(this))
+        return;
     try {
         save();
     } catch (const platform::AppError& e) {
@@ -358,6 +359,8 @@ void frmSchool::loadGrid() {
 }
 
 void frmSchool::cmdOK_Click() {
+    if (!platform::ui::commitForSave(this))
+        return;
     try {
         add();
     } catch (const platform::AppError& e) {
@@ -408,7 +411,8 @@ void frmSchool::add() {
 }
 
 void frmSchool::cmdSave_Click() {
-    gridData->commitEditor();
+    if (!platform::ui::commitForSave(this))
+        return;
     QList<common::ColumnValue> values;
     for (int i = 1; i < gridData->rows(); ++i)
         values.append({QStringLiteral("幼儿园名称"), QStringLiteral("schooltab"), QStringLiteral("sName"),

@@ -1,6 +1,7 @@
 #include "clinic/checkup/checkupsave.h"
 
 #include "clinic/catalogue/catalogue.h"
+#include "clinic/checkup/frmSJrules.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
 #include "common/childrecords.h"
@@ -133,20 +134,43 @@ struct Measures {
     double height = 0, weight = 0, head = 0, chest = 0;
 };
 
+// A value as it is stored: a number in its stored spelling, any other value
+// without blanks; empty for a row left empty.
+QString valueToStore(const CheckupItemRow& row) {
+    if (itemValueKind(row.id) == ItemValueKind::Text)
+        return withoutBlanks(row.value);
+    return readItemValue(row.id, row.value).text;
+}
+
+// The first value that its item cannot read as the number it takes (one
+// that the cell holds from an earlier store: the cells take no other),
+// named with its item; empty when every value reads.
+QString unreadValue(const CheckupEntry& e) {
+    for (const CheckupItemRow& row : e.rows) {
+        const common::TypedNumber n = readItemValue(row.id, row.value);
+        if (n.taken())
+            continue;
+        const healthSmallItem* item = catalogueItem(row.id);
+        return (item ? item->sName + QStringLiteral("：") : QString()) + *n.refusal +
+               QStringLiteral("请改正后再保存。");
+    }
+    return {};
+}
+
 void storeItemRows(const CheckupEntry& e, Measures& m) {
     const CheckupRules& rules = checkupRules();
     for (const CheckupItemRow& row : e.rows) {
-        QString value = withoutBlanks(row.value);
+        QString value = valueToStore(row);
         if (value.isEmpty())
             continue;
         if (row.id == kHeightItem)
-            m.height = common::toDouble(value);
+            m.height = typedNumber(value);
         else if (row.id == kWeightItem)
-            m.weight = common::toDouble(value);
+            m.weight = typedNumber(value);
         else if (row.id == rules.headItem)
-            m.head = common::toDouble(value);
+            m.head = typedNumber(value);
         else if (row.id == rules.chestItem)
-            m.chest = common::toDouble(value);
+            m.chest = typedNumber(value);
         value = storedValue(row.id, value);
         const QString advice = withoutBlanks(row.advice);
         if (!advice.isEmpty())
@@ -298,6 +322,11 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
     if (!common::checkLengths({{QStringLiteral("编(卡)号"), QStringLiteral("checkbodysjtab"), QStringLiteral("sNo"),
                                 entry.cardNo}}))
         return false;
+    // A value read otherwise than it was meant would be stored and rated so.
+    if (const QString unread = unreadValue(entry); !unread.isEmpty()) {
+        platform::ui::message(unread);
+        return false;
+    }
     std::optional<common::ChildChange> change;
     std::optional<SeenRecords> stored;
     // Reports the failure of the statement that failed, not of the putting

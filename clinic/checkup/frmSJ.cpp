@@ -431,7 +431,7 @@ void frmSJ::seenChild(const QString& cardNo) {
 }
 
 void frmSJ::cmdSaveAll_Click() {
-    if (!platform::ui::commitDatesForSave({dtBirthday, dtCheckDate}))
+    if (!platform::ui::commitForSave(this))
         return;
     // The save changes nothing of the window: sOldNo and dOldCheckDate stay
     // those of the check-up opened. seen_ learns what it stored.
@@ -439,7 +439,7 @@ void frmSJ::cmdSaveAll_Click() {
 }
 
 void frmSJ::cmdPrint_Click() {
-    if (!platform::ui::commitDatesForSave({dtBirthday, dtCheckDate}))
+    if (!platform::ui::commitForSave(this))
         return;
     const CheckupEntry entry = checkupEntry();
     const bool saved = saveCheckUp(entry, seen_, false);

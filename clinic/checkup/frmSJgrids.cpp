@@ -87,7 +87,7 @@ void widenColumn(platform::Grid* g, int c, const QStringList& texts) {
 QString shownValue(const healthSmallItem* item, const QString& stored) {
     if (stored.isEmpty() || !item || item->iGradeType != 2 || !item->hasGrades)
         return stored;
-    const double v = typedNumber(stored);
+    const double v = storedNumber(stored);
     for (const healthItemGrade& g : item->grades)
         if (g.fEveryGradeStartNum == v)
             return g.sEveryGradeName;
@@ -160,6 +160,9 @@ void frmSJ::setGridSJ(platform::Grid* g, int nowrow, int iSmallId, const QString
         const healthSmallItem* item = catalogueItemById(iSmallId);
         if (item && item->iGradeType == 2)
             g->setCellCombo(r, 2, {}, true);
+        // The value cell takes what its item reads: a number where the
+        // screen, the save or the report reads one.
+        g->setCellEntryRule(r, 2, itemValueRule(iSmallId));
     }
     if (!sValue.isEmpty())
         g->setCellText(r, 2, sValue);

@@ -1,8 +1,10 @@
 #include "clinic/checkup/frmSJrules.h"
 
 #include "clinic/catalogue/catalogue.h"
+#include "clinic/checkup/report.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
+#include "common/numberentry.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 
@@ -18,9 +20,64 @@ QString cureText(int iCure) {
     return QStringLiteral("未知");
 }
 
+QString quoted(const QString& text) { return QStringLiteral("“") + text + QStringLiteral("”"); }
+
+// An acuity, and after a "+" the lines it adds: each part a number, kept as
+// "4.9+2".
+common::TypedNumber readAcuity(const QString& typed) {
+    const QString ascii = common::asciiNumberChars(typed);
+    const qsizetype plus = ascii.indexOf(u'+');
+    if (plus < 0)
+        return common::readTypedNumber(typed);
+    const common::TypedNumber acuity = common::readTypedNumber(ascii.left(plus));
+    const common::TypedNumber lines = common::readTypedNumber(ascii.mid(plus + 1), common::kWholeNumber);
+    if (!acuity.taken() || acuity.isEmpty() || !lines.taken() || lines.isEmpty())
+        return {{},
+                quoted(typed) + QStringLiteral("不是一个视力值，没有填入。请用数字和小数点“.”填写，如4.9、5.0；"
+                                               "加的行数写在“+”后，如4.9+2。")};
+    return {acuity.text + u'+' + lines.text, std::nullopt};
+}
+
 }  // namespace
 
+ItemValueKind itemValueKind(int iSmallId) {
+    const CheckupRules& rules = checkupRules();
+    const CheckupReportLayout& layout = checkupReportLayout();
+    if (iSmallId == 11 || iSmallId == 12)
+        return ItemValueKind::Acuity;
+    if (iSmallId == 1 || iSmallId == 2 || iSmallId == rules.headItem || iSmallId == rules.chestItem ||
+        iSmallId == layout.sittingHeightItem || iSmallId == layout.hipItem)
+        return ItemValueKind::Number;
+    if (iSmallId == layout.iqItem)
+        return ItemValueKind::WholeNumber;
+    // The special items (0) are the measurements that program code judges,
+    // and the graded ones (1) are graded as numbers.
+    const healthSmallItem* item = catalogueItemById(iSmallId);
+    return item && (item->iGradeType == 0 || item->iGradeType == 1) ? ItemValueKind::Number : ItemValueKind::Text;
+}
+
+common::TypedNumber readItemValue(int iSmallId, const QString& value) {
+    switch (itemValueKind(iSmallId)) {
+    case ItemValueKind::Number: return common::readTypedNumber(value);
+    case ItemValueKind::WholeNumber: return common::readTypedNumber(value, common::kWholeNumber);
+    case ItemValueKind::Acuity: return readAcuity(value);
+    case ItemValueKind::Text: break;
+    }
+    return {value, std::nullopt};
+}
+
+platform::ui::EntryRule itemValueRule(int iSmallId) {
+    if (itemValueKind(iSmallId) == ItemValueKind::Text)
+        return {};
+    return common::numberEntryRule([iSmallId](const QString& entry) { return readItemValue(iSmallId, entry); });
+}
+
 double typedNumber(const QString& text) {
+    const common::TypedNumber n = common::readTypedNumber(text);
+    return n.taken() ? n.value() : 0;
+}
+
+double storedNumber(const QString& text) {
     try {
         return common::toDouble(text);
     } catch (const platform::AppError&) {
@@ -38,9 +95,13 @@ ValueEvaluation pelmoraGridChange_sj(EntryMeasures& window, const ValueToEvaluat
     if (v.iSmallId == 11 || v.iSmallId == 12) {
         if (v.value.isEmpty())
             return out;
+        // A value that is no acuity ("4,3") is none below normal either.
+        const common::TypedNumber acuity = readItemValue(v.iSmallId, v.value);
+        if (!acuity.taken())
+            return out;
         bool below = false;
         try {
-            below = common::isVisionBelowNormal(age, v.value, state().slModel);
+            below = common::isVisionBelowNormal(age, acuity.text, state().slModel);
         } catch (const platform::AppError&) {
             below = false;  // a number too large to read is no acuity
         }
@@ -49,8 +110,8 @@ ValueEvaluation pelmoraGridChange_sj(EntryMeasures& window, const ValueToEvaluat
             out.cure = cureText(v.iCure);
         return out;
     }
-    // A growth value that is empty, not a number, zero or negative is not
-    // rated; blanks and commas are dropped by toDouble.
+    // A growth value that is empty, not a number ("92,5" too), zero or
+    // negative is not rated.
     using Rating = int (*)(int, int, const QString&, double);
     const auto rate = [&](Rating rating) {
         const double h = typedNumber(v.value);
@@ -83,7 +144,16 @@ ValueEvaluation pelmoraGridChange_sj(EntryMeasures& window, const ValueToEvaluat
     const healthSmallItem* item = catalogueItemById(v.iSmallId);
     if (!item)
         return out;
-    std::tie(out.text, out.cure) = getSmallItemResult(v.value, v.iCure, item->iGradeType, item->grades);
+    QString value = v.value;
+    // A value graded by bands is graded as the number it is, or not at all
+    // ("1,200" caries are in no band).
+    if (item->iGradeType == 1) {
+        const common::TypedNumber n = readItemValue(v.iSmallId, v.value);
+        if (!n.taken() || n.isEmpty())
+            return out;
+        value = n.text;
+    }
+    std::tie(out.text, out.cure) = getSmallItemResult(value, v.iCure, item->iGradeType, item->grades);
     return out;
 }
 

@@ -1,4 +1,7 @@
 #pragma once
+#include "common/typednumber.h"
+#include "platform/ui/entryrule.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -74,8 +77,32 @@ const healthSmallItem* catalogueItemById(int id);
 // item. A column as wide as the widest of them shows each whole.
 QStringList evaluationTexts(int iSmallId);
 
-// toDouble of a typed value; 0 for a number too large to read.
+// How an item row's value is read. The items that the screen rates, the
+// save stores a rating of or the report reads as a number take a number:
+// height, weight, head and chest circumference, sitting height and hip, the
+// special items that program code judges and the items graded by bands
+// (血红蛋白, 龋齿); the IQ a whole one; the two acuities a number, or a number
+// and after a "+" the whole number of lines it adds (4.9+2). A choice is
+// picked from its list and a free text taken as typed.
+enum class ItemValueKind { Text, Number, WholeNumber, Acuity };
+ItemValueKind itemValueKind(int iSmallId);
+
+// The value of an item row as its item reads it (common/typednumber.h): the
+// stored spelling (blanks trimmed, full-width digits and points as ASCII),
+// or refused whole with the message that names it, never read otherwise than
+// it was meant ("92,5" is no 925, "1e2" no 100). A text item's value is taken
+// as it is.
+common::TypedNumber readItemValue(int iSmallId, const QString& value);
+
+// The entry rule of an item row's value cell: readItemValue's reading; empty
+// for an item whose value is a text.
+platform::ui::EntryRule itemValueRule(int iSmallId);
+
+// The number a value of a number cell gives the ratings and the verdict: 0
+// for an empty value and for one that is no number (not measured).
 double typedNumber(const QString& text);
+// A number read from a stored row (toDouble); 0 for one too large to read.
+double storedNumber(const QString& text);
 
 // The stored cure state of a 矫治情况 text: "已矫治" 1, "未矫治" 0, else -1.
 int cureStateOfText(const QString& text);

@@ -118,7 +118,7 @@ bool frmTJGZ::eventFilter(QObject* watched, QEvent* event) {
 void frmTJGZ::cmdSearch_Click() {
     // A search on a date that was refused would list another range than the
     // one typed: the refusal is told and nothing is searched.
-    if (!platform::ui::commitDatesForSave({dtStart, dtEnd}))
+    if (!platform::ui::commitForSave(this))
         return;
     auto& st = state();
     try {

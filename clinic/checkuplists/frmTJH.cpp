@@ -333,7 +333,7 @@ std::vector<Line> linesJoinedHere(const Conditions& cond, const platform::TextKe
 void frmTJH::cmdSearch_Click() {
     // A search on a date that was refused would list another range than the
     // one typed: the refusal is told and nothing is searched.
-    if (!platform::ui::commitDatesForSave({dtStart, dtEnd}))
+    if (!platform::ui::commitForSave(this))
         return;
     auto& st = state();
     try {

@@ -9,6 +9,7 @@
 #include "common/splitter.h"
 #include "common/treetexts.h"
 #include "common/twips.h"
+#include "common/typednumber.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/browser/browser.h"
@@ -481,10 +482,17 @@ QString frmWEB::dispatchAction(const QString& windowKey, const QString& action, 
         return callPage("editBigItem", {num("id")});
     if (eq(action, "listHealthBigItemDelete"))
         return callPage("deleteBigItem", {num("id")});
-    if (eq(action, "addSmallItem") || eq(action, "updateSmallItem"))
+    if (eq(action, "addSmallItem") || eq(action, "updateSmallItem")) {
+        // The number of grades is typed: "1,2" is no 12 grades.
+        const common::TypedNumber grades = common::readTypedNumber(first(pairs, "iGradeNum"), common::kWholeNumber);
+        if (!grades.taken()) {
+            platform::ui::message(QStringLiteral("分几个等级：") + *grades.refusal);
+            return QString();
+        }
         return callPage("addOrUpdateSmallItem",
-                        {text("sName"), text("sDanWei"), num("iGradeType"), num("iGradeNum"), num("iBigID"),
-                         num("iOrder"), eq(action, "addSmallItem") ? QVariant(-1) : num("id")});
+                        {text("sName"), text("sDanWei"), num("iGradeType"), QVariant(common::toInt(grades.text)),
+                         num("iBigID"), num("iOrder"), eq(action, "addSmallItem") ? QVariant(-1) : num("id")});
+    }
     if (eq(action, "listHealthSmallItemEdit"))
         return callPage("editSmallItem", {num("id")});
     if (eq(action, "listHealthSmallItemDelete"))

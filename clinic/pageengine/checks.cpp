@@ -2,6 +2,7 @@
 
 #include "clinic/pageengine/engine.h"
 #include "clinic/pageengine/fields.h"
+#include "common/typednumber.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/settings/appfolder.h"
@@ -29,8 +30,8 @@ QString firstFailure(const QList<fieldDef>& fields, const common::ParamPairs& pa
             continue;
         if (!search && v.isEmpty() && f.null == 0)
             return f.nameHZ + QStringLiteral("不能为空！");
-        if (f.type < 4 && !readsAsNumber(v))
-            return f.nameHZ + QStringLiteral("必须为数值！");
+        if (f.type < 4 && !readsAsNumber(f, v))
+            return f.nameHZ + QStringLiteral("必须为数值！") + fieldNumber(f, v).refusal.value_or(QString());
         if ((f.type == 5 || f.type == 6) && f.null == 0 && !readsAsDate(v))
             return f.nameHZ + QStringLiteral("必须为日期！");
         if (f.type == 10 && f.null == 0 && !validTime(v))
@@ -39,16 +40,14 @@ QString firstFailure(const QList<fieldDef>& fields, const common::ParamPairs& pa
     return QString();
 }
 
-// The number as typed, without blanks and thousands commas, as the value a
-// numeric column takes: a whole number when it is one, else a real number.
-QVariant numberRead(const QString& value) {
-    QString t = value;
-    t.remove(QLatin1Char(' '));
-    t.remove(QLatin1Char(','));
+// The number as typed, in its stored spelling, as the value a numeric column
+// takes: a whole number when it is one, else a real number.
+QVariant numberRead(const fieldDef& f, const QString& value) {
+    const QString t = fieldNumber(f, value).text;
     static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,18}$"));
     if (whole.match(t).hasMatch())
         return QVariant(t.toLongLong());
-    return QVariant(common::toDouble(value));
+    return QVariant(common::toDouble(t));
 }
 
 QString extensionOf(const QString& chosenPath) {
@@ -65,11 +64,18 @@ QString extensionOf(const QString& chosenPath) {
 
 }  // namespace
 
+common::TypedNumber fieldNumber(const fieldDef& f, const QString& value) {
+    return common::readTypedNumber(value, f.type == 2 ? common::kSignedWholeNumber : common::kSignedNumber);
+}
+
 bool readsAsNumber(const QString& value) {
-    QString t = value.trimmed();
-    t.remove(QLatin1Char(','));
-    static const QRegularExpression re(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    return re.match(t).hasMatch();
+    const common::TypedNumber n = common::readTypedNumber(value, common::kSignedNumber);
+    return n.taken() && !n.isEmpty();
+}
+
+bool readsAsNumber(const fieldDef& f, const QString& value) {
+    const common::TypedNumber n = fieldNumber(f, value);
+    return n.taken() && !n.isEmpty();
 }
 
 bool readsAsDate(const QString& value) { return readDateTime(value).has_value(); }
@@ -103,8 +109,8 @@ QList<ColumnValue> convertFieldValue(const fieldDef& f, const common::ParamPairs
         return {{QStringLiteral("iC_id"), common::toInt(firstParam(pairs, QStringLiteral("iC_id")))},
                 {QStringLiteral("iS_id"), common::toInt(firstParam(pairs, QStringLiteral("iS_id")))}};
     switch (f.type) {
-    case 2: return {{f.name, common::toInt(v)}};
-    case 3: return {{f.name, common::toDouble(v)}};
+    case 2: return {{f.name, common::toInt(fieldNumber(f, v).text)}};
+    case 3: return {{f.name, common::toDouble(fieldNumber(f, v).text)}};
     case 5: return {{f.name, v.isEmpty() ? v : formatDate(v)}};
     case 6: return {{f.name, v.isEmpty() ? v : formatDateTime(v)}};
     case 10: {
@@ -130,7 +136,10 @@ QList<ColumnValue> convertFieldValue(const fieldDef& f, const common::ParamPairs
         return {{f.name, stored}};
     }
     if (f.type < 4 && !table.isEmpty() && engine().schema.isNumeric(table, f.name))
-        return {{f.name, numberRead(v)}};
+        return {{f.name, numberRead(f, v)}};
+    // A number the definition keeps as text is stored in its spelling.
+    if (f.type < 4)
+        return {{f.name, fieldNumber(f, v).text}};
     return {{f.name, v}};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "clinic/pageengine/definitions.h"
 #include "common/querystring.h"
+#include "common/typednumber.h"
 
 #include <QDateTime>
 #include <QList>
@@ -12,9 +13,17 @@
 // conversion into the values written and the uniqueness look-up.
 namespace clinic::pageengine {
 
-// A number with an optional sign, point and exponent, blanks around it and
-// "," between thousands; not the empty text.
+// A number as staff type it (common/typednumber.h): digits with one point
+// and a sign, blanks around it, full-width forms as ASCII; never a comma
+// ("1,200" is no 1200 and "12,7" no 127), an exponent or a unit; not the
+// empty text.
 bool readsAsNumber(const QString& value);
+// The same for a field: a whole number for a field of whole numbers
+// (type 2), where "2.5" is not read as 2.
+bool readsAsNumber(const fieldDef& field, const QString& value);
+// The field's value read as the number of its kind: its stored spelling, or
+// why it is none.
+common::TypedNumber fieldNumber(const fieldDef& field, const QString& value);
 bool readsAsDate(const QString& value);
 
 // The message of the first failing field of a save ("" when all pass).

@@ -44,8 +44,8 @@ void addConditions(const actionDef& search, const common::ParamPairs& pairs, QSt
         const QString op = f.compare.isEmpty() ? QStringLiteral("=") : f.compare;
         QString condition;
         switch (f.type) {
-        case 2: condition = column + op + QString::number(common::toInt(v)); break;
-        case 3: condition = column + op + common::numberText(common::toDouble(v)); break;
+        case 2: condition = column + op + QString::number(common::toInt(fieldNumber(f, v).text)); break;
+        case 3: condition = column + op + common::numberText(common::toDouble(fieldNumber(f, v).text)); break;
         case 5:
         case 6:
             condition = column + op + QLatin1Char('?');

@@ -132,6 +132,8 @@ void frmHK::cmdAutoNewNo_Click() {
 void frmHK::cmdCancel_Click() { reject(); }
 
 void frmHK::cmdOK_Click() {
+    if (!platform::ui::commitForSave(this))
+        return;
     try {
         changeCard();
     } catch (const platform::AppError& e) {

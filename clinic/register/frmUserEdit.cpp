@@ -174,7 +174,7 @@ void frmUserEdit::cmdOK_Click() {
 
 void frmUserEdit::save() {
     auto& st = state();
-    if (!platform::ui::commitDatesForSave({dtBirthday, dtCreateDate}))
+    if (!platform::ui::commitForSave(this))
         return;
     QString no, name;
     if (!cardNumberAndName(no, name))

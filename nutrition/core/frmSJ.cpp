@@ -9,6 +9,7 @@
 #include "nutrition/core/state.h"
 #include "platform/base/apperror.h"
 #include "platform/browser/browser.h"
+#include "common/numberentry.h"
 #include "common/pages.h"
 #include "common/openfile.h"
 #include "common/pictures.h"
@@ -357,15 +358,15 @@ void frmSJ::loadGridTJ() {
     // read as 0 (a measured 12,7 would be marked low, a limit 10,5 would turn
     // its test off).
     for (int c = 2; c <= 4; ++c)
-        GridTJ->setColumnNumber(c);
+        common::setNumberColumn(GridTJ, c);
     QStringList notTaken;
     for (int i = 0; i < 6; ++i) {
         GridTJ->setCellText(i + 1, 1, wlysHZArr[i].left(1));
         for (const auto& [c, key, name] : {std::tuple{2, "min_", "最低值"}, {3, "max_", "最高值"}}) {
             const QString stored = platform::settings::get(app, mcv, QString::fromLatin1(key) + wlysArr[i]);
-            const std::optional<QString> limit = platform::Grid::numberEntry(stored);
-            GridTJ->setCellText(i + 1, c, limit.value_or(QString()));
-            if (!limit && !stored.isEmpty())
+            const common::TypedNumber limit = common::readTypedNumber(stored);
+            GridTJ->setCellText(i + 1, c, limit.text);
+            if (!limit.taken())
                 notTaken << wlysHZArr[i].left(1) + QStringLiteral("的") + QString::fromUtf8(name) +
                                 QStringLiteral("“") + stored + QStringLiteral("”");
         }
@@ -395,7 +396,7 @@ void frmSJ::layOutSWGrid() {
     SWGrid->setColumnDecimals(3, 0);
     // Grams are typed as a decimal number and kept whole (the survey's
     // handler rounds them); twelve characters keep every amount exact.
-    SWGrid->setColumnNumber(3);
+    common::setNumberColumn(SWGrid, 3);
     SWGrid->setColumnMaxLength(3, 12);
 }
 

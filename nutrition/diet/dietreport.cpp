@@ -397,7 +397,7 @@ void cmdSPFX_Click(frmSJ& w) {
     try {
         // A grams entry the grid refused is not in it, nor a date a picker
         // refused: no report on what they held before; they have said why.
-        if (!w.SWGrid->commitForSave() || !platform::ui::commitDatesForSave({w.dtBirthday, w.dtCheckDate}))
+        if (!platform::ui::commitForSave(&w))
             return;
         const DietSurveyInput in = readDietSurvey(w);
         if (in.name.isEmpty()) {

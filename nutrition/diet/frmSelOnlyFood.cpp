@@ -1,6 +1,7 @@
 #include "nutrition/diet/frmSelOnlyFood.h"
 
 #include "common/fieldlimits.h"
+#include "common/numberentry.h"
 #include "common/treetexts.h"
 #include "nutrition/core/errors.h"
 #include "nutrition/core/modPub.h"
@@ -189,7 +190,7 @@ void frmSelOnlyFood::formLoad() {
         gridFood->setColumnKind(c, platform::Grid::CellKind::Check);
     for (int c = 10; c <= 26; ++c) {
         gridFood->setColumnDecimals(c, 2);
-        gridFood->setColumnNumber(c);
+        common::setNumberColumn(gridFood, c);
     }
     for (int c = 1; c <= 27; ++c)
         gridFood->setCellText(0, c, foodHZArr[c - 1]);
@@ -422,7 +423,7 @@ bool frmSelOnlyFood::changedTextsFit() const {
 void frmSelOnlyFood::cmdEdit_Click() {
     // A nutrient the grid refused was not taken: nothing is stored and no
     // success is reported, the grid has said why.
-    if (!gridFood->commitForSave())
+    if (!platform::ui::commitForSave(gridFood))
         return;
     if (!changedTextsFit())
         return;

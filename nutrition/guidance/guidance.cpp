@@ -1,4 +1,5 @@
 #include "nutrition/guidance/guidance.h"
+#include "common/typednumber.h"
 
 #include "nutrition/core/frmSJ.h"
 #include "nutrition/core/modPub.h"
@@ -41,10 +42,10 @@ void halfWidth(QLineEdit* box) {
 // numbers, so a text that is none (or empty) is no value, never 0. A number
 // of more digits than a double holds is above every limit.
 std::optional<double> cellNumber(const platform::Grid& g, int r, int c) {
-    const std::optional<QString> text = platform::Grid::numberEntry(g.cellText(r, c));
-    if (!text)
+    const common::TypedNumber n = common::readTypedNumber(g.cellText(r, c));
+    if (!n.taken() || n.isEmpty())
         return std::nullopt;
-    return text->toDouble();
+    return n.value();
 }
 
 }  // namespace

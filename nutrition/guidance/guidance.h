@@ -9,7 +9,7 @@ class frmSJ;
 // The row's mark is cleared first, then "↑" is written when the upper limit
 // is above 0 and the value above it, and "↓" when the lower limit is 0 or
 // more and the value below it (so "↓" stands where both hold). The cells
-// are read as the number cells they are (Grid::numberEntry): an empty limit
+// are read as the number cells they are (common::readTypedNumber): an empty limit
 // tests nothing, and an empty value was not measured and is not marked.
 void markElementOutOfRange(frmSJ& w, int row, int column);
 

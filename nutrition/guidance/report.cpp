@@ -207,7 +207,7 @@ QString runReport(frmSJ& w) {
     // An element value or limit the grid refused is not in it, nor a date
     // a picker refused: no report on what they held before; they have said
     // why.
-    if (!w.GridTJ->commitForSave() || !platform::ui::commitDatesForSave({w.dtBirthday, w.dtCheckDate}))
+    if (!platform::ui::commitForSave(&w))
         return {};
     const int sex = w.cmbSex->currentText().compare(L("男"), Qt::CaseInsensitive) == 0 ? 1 : 0;
     const double height = toDouble(w.txtHeight->text());

@@ -126,50 +126,7 @@ QString brokenBefore(QString text, QChar mark) {
     return text;
 }
 
-// Full-width digits, stops and minus signs, as a Chinese input method types
-// them, as their ASCII forms: the same number.
-void toAsciiNumber(QString& text) {
-    for (QChar& ch : text) {
-        const char16_t u = ch.unicode();
-        if (u >= u'０' && u <= u'９')
-            ch = QChar(u'0' + (u - u'０'));
-        else if (u == u'．' || u == u'。')
-            ch = QLatin1Char('.');
-        else if (u == u'－')
-            ch = QLatin1Char('-');
-    }
-}
-
-// The text of a cell editor under an entry rule, a number column's among
-// them. No key is ever refused: a refused "," or "e" would be dropped and the
-// digits around it would join (12,7 into 127, 1e3 into 13). Whatever the rule
-// refuses, or is longer than the column takes, stays in sight but is held
-// back: it never reaches the cell. A number column reads full-width digits
-// and stops, as a Chinese input method types them, as their ASCII forms,
-// which keeps their meaning; a comma is not read as a point (it may group
-// thousands).
-class EntryValidator : public QValidator {
-public:
-    EntryValidator(Grid::EntryRule rule, int maxLength, bool asciiNumbers, QObject* parent)
-        : QValidator(parent), rule_(std::move(rule)), maxLength_(maxLength), asciiNumbers_(asciiNumbers) {}
-    State validate(QString& input, int&) const override {
-        if (asciiNumbers_)
-            toAsciiNumber(input);
-        return refusal(input) ? Intermediate : Acceptable;
-    }
-    // Why the text is held back, in the words staff read; nothing when it is taken.
-    std::optional<QString> refusal(const QString& text) const {
-        if (maxLength_ > 0 && text.size() > maxLength_)
-            return QStringLiteral("“") + text + QStringLiteral("”太长，没有填入。这里最多填") +
-                   QString::number(maxLength_) + QStringLiteral("个字符。");
-        return rule_(text);
-    }
-
-private:
-    Grid::EntryRule rule_;
-    int maxLength_;
-    bool asciiNumbers_;
-};
+using ui::EntryValidator;
 
 // A line editor whose validator holds its text back writes nothing.
 bool heldBack(const QWidget* ed) {
@@ -509,7 +466,7 @@ public:
         // long for the column: cutting it at the limit would drop a digit.
         Grid::EntryRule rule = grid_->entryRule(r, c);
         if (auto* le = qobject_cast<QLineEdit*>(ed); le && rule)
-            le->setValidator(new EntryValidator(std::move(rule), maxLength, grid_->isColumnNumber(c), le));
+            le->setValidator(new EntryValidator(std::move(rule), maxLength, le));
         else if (le && maxLength > 0)
             le->setMaxLength(maxLength);
         else if (auto* cb = qobject_cast<QComboBox*>(ed); cb && cb->lineEdit() && maxLength > 0)
@@ -570,9 +527,9 @@ public:
             if (heldBack(le))
                 return;
             text = le->text();
-            // A number is kept as the number cells read it: "12.7 " is 12.7.
-            if (grid_->numberRuleInForce(r, c))
-                text = Grid::numberEntry(text).value_or(QString());
+            // Kept in the rule's spelling: a number " 12.7" as 12.7.
+            if (const auto* v = dynamic_cast<const EntryValidator*>(le->validator()))
+                text = v->kept(text);
         } else {
             return;
         }
@@ -1014,46 +971,6 @@ void Grid::setColumnBreakBefore(int c, QChar mark) {
 
 QChar Grid::columnBreakBefore(int c) const { return validCol(c) ? columns_[size_t(c)].breakBefore : QChar(); }
 
-void Grid::setColumnNumber(int c, bool number) {
-    if (validCol(c))
-        columns_[size_t(c)].number = number;
-}
-
-bool Grid::isColumnNumber(int c) const { return validCol(c) && columns_[size_t(c)].number; }
-
-bool isPlainNumber(QStringView text) {
-    static const QRegularExpression number(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
-    return !text.isEmpty() && text != QLatin1String(".") && number.match(text).hasMatch();
-}
-
-std::optional<QString> Grid::numberEntry(const QString& text) {
-    QString ascii = text;
-    toAsciiNumber(ascii);
-    // Blanks around the number say nothing; one inside it would join digits.
-    const auto blank = [](QChar ch) { return ch == QLatin1Char(' ') || ch == QChar(0x3000); };
-    qsizetype first = 0, end = ascii.size();
-    while (first < end && blank(ascii[first]))
-        ++first;
-    while (end > first && blank(ascii[end - 1]))
-        --end;
-    ascii = ascii.mid(first, end - first);
-    if (!isPlainNumber(ascii))
-        return std::nullopt;
-    return ascii;
-}
-
-std::optional<QString> Grid::numberRefusal(const QString& entry) {
-    if (entry.trimmed().isEmpty() || numberEntry(entry))
-        return std::nullopt;
-    const QString quoted = QStringLiteral("“") + entry + QStringLiteral("”");
-    // A number with a minus sign in front, blanks around it as a number may
-    // have them.
-    const QString trimmed = entry.trimmed();
-    if ((trimmed.startsWith(u'-') || trimmed.startsWith(u'－')) && numberEntry(trimmed.mid(1)))
-        return quoted + QStringLiteral("是负数，没有填入。这里只能填0或更大的数。");
-    return quoted + QStringLiteral("不是一个数字，没有填入。请只用数字和小数点“.”。");
-}
-
 void Grid::setColumnEntryRule(int c, EntryRule rule) {
     if (validCol(c))
         columns_[size_t(c)].rule = std::move(rule);
@@ -1074,16 +991,7 @@ Grid::EntryRule Grid::entryRule(int r, int c) const {
     if (const QTableWidgetItem* it = item(r, c))
         if (const QVariant own = it->data(EntryRuleRole); own.isValid())
             return own.value<EntryRule>();
-    const Column& column = columns_[size_t(c)];
-    if (column.rule)
-        return column.rule;
-    return column.number ? EntryRule(&Grid::numberRefusal) : EntryRule();
-}
-
-bool Grid::numberRuleInForce(int r, int c) const {
-    const EntryRule rule = entryRule(r, c);
-    const auto* target = rule.target<std::optional<QString> (*)(const QString&)>();
-    return target && *target == &Grid::numberRefusal;
+    return columns_[size_t(c)].rule;
 }
 
 // ---- geometry

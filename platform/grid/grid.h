@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/ui/entryrule.h"
+
 #include <QFont>
 #include <optional>
 #include <QColor>
@@ -31,7 +33,7 @@ class GridDelegate;
 // Only edits made by the user through a cell editor raise cellChanged:
 // writes by the program never do, so a handler that writes cells does not
 // re-enter itself.
-class Grid : public QWidget {
+class Grid : public QWidget, public ui::SaveCommit {
     Q_OBJECT
 public:
     enum class CellKind { Text, Combo, Date, Check };
@@ -76,36 +78,25 @@ public:
     // as written; a null mark shows the texts as they are.
     void setColumnBreakBefore(int c, QChar mark);
     QChar columnBreakBefore(int c) const;
-    // What a cell's text editor takes: nothing when the entry (the editor's
-    // whole text) is acceptable, else the message that names it and says
-    // why not. An entry the rule refuses, or one longer than the column's
-    // maximum length, is refused as a whole: no key is ever dropped (that
-    // would join the digits around it), the text stays in sight while it is
-    // typed, and when the editor closes other than by Escape the cell keeps
-    // its earlier text, raises no cellChanged, and the user is told the
-    // message once, as tellLater tells; the next save stops (commitForSave).
-    using EntryRule = std::function<std::optional<QString>(const QString& entry)>;
+    // What a cell's text editor takes: its entry rule (platform/ui/entryrule.h)
+    // reads the entry (the editor's whole text) as taken, in the spelling the
+    // cell keeps (a number's: blanks trimmed, full-width digits as ASCII), or
+    // refused with the message that names it. An entry the rule refuses, or
+    // one longer than the column's maximum length, is refused as a whole: no
+    // key is ever dropped (that would join the digits around it), the text
+    // stays in sight while it is typed, and when the editor closes other than
+    // by Escape the cell keeps its earlier text, raises no cellChanged, and
+    // the user is told the message once, as tellLater tells; the next save
+    // stops (platform::ui::commitForSave). The grid reads no number of its
+    // own: a number column's rule comes from the layer that knows numbers.
+    using EntryReading = ui::EntryReading;
+    using EntryRule = ui::EntryRule;
     // A column's rule, or one cell's over its column's (a cell whose meaning
-    // changes by row); an empty rule removes it. The rule in force is the
-    // cell's, else the column's, else a number column's numberRefusal.
+    // changes by row, such as an item row's value); an empty rule removes it.
+    // The rule in force is the cell's, else the column's.
     void setColumnEntryRule(int c, EntryRule rule);
     void setCellEntryRule(int r, int c, EntryRule rule);
     EntryRule entryRule(int r, int c) const;
-    // A number column's cell editor takes a decimal number of 0 or more:
-    // digits and one decimal point, full-width digits, "．" and "。" (as a
-    // Chinese input method types them) read as their ASCII forms. Anything
-    // else ("12,7", "1e3", "-3", "12..7") is refused by numberRefusal.
-    void setColumnNumber(int c, bool number = true);
-    bool isColumnNumber(int c) const;
-    // A number column's rule: an empty entry (an emptied cell) and a plain
-    // number are taken.
-    static std::optional<QString> numberRefusal(const QString& entry);
-    // A text as a number column takes it: full-width digits and stops read
-    // as ASCII, blanks before and after it trimmed; nullopt when that is no
-    // plain number ("12,7", "1e3", "-3", "12..7", "12 7", an empty text).
-    // What the cell keeps, and how a text the program puts there from
-    // elsewhere is read by the same rule.
-    static std::optional<QString> numberEntry(const QString& text);
 
     // Geometry. A width of 0 hides the column, and columnWidth then reads 0.
     void setColumnWidth(int c, int px);
@@ -219,17 +210,12 @@ public:
     // Editing. editCell makes (r, c) current and opens its editor; false
     // when the cell is not editable. commitEditor writes an open editor's
     // text into its cell (raising cellChanged when it differs) and closes
-    // it; callers run it before a save reads the grid. False when no editor
-    // was open.
+    // it, before the program changes the grid's rows; a save reads the grid
+    // after platform::ui::commitForSave of its window, which also says what
+    // was refused. False when no editor was open.
     bool editCell(int r, int c);
     bool commitEditor();
     QWidget* editor() const;
-    // What a save runs before it reads the grid: commits an open editor,
-    // then says at once what the grid still has to tell. False when that
-    // was a refused entry: what was typed is not in the grid, and the save
-    // must stop without storing or reporting success. An entry refused
-    // earlier, whose message the user has seen, does not stop a save.
-    bool commitForSave();
     // True while an entry refused has not been told yet: what a save that
     // cannot tell now (one run inside a focus change) checks to stop.
     bool refusalWaiting() const;
@@ -321,7 +307,6 @@ private:
         bool locked = false;
         int decimals = -1;
         QChar breakBefore;
-        bool number = false;
         EntryRule rule;
         int maxLength = 0;
         int width = 0;
@@ -351,9 +336,12 @@ private:
     template <class Texts>
     void writeRow(int r, const Texts& texts, int first);
     bool validCol(int c) const;
-    // The cell reads its entries as a number column does: no rule of its own
-    // or of its column stands over the number rule.
-    bool numberRuleInForce(int r, int c) const;
+    // What a save runs before it reads the grid (platform::ui::commitForSave
+    // of its window): commits an open editor, then says at once what the
+    // grid still has to tell. False when that was a refused entry: what was
+    // typed is not in the grid. An entry refused earlier, whose message the
+    // user has seen, does not stop a save.
+    bool commitForSave() override;
     QTableWidgetItem* item(int r, int c) const;
     QTableWidgetItem* ensureItem(int r, int c);
     bool hasOwnKind(int r, int c) const;
@@ -388,10 +376,6 @@ private:
     friend class GridDelegate;
     friend class GridTable;
 };
-
-// Digits with at most one decimal point and at least one digit ("12",
-// "12.7", ".5", "12."): the number a number column takes.
-bool isPlainNumber(QStringView text);
 
 // Adapts a Grid to an interface with rows(), cols(), columnWidth(c) and
 // text(r, c) (the export's source), without this layer depending on it:

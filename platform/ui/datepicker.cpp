@@ -353,14 +353,6 @@ bool DatePicker::commitForSave() {
     return messages_->tellNow();
 }
 
-bool commitDatesForSave(std::initializer_list<QDateEdit*> pickers) {
-    bool all = true;
-    for (QDateEdit* edit : pickers)
-        if (auto* p = qobject_cast<DatePicker*>(edit))
-            all = p->commitForSave() && all;
-    return all;
-}
-
 // ---- events
 
 // What an input method commits is typed as keys are.

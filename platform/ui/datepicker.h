@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/ui/entryrule.h"
+
 #include <QDate>
 #include <QDateEdit>
 #include <array>
@@ -30,7 +32,7 @@ class DeferredMessages;
 // is down. Escape drops the entry without a word and goes no further (the
 // window does not take it as its own); with no entry it goes on to the
 // window.
-class DatePicker : public QDateEdit {
+class DatePicker : public QDateEdit, public SaveCommit {
     Q_OBJECT
 public:
     explicit DatePicker(QWidget* parent = nullptr);
@@ -40,17 +42,16 @@ public:
     bool finishEntry();
     // Drops an entry being typed, as Escape does.
     void dropEntry();
-    // What a save runs before it reads the picker: ends an entry being typed
-    // and says at once what the picker still has to tell. False when that
-    // was a refused entry: the date typed is not in the picker, and the save
-    // must stop without storing or reporting success. An entry refused
-    // earlier, whose message the user has seen, does not stop a save.
-    bool commitForSave();
     // Who tells of a refused entry in place of the picker (the grid, for its
     // date cells, tells it with its own messages).
     void setRefusalHandler(std::function<void(const QString&)> handler);
 
 protected:
+    // What a save runs before it reads the picker (commitForSave of its
+    // window): ends an entry being typed and says at once what the picker
+    // still has to tell; false when that was a refused entry, whose date is
+    // not in the picker.
+    bool commitForSave() override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -98,9 +99,5 @@ private:
     std::function<void(const QString&)> refusalHandler_;
     DeferredMessages* messages_ = nullptr;
 };
-
-// commitForSave of each picker a save reads (the forms hold them as date
-// edits), every one told; false when any of them refused.
-bool commitDatesForSave(std::initializer_list<QDateEdit*> pickers);
 
 }  // namespace platform::ui

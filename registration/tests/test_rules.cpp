@@ -231,7 +231,9 @@ TEST_F(PelricoRules, HeightAndWeightChangeSinceTheLatestEarlierValue) {
     } cases[] = {
         {true, "C1", 1, "98.5", 3.5, true},
         {true, "C1", 1, "98.567", 3.57, true},
-        {true, "C1", 1, "9 8.5", 3.5, true},
+        {true, "C1", 1, " 98.5 ", 3.5, true},
+        {true, "C1", 1, "9 8.5", std::nullopt, false},  // no number: a blank inside would join digits
+        {true, "C1", 1, "98,5", std::nullopt, false},
         {true, "C1", 1, "94.8", -0.2, true},
         {true, "C1", 2, "12.57", 1.37, true},
         {true, "C1", 1, "0", std::nullopt, false},
@@ -274,7 +276,7 @@ TEST_F(PelricoRules, SaveWritesPelricosRatingRows) {
     clinic::CheckupEntry e = entry({{1, "85", "", ""},
                                     {2, "8", "", ""},
                                     {147, "48", "", ""},
-                                    {148, "4 7", "", ""},
+                                    {148, " 47 ", "", ""},
                                     {14, "2", "未矫治", "少 吃糖"},
                                     {13, "有", "", ""}});
     e.oldNo = kCard;

@@ -484,8 +484,7 @@ bool frmSJ::commitEntries() {
     // A date typed that is no date is not stored as the one shown, and a
     // value still in the cell editor counts as typed; one either refused
     // stops the save.
-    const bool dates = platform::ui::commitDatesForSave({dtBirthday, dtCheckDate});
-    if (!FGrid->commitForSave() || !dates)
+    if (!platform::ui::commitForSave(this))
         return false;
     // A value is stored only as one its notation holds: the notation may
     // have changed since it was typed. The first cell to mend is named and

@@ -652,7 +652,7 @@ bool frmTJGrid::saveGrid(bool automatic) {
     // be saved. A save of the user's own says why now; one that a focus
     // change runs leaves that to the grid, which says it once the focus
     // has settled.
-    if (automatic ? FGrid->refusalWaiting() : !FGrid->commitForSave()) {
+    if (automatic ? FGrid->refusalWaiting() : !platform::ui::commitForSave(FGrid)) {
         saving_ = false;
         return false;
     }

@@ -1,5 +1,6 @@
 #include "vision/screening/valuetext.h"
 
+#include "common/typednumber.h"
 #include "common/values.h"
 #include "vision/core/state.h"
 #include "vision/screening/modHealthItem.h"
@@ -79,8 +80,9 @@ std::optional<QString> valueRefusal(int itemId, const QString& text, int slModel
     if (stored.isEmpty())
         return std::nullopt;
     const QString read = acuity ? cleanAcuityText(stored) : cleanRefractionText(stored);
-    const QStringView digits = read.startsWith(u'-') ? QStringView(read).mid(1) : QStringView(read);
-    if (!platform::isPlainNumber(digits) || (!acuity && joinsDigits(stored))) {
+    const QString digits = read.startsWith(u'-') ? read.mid(1) : read;
+    const common::TypedNumber plain = common::readTypedNumber(digits);
+    if (!plain.taken() || plain.isEmpty() || (!acuity && joinsDigits(stored))) {
         if (acuity)
             return quoted(text) + QStringLiteral("不是一个视力值，没有填入。视力请用数字和小数点“.”填写，如") +
                    (slModel == 0 ? QStringLiteral("4.9、5.0。") : QStringLiteral("0.8、1.0。"));

@@ -141,7 +141,7 @@ QString storedDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-d
 void frmSJ::cmdSearch_Click() {
     // A search on a date that was refused would list another range than the
     // one typed: the refusal is told and nothing is searched.
-    if (!platform::ui::commitDatesForSave({dStartDate, dEndDate}))
+    if (!platform::ui::commitForSave(this))
         return;
     VisionState& st = state();
     gridH->setRows(1);
@@ -243,7 +243,7 @@ void frmSJ::cmdView_Click() {
 void frmSJ::cmdUpdate_Click() {
     // An edit still open in its cell is part of the row; one the grid
     // refused (a date that does not exist) stops the update.
-    if (!gridH->commitForSave())
+    if (!platform::ui::commitForSave(gridH))
         return;
     const int r = selectedHistoryRow();
     if (!r) {

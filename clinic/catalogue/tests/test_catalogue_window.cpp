@@ -158,7 +158,7 @@ TEST_F(CatalogueWindow, SmallItemsGradesAndAdviceThroughTheirPages) {
     type(w, "fEveryGradeEndNum1", "x12");
     type(w, "fEveryGradeStartNum2", "12");
     ASSERT_TRUE(clickAndWait(w, "addSmallGradeOKID", [&] { return r.messages.size() == 1; }));
-    EXPECT_EQ(r.texts(), QStringList{"各等级数值未填写真确!"});
+    EXPECT_EQ(r.texts(), QStringList{"各等级数值未填写真确!“x12”不是一个数字，没有填入。请只用数字和小数点“.”。"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM checkBodyGradeTab WHERE iSmallID=?", {id}), 0);
     type(w, "fEveryGradeEndNum1", "12");
     type(w, "sEveryGradeName0", "低<&>");

@@ -3,6 +3,7 @@
 #include "common/frmErr.h"
 #include "platform/grid/grid.h"
 #include "testsupport/responder.h"
+#include "testsupport/windowkeys.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <functional>
 
 namespace {
@@ -121,6 +123,59 @@ TEST_F(CheckupEditors, AgesAddChangeSaveUpsertsByMonth) {
     w.cmdOK->click();
     EXPECT_EQ(rows("SELECT * FROM jk_month_tj ORDER BY id"), before);
     EXPECT_EQ(ui.texts(), QStringList({"更新成功！", "更新成功！"}));
+}
+
+// The months of both schedules are whole numbers, typed by keys through the
+// window: a slip ("9,5" once stored as month 95 with "更新成功！") is refused
+// with its reason, the cell keeps its month, and the save clicked straight
+// from it stores nothing and says no success.
+TEST_F(CheckupEditors, MonthsAreTakenAsTheWholeNumbersTypedOrRefusedWhole) {
+    exec("INSERT INTO jk_month_tj (id, iMonth, sName, iTJ) VALUES (1,3,'3月',1)");
+    exec("INSERT INTO jk_yfjz_sort (id, iStartMonth, sMonthName, sName, sJieDuanName) VALUES (1,2,'2月','乙肝','第一针')");
+    const QString notAWhole = "”不是一个整数，没有填入。这里只能用数字填一个整数。";
+    struct Case {
+        const char* typed;
+        const char* month;  // stored after the save
+        QString told;       // the refusal after the quoted entry; empty: saved
+    };
+    const Case cases[] = {
+        {"9,5", nullptr, notAWhole},
+        {"9.5", nullptr, "”不是整数，没有填入。这里只能填一个整数。"},
+        {"1e2", nullptr, notAWhole},
+        {"-3", nullptr, "”是负数，没有填入。这里只能填0或更大的数。"},
+        {"９", "9", {}},
+        {" 18", "18", {}},
+    };
+    // The months stored, in order (the ages add a row for a changed month,
+    // the vaccinations change theirs in place).
+    const auto months = [&](const QString& table, const QString& column) {
+        return rows("SELECT " + column + " FROM " + table + " ORDER BY " + column).join(',');
+    };
+    const auto check = [&](clinic::RowListEditor& w, const QString& table, const QString& column) {
+        w.show();
+        platform::Grid& g = *w.gridTJNL;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            ui.messages.clear();
+            const QString before = months(table, column), cell = g.cellText(1, 1);
+            g.setCurrentCell(1, 1);
+            testsupport::typeInto(g.table(), QString::fromUtf8(c.typed));
+            testsupport::clickOn(w.cmdOK);
+            QTest::qWait(20);
+            if (c.month) {
+                EXPECT_EQ(ui.texts(), QStringList{"更新成功！"});
+                EXPECT_TRUE(months(table, column).split(',').contains(c.month)) << months(table, column).toStdString();
+            } else {
+                EXPECT_EQ(ui.texts(), QStringList{"“" + QString::fromUtf8(c.typed) + c.told});
+                EXPECT_EQ(months(table, column), before);
+                EXPECT_EQ(g.cellText(1, 1), cell);
+            }
+        }
+    };
+    clinic::frmTJNL ages;
+    check(ages, "jk_month_tj", "iMonth");
+    clinic::frmTJJZ vaccinations;
+    check(vaccinations, "jk_yfjz_sort", "iStartMonth");
 }
 
 TEST_F(CheckupEditors, AgesDeleteAsksAndRemovesEveryRowOfTheMonth) {

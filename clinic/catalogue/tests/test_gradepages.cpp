@@ -107,10 +107,14 @@ TEST_F(GradePages, RefusedSavesChangeNothing) {
         QString value;
         const char* message;
     };
+    // A value typed that is no number is named as well.
     const QList<Case> cases = {{11, "", "各等级数值未填写真确!"},
-                               {11, "abc", "各等级数值未填写真确!"},
+                               {11, "abc", "各等级数值未填写真确!“abc”不是一个数字，没有填入。请只用数字和小数点“.”。"},
                                {11, " ", "各等级数值未填写真确!"},
-                               {11, "1;delete", "各等级数值未填写真确!"},
+                               {11, "1;delete",
+                                "各等级数值未填写真确!“1;delete”不是一个数字，没有填入。请只用数字和小数点“.”。"},
+                               {11, "12,7", "各等级数值未填写真确!“12,7”不是一个数字，没有填入。请只用数字和小数点“.”。"},
+                               {11, "1e2", "各等级数值未填写真确!“1e2”不是一个数字，没有填入。请只用数字和小数点“.”。"},
                                {12, "3", "此项目为系统预定义的，不得更改！"},
                                {12, "abc", "此项目为系统预定义的，不得更改！"}};
     const QString before11 = grades(11), before12 = grades(12);

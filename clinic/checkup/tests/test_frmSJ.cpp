@@ -274,58 +274,86 @@ TEST_F(CheckupEntryWindow, VerdictComesFromTheHeightAloneAndStaysWhenBothAreClea
     EXPECT_EQ(w.gridSZFY->cellText(rowHeight, 3), "未测量");
 }
 
-TEST_F(CheckupEntryWindow, BadInputInTheGridsGivesTheRatingsOfTheRules) {
+// A value cell of an item that is read as a number takes a number whole or
+// refuses the entry whole, with the message that names it: the cell keeps
+// the value it had and its rating. (The Parts read these cells with toDouble,
+// which drops commas and blanks: "7,6" was rated as 76, "1,200" caries as
+// 重度, and what is no number as 0.) Typed by keys through the window, each
+// entry ended with Enter.
+TEST_F(CheckupEntryWindow, BadInputInTheGridsIsRefusedWithItsReasonAndKeepsTheValueBefore) {
     ScriptedResponder r;
     frmSJ& w = openNew();
     pick(r, w, kBoy);
+    r.messages.clear();
+    const QString notANumber = QStringLiteral("”不是一个数字，没有填入。请只用数字和小数点“.”。");
+    const QString negative = QStringLiteral("”是负数，没有填入。这里只能填0或更大的数。");
     struct Case {
         Grid* grid;
         int row;
         const char* typed;
+        const char* cell;  // the value after Enter: the one before when refused
         const char* evaluation;
         const char* cure;
+        QString told;      // what follows the quoted entry; empty: taken
     };
     const Case cases[] = {
-        // Growth values: not a number, blank, zero or negative are "未测量".
-        {w.gridSZFY, rowHeight, "abc", "未测量", ""},
-        {w.gridSZFY, rowHeight, "76", "中+", ""},
-        {w.gridSZFY, rowHeight, "", "未测量", ""},
-        {w.gridSZFY, rowHeight, "   ", "未测量", ""},
-        {w.gridSZFY, rowHeight, "0", "未测量", ""},
-        {w.gridSZFY, rowHeight, "-76", "未测量", ""},
-        {w.gridSZFY, rowHeight, " 76 ", "中+", ""},
-        {w.gridSZFY, rowHeight, "7 6", "中+", ""},
-        {w.gridSZFY, rowHeight, "7,6", "中+", ""},  // the comma is dropped
-        {w.gridSZFY, rowHeight, "7.6", "下", ""},
-        {w.gridSZFY, rowHeight, "1e300", "上", ""},
-        {w.gridSZFY, rowHeight, "99999999999999999999", "上", ""},
-        {w.gridSZFY, rowHeight, "1e999", "未测量", ""},  // too large to read
-        {w.gridSZFY, rowWeight, "8kg", "未测量", ""},
-        {w.gridSZFY, rowHead, "0", "未测量", ""},
-        {w.gridSZFY, rowHead, "４６", "中+", ""},  // full-width digits
-        {w.gridSZFY, rowChest, "-1", "未测量", ""},
-        // Acuity: empty, letters and an unreadable number are no myopia.
-        {w.gridWG, rowLeftEye, "4.5", "近视", "未知"},
-        {w.gridWG, rowLeftEye, "", "", ""},
-        {w.gridWG, rowLeftEye, "abc", "", ""},
-        {w.gridWG, rowLeftEye, "1e999", "", ""},
-        {w.gridWG, rowLeftEye, " 4.5 ", "近视", "未知"},
-        // Bands [0,1) 无龋齿, [1,4) 轻度, [4,∞) 重度: letters count as 0.
-        {w.gridWG, rowCaries, "abc", "无龋齿", ""},
-        {w.gridWG, rowCaries, "-3", "", ""},
-        {w.gridWG, rowCaries, "2", "轻度", "未知"},
-        {w.gridWG, rowCaries, "1,200", "重度", "未知"},
-        {w.gridWG, rowCaries, "", "", ""},
-        {w.gridWG, rowCaries, " ", "无龋齿", ""},
+        // Growth values: a number of 0 or more, not measured when 0 or empty.
+        {w.gridSZFY, rowHeight, "76", "76", "中+", "", {}},
+        {w.gridSZFY, rowHeight, "abc", "76", "中+", "", notANumber},
+        {w.gridSZFY, rowHeight, "7,6", "76", "中+", "", notANumber},
+        {w.gridSZFY, rowHeight, "7 6", "76", "中+", "", notANumber},
+        {w.gridSZFY, rowHeight, "-76", "76", "中+", "", negative},
+        {w.gridSZFY, rowHeight, "1e300", "76", "中+", "", notANumber},
+        {w.gridSZFY, rowHeight, "1e999", "76", "中+", "", notANumber},
+        {w.gridSZFY, rowHeight, "7.6", "7.6", "下", "", {}},
+        {w.gridSZFY, rowHeight, " 76 ", "76", "中+", "", {}},
+        {w.gridSZFY, rowHeight, "", "", "未测量", "", {}},
+        {w.gridSZFY, rowHeight, "   ", "", "未测量", "", {}},
+        {w.gridSZFY, rowHeight, "0", "0", "未测量", "", {}},
+        {w.gridSZFY, rowHeight, "99999999999999999999", "99999999999999999999", "上", "", {}},
+        // Refused as the first entry of a row: entering it set the correction.
+        {w.gridSZFY, rowWeight, "8kg", "", "", "无需矫治", notANumber},
+        {w.gridSZFY, rowHead, "0", "0", "未测量", "", {}},
+        {w.gridSZFY, rowHead, "４６", "46", "中+", "", {}},  // full-width digits
+        {w.gridSZFY, rowChest, "-1", "", "", "无需矫治", negative},
+        // Acuity: a number, or one and the lines it adds after a "+".
+        {w.gridWG, rowLeftEye, "4.5", "4.5", "近视", "未知", {}},
+        {w.gridWG, rowLeftEye, "abc", "4.5", "近视", "未知", notANumber},
+        {w.gridWG, rowLeftEye, "4,5", "4.5", "近视", "未知", notANumber},
+        {w.gridWG, rowLeftEye, "4.5+x", "4.5", "近视", "未知",
+         "”不是一个视力值，没有填入。请用数字和小数点“.”填写，如4.9、5.0；加的行数写在“+”后，如4.9+2。"},
+        {w.gridWG, rowLeftEye, "", "", "", "", {}},
+        {w.gridWG, rowLeftEye, " 4.5 ", "4.5", "近视", "未知", {}},
+        {w.gridWG, rowLeftEye, "4.9＋2", "4.9+2", "", "", {}},
+        // Bands [0,1) 无龋齿, [1,4) 轻度, [4,∞) 重度.
+        {w.gridWG, rowCaries, "2", "2", "轻度", "未知", {}},
+        {w.gridWG, rowCaries, "abc", "2", "轻度", "未知", notANumber},
+        {w.gridWG, rowCaries, "-3", "2", "轻度", "未知", negative},
+        {w.gridWG, rowCaries, "1,200", "2", "轻度", "未知", notANumber},
+        {w.gridWG, rowCaries, "1200", "1200", "重度", "未知", {}},
+        {w.gridWG, rowCaries, " ", "", "", "", {}},
     };
     for (const Case& c : cases) {
-        type(c.grid, c.row, 2, QString::fromUtf8(c.typed));
-        EXPECT_EQ(c.grid->cellText(c.row, 3), QString::fromUtf8(c.evaluation)) << c.typed;
-        EXPECT_EQ(c.grid->cellText(c.row, 4), QString::fromUtf8(c.cure)) << c.typed;
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(typed.toStdString());
+        r.messages.clear();
+        c.grid->setCurrentCell(c.row, 2);
+        testsupport::typeInto(c.grid->table(), typed);
+        // An empty entry: the cell's editor opened and emptied.
+        if (typed.isEmpty()) {
+            QTest::keyClick(c.grid->window()->windowHandle(), Qt::Key_F2);
+            QTest::keyClick(c.grid->window()->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(c.grid->window()->windowHandle(), Qt::Key_Delete);
+        }
+        QTest::keyClick(c.grid->window()->windowHandle(), Qt::Key_Return);
+        QTest::qWait(10);
+        EXPECT_EQ(c.grid->cellText(c.row, 2), QString::fromUtf8(c.cell));
+        EXPECT_EQ(c.grid->cellText(c.row, 3), QString::fromUtf8(c.evaluation));
+        EXPECT_EQ(c.grid->cellText(c.row, 4), QString::fromUtf8(c.cure));
+        EXPECT_EQ(r.texts(), c.told.isEmpty() ? QStringList() : QStringList{"“" + typed + c.told});
     }
     EXPECT_EQ(w.measures().fWeight, 0);  // "8kg"
-    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
-    EXPECT_TRUE(r.dialogTitles.size() == 1) << r.dialogTitles.join("|").toStdString();  // the picker only
+    EXPECT_EQ(w.measures().fHeight, 99999999999999999999.0);
 }
 
 TEST_F(CheckupEntryWindow, CellsOfferTheirListsAndLockTheCorrectionWhenNoneIsNeeded) {

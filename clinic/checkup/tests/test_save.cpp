@@ -55,7 +55,7 @@ protected:
 TEST_F(CheckupSave, NewCheckupStoresItemRowsAdviceRatingsAndVaccinations) {
     ScriptedResponder r;
     CheckupEntry e = newCheckup({
-        {1, " 8 5 ", "", ""},           // blanks inside and around are dropped
+        {1, " 85 ", "", ""},            // blanks around a number are dropped
         {2, "11.5", "", ""},
         {167, "48", "无需矫治", ""},
         {168, "0", "", ""},              // stored, but a chest of 0 is not rated
@@ -98,11 +98,53 @@ TEST_F(CheckupSave, ChoiceValuesAreStoredAsTheOptionsStartNumber) {
                                         {15, "weak", "", ""},    // option names compare ignoring case
                                         {13, "无", "", ""},
                                         {20, "未查", "", ""},    // names no option: stored as typed
-                                        {14, "轻度", "", ""},   // a numeric item keeps the text
                                     }),
                                     false));
-    EXPECT_EQ(storedRows().mid(0, 4), (QStringList{"15|2.5|-1|1|", "13|0|-1|1|", "20|未查|-1|1|", "14|轻度|-1|1|"}));
+    EXPECT_EQ(storedRows().mid(0, 3), (QStringList{"15|2.5|-1|1|", "13|0|-1|1|", "20|未查|-1|1|"}));
     EXPECT_TRUE(r.texts().isEmpty());  // "保存并打印" saves without the message
+}
+
+// A value that its item reads as a number is stored as the number typed, in
+// its stored spelling, or the save refuses it with the message that names it
+// and stores nothing (the cells take no other; such a value comes from an
+// earlier store): "92,5" is no height of 925, "8 5" no 85, "1,200" caries are
+// no 1200, a text for a numeric item is no value of it.
+TEST_F(CheckupSave, AValueItsItemReadsAsANumberIsStoredAsTheNumberOrRefusedWhole) {
+    struct Case {
+        int id;
+        const char* value;
+        const char* stored;  // nullptr: refused
+        const char* told;
+    };
+    const Case cases[] = {
+        {1, "９２．５", "92.5", nullptr},
+        {1, " 92.5", "92.5", nullptr},
+        {1, "950", "950", nullptr},  // no range for a height
+        {11, "4.9＋2", "4.9+2", nullptr},
+        {6, "１２０", "120", nullptr},
+        {1, "92,5", nullptr, "身高：“92,5”不是一个数字，没有填入。请只用数字和小数点“.”。请改正后再保存。"},
+        {1, "8 5", nullptr, "身高：“8 5”不是一个数字，没有填入。请只用数字和小数点“.”。请改正后再保存。"},
+        {2, "1e2", nullptr, "体重：“1e2”不是一个数字，没有填入。请只用数字和小数点“.”。请改正后再保存。"},
+        {167, "-3", nullptr, "头围：“-3”是负数，没有填入。这里只能填0或更大的数。请改正后再保存。"},
+        {14, "1,200", nullptr, "龋齿：“1,200”不是一个数字，没有填入。请只用数字和小数点“.”。请改正后再保存。"},
+        {14, "轻度", nullptr, "龋齿：“轻度”不是一个数字，没有填入。请只用数字和小数点“.”。请改正后再保存。"},
+        {6, "1,20", nullptr, "血红蛋白：“1,20”不是一个数字，没有填入。请只用数字和小数点“.”。请改正后再保存。"},
+        {12, "4,9", nullptr, "右眼视力：“4,9”不是一个数字，没有填入。请只用数字和小数点“.”。请改正后再保存。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.id << " " << c.value);
+        exec("DELETE FROM checkbodysjtab");
+        ScriptedResponder r;
+        const bool saved = clinic::saveCheckUp(newCheckup({{30, "良好", "", ""}, {c.id, c.value, "", ""}}), true);
+        EXPECT_EQ(saved, c.stored != nullptr);
+        if (c.stored) {
+            EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE iSmallItemID=?", {c.id}), QString(c.stored));
+            EXPECT_EQ(r.texts(), QStringList{kSaved});
+        } else {
+            EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab"), 0);
+            EXPECT_EQ(r.texts(), QStringList{QString::fromUtf8(c.told)});
+        }
+    }
 }
 
 TEST_F(CheckupSave, EmptyCheckupStillHasTheOverallAdviceRow) {

@@ -89,7 +89,7 @@ void typeCheckupValues(clinic::frmSJ& w) {
         {w.gridSZFY, "胸围", "49.5"}, {w.gridSZFY, "坐高", "55.5"}, {w.gridSZFY, "皮肤", "异常"},
         {w.gridWG, "左眼视力", "4.3"}, {w.gridWG, "右眼视力", "5.0"}, {w.gridWG, "沙眼", "无"},
         {w.gridWG, "龋齿", "0"},      {w.gridCRB, "血红蛋白", "85"}, {w.gridCRB, "心脏", "正常"},
-        {w.gridCRB, "智力", "良好"},
+        {w.gridCRB, "智力", "95"},
     };
     for (const auto& v : values) {
         const int r = itemRow(v.grid, v.item);

@@ -31,6 +31,10 @@ fieldDef field(const char* name, int type, int null = 0, int showtype = 1) {
     return f;
 }
 
+// What a number field refuses is named after the Part's words.
+const char* const kNotANumber = "”不是一个数字，没有填入。请只用数字、小数点“.”和正负号。";
+const char* const kNotAWhole = "”不是一个整数，没有填入。这里只能用数字填一个整数。";
+
 TEST_F(Checks, TheFirstFailingCheckOfTheFirstFailingField) {
     struct Case {
         int type;
@@ -40,8 +44,8 @@ TEST_F(Checks, TheFirstFailingCheckOfTheFirstFailingField) {
     };
     const Case cases[] = {
         {4, 0, "", "项不能为空！"},        {4, 1, "", ""},                 {2, 1, "", "项必须为数值！"},
-        {2, 0, "", "项不能为空！"},        {0, 0, "12a", "项必须为数值！"}, {1, 0, " -1,200.5e1 ", ""},
-        {3, 0, "1 2", "项必须为数值！"},   {-1, 0, ".5", ""},             {5, 0, "2009-3-20", ""},
+        {2, 0, "", "项不能为空！"},        {1, 0, " -1200.5 ", ""},        {-1, 0, ".5", ""},
+        {3, 0, "１２．５", ""},             {2, 0, "+12", ""},              {5, 0, "2009-3-20", ""},
         {5, 0, "2009/3/20 9:05", ""},      {5, 0, "20-3-2009", "项必须为日期！"},
         {6, 0, "2009-02-30", "项必须为日期！"}, {5, 1, "abc", ""},         {5, 1, "", ""},
         {10, 0, "12:30", ""},              {10, 0, "9：30", ""},          {10, 0, "24:60", ""},
@@ -53,30 +57,45 @@ TEST_F(Checks, TheFirstFailingCheckOfTheFirstFailingField) {
         EXPECT_EQ(checkSubmittedValues({field("f", c.type, c.null)}, window()), QString::fromUtf8(c.message))
             << c.type << " " << c.null << " '" << c.value << "'";
     }
+    // A number is refused whole, named: a comma (a slip for the point, or
+    // thousands) is never dropped, an exponent or a blank inside never read
+    // past, a fraction never rounded into a whole number. (The Part takes
+    // "1,000" as 1000, "0.7" of a whole number as 1 and "2.5" as 2.)
+    const std::pair<int, const char*> refused[] = {
+        {0, "12a"}, {1, " -1,200.5e1 "}, {1, "1,200"}, {3, "12,7"}, {3, "1 2"}, {3, "1e3"}, {2, "0.7"}, {2, "2.5"},
+    };
+    for (const auto& [type, value] : refused) {
+        pairs(QString("f=") + QString::fromUtf8(value));
+        const QString told = checkSubmittedValues({field("f", type, 0)}, window());
+        const QString why = type == 2 && QString(value).contains('.')
+                                ? QString("”不是整数，没有填入。这里只能填一个整数。")
+                                : QString::fromUtf8(type == 2 ? kNotAWhole : kNotANumber);
+        EXPECT_EQ(told, "项必须为数值！“" + QString::fromUtf8(value) + why) << type << " '" << value << "'";
+    }
     // fields of showtype 0 and 8 are not looked at; the first failing field wins
     pairs("a=x&b=&c=y");
     fieldDef a = field("a", 2, 0, 0), a8 = field("a", 2, 0, 8), b = field("b", 4), c = field("c", 2);
     b.nameHZ = "乙";
     c.nameHZ = "丙";
-    EXPECT_EQ(checkSubmittedValues({a, a8, c, b}, window()), QString("丙必须为数值！"));
+    EXPECT_EQ(checkSubmittedValues({a, a8, c, b}, window()), "丙必须为数值！“y" + QString::fromUtf8(kNotAWhole));
     EXPECT_EQ(checkSubmittedValues({a, b, c}, window()), QString("乙不能为空！"));
     // a search lets empty values pass, but not a text in a number field
-    EXPECT_EQ(checkSearchValues({b, c}, window()), QString("丙必须为数值！"));
+    EXPECT_EQ(checkSearchValues({b, c}, window()), "丙必须为数值！“y" + QString::fromUtf8(kNotAWhole));
     pairs("b=&c=");
     EXPECT_EQ(checkSearchValues({b, c}, window()), QString());
 }
 
 TEST_F(Checks, ValuesAreWrittenByKind) {
-    pairs("i=0.7&h=2.5&r=1,200.5&d=2009-3-20&dt=2009-3-20 9:05&t=9：30&s= as typed &n=1,200&m=-1,200.5&x=abc&iC_id=3.6"
-          "&iS_id=x&e=&sNo=1,200");
+    pairs("i= 7 &h=２５&r=1200.5&d=2009-3-20&dt=2009-3-20 9:05&t=9：30&s= as typed &x=abc&iC_id=3.6"
+          "&iS_id=x&e=&sNo= 1200 ");
     struct Case {
         fieldDef f;
         QList<ColumnValue> want;
     };
     fieldDef cls = field("anything", 4, 0, 12);
     const Case cases[] = {
-        {field("i", 2), {{"i", 1}}},
-        {field("h", 2), {{"h", 2}}},
+        {field("i", 2), {{"i", 7}}},
+        {field("h", 2), {{"h", 25}}},
         {field("r", 3), {{"r", 1200.5}}},
         {field("d", 5), {{"d", "2009-03-20"}}},
         {field("dt", 6), {{"dt", "2009-03-20 9:5:0"}}},
@@ -84,8 +103,8 @@ TEST_F(Checks, ValuesAreWrittenByKind) {
         {field("e", 5, 1), {{"e", ""}}},
         {field("s", 4), {{"s", " as typed "}}},
         {cls, {{"iC_id", 4}, {"iS_id", 0}}},
-        // a number kept as text goes into a text column as typed
-        {field("sNo", 1), {{"sNo", "1,200"}}},
+        // a number kept as text goes into a text column in its spelling
+        {field("sNo", 1), {{"sNo", "1200"}}},
     };
     for (const Case& c : cases) {
         const QList<ColumnValue> got = convertFieldValue(c.f, window(), "pe_child", nullptr);
@@ -96,18 +115,18 @@ TEST_F(Checks, ValuesAreWrittenByKind) {
         }
     }
     // and into a numeric column as the number read
-    click("iAge=1,200");
+    click("iAge=１２００");
     EXPECT_EQ(convertFieldValue(field("iAge", 0), window(), "pe_child", nullptr).first().value, QVariant(1200LL));
-    click("fWeight=-1,200.5");
+    click("fWeight= -1200.5");
     EXPECT_EQ(convertFieldValue(field("fWeight", 1), window(), "pe_child", nullptr).first().value, QVariant(-1200.5));
 }
 
 TEST_F(Checks, ANumberKeptAsTextIsStoredAsTheNumberRead) {
-    pairs("iAge=1,200&sNo=1,200");
+    pairs("iAge= 1200&sNo=１２００ ");
     QList<ColumnValue> values = convertFieldValue(field("iAge", 0), window(), "pe_child", nullptr);
     values << convertFieldValue(field("sNo", 1), window(), "pe_child", nullptr);
     st().dbConnection.execute("INSERT INTO pe_child (iAge, sNo) VALUES (?, ?)", {values[0].value, values[1].value});
-    EXPECT_EQ(scalar("SELECT CONCAT(iAge, '|', sNo) FROM pe_child"), QString("1200|1,200"));
+    EXPECT_EQ(scalar("SELECT CONCAT(iAge, '|', sNo) FROM pe_child"), QString("1200|1200"));
 }
 
 TEST_F(Checks, FileFieldsGetStoredNamesThatDoNotCollide) {

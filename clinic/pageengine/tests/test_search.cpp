@@ -88,10 +88,8 @@ TEST_F(Search, ConditionsByKindAndCompare) {
         {"sName=a&sNo=123&sMemo=b&sPic=c",
          " where `sName` like ? and `sNo` =? and `sMemo` like ? and `sPic` like ?",
          {"%a%", "123", "%b", "c%"}},
-        {"iAge=3.7", " where `iAge`>=4", {}},
-        {"iAge=0.4", " where `iAge`>=0", {}},
-        {"iAge=0.6", " where `iAge`>=1", {}},
-        {"iAge=1,200", " where `iAge`>=1200", {}},
+        {"iAge= 4 ", " where `iAge`>=4", {}},
+        {"iAge=１２００", " where `iAge`>=1200", {}},
         {"fWeight=12.50", " where `fWeight`=12.5", {}},
         {"dCheck=2009-3-5 10:11", " where `dCheck`=?", {"2009-03-05"}},
         {"tArrive=8:30", " where `tArrive`=?", {"8:30:00"}},
@@ -119,7 +117,7 @@ TEST_F(Search, SearchedRowsAreListed) {
     EXPECT_EQ(listed(submit("sName=%")), (QStringList{"123", "124", "125", "12%"}));
     EXPECT_EQ(listed(submit("sName=王%25' or '1'='1")), QStringList{});
     EXPECT_EQ(listed(submit("sNo=12%")), QStringList{"12%"});
-    EXPECT_EQ(listed(submit("iAge=0.6")), (QStringList{"124", "125"}));
+    EXPECT_EQ(listed(submit("iAge=1")), (QStringList{"124", "125"}));
     // a date-and-time column is compared with midnight of the day
     EXPECT_EQ(listed(submit("dCheck=2009-1-1")), QStringList{"124"});
     EXPECT_EQ(listed(submit("tArrive=8：30")), (QStringList{"123", "125"}));
@@ -131,14 +129,19 @@ TEST_F(Search, SearchedRowsAreListed) {
 }
 
 TEST_F(Search, FailedChecksWriteNothing) {
-    defineSearch(fieldXml("sNo", 1, 1) + fieldXml("dBirthday", 5, 1) + fieldXml("tArrive", 10, 1));
+    defineSearch(fieldXml("sNo", 1, 1) + fieldXml("dBirthday", 5, 1) + fieldXml("tArrive", 10, 1) +
+                 fieldXml("iAge", 2, 1, "<compare>&lt;=</compare>"));
     submit("sNo=5");
     const clinic::pageSearch before = search();
     const char* const cases[][2] = {
-        {"sNo=abc", "sNo项必须为数值！"},
+        {"sNo=abc", "sNo项必须为数值！“abc”不是一个数字，没有填入。请只用数字、小数点“.”和正负号。"},
+        {"sNo=1,200", "sNo项必须为数值！“1,200”不是一个数字，没有填入。请只用数字、小数点“.”和正负号。"},
+        // A whole number searched as typed: "<= 3.7" is no "<= 4".
+        {"iAge=3.7", "iAge项必须为数值！“3.7”不是整数，没有填入。这里只能填一个整数。"},
+        {"iAge=1,200", "iAge项必须为数值！“1,200”不是一个整数，没有填入。这里只能用数字填一个整数。"},
         {"dBirthday=2009-13-01", "dBirthday项必须为日期！"},
         {"tArrive=25:00", "tArrive项必须为时间！"},
-        {"sNo=x&dBirthday=y", "sNo项必须为数值！"},
+        {"sNo=x&dBirthday=y", "sNo项必须为数值！“x”不是一个数字，没有填入。请只用数字、小数点“.”和正负号。"},
     };
     for (const auto& c : cases) {
         ScriptedResponder r;

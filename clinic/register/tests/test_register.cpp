@@ -8,6 +8,7 @@
 #include "platform/grid/grid.h"
 #include "platform/settings/settings.h"
 #include "testsupport/responder.h"
+#include "testsupport/windowkeys.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -106,12 +108,17 @@ TEST_F(Register, SaveStoresEveryControl) {
     fill(w, " 2009 030001 ", " 小 明 ", QDate(2008, 2, 29));
     w.cmbSex->setEditText("男");
     w.dtCreateDate->setDate(QDate(2009, 3, 20));
-    QList<QLineEdit*> texts{w.txtTel, w.txtAddr, w.txtFather, w.txtFAge, w.txtFHeight, w.txtFMP, w.txtMonth, w.txtMAge,
-                            w.txtMHeight, w.txtMMP, w.txtTC, w.txtCC, w.txtYZ, w.txtYT, w.txtWeight, w.txtHeight};
-    QStringList cols{"sTel", "sAddr", "sFather", "sFAge", "sFHeight", "sFMP", "sMonth", "sMAge",
-                     "sMHeight", "sMMP", "sTC", "sCC", "sYZ", "sYT", "sWeight", "sHeight"};
+    QList<QLineEdit*> texts{w.txtTel, w.txtAddr, w.txtFather, w.txtFMP, w.txtMonth, w.txtMMP};
+    QStringList cols{"sTel", "sAddr", "sFather", "sFMP", "sMonth", "sMMP"};
     for (int i = 0; i < texts.size(); ++i)
         texts[i]->setText(QString(" v%1 ").arg(i));  // kept as typed, blanks included
+    // The numbers in their stored spelling: blanks trimmed, full-width digits as ASCII.
+    const std::pair<QLineEdit*, const char*> numbers[] = {
+        {w.txtFAge, "sFAge"}, {w.txtFHeight, "sFHeight"}, {w.txtMAge, "sMAge"}, {w.txtMHeight, "sMHeight"},
+        {w.txtTC, "sTC"},     {w.txtCC, "sCC"},           {w.txtYZ, "sYZ"},     {w.txtYT, "sYT"},
+        {w.txtWeight, "sWeight"}, {w.txtHeight, "sHeight"}};
+    for (int i = 0; i < int(std::size(numbers)); ++i)
+        numbers[i].first->setText(QString(" %1 ").arg(i + 20).replace("2", "２"));
     for (int n = 1; n <= 16; ++n)
         w.cmb(n)->setEditText(QString("c%1").arg(n));
     w.cmdOK->click();
@@ -125,8 +132,61 @@ TEST_F(Register, SaveStoresEveryControl) {
     EXPECT_EQ(row("sPic", no), "");
     for (int i = 0; i < cols.size(); ++i)
         EXPECT_EQ(row(cols[i], no), QString(" v%1 ").arg(i)) << cols[i].toStdString();
+    for (int i = 0; i < int(std::size(numbers)); ++i)
+        EXPECT_EQ(row(numbers[i].second, no), QString::number(i + 20)) << numbers[i].second;
     for (int n = 1; n <= 16; ++n)
         EXPECT_EQ(row(QString("sCMB%1").arg(n), no), QString("c%1").arg(n));
+}
+
+// The family's and the birth's numbers are typed as numbers, by keys: a slip
+// is refused with its reason, the box goes back to what it held, and a save
+// clicked straight from it stops; the parents' heights, which the check-up
+// report reads as numbers, are never stored as another number.
+TEST_F(Register, TheFamilysAndTheBirthsNumbersAreTakenAsTheNumbersTyped) {
+    testsupport::ScriptedResponder r;
+    common::frmUser w(clinic::childFormVariant());
+    w.show();
+    const QString notANumber = "”不是一个数字，没有填入。请只用数字和小数点“.”。";
+    const QString notAWhole = "”不是一个整数，没有填入。这里只能用数字填一个整数。";
+    struct Case {
+        QLineEdit* box;
+        const char* column;
+        const char* typed;
+        const char* stored;  // nullptr: refused
+        QString told;
+    };
+    const Case cases[] = {
+        {w.txtFHeight, "sFHeight", "175.5", "175.5", {}},
+        {w.txtFHeight, "sFHeight", "１７５．５", "175.5", {}},
+        {w.txtFHeight, "sFHeight", "175,5", nullptr, notANumber},
+        {w.txtMHeight, "sMHeight", "160cm", nullptr, notANumber},
+        {w.txtWeight, "sWeight", "3,2", nullptr, notANumber},
+        {w.txtWeight, "sWeight", "3.2", "3.2", {}},
+        {w.txtFAge, "sFAge", "28.5", nullptr, "”不是整数，没有填入。这里只能填一个整数。"},
+        {w.txtYZ, "sYZ", "39", "39", {}},
+        {w.txtTC, "sTC", "1,2", nullptr, notAWhole},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        r.messages.clear();
+        const QString no = QString("N%1").arg(++n);
+        fill(w, no, QString("名%1").arg(n), QDate(2020, 1, 2));
+        c.box->clear();
+        testsupport::typeInto(c.box, QString::fromUtf8(c.typed));
+        testsupport::clickOn(w.cmdOK);
+        QTest::qWait(20);
+        if (c.stored) {
+            EXPECT_EQ(r.texts(), QStringList{kSaved});
+            EXPECT_EQ(row(c.column, no), QString(c.stored));
+        } else {
+            EXPECT_EQ(r.texts(), QStringList{"“" + QString::fromUtf8(c.typed) + c.told});
+            EXPECT_EQ(count("SELECT COUNT(*) FROM childsjtab WHERE sNo = ?", {no}), 0);
+            EXPECT_EQ(c.box->text(), "");
+        }
+        w.setResult(0);
+        w.show();
+    }
 }
 
 TEST_F(Register, SexCodeAndEmptyFields) {

@@ -38,7 +38,12 @@ TEST(GridEscape, AnOpenEditorDropsItsEntryAndTheWindowStaysOpen) {
     grid->setRows(2);
     grid->setCols(6);
     grid->setColumnKind(1, Grid::CellKind::Text);
-    grid->setColumnNumber(2);
+    // As a number column's rule: "12,7" refused, "92.5" taken.
+    grid->setColumnEntryRule(2, [](const QString& t) -> std::optional<QString> {
+        if (t.contains(u','))
+            return QStringLiteral("“") + t + QStringLiteral("”不是一个数字");
+        return std::nullopt;
+    });
     grid->setColumnCombo(3, {QStringLiteral("未知"), QStringLiteral("已矫治")}, false);
     grid->setColumnCombo(4, {QStringLiteral("无"), QStringLiteral("有")}, true);
     grid->setColumnKind(5, Grid::CellKind::Date);

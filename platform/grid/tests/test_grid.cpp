@@ -33,6 +33,34 @@ using testsupport::releaseTestMouse;
 
 namespace {
 
+// The grid reads no number of its own: a number column's rule comes from the
+// layer above (common/numberentry.h, tested there with the real reading).
+// This one stands in for it: digits with at most one point, blanks around
+// them trimmed as kept, full-width digits and points shown as ASCII; anything
+// else refused as a number cell refuses it.
+Grid::EntryRule digitsRule() {
+    return [](const QString& entry) {
+        QString shown = entry;
+        for (QChar& ch : shown) {
+            if (ch >= u'０' && ch <= u'９')
+                ch = QChar(u'0' + (ch.unicode() - u'０'));
+            else if (ch == u'．')
+                ch = u'.';
+        }
+        Grid::EntryReading reading;
+        reading.shown = shown;
+        const QString t = shown.trimmed();
+        bool digits = !t.isEmpty() && t.count(u'.') <= 1 && t != QLatin1String(".");
+        for (QChar ch : t)
+            digits = digits && ((ch >= u'0' && ch <= u'9') || ch == u'.');
+        if (t.isEmpty() || digits)
+            reading.kept = t;
+        else
+            reading.refusal = notANumber(shown);
+        return reading;
+    };
+}
+
 // A grid of 4 rows (header + 3) and 4 columns (fixed + 3), shown offscreen.
 class GridTest : public ::testing::Test {
 protected:
@@ -513,17 +541,17 @@ TEST_F(GridTest, ADateCellRefusesADateThatIsNoDateAndASaveStopsOnIt) {
     grid.setCurrentCell(2, 1);
     grid.table()->setFocus();
     testsupport::typeKeys("2024-2-30");
-    EXPECT_FALSE(grid.commitForSave());
+    EXPECT_FALSE(platform::ui::commitForSave(&grid));
     EXPECT_EQ(responder.texts(), QStringList{testsupport::notAnExistingDate("2024-2-30")});
     EXPECT_EQ(grid.cellText(2, 1), "");
-    EXPECT_TRUE(grid.commitForSave());
+    EXPECT_TRUE(platform::ui::commitForSave(&grid));
     // Escape drops it without a word.
     responder.messages.clear();
     testsupport::typeKeys("2024-2-30");
     QTest::keyClick(grid.editor(), Qt::Key_Escape);
     QTest::qWait(20);
     EXPECT_EQ(grid.editor(), nullptr);
-    EXPECT_TRUE(grid.commitForSave());
+    EXPECT_TRUE(platform::ui::commitForSave(&grid));
     EXPECT_TRUE(responder.texts().isEmpty());
 }
 
@@ -546,62 +574,20 @@ TEST_F(GridTest, DecimalsChangeTheShownTextOnly) {
     EXPECT_EQ(changed.count(), 0);
 }
 
-// A number column takes a decimal number of 0 or more whole, or refuses the
-// entry whole: no key is ever dropped (a dropped "," made 12,7 into 127, a
-// dropped "e" 1e3 into 13), the cell keeps its text and the user reads why.
-TEST_F(GridTest, NumberColumnsTakeANumberWholeOrRefuseItWithAReason) {
+// The rule's reading is what the cell keeps and what its editor shows; the
+// rule's refusal keeps every key in sight and the entry out of the cell.
+TEST_F(GridTest, ACellKeepsWhatItsRuleReadsAndShowsWhatTheRuleShows) {
     releaseTestMouse();
     testsupport::ScriptedResponder responder;
-    grid.setColumnNumber(2);
-    EXPECT_TRUE(grid.isColumnNumber(2));
-    EXPECT_FALSE(grid.isColumnNumber(1));
-    struct Case {
-        const char* typed;
-        const char* shown;  // the editor's text before Enter: every key is there
-        const char* cell;   // after Enter; the earlier "5" when refused
-        QString told;
-    };
-    const Case cases[] = {
+    grid.setColumnEntryRule(2, digitsRule());
+    const QList<testsupport::CellEntryCase> cases = {
         {"12.7", "12.7", "12.7", {}},
         {"１２．７", "12.7", "12.7", {}},
-        {"12。7", "12.7", "12.7", {}},
-        {".5", ".5", ".5", {}},
-        {"0.4", "0.4", "0.4", {}},
-        // Blanks around the number say nothing and are trimmed, a full-width
-        // one too; one inside it would join the digits.
         {" 12.7 ", " 12.7 ", "12.7", {}},
-        {"12.7　", "12.7　", "12.7", {}},
-        {"12 7", "12 7", "5", notANumber("12 7")},
         {"12,7", "12,7", "5", notANumber("12,7")},
-        {"12，7", "12，7", "5", notANumber("12，7")},
         {"1e3", "1e3", "5", notANumber("1e3")},
-        {"1a2 b", "1a2 b", "5", notANumber("1a2 b")},
-        {"12..7", "12..7", "5", notANumber("12..7")},
-        {".", ".", "5", notANumber(".")},
-        {"-5", "-5", "5", negative("-5")},
-        {"－３", "-3", "5", negative("-3")},
-        // Negative still, with a blank before or after it.
-        {"-3 ", "-3 ", "5", negative("-3 ")},
-        {" -2.5", " -2.5", "5", negative(" -2.5")},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.typed);
-        responder.messages.clear();
-        grid.setCellText(1, 2, "5");
-        grid.setCurrentCell(1, 2);
-        QSignalSpy changed(&grid, &Grid::cellChanged);
-        testsupport::typeOnCell(grid, QString::fromUtf8(k.typed));
-        auto* e = qobject_cast<QLineEdit*>(grid.editor());
-        ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->text(), QString::fromUtf8(k.shown));
-        testsupport::pressEnter(grid);
-        EXPECT_EQ(grid.editor(), nullptr);
-        EXPECT_EQ(grid.cellText(1, 2), QString::fromUtf8(k.cell));
-        EXPECT_EQ(changed.count(), k.told.isEmpty() ? 1 : 0);
-        EXPECT_EQ(responder.texts(), k.told.isEmpty() ? QStringList() : QStringList{k.told});
-        // A refused entry leaves the cell current, to be typed again.
-        EXPECT_EQ(std::make_pair(grid.currentRow(), grid.currentCol()), std::make_pair(1, 2));
-    }
+    testsupport::expectCellEntries(grid, 2, cases, [&] { return responder.takeTexts(); });
 
     // A paste is taken whole or refused whole.
     for (const auto& [pasted, cell] : {std::pair{"１２．７", "12.7"}, std::pair{"12.7g", "5"}, std::pair{"1.5", "1.5"}}) {
@@ -657,8 +643,7 @@ TEST_F(GridTest, NumberColumnsTakeANumberWholeOrRefuseItWithAReason) {
 // A column or one cell can carry a rule of its own (a cell whose meaning
 // changes by row), and an entry it refuses goes as a number column's does:
 // kept out of the cell whatever was typed, told once, the next save stopped.
-// A cell's rule stands over its column's (a number column's too) and moves
-// with its row.
+// A cell's rule stands over its column's and moves with its row.
 TEST_F(GridTest, ColumnsAndCellsTakeWhatTheirEntryRulesAllow) {
     releaseTestMouse();
     testsupport::ScriptedResponder responder;
@@ -674,7 +659,7 @@ TEST_F(GridTest, ColumnsAndCellsTakeWhatTheirEntryRulesAllow) {
     };
     grid.setColumnEntryRule(2, noBlanks);
     grid.setCellEntryRule(2, 2, capitals);
-    grid.setColumnNumber(3);
+    grid.setColumnEntryRule(3, digitsRule());
     grid.setCellEntryRule(1, 3, noBlanks);
     struct Case {
         int r, c;
@@ -728,10 +713,10 @@ TEST_F(GridTest, ColumnsAndCellsTakeWhatTheirEntryRulesAllow) {
     grid.commitEditor();
     EXPECT_TRUE(grid.refusalWaiting());
     EXPECT_TRUE(responder.texts().isEmpty());
-    EXPECT_FALSE(grid.commitForSave());
+    EXPECT_FALSE(platform::ui::commitForSave(&grid));
     EXPECT_EQ(responder.texts(), QStringList{"“x y”有空格"});
     EXPECT_FALSE(grid.refusalWaiting());
-    EXPECT_TRUE(grid.commitForSave());
+    EXPECT_TRUE(platform::ui::commitForSave(&grid));
 }
 
 // Real message boxes, each answered with its OK button once it is up; their
@@ -772,13 +757,13 @@ TEST_F(GridTest, LeavingARefusedEntryAnyWayTellsOnceWithARealBox) {
     layout->addWidget(save);
     g->setRows(3);
     g->setCols(4);
-    g->setColumnNumber(2);
+    g->setColumnEntryRule(2, digitsRule());
     window.resize(400, 300);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QList<bool> saves;
-    QObject::connect(save, &QPushButton::clicked, g, [&] { saves << g->commitForSave(); });
+    QObject::connect(save, &QPushButton::clicked, g, [&] { saves << platform::ui::commitForSave(g); });
     auto cellCenterOf = [&](int r, int c) { return g->table()->visualRect(g->table()->model()->index(r, c)).center(); };
     const BoxAnswerer* boxesNow = nullptr;
 
@@ -826,7 +811,7 @@ TEST_F(GridTest, LeavingARefusedEntryAnyWayTellsOnceWithARealBox) {
         EXPECT_EQ(boxes.texts, QStringList{notANumber("12,7")});
         EXPECT_EQ(saves, leave.saved ? QList<bool>{false} : QList<bool>());
         // Told once: the next save goes ahead.
-        EXPECT_TRUE(g->commitForSave());
+        EXPECT_TRUE(platform::ui::commitForSave(g));
         EXPECT_EQ(boxes.texts.size(), 1);
     }
 }
@@ -836,7 +821,7 @@ TEST_F(GridTest, LeavingARefusedEntryAnyWayTellsOnceWithARealBox) {
 TEST_F(GridTest, TellLaterWaitsForTheEditorAndASaveSaysItFirst) {
     releaseTestMouse();
     testsupport::ScriptedResponder responder;
-    grid.setColumnNumber(2);
+    grid.setColumnEntryRule(2, digitsRule());
     QObject::connect(&grid, &Grid::cellChanged, &grid, [&](int r, int) {
         grid.tellLater(QString("第%1行改了").arg(r));
         EXPECT_TRUE(responder.texts().isEmpty()) << "said inside the commit";
@@ -853,7 +838,7 @@ TEST_F(GridTest, TellLaterWaitsForTheEditorAndASaveSaysItFirst) {
     responder.messages.clear();
     grid.setCurrentCell(2, 2);
     testsupport::typeOnCell(grid, "4");
-    EXPECT_TRUE(grid.commitForSave());
+    EXPECT_TRUE(platform::ui::commitForSave(&grid));
     EXPECT_EQ(responder.texts(), QStringList{"第2行改了"});
     // A refusal and a note in one save: both said, in order, and the save stops.
     grid.setCurrentCell(3, 2);
@@ -861,7 +846,7 @@ TEST_F(GridTest, TellLaterWaitsForTheEditorAndASaveSaysItFirst) {
     grid.setCurrentCell(1, 2);
     testsupport::typeOnCell(grid, "8");
     responder.messages.clear();
-    EXPECT_FALSE(grid.commitForSave());
+    EXPECT_FALSE(platform::ui::commitForSave(&grid));
     EXPECT_EQ(responder.texts(), QStringList({notANumber("4x"), "第1行改了"}));
     EXPECT_EQ(grid.cellText(3, 2), "");
     EXPECT_EQ(grid.cellText(1, 2), "8");
@@ -1181,7 +1166,7 @@ TEST_F(GridTest, KeysTypedRightAfterAClickOnTheCurrentCellAllReachIt) {
         testsupport::clickCell(grid, r, c);
     };
     for (const bool number : {false, true}) {
-        grid.setColumnNumber(1, number);
+        grid.setColumnEntryRule(1, number ? digitsRule() : Grid::EntryRule());
         // The wait after the click, then "152" and Enter; the last rows are
         // past the interval, where the click has opened the editor.
         for (const int wait : {0, 30, 80, 150, 250, 350, interval + 100}) {

@@ -262,7 +262,7 @@ TEST(DatePicker, LeavingARefusedEntryAnyWayTellsOnceAndASaveStops) {
     QList<QString> readOnSave;
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(save), static_cast<QAbstractButton*>(toolSave)})
         QObject::connect(b, &QAbstractButton::clicked, b, [&] {
-            saves << platform::ui::commitDatesForSave({f.picker});
+            saves << platform::ui::commitForSave(f.picker);
             readOnSave << ymd(f.picker->date()).c_str();
         });
     QWidget elsewhere;
@@ -315,7 +315,7 @@ TEST(DatePicker, LeavingARefusedEntryAnyWayTellsOnceAndASaveStops) {
         EXPECT_EQ(responder.texts(), QStringList{told});
         EXPECT_EQ(saves, leave.saved ? QList<bool>{false} : QList<bool>());
         // Told once: the next save goes ahead.
-        EXPECT_TRUE(f.picker->commitForSave());
+        EXPECT_TRUE(platform::ui::commitForSave(f.picker));
         EXPECT_EQ(responder.texts().size(), 1);
         elsewhere.hide();
     }
@@ -328,7 +328,7 @@ TEST(DatePicker, LeavingARefusedEntryAnyWayTellsOnceAndASaveStops) {
     typeKeys("2024-2-30");
     QTest::keyClick(f.picker, Qt::Key_Escape);
     EXPECT_EQ(f.picker->text(), "2026-02-04");
-    EXPECT_TRUE(f.picker->commitForSave());
+    EXPECT_TRUE(platform::ui::commitForSave(f.picker));
     pressTab();
     QTest::qWait(50);
     EXPECT_TRUE(responder.texts().isEmpty());

@@ -146,9 +146,9 @@ TEST_F(ValueText, AVisionValueIsTakenWhenItsGraderReadsItAsTheNumberMeant) {
     const platform::Grid::EntryRule rule = vision::valueEntryRule(12);
     ASSERT_TRUE(rule);
     st().slModel = 1;
-    EXPECT_EQ(rule("4.3").value_or(QString()), tooLarge("4.3", 1));
+    EXPECT_EQ(rule("4.3").refusal.value_or(QString()), tooLarge("4.3", 1));
     st().slModel = 0;
-    EXPECT_FALSE(rule("4.3"));
+    EXPECT_FALSE(rule("4.3").refusal);
     EXPECT_FALSE(vision::valueEntryRule(148));
 }
 

@@ -1,0 +1,52 @@
+// Every place of pelmora where staff type, found by walking its windows, the
+// cells of their grids and the forms of its page windows, started from Main
+// on the demo database: "12,7" typed into each through the window, and the
+// save or search asked for straight from it. A place that takes a number
+// refuses it with the message that names it and stores nothing; a text
+// place stores it as typed; a search box keeps it. Never 127, 12.7, 12 or 0.
+#include "clinic/app/tests/pelmoratest.h"
+#include "clinic/core/frmWEB.h"
+#include "clinic/testing/numberwalks.h"
+#include "testsupport/responder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ScriptedResponder;
+
+using PelmoraNumberWalk = PelmoraTest;
+
+TEST_F(PelmoraNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
+    ScriptedResponder r;
+    clinic::frmWEB* checkups = start();
+    ASSERT_TRUE(checkups);
+    const QList<testsupport::PlaceOutcome> outcomes =
+        clinic::testing::walkProgram(r, admin(), [&](testsupport::StoredValues& stored, auto& out) {
+            out += clinic::testing::walkPageWindow(checkups, r, stored);
+            clinic::frmWEB* catalogue = openFromToolbar("tj_xm", "jk_sz");
+            ASSERT_TRUE(catalogue);
+            out += clinic::testing::walkPageWindow(catalogue, r, stored);
+            // A kindergarten's node switches to its database: only the list's own.
+            clinic::frmWEB* kindergartens = openFromToolbar("xx_yey", "yey");
+            ASSERT_TRUE(kindergartens);
+            out += clinic::testing::walkPageWindow(kindergartens, r, stored,
+                                                   [](const QString& key) { return key.contains("item2="); });
+        });
+    EXPECT_EQ(testsupport::unsound(outcomes), QStringList());
+}
+
+// The entry window's number cells with a nurse's slips and the number meant,
+// each typed by keys and saved with 保存并打印: what is shown, said, stored,
+// rated and printed. A slip is refused with its reason and neither stored nor
+// printed (the save asked for straight from it stops); the number meant, in
+// full-width forms or with a blank before it, is stored, rated and printed as
+// 92.5. (The Parts read these cells with toDouble: "92,5" was a height of
+// 925 cm in the top band.)
+TEST_F(PelmoraNumberWalk, TheEntryWindowsNumberCellsTakeTheNumberTypedOrRefuseItWhole) {
+    testsupport::ScriptedResponder r;
+    ASSERT_TRUE(start());
+    clinic::testing::expectEntryNumbers(r, admin(), {1, 2, 167, 6, 11, 14});
+}
+
+}  // namespace

@@ -1,0 +1,511 @@
+#include "clinic/testing/numberwalks.h"
+
+#include "clinic/testing/childpicker.h"
+
+#include "clinic/catalogue/checkupeditors.h"
+#include "clinic/catalogue/listeditors.h"
+#include "clinic/catalogue/catalogue.h"
+#include "clinic/checkup/frmSJ.h"
+#include "clinic/checkuplists/frmETList.h"
+#include "clinic/checkuplists/frmTJGZ.h"
+#include "clinic/checkuplists/frmTJH.h"
+#include "clinic/core/frmWEB.h"
+#include "clinic/core/state.h"
+#include "clinic/register/frmHK.h"
+#include "clinic/register/frmUserEdit.h"
+#include "common/frmSelUser.h"
+#include "common/frmUser.h"
+#include "platform/browser/browser.h"
+#include "platform/ui/ui.h"
+#include "platform/grid/grid.h"
+#include "clinic/growth/growth.h"
+#include "platform/db/recordset.h"
+#include "testsupport/browserwaiters.h"
+#include "testsupport/gridkeys.h"
+#include "testsupport/responder.h"
+#include "testsupport/windowkeys.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTableWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+#include <iostream>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace clinic::testing {
+
+namespace {
+
+using testsupport::clickCellInWindow;
+using testsupport::clickOn;
+using testsupport::ScriptedResponder;
+
+template <class W>
+W* as(QWidget* w) {
+    return dynamic_cast<W*>(w);
+}
+
+// The class of a window as its drive is known by: many windows of the
+// clinic are no Q_OBJECT, so the meta-object would name only QDialog.
+QString classOf(const QWidget* w) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? QString::fromLatin1(name.get()) : QString::fromLatin1(typeid(*w).name());
+}
+
+// A card number that a walk stored as typed is the slip: the next place that
+// stores a card number would be refused as taken.
+void giveUpWalkedCard() {
+    state().dbConnection.execute(
+        QStringLiteral("UPDATE childsjtab SET sNo = CONCAT('given-up-', id) WHERE sNo = ?"), {testsupport::kNumberSlip});
+}
+
+// The check-up keeps a row's advice only with a value of the row: the row of
+// an advice cell walked gets a value first.
+void giveRowAValue(frmSJ* e, const QString& place) {
+    static const QRegularExpression cell(QStringLiteral("^(grid\\w+)\\((\\d+),5\\)"));
+    const QRegularExpressionMatch m = cell.match(place);
+    if (!m.hasMatch())
+        return;
+    auto* g = e->findChild<platform::Grid*>(m.captured(1));
+    const int r = m.captured(2).toInt();
+    if (!g || !g->cellText(r, 2).isEmpty())
+        return;
+    const int id = g->cellText(r, 6).toInt();
+    const healthSmallItem* item = catalogueItemById(id);
+    QString value = QStringLiteral("1");
+    if (item && item->iGradeType == 2 && !item->grades.isEmpty())
+        value = item->grades.first().sEveryGradeName;
+    else if (itemValueKind(id) == ItemValueKind::Text)
+        value = QStringLiteral("正常");
+    g->setCellText(r, 2, value);
+}
+
+}  // namespace
+
+QMap<QString, WindowDrive> windowDrives(ScriptedResponder& r, const QString& cardNo, const QString& cardToReplace) {
+    using testsupport::TypingPlace;
+    QMap<QString, WindowDrive> d;
+    auto* counter = new int(0);  // lives with the test process: the names a registration takes
+    d["clinic::frmSJ"] = {[&r, cardNo](QWidget* w, const TypingPlace& place) {
+                              auto* e = as<frmSJ>(w);
+                              if (e->txtNo->text().isEmpty())
+                                  pickChild(r, cardNo, e->cmdSearchNo);
+                              giveRowAValue(e, place.where);
+                          },
+                          [](QWidget* w, const TypingPlace&) { clickOn(as<frmSJ>(w)->cmdSaveAll); }};
+    d["clinic::frmTJH"] = {{}, [](QWidget* w, const TypingPlace&) { clickOn(as<frmTJH>(w)->cmdSearch); }};
+    d["clinic::frmTJGZ"] = {{}, [](QWidget* w, const TypingPlace&) { clickOn(as<frmTJGZ>(w)->cmdSearch); }};
+    d["clinic::frmETList"] = {{}, [](QWidget* w, const TypingPlace&) { clickOn(as<frmETList>(w)->cmdSearch); }};
+    d["common::frmSelUser"] = {
+        {}, [](QWidget* w, const TypingPlace&) { clickOn(as<common::frmSelUser>(w)->cmdSearch); }};
+    // A new child needs a card number and a name no child has; the card
+    // number walked before is given up.
+    WindowDrive user{[counter](QWidget* w, const TypingPlace&) {
+                         auto* u = as<common::frmUser>(w);
+                         ++*counter;
+                         u->txtNo->setText(QStringLiteral("W%1").arg(*counter));
+                         u->txtName->setText(QStringLiteral("走查%1").arg(*counter));
+                         giveUpWalkedCard();
+                     },
+                     [](QWidget* w, const TypingPlace&) { clickOn(as<common::frmUser>(w)->cmdOK); }};
+    // The sex is chosen from its list; the save reads "男" or anything else.
+    user.skip = {QStringLiteral("QComboBox 性")};
+    d["common::frmUser"] = user;
+    WindowDrive edit{[cardNo](QWidget* w, const TypingPlace&) {
+                         auto* u = as<frmUserEdit>(w);
+                         if (u->txtName->text().isEmpty())
+                             u->txtNo->setText(cardNo);
+                     },
+                     [](QWidget* w, const TypingPlace&) { clickOn(as<frmUserEdit>(w)->cmdOK); }};
+    edit.skip = user.skip;
+    d["clinic::frmUserEdit"] = edit;
+    d["clinic::frmHK"] = {[&r, cardToReplace](QWidget* w, const TypingPlace&) {
+                              auto* h = as<frmHK>(w);
+                              giveUpWalkedCard();
+                              if (h->txtOldNo->text().isEmpty())
+                                  pickChild(r, cardToReplace, h->cmdSelOldNo);
+                          },
+                          [](QWidget* w, const TypingPlace&) { clickOn(as<frmHK>(w)->cmdOK); }};
+    d["clinic::frmData"] = {{}, [](QWidget* w, const TypingPlace&) { clickOn(as<frmData>(w)->cmdOK); }, true};
+    // A kindergarten is added with a name and a code.
+    d["clinic::frmSchool"] = {[counter](QWidget* w, const TypingPlace& place) {
+                                  auto* s = as<frmSchool>(w);
+                                  ++*counter;
+                                  if (place.widget == s->txtName)
+                                      s->txtCode->setText(QStringLiteral("wk%1").arg(*counter));
+                                  if (place.widget == s->txtCode)
+                                      s->txtName->setText(QStringLiteral("走查园%1").arg(*counter));
+                              },
+                              [](QWidget* w, const TypingPlace& place) {
+                                  auto* s = as<frmSchool>(w);
+                                  clickOn(place.widget == s->gridData ? s->cmdSave : s->cmdOK);
+                              },
+                              true};
+    const auto rowEditor = [](QWidget* w, const TypingPlace&) { clickOn(as<RowListEditor>(w)->cmdOK); };
+    d["clinic::frmTJNL"] = {{}, rowEditor, true};
+    d["clinic::frmTJJZ"] = {{}, rowEditor, true};
+    // The guidance texts belong to the band chosen in the list.
+    d["clinic::frmTJJY"] = {[](QWidget* w, const TypingPlace&) {
+                                auto* g = as<frmTJJY>(w);
+                                if (g->gridTJNL->rows() > 1 && g->gridTJNL->currentRow() < 1) {
+                                    g->gridTJNL->setCurrentCell(1, 1);
+                                    g->gridTJNL_Click();
+                                }
+                            },
+                            [](QWidget* w, const TypingPlace&) { clickOn(as<frmTJJY>(w)->cmdOK); }};
+    d["common::frmCam"] = {{}, [](QWidget*, const TypingPlace&) {}};
+    return d;
+}
+
+QList<testsupport::PlaceOutcome> walkRegisteredWindows(
+    ScriptedResponder& r, testsupport::StoredValues& stored, const QMap<QString, WindowDrive>& drives,
+    const QList<std::pair<QString, std::function<void()>>>& extra, const QStringList& leftOut) {
+    QList<std::pair<QString, std::function<void()>>> windows;
+    QStringList names = state().windows.names();
+    names.sort();
+    for (const QString& name : names)
+        if (!leftOut.contains(name, Qt::CaseInsensitive))
+            windows.append({name, [name] { (*state().windows.find(name))(); }});
+    windows += extra;
+    QList<testsupport::PlaceOutcome> out;
+    for (const auto& [name, opener] : windows) {
+        QString className;
+        const auto drive = [&](QWidget* w) -> const WindowDrive* {
+            className = classOf(w);
+            const auto it = drives.find(className);
+            return it == drives.end() ? nullptr : &*it;
+        };
+        testsupport::WindowWalk walk;
+        walk.window = name;
+        walk.open = [&, opener = opener](const std::function<void(QWidget*)>& inWindow) {
+            bool opened = false;
+            r.onDialog([&](QDialog* dialog) {
+                opened = true;
+                if (!drive(dialog)) {
+                    ADD_FAILURE() << "no drive for the window " << name.toStdString() << " (" << className.toStdString()
+                                  << ")";
+                    return;
+                }
+                inWindow(dialog);
+            });
+            opener();
+            if (!opened)
+                r.dropDialogHandlers();
+        };
+        walk.prepare = [&](QWidget* w, const testsupport::TypingPlace& place) {
+            // The walk asks for the places after its first prepare: the drive
+            // of the window's class says which.
+            if (const WindowDrive* d = drive(w)) {
+                walk.rowsAlike = d->rowsAlike;
+                walk.skip = d->skip;
+                if (d->prepare)
+                    d->prepare(w, place);
+            }
+        };
+        walk.submit = [&](QWidget* w, const testsupport::TypingPlace& place) {
+            if (const WindowDrive* d = drive(w); d && d->submit)
+                d->submit(w, place);
+        };
+        const QList<testsupport::PlaceOutcome> walked = testsupport::walkWindow(walk, stored, r);
+        out += walked;
+        if (walked.isEmpty())
+            out << testsupport::PlaceOutcome{name, {}, QStringLiteral("no place"), true, {}, {}};
+    }
+    return out;
+}
+
+namespace {
+
+// The other fields of the walked one's form that a submit requires, filled
+// where empty: a number field (named i... or f...) with 1, a text field with
+// a name of its own.
+void fillOtherFields(platform::Browser& b, const QString& walked) {
+    static int n = 0;
+    ++n;
+    browsertest::runInPage(b, QStringLiteral(R"JS(
+(function (walked, n) {
+    var f = document.getElementsByName(walked)[0];
+    if (!f || !f.form) return;
+    var all = f.form.elements;
+    for (var i = 0; i < all.length; ++i) {
+        var e = all[i];
+        if (e == f || e.value !== '' || !(e.tagName == 'TEXTAREA' || (e.tagName == 'INPUT' && e.type == 'text')))
+            continue;
+        e.value = /^[if][A-Z]/.test(e.name) ? '1' : '走查' + n;
+    }
+})('%1', %2))JS").arg(walked).arg(n));
+}
+
+// A click on an element of the shown page, and the wait until what it asked
+// for is done: the next page loaded, or a message said.
+void clickAndSettle(platform::Browser& b, ScriptedResponder& r, const QString& id) {
+    const qsizetype said = r.messages.size();
+    browsertest::userClick(b, id);
+    browsertest::waitUntil([&] { return b.isLoading() || r.messages.size() > said; }, 5000);
+    browsertest::waitLoaded(b);
+}
+
+}  // namespace
+
+QList<testsupport::PlaceOutcome> walkPageWindow(frmWEB* w, ScriptedResponder& r, testsupport::StoredValues& stored,
+                                                const std::function<bool(const QString&)>& skip) {
+    QList<testsupport::PlaceOutcome> out;
+    QSet<QString> walked;
+    platform::Browser& b = *w->WebEdit;
+    w->webTree->expandAll();
+    QStringList keys;
+    for (QTreeWidgetItemIterator it(w->webTree); *it; ++it)
+        keys << (*it)->data(0, Qt::UserRole).toString();
+    const auto showNode = [w, &b](const QString& key) {
+        for (QTreeWidgetItemIterator it(w->webTree); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == key) {
+                w->webTree->setCurrentItem(*it);
+                w->webTree_DblClick();
+                if (b.isLoading())
+                    browsertest::waitLoaded(b);
+                return true;
+            }
+        return false;
+    };
+    for (const QString& key : keys) {
+        if (key.isEmpty() || (skip && skip(key)))
+            continue;
+        w->webTree->expandAll();
+        if (!showNode(key))
+            continue;
+        if (!browsertest::waitLoaded(b))
+            continue;
+        QTreeWidgetItem* node = w->webTree->currentItem();
+        const QString where = QStringLiteral("[") + (node ? node->text(0) : key) + QStringLiteral("] ");
+        const QString title = b.snapshot().title;
+        testsupport::PageWalk page{w->windowTitle(), where + title, &b, [&] { showNode(key); },
+                                   [&](const QString& id) { clickAndSettle(b, r, id); },
+                                   [&](const QString& field) { fillOtherFields(b, field); }, &walked};
+        out += testsupport::walkPageForms(page, stored, r);
+        // The forms its edit links lead to: one link of each kind (the
+        // same link of another record leads to the same form).
+        showNode(key);
+        QStringList links;
+        QSet<QString> kinds;
+        static const QRegularExpression trailingDigits(QStringLiteral("\\d+$"));
+        for (const platform::PageElement& e : b.snapshot().elements) {
+            if (e.tagName != QLatin1String("A") || !e.id.startsWith(QLatin1String("edit")))
+                continue;
+            const QString kind = QString(e.id).remove(trailingDigits);
+            if (!kinds.contains(kind)) {
+                kinds.insert(kind);
+                links << e.id;
+            }
+        }
+        for (const QString& link : links) {
+            testsupport::PageWalk linked{w->windowTitle(), where + link, &b,
+                                         [&] {
+                                             showNode(key);
+                                             clickAndSettle(b, r, link);
+                                         },
+                                         [&](const QString& id) { clickAndSettle(b, r, id); },
+                                         [&](const QString& field) { fillOtherFields(b, field); }, &walked};
+            out += testsupport::walkPageForms(linked, stored, r);
+        }
+    }
+    return out;
+}
+
+QString EntryNumber::line() const {
+    return cell + QStringLiteral(" | ") + typed + QStringLiteral(" | ") + shown + QStringLiteral(" | ") +
+           said.join(QStringLiteral(" / ")) + QStringLiteral(" | ") + stored + QStringLiteral(" | ") + rating +
+           QStringLiteral(" | ") + printed;
+}
+
+namespace {
+
+// What the report prints of an item: the cell of a value of the child block,
+// or the entry of a list.
+QString printedOf(const QString& report, const QString& name) {
+    static const QHash<QString, QString> block = {{QStringLiteral("身高"), QStringLiteral("身长")},
+                                                 {QStringLiteral("体重"), QStringLiteral("体重")},
+                                                 {QStringLiteral("头围"), QStringLiteral("头围")},
+                                                 {QStringLiteral("血红蛋白"), QStringLiteral("血红蛋白")}};
+    if (block.contains(name)) {
+        const QRegularExpression cell(QStringLiteral("<b>") + block.value(name) + QStringLiteral("：</b>([^<]*)<"));
+        const QRegularExpressionMatch m = cell.match(report);
+        return m.hasMatch() ? block.value(name) + QStringLiteral("：") + m.captured(1).trimmed() : QString();
+    }
+    const QRegularExpression entry(QRegularExpression::escape(name) + QStringLiteral("：([^；<]*)；"));
+    const QRegularExpressionMatch m = entry.match(report);
+    return m.hasMatch() ? name + QStringLiteral("：") + m.captured(1) : QString();
+}
+
+int rowOfItem(const platform::Grid* g, int id) {
+    for (int r = 1; r < g->rows(); ++r)
+        if (g->cellText(r, 6) == QString::number(id))
+            return r;
+    return -1;
+}
+
+}  // namespace
+
+QList<EntryNumber> entryNumbers(ScriptedResponder& r, platform::Connection& db, const QString& cardNo,
+                                const QList<int>& items, const QStringList& typed) {
+    QList<EntryNumber> out;
+    frmSJ w;
+    w.Form_Load();
+    w.show();
+    pickChild(r, cardNo, w.cmdSearchNo);
+    const CheckupRules& rules = checkupRules();
+    for (const int id : items) {
+        platform::Grid* g = nullptr;
+        int row = -1;
+        for (platform::Grid* grid : {w.gridSZFY, w.gridWG, w.gridCRB})
+            if ((row = rowOfItem(grid, id)) > 0) {
+                g = grid;
+                break;
+            }
+        if (!g) {
+            ADD_FAILURE() << "no row of item " << id;
+            continue;
+        }
+        const int ratingItem = id == 1 ? 3 : id == 2 ? 4 : id == rules.headItem ? rules.headRateItem : 0;
+        for (const QString& text : typed) {
+            db.execute(QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ?"), {cardNo});
+            // The row as a new check-up has it: no value, no rating.
+            g->setCellText(row, 2, QString());
+            w.itemGridCellChange(g, row, 2);
+            g->setCellText(row, 3, QString());
+            w.sOldNo.clear();
+            w.dOldCheckDate = QDate();
+            EntryNumber e{g->cellText(row, 1), text};
+            const qsizetype from = r.messages.size();
+            QString report;
+            bool shown = false;
+            r.onDialog([&](QDialog*) {
+                shown = true;
+                report = state().pageHtml;
+            });
+            clickCellInWindow(*g, row, 2);
+            testsupport::typeInto(g->table(), text);
+            clickOn(w.cmdPrint);
+            QTest::qWait(20);
+            if (!shown)
+                r.dropDialogHandlers();
+            for (qsizetype i = from; i < r.messages.size(); ++i)
+                e.said << r.messages[i].text;
+            e.shown = g->cellText(row, 2) + QStringLiteral(" ") + g->cellText(row, 3);
+            const auto value = [&](int item) {
+                platform::Recordset rs;
+                rs.open(QStringLiteral("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND iSmallItemID = ?"), db,
+                        {cardNo, item});
+                return rs.eof() ? QString() : rs.field(0).toString();
+            };
+            e.stored = value(id);
+            if (ratingItem > 0)
+                e.rating = value(ratingItem);
+            e.printed = shown ? printedOf(report, e.cell) : QStringLiteral("(no report)");
+            out << e;
+        }
+    }
+    return out;
+}
+
+QStringList outcomeLines(const QList<testsupport::PlaceOutcome>& outcomes) {
+    QStringList out;
+    for (const testsupport::PlaceOutcome& o : outcomes)
+        out << o.line();
+    return out;
+}
+
+namespace {
+
+QString scalarOf(platform::Connection& db, const QString& sql) {
+    platform::Recordset rs;
+    rs.open(sql, db);
+    return rs.eof() ? QString() : rs.field(0).toString();
+}
+
+const QString kDemoBoy = QStringLiteral("SELECT sNo FROM childsjtab WHERE sName = '张子轩'");
+
+}  // namespace
+
+QList<testsupport::PlaceOutcome> walkProgram(
+    ScriptedResponder& r, platform::Connection& db,
+    const std::function<void(testsupport::StoredValues&, QList<testsupport::PlaceOutcome>&)>& pages) {
+    const QString boy = scalarOf(db, kDemoBoy);
+    const QString other = scalarOf(db, QStringLiteral("SELECT sNo FROM childsjtab WHERE sName <> '张子轩' ORDER BY id"));
+    EXPECT_FALSE(boy.isEmpty());
+    EXPECT_FALSE(other.isEmpty());
+    testsupport::StoredValues stored;
+    stored.watch(db, QStringLiteral("vanto"));
+    QElapsedTimer clock;
+    clock.start();
+    // The windows first: the page forms rename the catalogue's items.
+    QList<testsupport::PlaceOutcome> outcomes = walkRegisteredWindows(
+        r, stored, windowDrives(r, boy, other),
+        {{QStringLiteral("frmSelUser (the child picker)"),
+          [] {
+              common::frmSelUser picker;
+              platform::ui::execDialog(picker);
+          }}},
+        // The camera opens from a child window, for its photo.
+        {QStringLiteral("frmCam")});
+    const qint64 windows = clock.restart();
+    db.execute(QStringLiteral("UPDATE checkBodySmallItemTab SET iLocked = 0"));
+    db.execute(QStringLiteral("UPDATE checkBodyBigItemTab SET iLocked = 0"));
+    loadHealthItems();
+    stored.takeNew();
+    pages(stored, outcomes);
+    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT")) {
+        std::cout << "windows " << windows << " ms, pages " << clock.elapsed() << " ms\n";
+        for (const QString& line : outcomeLines(outcomes))
+            std::cout << line.toStdString() << "\n";
+    }
+    return outcomes;
+}
+
+void expectEntryNumbers(ScriptedResponder& r, platform::Connection& db, const QList<int>& items) {
+    const QString boy = scalarOf(db, kDemoBoy);
+    ASSERT_FALSE(boy.isEmpty());
+    const QStringList typed = {QStringLiteral("92,5"),   QStringLiteral("92，5"), QStringLiteral("９２．５"),
+                               QStringLiteral("1e2"),    QStringLiteral("92.5cm"), QStringLiteral("-3"),
+                               QStringLiteral("92.5"),   QStringLiteral(" 92.5")};
+    const QList<EntryNumber> table = entryNumbers(r, db, boy, items, typed);
+    ASSERT_EQ(table.size(), items.size() * typed.size());
+    for (const EntryNumber& e : table) {
+        SCOPED_TRACE(e.line().toStdString());
+        const bool meant = QString(e.typed).remove(u' ').replace(QStringLiteral("９２．５"), QStringLiteral("92.5")) ==
+                           QStringLiteral("92.5");
+        if (meant) {
+            EXPECT_TRUE(e.shown.startsWith(QStringLiteral("92.5 ")));
+            EXPECT_TRUE(e.said.isEmpty());
+            EXPECT_EQ(e.stored, QStringLiteral("92.5"));
+            EXPECT_TRUE(e.printed.contains(QStringLiteral("92.5")));
+        } else {
+            EXPECT_EQ(e.shown, QStringLiteral(" "));
+            ASSERT_EQ(e.said.size(), 1);
+            EXPECT_TRUE(e.said[0].startsWith(QStringLiteral("“") + e.typed + QStringLiteral("”")))
+                << e.said[0].toStdString();
+            EXPECT_EQ(e.stored, QString());
+            EXPECT_EQ(e.rating, QString());
+            EXPECT_EQ(e.printed, QStringLiteral("(no report)"));
+        }
+    }
+    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
+        for (const EntryNumber& e : table)
+            std::cout << e.line().toStdString() << "\n";
+}
+
+}  // namespace clinic::testing

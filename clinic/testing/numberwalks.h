@@ -1,0 +1,104 @@
+#pragma once
+// The walk of testsupport/numberwalk.h through pelmora's and pelrico's
+// windows and page windows: how each window is driven (what makes its save
+// possible, which button saves or searches from a place) and which links of
+// the pages lead to further forms.
+#include "testsupport/numberwalk.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace testsupport {
+class ScriptedResponder;
+}
+
+namespace clinic {
+class frmWEB;
+}
+
+namespace platform {
+class Connection;
+}
+
+namespace clinic::testing {
+
+// How one window of the programs is driven, by its class: prepare and
+// submit as testsupport::WindowWalk has them, submit told the place.
+struct WindowDrive {
+    std::function<void(QWidget*, const testsupport::TypingPlace&)> prepare;
+    std::function<void(QWidget*, const testsupport::TypingPlace&)> submit;
+    bool rowsAlike = false;
+    QStringList skip;
+};
+// The drives of the clinic's windows, by class name ("clinic::frmSJ").
+// cardNo is a child of the database, whose check-ups and record the walks
+// change; the card replacement gives cardToReplace a new number.
+QMap<QString, WindowDrive> windowDrives(testsupport::ScriptedResponder& responder, const QString& cardNo,
+                                        const QString& cardToReplace);
+
+// Walks every window of the window registry (state().windows), each opened
+// as its tree node or button opens it, with the drive of its class; a
+// window without a drive is a failure of the test (a window added later has
+// its drive written, and is walked). Extra windows that no registry entry
+// opens (the child picker) come in extra: name and how to show it modally;
+// entries that open no window of their own (the camera of a child window)
+// are leftOut.
+QList<testsupport::PlaceOutcome> walkRegisteredWindows(
+    testsupport::ScriptedResponder& responder, testsupport::StoredValues& stored,
+    const QMap<QString, WindowDrive>& drives,
+    const QList<std::pair<QString, std::function<void()>>>& extra = {}, const QStringList& leftOut = {});
+
+// Walks the forms of every page that the page window's tree shows (the
+// nodes skip leaves out), and of the pages its pages' edit links lead to
+// (links whose id begins with "edit").
+QList<testsupport::PlaceOutcome> walkPageWindow(clinic::frmWEB* window, testsupport::ScriptedResponder& responder,
+                                                testsupport::StoredValues& stored,
+                                                const std::function<bool(const QString& key)>& skip = {});
+
+// The outcomes as a report, one line each, the windows and pages that hold
+// no place named as such.
+QStringList outcomeLines(const QList<testsupport::PlaceOutcome>& outcomes);
+
+// The walk of a program on the demo database (db, the test's connection to
+// it): every registered window and the child picker, driven with the demo's
+// children, then, with every catalogue item changeable so that each form
+// reaches its reading, the forms of the page windows that pages gives
+// (called once the windows are walked; it adds their outcomes). With
+// VANTO_WALK_REPORT set the outcomes are printed, one line each.
+QList<testsupport::PlaceOutcome> walkProgram(
+    testsupport::ScriptedResponder& responder, platform::Connection& db,
+    const std::function<void(testsupport::StoredValues&, QList<testsupport::PlaceOutcome>&)>& pages);
+
+// The entry window's number cells (the items) of the demo child 张子轩 with a
+// nurse's slips and the number meant, 92.5, each typed by keys and saved with
+// 保存并打印 (entryNumbers): a slip is refused with its reason and neither
+// stored, rated nor printed; 92.5 in any of its spellings is stored and
+// printed as 92.5. Printed with VANTO_WALK_REPORT set.
+void expectEntryNumbers(testsupport::ScriptedResponder& responder, platform::Connection& db, const QList<int>& items);
+
+// One value typed into a value cell of the check-up entry window and saved
+// with 保存并打印.
+struct EntryNumber {
+    QString cell;      // the item's name
+    QString typed;
+    QString shown;     // the cell's value and 评价 afterwards
+    QStringList said;  // the messages
+    QString stored;    // the stored value, "" when none
+    QString rating;    // the stored rating row of a growth item, "" when none
+    QString printed;   // what the report prints of the item; "(no report)" when none was shown
+    QString line() const;
+};
+
+// For each item (id) and each typed text: the value typed by keys through the
+// window into the item's 测量数据 cell of a new check-up of the child cardNo,
+// and 保存并打印 clicked through the window, the child's check-ups of the day
+// removed before each.
+QList<EntryNumber> entryNumbers(testsupport::ScriptedResponder& responder, platform::Connection& db,
+                                const QString& cardNo, const QList<int>& items, const QStringList& typed);
+
+}  // namespace clinic::testing

@@ -1,0 +1,49 @@
+// Every place of pelrico where staff type, found by walking its windows, the
+// cells of their grids and the forms of its page windows, started as its
+// main starts it on the demo database: "12,7" typed into each through the
+// window, and the save or search asked for straight from it. A place that
+// takes a number refuses it with the message that names it and stores
+// nothing; a text place stores it as typed; a search box keeps it.
+#include "clinic/testing/numberwalks.h"
+#include "clinic/testing/pagewindowtest.h"
+#include "registration/tests/pelricotest.h"
+#include "testsupport/responder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using PelricoNumberWalk = PelricoTest;
+
+TEST_F(PelricoNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
+    testsupport::ScriptedResponder r;
+    clinic::testing::loadDemoDatabase(admin());
+    clinic::frmWEB* home = pelricotest::start();
+    ASSERT_TRUE(home);
+    const QList<testsupport::PlaceOutcome> outcomes =
+        clinic::testing::walkProgram(r, admin(), [&](testsupport::StoredValues& stored, auto& out) {
+            out += clinic::testing::walkPageWindow(home, r, stored);
+            for (const auto& [button, key] : {std::pair{"tj_xm", "jk_sz"}, std::pair{"xx_yey", "yey"}}) {
+                pelricotest::clickToolbar(button);
+                clinic::frmWEB* w = clinic::state().webForms.value(clinic::state().openSlotOf(key));
+                ASSERT_TRUE(w) << key;
+                ASSERT_TRUE(pelricotest::waitForPage(w));
+                // A kindergarten's node switches to its database: only the list's own.
+                const bool kindergartens = QString(key) == "yey";
+                out += clinic::testing::walkPageWindow(
+                    w, r, stored, [kindergartens](const QString& k) { return kindergartens && k.contains("item2="); });
+            }
+        });
+    EXPECT_EQ(testsupport::unsound(outcomes), QStringList());
+}
+
+TEST_F(PelricoNumberWalk, TheEntryWindowsNumberCellsTakeTheNumberTypedOrRefuseItWhole) {
+    testsupport::ScriptedResponder r;
+    clinic::testing::loadDemoDatabase(admin());
+    // pelrico numbers its child block from 147: the head circumference is 147.
+    exec("UPDATE checkBodySmallItemTab SET id = 147 WHERE id = 167");
+    ASSERT_TRUE(pelricotest::start());
+    clinic::testing::expectEntryNumbers(r, admin(), {1, 2, 147, 6, 11, 14});
+}
+
+}  // namespace

@@ -1,0 +1,385 @@
+#include "testsupport/numberwalk.h"
+
+#include "platform/browser/browser.h"
+#include "platform/grid/grid.h"
+#include "testsupport/browserwaiters.h"
+#include "testsupport/gridkeys.h"
+#include "testsupport/responder.h"
+#include "testsupport/windowkeys.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+using browsertest::runInPage;
+using browsertest::waitUntil;
+
+namespace {
+
+void typeKeys(QWidget* w, const QString& text) { typeToWindow(w, text); }
+
+void selectAll(QWidget* w) { QTest::keyClick(windowOf(w), Qt::Key_A, Qt::ControlModifier); }
+
+bool within(const QWidget* w, const QWidget* top) {
+    return w->window() == top && w->isVisibleTo(top) && w->isVisible();
+}
+
+template <class T>
+bool insideA(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const T*>(p) || dynamic_cast<const T*>(p))
+            return true;
+    return false;
+}
+
+// A box by its name, or by the label drawn on its left.
+QString nameOf(QWidget* w, QWidget* top) {
+    QString name = w->objectName();
+    if (name.isEmpty())
+        name = QString::fromLatin1(w->metaObject()->className());
+    const QRect box(w->mapTo(top, QPoint(0, 0)), w->size());
+    const QLabel* nearest = nullptr;
+    int gap = 1 << 30;
+    for (QLabel* l : top->findChildren<QLabel*>()) {
+        if (!within(l, top) || l->text().trimmed().isEmpty())
+            continue;
+        const QRect r(l->mapTo(top, QPoint(0, 0)), l->size());
+        if (r.right() > box.left() + 2 || r.center().y() < box.top() || r.center().y() > box.bottom())
+            continue;
+        if (box.left() - r.right() < gap) {
+            gap = box.left() - r.right();
+            nearest = l;
+        }
+    }
+    return nearest ? name + QLatin1Char(' ') + nearest->text().simplified() : name;
+}
+
+TypingPlace cellPlace(platform::Grid* g, int r, int c) {
+    QString where = (g->objectName().isEmpty() ? QStringLiteral("grid") : g->objectName()) +
+                    QStringLiteral("(%1,%2)").arg(r).arg(c);
+    const QString row = c != 1 && g->cols() > 1 ? g->cellText(r, 1) : QString();
+    if (!row.isEmpty())
+        where += QLatin1Char(' ') + row;
+    if (!g->cellText(0, c).isEmpty())
+        where += QLatin1Char(' ') + g->cellText(0, c);
+    return {where, g,
+            [g, r, c](const QString& text) {
+                clickCellInWindow(*g, r, c);
+                typeKeys(g, text);
+            },
+            [g, r, c] { return g->cellText(r, c); }};
+}
+
+// A box typed into as a person does: a click on it, its text selected, the
+// keys; named by named (an editable combo for its text).
+TypingPlace boxPlace(QWidget* named, QWidget* box, QWidget* top, std::function<QString()> shown) {
+    return {nameOf(named, top), named,
+            [box](const QString& text) {
+                clickOn(box);
+                selectAll(box);
+                typeKeys(box, text);
+            },
+            std::move(shown)};
+}
+
+bool takesTyping(const platform::Grid* g, int r, int c) {
+    if (!g->isCellEditable(r, c) || g->isRowHidden(r) || g->columnWidth(c) <= 0)
+        return false;
+    switch (g->cellKind(r, c)) {
+    case platform::Grid::CellKind::Text: return true;
+    case platform::Grid::CellKind::Combo: return !g->comboListOnly(r, c);
+    default: return false;
+    }
+}
+
+}  // namespace
+
+QList<TypingPlace> typingPlaces(QWidget* top, bool rowsAlike) {
+    QList<TypingPlace> out;
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!within(w, top) || !w->isEnabled())
+            continue;
+        if (auto* g = qobject_cast<platform::Grid*>(w)) {
+            for (int c = 1; c < g->cols(); ++c)
+                for (int r = 1; r < g->rows(); ++r)
+                    if (takesTyping(g, r, c)) {
+                        out << cellPlace(g, r, c);
+                        if (rowsAlike)
+                            break;
+                    }
+            continue;
+        }
+        if (insideA<platform::Grid>(w))
+            continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (e->isReadOnly() || insideA<QAbstractSpinBox>(e))
+                continue;
+            auto* combo = qobject_cast<QComboBox*>(e->parentWidget());
+            out << boxPlace(combo ? static_cast<QWidget*>(combo) : e, e, top, [e] { return e->text(); });
+        } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
+            if (!s->isReadOnly() && !qobject_cast<QDateTimeEdit*>(s))
+                out << boxPlace(s, s, top, [s] { return s->text(); });
+        } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+            if (!p->isReadOnly())
+                out << boxPlace(p, p, top, [p] { return p->toPlainText(); });
+        } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+            if (!t->isReadOnly())
+                out << boxPlace(t, t, top, [t] { return t->toPlainText(); });
+        }
+    }
+    return out;
+}
+
+QString PlaceOutcome::line() const {
+    QString text = window + QStringLiteral(" | ") + place + QStringLiteral(" | ") + verdict;
+    if (!said.isEmpty())
+        text += QStringLiteral(" | said: ") + said.join(QStringLiteral(" / "));
+    if (!stored.isEmpty())
+        text += QStringLiteral(" | stored: ") + stored.join(QStringLiteral(", "));
+    return text;
+}
+
+namespace {
+
+// The judgement of one place from what was said since and what was stored.
+PlaceOutcome judge(const QString& window, const QString& place, const QStringList& said, const QStringList& stored,
+                   const QString& before, const QString& shown) {
+    PlaceOutcome o{window, place, {}, false, said, stored};
+    const QStringList values = StoredValues::valuesOf(stored);
+    const bool names = std::any_of(said.begin(), said.end(), [](const QString& s) { return s.contains(kNumberSlip); });
+    const bool toldSaved =
+        std::any_of(said.begin(), said.end(), [](const QString& s) { return s.contains(QStringLiteral("成功")); });
+    const bool misread = values.contains(QStringLiteral("127")) || values.contains(QStringLiteral("12.7"));
+    if (values.contains(kNumberSlip) && !misread) {
+        o.verdict = QStringLiteral("stored as typed");
+        o.sound = true;
+    } else if (values.contains(kNumberSlip)) {
+        o.verdict = QStringLiteral("FAULT: stored as typed, and read otherwise too");
+    } else if (stored.isEmpty() && names && !toldSaved) {
+        o.verdict = QStringLiteral("refused");
+        o.sound = true;
+    } else if (stored.isEmpty() && !said.isEmpty() && !toldSaved) {
+        o.verdict = QStringLiteral("refused (the message does not name it)");
+        o.sound = true;
+    } else if (stored.isEmpty() && said.isEmpty() && shown == kNumberSlip) {
+        o.verdict = QStringLiteral("kept as typed");
+        o.sound = true;
+    } else if (stored.isEmpty() && before == kNumberSlip &&
+               std::all_of(said.begin(), said.end(), [](const QString& s) { return s.contains(QStringLiteral("成功")); })) {
+        o.verdict = QStringLiteral("stored as typed (held it already)");
+        o.sound = true;
+    } else if (!stored.isEmpty()) {
+        o.verdict = QStringLiteral("FAULT: stored, but not as typed");
+    } else if (toldSaved) {
+        o.verdict = QStringLiteral("FAULT: told as saved without what was typed");
+    } else {
+        o.verdict = QStringLiteral("FAULT: lost without a word (the place shows \"") + shown + QStringLiteral("\")");
+    }
+    return o;
+}
+
+QStringList saidSince(const ScriptedResponder& r, qsizetype from) {
+    QStringList out;
+    for (qsizetype i = from; i < r.messages.size(); ++i)
+        out << r.messages[i].text;
+    return out;
+}
+
+// Lets what a place has still to say (once the click's button is up) be said.
+void settle() {
+    for (int i = 0; i < 2; ++i)
+        QTest::qWait(5);
+}
+
+}  // namespace
+
+QList<PlaceOutcome> walkWindow(const WindowWalk& walk, StoredValues& stored, ScriptedResponder& responder) {
+    QList<PlaceOutcome> out;
+    qsizetype next = 0, total = -1;
+    for (int opened = 0; (total < 0 || next < total) && opened < 1000; ++opened) {
+        bool reached = false;
+        walk.open([&](QWidget* w) {
+            reached = true;
+            w->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w)) << walk.window.toStdString();
+            if (walk.prepare)
+                walk.prepare(w, TypingPlace{});
+            const QList<TypingPlace> places = typingPlaces(w, walk.rowsAlike);
+            if (total < 0)
+                total = places.size();
+            total = std::min(total, places.size());
+            while (next < total && w->isVisible()) {
+                const TypingPlace& p = places[next++];
+                if (std::any_of(walk.skip.begin(), walk.skip.end(),
+                                [&](const QString& s) { return p.where.startsWith(s); }))
+                    continue;
+                if (walk.prepare)
+                    walk.prepare(w, p);
+                settle();
+                stored.takeNew();
+                const qsizetype from = responder.messages.size();
+                const QString before = p.shown();
+                p.type(kNumberSlip);
+                walk.submit(w, p);
+                settle();
+                const QString shown = w->isVisible() ? p.shown() : QString();
+                out << judge(walk.window, p.where, saidSince(responder, from), stored.takeNew(), before, shown);
+            }
+        });
+        if (!reached) {
+            ADD_FAILURE() << walk.window.toStdString() << " did not open";
+            break;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+struct PageField {
+    QString name;
+    QString id;
+    QString button;  // the id of its form's submit button
+};
+
+// A form as the walk tells forms apart: its page's title and its fields by
+// name. The same form of another record reads its fields by the same code,
+// and is left out.
+QString formSignature(const platform::PageSnapshot& page, int form) {
+    QStringList parts{page.title};
+    for (int i : page.formElements(form)) {
+        const platform::PageElement& e = page.elements[i];
+        parts << e.tagName + QLatin1Char(':') + e.name;
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+QList<PageField> pageFields(const platform::PageSnapshot& page, QSet<QString>* walked) {
+    QSet<QString> here;
+    QList<PageField> out;
+    for (const platform::PageElement& e : page.elements) {
+        const bool text = (e.tagName == QLatin1String("INPUT") &&
+                           (e.type == QLatin1String("text") || e.type == QLatin1String("password"))) ||
+                          e.tagName == QLatin1String("TEXTAREA");
+        if (!text || !e.inBody || e.formIndex < 0 || e.hasAttribute(QStringLiteral("disabled")) ||
+            e.hasAttribute(QStringLiteral("readonly")))
+            continue;
+        if (walked) {
+            const QString signature = formSignature(page, e.formIndex);
+            if (walked->contains(signature) && !here.contains(signature))
+                continue;
+            here.insert(signature);
+        }
+        PageField f{e.name, e.id, {}};
+        for (int i : page.formElements(e.formIndex)) {
+            const platform::PageElement& b = page.elements[i];
+            if (b.tagName == QLatin1String("INPUT") &&
+                (b.type == QLatin1String("button") || b.type == QLatin1String("submit")) && !b.id.isEmpty() &&
+                !b.id.startsWith(QLatin1String("NOACTION"))) {
+                f.button = b.id;
+                break;
+            }
+        }
+        if (!f.button.isEmpty() && !(f.name.isEmpty() && f.id.isEmpty()))
+            out << f;
+    }
+    if (walked)
+        *walked += here;
+    return out;
+}
+
+QString literal(const QString& text) {
+    QString out = QStringLiteral("'");
+    for (const QChar c : text) {
+        if (c == u'\'' || c == u'\\')
+            out += u'\\';
+        out += c;
+    }
+    return out + u'\'';
+}
+
+// The field's element in the page's script.
+QString elementOf(const PageField& f) {
+    return f.id.isEmpty() ? QStringLiteral("document.getElementsByName(%1)[0]").arg(literal(f.name))
+                          : QStringLiteral("document.getElementById(%1)").arg(literal(f.id));
+}
+
+QString fieldValue(platform::Browser& browser, const PageField& f) {
+    return runInPage(browser, QStringLiteral("(function () { var e = %1; return e ? e.value : ''; })()")
+                                  .arg(elementOf(f)))
+        .toString();
+}
+
+// A click on the field where it is drawn, then the keys, through the window;
+// the field's text selected first so that the keys replace it.
+void typeIntoField(platform::Browser& browser, const PageField& f, const QString& text) {
+    const QVariantList rect =
+        runInPage(browser, QStringLiteral("(function () { var e = %1; if (!e) return []; e.scrollIntoView();"
+                                          " var r = e.getBoundingClientRect();"
+                                          " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                               .arg(elementOf(f)))
+            .toList();
+    QWidget* view = browser.view();
+    if (rect.size() == 2) {
+        const QPoint at(int(rect[0].toDouble()), int(rect[1].toDouble()));
+        QTest::mouseClick(windowOf(view), Qt::LeftButton, Qt::NoModifier, view->mapTo(view->window(), at));
+        waitUntil([&] { return runInPage(browser, QStringLiteral("document.activeElement == %1").arg(elementOf(f))).toBool(); },
+                  2000);
+        runInPage(browser, QStringLiteral("(function () { var e = %1; if (e && e.select) e.select(); })()")
+                               .arg(elementOf(f)));
+        typeKeys(view, text);
+        waitUntil([&] { return fieldValue(browser, f) == text; }, 2000);
+    }
+}
+
+}  // namespace
+
+QList<PlaceOutcome> walkPageForms(const PageWalk& walk, StoredValues& stored, ScriptedResponder& responder) {
+    QList<PlaceOutcome> out;
+    walk.show();
+    const QList<PageField> fields = pageFields(walk.browser->snapshot(), walk.walked);
+    for (const PageField& f : fields) {
+        walk.show();
+        settle();
+        stored.takeNew();
+        const qsizetype from = responder.messages.size();
+        const QString where = walk.page + QStringLiteral(" field ") + (f.name.isEmpty() ? f.id : f.name);
+        if (walk.prepare)
+            walk.prepare(f.name);
+        const QString before = fieldValue(*walk.browser, f);
+        typeIntoField(*walk.browser, f, kNumberSlip);
+        if (fieldValue(*walk.browser, f) != kNumberSlip) {
+            out << PlaceOutcome{walk.window, where, QStringLiteral("FAULT: the keys did not reach the field"), false,
+                                {}, {}};
+            continue;
+        }
+        walk.click(f.button);
+        settle();
+        out << judge(walk.window, where, saidSince(responder, from), stored.takeNew(), before,
+                     fieldValue(*walk.browser, f));
+    }
+    return out;
+}
+
+QStringList unsound(const QList<PlaceOutcome>& outcomes) {
+    QStringList out;
+    for (const PlaceOutcome& o : outcomes)
+        if (!o.sound)
+            out << o.line();
+    return out;
+}
+
+}  // namespace testsupport

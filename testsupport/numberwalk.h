@@ -1,0 +1,120 @@
+#pragma once
+#include "testsupport/storedvalues.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+class Browser;
+}
+
+namespace testsupport {
+
+class ScriptedResponder;
+
+// A walk through every place of a program where a person types, to find the
+// places that take a number and see that each reads it by the one rule. It
+// knows no number place beforehand: it types a nurse's slip, "12,7" (a comma
+// for the point), into every place it finds by walking the window's widgets,
+// the cells of its grids and the fields of its page forms, through the
+// window as a person types, asks for the save (or search) straight from it,
+// and judges what was said and what was stored:
+//   - refused: a message says so and nothing is stored, nor said saved (the
+//     message names "12,7", or the verdict says it does not);
+//   - stored as typed: a table column or file now holds exactly "12,7" (a
+//     text place);
+//   - kept as typed: nothing is said nor stored and the place still shows
+//     "12,7" (a search box); or it held "12,7" before and a save said saved
+//     stores it again;
+// anything else (127, 12.7, 12 or 0 stored, "12,7" lost without a word, a
+// save told as done without it) is a fault of the place. So a window added
+// later, or a place missed, is found by the same walk.
+inline const QString kNumberSlip = QStringLiteral("12,7");
+
+// One place where a person types.
+struct TypingPlace {
+    QString where;                                // "gridSZFY(1,2) 身高 测量数据", "txtFHeight 父亲身高"
+    QWidget* widget = nullptr;                    // the box, or the grid of the cell
+    std::function<void(const QString&)> type;     // types the text there through the window, the place left open
+    std::function<QString()> shown;               // what the place shows now
+};
+
+// The places of a shown window, in the order of its widgets: every text cell
+// of every grid shown (a data cell that is editable and shown, of text or of
+// a list that takes typing), every line edit, spin box and text box that is
+// shown, enabled and writable (an editable combo's text too); not a grid's
+// cell editor, not the text of a date picker, not a place of another window.
+// With rowsAlike, the first data row of each grid column only.
+QList<TypingPlace> typingPlaces(QWidget* window, bool rowsAlike = false);
+
+// What the walk made of one place.
+struct PlaceOutcome {
+    QString window;
+    QString place;
+    QString verdict;     // "refused", "stored as typed", "kept as typed", or what went wrong
+    bool sound = false;  // one of the three
+    QStringList said;    // the messages of the place, in order
+    QStringList stored;  // what it stored ("vanto.table.column: value")
+    // A line for a report: window, place, verdict and what was said or stored.
+    QString line() const;
+};
+
+// How the walk drives one window.
+struct WindowWalk {
+    QString window;  // its name in the outcomes
+    // Shows the window and calls inWindow with it while it is open (for a
+    // modal window: through the responder's handler); the walk types into
+    // its places there. Called again when a submit closed the window.
+    std::function<void(const std::function<void(QWidget*)>& inWindow)> open;
+    // Before each place (and once the window has opened, before its places
+    // are looked for, with an empty place), in the open window: what makes a
+    // save of it possible (a child picked, the fields a save requires).
+    std::function<void(QWidget*, const TypingPlace& place)> prepare;
+    // The save or search asked for straight from the place, as staff ask for
+    // it: a click on its button through the window.
+    std::function<void(QWidget*, const TypingPlace& place)> submit;
+    // Places left out, by the start of their where.
+    QStringList skip;
+    // The rows of the window's grids are records of one kind (a list
+    // editor's): the first row of each column is walked.
+    bool rowsAlike = false;
+};
+
+// Walks every place of the window: prepare, the slip typed, submit, and the
+// judgement from what the responder was told and what stored now holds.
+QList<PlaceOutcome> walkWindow(const WindowWalk& walk, StoredValues& stored, ScriptedResponder& responder);
+
+// How the walk reaches the pages of a page window and their forms.
+struct PageWalk {
+    QString window;  // the page window's name in the outcomes
+    QString page;    // the page's name in the outcomes ("small item 13")
+    platform::Browser* browser = nullptr;
+    // Shows the page afresh and waits until it is loaded and bound.
+    std::function<void()> show;
+    // Clicks an element of the page as staff do and waits until what it asked
+    // for has been done (the next page shown, a message said).
+    std::function<void(const QString& elementId)> click;
+    // Before a field is walked (its name), on the page shown afresh: what
+    // makes the form's submit possible (the other fields it requires).
+    std::function<void(const QString& fieldName)> prepare;
+    // The forms walked already, by their page's title and their fields'
+    // names: the same form again (another way to it, another record's) reads
+    // its fields by the same code, and is left out.
+    QSet<QString>* walked = nullptr;
+};
+
+// Every field of the page's forms where a person types (a text input, a text
+// area), each typed into with the slip as a user types it, and its form's
+// submit button clicked; judged as walkWindow judges.
+QList<PlaceOutcome> walkPageForms(const PageWalk& walk, StoredValues& stored, ScriptedResponder& responder);
+
+// The outcomes that are not sound, one line each; empty when all are.
+QStringList unsound(const QList<PlaceOutcome>& outcomes);
+
+}  // namespace testsupport
