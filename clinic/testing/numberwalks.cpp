@@ -69,9 +69,13 @@ QString classOf(const QWidget* w) {
 
 // A card number that a walk stored as typed is the slip: the next place that
 // stores a card number would be refused as taken.
+// On a connection of the test's own: the program's takes a child's records
+// only through a change of them.
 void giveUpWalkedCard() {
-    state().dbConnection.execute(
-        QStringLiteral("UPDATE childsjtab SET sNo = CONCAT('given-up-', id) WHERE sNo = ?"), {testsupport::kNumberSlip});
+    platform::Connection own;
+    own.open(state().dbConnection.connectionString());
+    own.execute(QStringLiteral("UPDATE childsjtab SET sNo = CONCAT('given-up-', id) WHERE sNo = ?"),
+                {testsupport::kNumberSlip});
 }
 
 // The check-up keeps a row's advice only with a value of the row: the row of
