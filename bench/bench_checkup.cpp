@@ -6,6 +6,7 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/checkup/checkupsave.h"
 #include "clinic/core/state.h"
+#include "common/childrecords.h"
 #include "platform/db/recordset.h"
 #include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"
@@ -105,12 +106,18 @@ long long serverStatements() {
 void BM_SaveCheckUp(benchmark::State& state) {
     fill();
     const clinic::CheckupEntry e = entry();
+    // One window saving its check-up again and again: after its first save
+    // (untimed) it asks nothing.
+    testsupport::ScriptedResponder responder;
+    clinic::SeenRecords seen;
+    if (!clinic::saveCheckUp(e, seen, false))
+        state.SkipWithError("save failed");
     long long executed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const long long before = serverStatements();
         state.ResumeTiming();
-        if (!clinic::saveCheckUp(e, false))
+        if (!clinic::saveCheckUp(e, seen, false))
             state.SkipWithError("save failed");
         state.PauseTiming();
         executed = serverStatements() - before;
@@ -126,13 +133,14 @@ struct Step {
     Params params;
 };
 
-// The statements saveCheckUp runs for entry(), in its order: the register
-// row, the look-up of saves to put back, the save's lock and its journal
-// (the copies of the rows it replaces, its journal row), the delete, each
-// item's phrase look-up and row, the overall advice, the four rating
-// look-ups with their rows, the weight-for-height look-up of the verdict,
-// the flag row and the vaccination row, then the end of the journal (its
-// row, the copies, the lock).
+// The statements saveCheckUp runs for entry(), in its order: the child's
+// lock (its name, the lock), the look-up of changes to put back, the
+// register row, the versions of what the save replaces, the journal (the
+// copies of the rows it replaces, its journal row), the delete, each item's
+// phrase look-up and row, the overall advice, the four rating look-ups with
+// their rows, the weight-for-height look-up of the verdict, the flag row and
+// the vaccination row, the versions of what it stored, then the end of the
+// journal (its row, the copies, the lock).
 QList<Step> bareSteps() {
     const clinic::CheckupEntry e = entry();
     const QVariant d = e.checkDate, no = e.cardNo;
@@ -148,27 +156,40 @@ QList<Step> bareSteps() {
         return QStringLiteral("select %1 from HWDegreeTab where iSex=? and dAge=?").arg(cols.join(','));
     };
     const QVariant saveId = QStringLiteral("00000000-0000-0000-0000-000000000000");
-    const QVariant lock = QStringLiteral("vanto.checkupsave.00000000-0000-0000-0000-000000000000");
+    const QVariant lock = QStringLiteral("vanto.child.00000000000000000000000000000000");
+    const QString checkupVersion =
+        QStringLiteral("select concat(count(*),':',coalesce(max(id),0),':',coalesce(sum(id),0)) as sVersion from "
+                       "checkbodysjtab where sNo=? and dCheckTime=?");
+    const QString vaccinationVersion =
+        QStringLiteral("select concat(count(*),':',coalesce(max(id),0),':',md5(coalesce(group_concat(sValue order by id "
+                       "separator '|'),''))) as sVersion from jk_yfjz_tab where sNo=?");
     QList<Step> s;
-    s.append({true, QStringLiteral("select iSex,dBirthday from childsjtab where sNo=?"), {no}});
+    s.append({true, common::childLockNameStatement(), {no}});
+    s.append({true, QStringLiteral("select get_lock(?,?) as iLocked"), {lock, 5}});
     s.append({true,
-              QStringLiteral("select sSaveId,1 as iJournal,sNo,dCheckTime,dOldCheckTime from checkbodysjsavetab "
-                             "union all select distinct sSaveId,0,null,null,null from checkbodysjundotab union all "
-                             "select distinct sSaveId,0,null,null,null from jk_yfjz_undotab"),
+              QStringLiteral("select sSaveId,sNo,sNewNo,dCheckTime,dOldCheckTime,iWhole,sAddedPhoto from "
+                             "checkbodysjsavetab"),
               {}});
-    s.append({true, QStringLiteral("select get_lock(?,0) as iLocked"), {lock}});
+    s.append({true,
+              QStringLiteral("select distinct sSaveId,sNo from checkbodysjundotab union select distinct sSaveId,sNo from "
+                             "jk_yfjz_undotab union select distinct sSaveId,sNo from childsjundotab"),
+              {}});
+    s.append({true, QStringLiteral("select iSex,dBirthday from childsjtab where sNo=?"), {no}});
+    s.append({true, checkupVersion, {no, d}});
+    s.append({true, vaccinationVersion, {no}});
     s.append({false,
               QStringLiteral("insert into checkbodysjundotab (sSaveId,id,dCheckTime,sNo,iSmallItemID,sValue,iCure,"
                              "iCheck,sJianKangJianYi) select ?,id,dCheckTime,sNo,iSmallItemID,sValue,iCure,iCheck,"
-                             "sJianKangJianYi from checkbodysjtab where dCheckTime=? and sNo=?"),
-              {saveId, d, no}});
+                             "sJianKangJianYi from checkbodysjtab where sNo=? and dCheckTime<=>?"),
+              {saveId, no, d}});
     s.append({false,
               QStringLiteral("insert into jk_yfjz_undotab (sSaveId,id,sNo,sValue) select ?,id,sNo,sValue from "
                              "jk_yfjz_tab where sNo=?"),
               {saveId, no}});
     s.append({false,
-              QStringLiteral("insert into checkbodysjsavetab (sSaveId,sNo,dCheckTime,dOldCheckTime) values (?,?,?,?)"),
-              {saveId, no, d, QVariant()}});
+              QStringLiteral("insert into checkbodysjsavetab (sSaveId,sNo,sNewNo,dCheckTime,dOldCheckTime,iWhole,"
+                             "sAddedPhoto) values (?,?,?,?,?,?,?)"),
+              {saveId, no, QVariant(), d, QVariant(), 0, QString()}});
     s.append({false, QStringLiteral("delete from checkbodysjtab where dCheckTime=? and sNo=?"), {d, no}});
     for (int i = 0; i < e.rows.size(); ++i) {
         const clinic::CheckupItemRow& r = e.rows[i];
@@ -201,9 +222,12 @@ QList<Step> bareSteps() {
               {d, no, 5}});
     s.append({true, QStringLiteral("select id from jk_yfjz_tab where sNo=?"), {no}});
     s.append({false, QStringLiteral("update jk_yfjz_tab set sValue=? where sNo=?"), {QStringLiteral("1,2,3"), no}});
+    s.append({true, checkupVersion, {no, d}});
+    s.append({true, vaccinationVersion, {no}});
     s.append({false, QStringLiteral("delete from checkbodysjsavetab where sSaveId=?"), {saveId}});
     s.append({false, QStringLiteral("delete from checkbodysjundotab where sSaveId=?"), {saveId}});
     s.append({false, QStringLiteral("delete from jk_yfjz_undotab where sSaveId=?"), {saveId}});
+    s.append({false, QStringLiteral("delete from childsjundotab where sSaveId=?"), {saveId}});
     s.append({true, QStringLiteral("select release_lock(?) as iReleased"), {lock}});
     return s;
 }
@@ -212,6 +236,9 @@ void BM_BareStatements(benchmark::State& state) {
     fill();
     auto& c = clinic::state().dbConnection;
     const QList<Step> steps = bareSteps();
+    // The bare statements are the save's own, run without it: the connection
+    // takes them as it takes those of a change of a child's records.
+    ++clinic::state().childRecordWriters;
     long long executed = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -230,6 +257,7 @@ void BM_BareStatements(benchmark::State& state) {
         executed = serverStatements() - before;
         state.ResumeTiming();
     }
+    --clinic::state().childRecordWriters;
     state.counters["statements"] = static_cast<double>(executed);
 }
 

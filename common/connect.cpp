@@ -56,13 +56,14 @@ QString connectionString(const QString& dbName) {
     return s;
 }
 
-void connectDatabase(const QString& dbName) {
+std::optional<AppError> connectDatabase(const QString& dbName) {
     DbState& db = dbState();
     try {
         db.dbConnection.close();
         db.dbConnection.open(connectionString(dbName));
         db.currentDbName = dbName;
         db.serverDbName = isVanto(dbName) ? vantoServerName() : dbName;
+        return std::nullopt;
     } catch (const AppError& e) {
         if (platform::isDriverMissing(e) || e.description().contains(QStringLiteral("未发现数据源"))) {
             platform::ui::message(QStringLiteral(
@@ -74,7 +75,7 @@ void connectDatabase(const QString& dbName) {
         if (e.description().contains(QLatin1String("Access denied for user"), Qt::CaseInsensitive))
             platform::ui::message(QStringLiteral("没有权限访问指定数据库，请确认是否导入了指定数据库！"));
         closeDatabase();
-        return;
+        return e;
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
+#include "platform/base/apperror.h"
+
 #include <QString>
+#include <optional>
 
 namespace platform {
 class Connection;
@@ -21,7 +24,11 @@ QString connectionString(const QString& dbName);
 // shows its message; after any failure the connection is closed, so that the
 // caller's next statement fails. It changes no table: which program brings
 // the tables up to date, and when, is that program's start-up's to say.
-void connectDatabase(const QString& dbName);
+// Returns the failure (the driver's or the server's words), nothing when the
+// connection is open on dbName: a start-up goes on without reading it, as its
+// next statement fails; a caller that must not go on (a switch of database)
+// stops on it and tells it.
+std::optional<platform::AppError> connectDatabase(const QString& dbName);
 
 // Closes dbState().dbConnection; never fails, also when it is not open.
 void closeDatabase();

@@ -1,5 +1,6 @@
 #include "common/dbstate.h"
 
+#include "common/childrecords.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 
@@ -7,6 +8,16 @@ namespace common {
 
 namespace {
 DbState* g_state = nullptr;
+}
+
+DbState::DbState() {
+    // A writer of a child's records that went around the guard would be
+    // undone, or mixed with another program's change, without a word.
+    dbConnection.setStatementCheck([this](const QString& sql) {
+        if (childRecordWriters == 0 && writesChildRecords(sql))
+            throw platform::AppError(platform::errDatabase, QStringLiteral("ChildChange"),
+                                     QStringLiteral("儿童的档案、体检和预防接种记录只能在保存的保护下修改，这条语句没有执行。"));
+    });
 }
 
 void setDbState(DbState* state) { g_state = state; }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace common {
 
 // The database part of a program's state: the one connection, the three
@@ -19,6 +21,24 @@ struct DbState {
     // The name of the connected database on the server; the same as
     // currentDbName unless the settings point "vanto" at another database.
     QString serverDbName;
+
+    // The statements that may write a child's records (childrecords.h): a
+    // change that has written its journal row, or the putting back of one.
+    // dbConnection refuses such a statement while this is 0.
+    int childRecordWriters = 0;
+    // Called with each statement of a change of a child's records, or of the
+    // putting back of one, before it runs: tests stop the server or the
+    // program there. The programs never set it.
+    std::function<void(const QString& sql)> childChangeHook;
+    // How long a change waits for another program's change of the same
+    // child to end before it gives up: a save takes some milliseconds; a
+    // program that hangs holds its lock until the server lets its connection
+    // go.
+    int childLockWaitSeconds = 5;
+
+    DbState();
+    DbState(const DbState&) = delete;
+    DbState& operator=(const DbState&) = delete;
 
     void closeRecordsets() noexcept {
         dbRecordset.close();

@@ -83,7 +83,6 @@ frmCam::frmCam(QWidget* parent) : QDialog(parent) {
     cmdCancel = new QPushButton(QStringLiteral("关闭"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(px(1200), px(120), px(855), px(375));
-    cmdCancel->setAutoDefault(false);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
     PicCapture = new QWidget(this);

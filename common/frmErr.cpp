@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace common {
 
@@ -43,20 +44,25 @@ frmErr::frmErr(QWidget* parent, Repair repair) : QDialog(parent) {
         cmdDBR->setObjectName(QStringLiteral("cmdDBR"));
         // 255 twips are a pixel or two short of a line of the forms' font.
         cmdDBR->setGeometry(px(1920), px(0), px(1575), px(300));
-        cmdDBR->setAutoDefault(false);
         connect(cmdDBR, &QPushButton::clicked, this, [this] { cmdDBR_Click(); });
-        // The button stands in a gap of blanks after "请先": 18 of them, or as
-        // many as the font needs to leave room for the button.
+        // The button stands in the gap of 18 blanks after "请先". A blank of
+        // the forms' font is narrower than the design's, so the blanks are
+        // spaced out until the gap takes the button: the note keeps its 18
+        // blanks (what a user reads out or copies), only they are drawn wider.
         const QString lead = QStringLiteral("发生一个小错误，请先");
-        const QFontMetrics fm(Label1->font());
-        QString gap(18, QLatin1Char(' '));
-        while (fm.horizontalAdvance(gap) < cmdDBR->width() + 4)
-            gap += QLatin1Char(' ');
-        Label1->setText(lead + gap +
-                        QStringLiteral("，如果还是出现同样问题，请把下面的错误信息以及数据库（在服务器端--数据库设置，点第二个导出的文件）发给我们，我们将帮您排除，我们的电子邮件：") +
-                        mail);
-        cmdDBR->move(Label1->x() + fm.horizontalAdvance(lead) + (fm.horizontalAdvance(gap) - cmdDBR->width()) / 2,
-                     cmdDBR->y());
+        const int blanks = 18;
+        const QFontMetricsF fm(Label1->font());
+        const qreal blank = fm.horizontalAdvance(QLatin1Char(' '));
+        const qreal spacing = std::max<qreal>(0, std::ceil((cmdDBR->width() + 4 - blanks * blank) / blanks));
+        Label1->setTextFormat(Qt::RichText);
+        Label1->setText(lead.toHtmlEscaped() +
+                        QStringLiteral("<span style=\"white-space:pre; letter-spacing:%1px\">").arg(spacing) +
+                        QString(blanks, QLatin1Char(' ')) + QStringLiteral("</span>") +
+                        (QStringLiteral("，如果还是出现同样问题，请把下面的错误信息以及数据库（在服务器端--数据库设置，点第二个导出的文件）发给我们，我们将帮您排除，我们的电子邮件：") +
+                         mail)
+                            .toHtmlEscaped());
+        const qreal gap = blanks * (blank + spacing);
+        cmdDBR->move(Label1->x() + qRound(fm.horizontalAdvance(lead) + (gap - cmdDBR->width()) / 2), cmdDBR->y());
     } else {
         Label1->setGeometry(px(120), px(120), px(5775), px(735));
         Label1->setText(
@@ -100,6 +106,7 @@ void frmErr::setReport(const QString& text) {
 }
 
 void frmErr::setNote(const QString& text) {
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setText(text);
     layOutNote();
 }

@@ -54,8 +54,6 @@ frmSelUser::frmSelUser(ChildPickerOpener* opener, QWidget* parent) : QDialog(par
     const bool registers = opener_ && opener_->offersRegistration();
     cmdAdd->setVisible(registers);
     cmdSKOldNo->setVisible(!opener_ || opener_->offersCardReader());
-    for (auto* b : {cmdSearch, cmdOK, cmdClear, cmdCancel, cmdAdd})
-        b->setAutoDefault(false);
     gridChild = new platform::Grid(this);
     gridChild->setFixedSize(561, 265);
 

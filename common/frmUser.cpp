@@ -1,5 +1,7 @@
 #include "common/frmUser.h"
 
+#include "common/childrecords.h"
+
 #include "common/dbstate.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
@@ -255,8 +257,6 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
     connect(cmdClearPhoto, &QPushButton::clicked, this, [this] { cmdClearPhoto_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    cmdOK->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
 
     for (const TextField& f : kTextFields)
         limitToColumn(this->*f.field, kRegister, QLatin1String(f.column));
@@ -426,6 +426,15 @@ void frmUser::save() {
     const QDate birthday = dtBirthday->date();
     const int sex = cmbSex->currentText() == QStringLiteral("男") ? 1 : 0;
 
+    // The number's lock is held from the look-ups to the insert: no other
+    // registration of the number runs in between, and a change of its
+    // records cut short before is put back first (it would take the new
+    // child's row away later).
+    ChildChange change(no);
+    if (!change.held()) {
+        platform::ui::message(QStringLiteral("此编(卡)号的记录正在别处修改，还没有完成，这次没有保存。请稍后再试。"));
+        return;
+    }
     st.lastSql = QStringLiteral("SELECT sName, dBirthday FROM childsjtab WHERE sNo = ?");
     st.dbRecordset.open(st.lastSql, st.dbConnection, {no});
     if (!st.dbRecordset.eof()) {
@@ -492,10 +501,13 @@ void frmUser::save() {
                        created};
     p << familyAndListValues();
     try {
-        st.dbConnection.execute(sql, p);
-    } catch (...) {
-        // No row refers to the copy: leave no stray file behind.
-        if (!copied.isEmpty())
+        // A new photo is named by the change: put back, the change takes
+        // it away with the row.
+        change.apply(ChangeScope{ChangeScope::Kind::WholeChild, no, {}, {}, {}, photoName},
+                     [&] { runChangeStatement(sql, p); });
+    } catch (const platform::AppError&) {
+        // The copy goes only when it is known that no row names it.
+        if (!copied.isEmpty() && change.outcome() == ChildChange::Outcome::Untouched)
             QFile::remove(copied);
         throw;
     }

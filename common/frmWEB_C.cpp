@@ -36,12 +36,10 @@ frmWEB_C::frmWEB_C(const Kind& kind, QWidget* parent) : QDialog(parent), kind_(k
     cmdPrint = new QPushButton(QStringLiteral("打  印"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     place(cmdPrint, 240, 0, 1095, 375);
-    cmdPrint->setAutoDefault(false);
 
     cmdExcel = new QPushButton(QStringLiteral("导为Excel"), this);
     cmdExcel->setObjectName(QStringLiteral("cmdExcel"));
     place(cmdExcel, 1560, 0, 1095, 375);
-    cmdExcel->setAutoDefault(false);
     cmdExcel->setVisible(kind.showExcel);
 
     labInfo = new QLabel(QStringLiteral("如何去掉页脚和页眉？"), this);

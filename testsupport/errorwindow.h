@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QString>
+#include <QTextDocument>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,15 @@ struct ErrorWindowSeen {
     bool repairOffered = true;
 };
 
+// What a label reads on screen: a rich text's characters, its markup left out.
+inline QString labelReads(const QLabel* l) {
+    if (l->textFormat() == Qt::PlainText || (l->textFormat() == Qt::AutoText && !Qt::mightBeRichText(l->text())))
+        return l->text();
+    QTextDocument doc;
+    doc.setHtml(l->text());
+    return doc.toPlainText();
+}
+
 // The next modal window is expected to be the error window: what it shows
 // goes into seen (which must outlive it), and it is closed.
 inline void onErrorWindow(ScriptedResponder& r, ErrorWindowSeen& seen,
@@ -26,7 +36,7 @@ inline void onErrorWindow(ScriptedResponder& r, ErrorWindowSeen& seen,
         auto* w = qobject_cast<common::frmErr*>(d);
         ASSERT_TRUE(w);
         seen.report = w->reportText;
-        seen.note = w->Label1->text();
+        seen.note = labelReads(w->Label1);
         seen.repairOffered = w->cmdDBR != nullptr;
         if (alsoCheck)
             alsoCheck(w);

@@ -1,5 +1,8 @@
 #include "testsupport/gridkeys.h"
 
+#include <QLineEdit>
+#include <QSignalSpy>
+
 #include "platform/grid/grid.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +176,27 @@ void releaseTestMouse() {
         return;
     QWidget w;
     QTest::mouseRelease(&w, Qt::LeftButton);
+}
+
+void expectCellEntries(platform::Grid& grid, int c, const QList<CellEntryCase>& cases,
+                       const std::function<QStringList()>& told) {
+    for (const CellEntryCase& k : cases) {
+        SCOPED_TRACE(k.typed);
+        told();
+        grid.setCellText(1, c, QStringLiteral("5"));
+        grid.setCurrentCell(1, c);
+        QSignalSpy changed(&grid, &platform::Grid::cellChanged);
+        typeOnCell(grid, QString::fromUtf8(k.typed));
+        auto* e = qobject_cast<QLineEdit*>(grid.editor());
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->text(), QString::fromUtf8(k.shown));
+        pressEnter(grid);
+        EXPECT_EQ(grid.editor(), nullptr);
+        EXPECT_EQ(grid.cellText(1, c), QString::fromUtf8(k.cell));
+        EXPECT_EQ(changed.count(), k.told.isEmpty() ? 1 : 0);
+        EXPECT_EQ(told(), k.told.isEmpty() ? QStringList() : QStringList{k.told});
+        EXPECT_EQ(std::make_pair(grid.currentRow(), grid.currentCol()), std::make_pair(1, c));
+    }
 }
 
 QString notANumber(const QString& text) {

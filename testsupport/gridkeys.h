@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QtMessageHandler>
 
+#include <functional>
+
 class QObject;
 class QWidget;
 class QWindow;
@@ -31,6 +33,22 @@ void clickCell(platform::Grid& grid, int r, int c);
 // the application: a grid would hold its messages back as for a button held.
 // Releases it.
 void releaseTestMouse();
+
+// One entry of a table of cases: typed by keys into a cell that held "5",
+// ended with Enter. Its editor shows `shown` while it is typed, the cell
+// holds `cell` afterwards (the "5" when refused), the user is told `told`
+// (nothing when taken), cellChanged rose for a taken entry only, and the
+// cell stays current to be typed again.
+struct CellEntryCase {
+    const char* typed;
+    const char* shown;
+    const char* cell;
+    QString told;
+};
+// Each case in cell (1, c); told gives what the user was told since it was
+// last asked.
+void expectCellEntries(platform::Grid& grid, int c, const QList<CellEntryCase>& cases,
+                       const std::function<QStringList()>& told);
 
 // What a number cell says of an entry it refused.
 QString notANumber(const QString& text);

@@ -22,6 +22,8 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QtMath>
 #include <QTableWidget>
@@ -161,21 +163,13 @@ QRect groupBoxTitle(const QGroupBox* g) {
     return alignedIn(g, Qt::AlignCenter, QSize(qCeil(fm.horizontalAdvance(g->title())), qFloor(fm.height())), box);
 }
 
-// Where a label draws its text, in its own coordinates: for plain text the
-// runs of characters between blanks line by line, so that a control set
-// into a gap of blanks leaves the text whole.
-QList<QRect> labelRuns(const QLabel* l) {
-    const auto [need, box] = labelNeed(l);
-    const QRect block = alignedIn(l, l->alignment(), need, box);
-    if (isRich(l))
-        return {block};
-    const QString text = shownText(l);
-    const auto layout = laidOut(text, l->font(), l->wordWrap() ? std::optional<int>(box.width()) : std::nullopt);
-    const Qt::Alignment h = QStyle::visualAlignment(l->layoutDirection(), l->alignment()) & Qt::AlignHorizontal_Mask;
-    QList<QRect> runs;
-    for (int n = 0; n < layout->lineCount(); ++n) {
-        const QTextLine line = layout->lineAt(n);
-        const qreal spare = block.width() - line.naturalTextWidth();
+// The runs of characters between blanks of the lines of a laid-out text,
+// moved by at.
+void addRuns(const QTextLayout& layout, const QString& text, const QPointF& at, qreal width, Qt::Alignment h,
+             QList<QRect>& runs) {
+    for (int n = 0; n < layout.lineCount(); ++n) {
+        const QTextLine line = layout.lineAt(n);
+        const qreal spare = width - line.naturalTextWidth();
         const qreal shift = h & Qt::AlignHCenter ? spare / 2 : h & Qt::AlignRight ? spare : 0;
         const int end = line.textStart() + line.textLength();
         for (int i = line.textStart(); i < end;) {
@@ -189,10 +183,39 @@ QList<QRect> labelRuns(const QLabel* l) {
             const qreal x = line.cursorToX(i), right = line.cursorToX(j);
             runs << QRect(QPoint(qFloor(x + shift), qFloor(line.y())),
                           QPoint(qCeil(right + shift) - 1, qFloor(line.y() + line.ascent() + line.descent()) - 1))
-                        .translated(block.topLeft());
+                        .translated(at.toPoint());
             i = j;
         }
     }
+}
+
+// Where a label draws its text, in its own coordinates: the runs of
+// characters between blanks line by line, so that a control set into a gap
+// of blanks leaves the text whole. A rich text is laid out as the label lays
+// out its document (no margin, its font, wrapped at the label's width).
+QList<QRect> labelRuns(const QLabel* l) {
+    const auto [need, box] = labelNeed(l);
+    const QRect block = alignedIn(l, l->alignment(), need, box);
+    const Qt::Alignment h = QStyle::visualAlignment(l->layoutDirection(), l->alignment()) & Qt::AlignHorizontal_Mask;
+    QList<QRect> runs;
+    if (isRich(l)) {
+        QTextDocument doc;
+        doc.setDefaultFont(l->font());
+        doc.setDocumentMargin(0);
+        QTextOption option;
+        option.setAlignment(h);
+        option.setWrapMode(l->wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+        doc.setDefaultTextOption(option);
+        doc.setHtml(l->text());
+        doc.setTextWidth(l->wordWrap() ? block.width() : -1);
+        doc.size();  // lays it out
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            addRuns(*b.layout(), b.text(), block.topLeft() + b.layout()->position(), 0, {}, runs);
+        return runs;
+    }
+    const QString text = shownText(l);
+    const auto layout = laidOut(text, l->font(), l->wordWrap() ? std::optional<int>(box.width()) : std::nullopt);
+    addRuns(*layout, text, block.topLeft(), block.width(), h, runs);
     return runs;
 }
 

@@ -30,25 +30,7 @@ using browsertest::waitUntil;
 
 namespace {
 
-QWindow* windowOf(QWidget* w) {
-    QWidget* top = w->window();
-    if (!top->windowHandle())
-        top->winId();
-    return top->windowHandle();
-}
-
-// Keys as the keyboard sends them to the window, which hands each to its
-// focus; a character beyond ASCII as the text of a key.
-void typeKeys(QWidget* w, const QString& text) {
-    QWindow* window = windowOf(w);
-    for (const QChar ch : text) {
-        if (ch.unicode() < 128)
-            QTest::keyClick(window, ch.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch),
-                                Qt::NoModifier);
-    }
-}
+void typeKeys(QWidget* w, const QString& text) { typeToWindow(w, text); }
 
 void selectAll(QWidget* w) { QTest::keyClick(windowOf(w), Qt::Key_A, Qt::ControlModifier); }
 
@@ -102,6 +84,18 @@ TypingPlace cellPlace(platform::Grid* g, int r, int c) {
             [g, r, c] { return g->cellText(r, c); }};
 }
 
+// A box typed into as a person does: a click on it, its text selected, the
+// keys; named by named (an editable combo for its text).
+TypingPlace boxPlace(QWidget* named, QWidget* box, QWidget* top, std::function<QString()> shown) {
+    return {nameOf(named, top), named,
+            [box](const QString& text) {
+                clickOn(box);
+                selectAll(box);
+                typeKeys(box, text);
+            },
+            std::move(shown)};
+}
+
 bool takesTyping(const platform::Grid* g, int r, int c) {
     if (!g->isCellEditable(r, c) || g->isRowHidden(r) || g->columnWidth(c) <= 0)
         return false;
@@ -135,44 +129,16 @@ QList<TypingPlace> typingPlaces(QWidget* top, bool rowsAlike) {
             if (e->isReadOnly() || insideA<QAbstractSpinBox>(e))
                 continue;
             auto* combo = qobject_cast<QComboBox*>(e->parentWidget());
-            QWidget* named = combo ? static_cast<QWidget*>(combo) : e;
-            out << TypingPlace{nameOf(named, top), named,
-                               [e](const QString& text) {
-                                   clickOn(e);
-                                   selectAll(e);
-                                   typeKeys(e, text);
-                               },
-                               [e] { return e->text(); }};
+            out << boxPlace(combo ? static_cast<QWidget*>(combo) : e, e, top, [e] { return e->text(); });
         } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
-            if (s->isReadOnly() || qobject_cast<QDateTimeEdit*>(s))
-                continue;
-            out << TypingPlace{nameOf(s, top), s,
-                               [s](const QString& text) {
-                                   clickOn(s);
-                                   selectAll(s);
-                                   typeKeys(s, text);
-                               },
-                               [s] { return s->text(); }};
+            if (!s->isReadOnly() && !qobject_cast<QDateTimeEdit*>(s))
+                out << boxPlace(s, s, top, [s] { return s->text(); });
         } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-            if (p->isReadOnly())
-                continue;
-            out << TypingPlace{nameOf(p, top), p,
-                               [p](const QString& text) {
-                                   clickOn(p);
-                                   selectAll(p);
-                                   typeKeys(p, text);
-                               },
-                               [p] { return p->toPlainText(); }};
+            if (!p->isReadOnly())
+                out << boxPlace(p, p, top, [p] { return p->toPlainText(); });
         } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
-            if (t->isReadOnly())
-                continue;
-            out << TypingPlace{nameOf(t, top), t,
-                               [t](const QString& text) {
-                                   clickOn(t);
-                                   selectAll(t);
-                                   typeKeys(t, text);
-                               },
-                               [t] { return t->toPlainText(); }};
+            if (!t->isReadOnly())
+                out << boxPlace(t, t, top, [t] { return t->toPlainText(); });
         }
     }
     return out;

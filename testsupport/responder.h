@@ -38,6 +38,12 @@ public:
 
     QList<platform::ui::Message> messages;
     QStringList texts() const;
+    // The texts of the messages, which are then forgotten.
+    QStringList takeTexts() {
+        const QStringList t = texts();
+        messages.clear();
+        return t;
+    }
     QList<platform::ui::Icon> icons() const;
     // Every file dialog asked for, with its kind and initial name.
     QList<platform::ui::FileRequest> fileRequests;

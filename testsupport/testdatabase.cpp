@@ -60,7 +60,11 @@ void makeOlderLayout(platform::Connection& c) {
     c.execute(QStringLiteral("DROP TABLE jk_month_tj"));
     c.execute(QStringLiteral("ALTER TABLE foodtab_new DROP COLUMN iCY1, DROP COLUMN iUpdate"));
     c.execute(QStringLiteral("ALTER TABLE childsjtab MODIFY sName TEXT NULL"));
-    c.execute(QStringLiteral("DROP TABLE checkbodysjsavetab, checkbodysjundotab, jk_yfjz_undotab"));
+    // The check-up save's journal of an earlier release: no copies of the
+    // register, and no columns of a whole child's change.
+    c.execute(QStringLiteral("DROP TABLE checkbodysjundotab, jk_yfjz_undotab, childsjundotab"));
+    c.execute(QStringLiteral("ALTER TABLE checkbodysjsavetab DROP COLUMN sNewNo, DROP COLUMN iWhole, "
+                             "DROP COLUMN sAddedPhoto"));
 }
 
 QStringList databaseLayout(platform::Connection& c) {

@@ -30,10 +30,10 @@ private:
 void runSqlScript(platform::Connection& c, const QString& path);
 
 // Turns the database that c is on into one an older release made: the tables
-// jk_month_tj and those of the check-up save's journal (checkbodysjsavetab,
-// checkbodysjundotab, jk_yfjz_undotab) missing, foodtab_new without its later
-// columns iCY1 and iUpdate, and childsjtab's sName a TEXT where the schema
-// has VARCHAR(50).
+// jk_month_tj and the journal's copies (checkbodysjundotab, jk_yfjz_undotab,
+// childsjundotab) missing, the journal checkbodysjsavetab without its later
+// columns sNewNo, iWhole and sAddedPhoto, foodtab_new without iCY1 and
+// iUpdate, and childsjtab's sName a TEXT where the schema has VARCHAR(50).
 void makeOlderLayout(platform::Connection& c);
 // What a program can change of the layout of the database that c is on,
 // sorted: a line per table, one per column ("table.column type null

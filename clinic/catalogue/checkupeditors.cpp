@@ -30,10 +30,8 @@ void setupEditorWindow(QDialog* dialog, int widthTwips, int heightTwips) {
 
 void layOutCommandsAboveGrid(QDialog* dialog, std::initializer_list<QPushButton*> commands, QWidget* grid) {
     auto* top = new QHBoxLayout;
-    for (auto* b : commands) {
-        b->setAutoDefault(false);
+    for (auto* b : commands)
         top->addWidget(b);
-    }
     top->addStretch();
     auto* main = new QVBoxLayout(dialog);
     main->setContentsMargins(6, 4, 6, 6);
@@ -66,10 +64,11 @@ void RowListEditor::cmdAdd_Click() {
     gridTJNL->commitEditor();
     const int r = gridTJNL->currentRow();
     // Without an active data row the new row goes to the end. The new row
-    // becomes the active one, so the next command acts on it.
+    // becomes the active one, so the next command acts on it, and takes
+    // what is typed next.
     const int at = r >= 1 ? r : gridTJNL->rows();
     gridTJNL->insertRow(at);
-    gridTJNL->setCurrentCell(at, 1);
+    gridTJNL->focusCell(at, 1);
 }
 
 void RowListEditor::cmdDel_Click() {

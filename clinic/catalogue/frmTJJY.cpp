@@ -44,8 +44,6 @@ frmTJJY::frmTJJY(QWidget* parent) : QDialog(parent) {
     cmdOK = new QPushButton(QStringLiteral("保存"), this);
     cmdOK->setToolTip(QStringLiteral("保存本年龄段的数据"));
     cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    for (auto* b : {cmdOK, cmdCancel})
-        b->setAutoDefault(false);
 
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("各年龄段："), this));

@@ -3,6 +3,7 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/core/pages.h"
 #include "clinic/core/state.h"
+#include "common/childrecords.h"
 #include "common/dbstate.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
@@ -173,7 +174,7 @@ void run(const QString& sql, const platform::Params& params) {
 // Everything recorded for one small item, then the item itself.
 void deleteSmallItemRows(int smallId) {
     run(QStringLiteral("delete from checkBodyMain_SmallItemTab where iSmallItemID = ?"), {smallId});
-    run(QStringLiteral("delete from checkbodysjtab where iSmallItemID = ?"), {smallId});
+    common::deleteCheckupRowsOfItem(smallId);
     run(QStringLiteral("delete from checkBodyGradeTab where iSmallID = ?"), {smallId});
     run(QStringLiteral("delete from checkBodySmallItemTab where id = ?"), {smallId});
     run(QStringLiteral("delete from checkbodysmalliteminfotab where iSmallId = ?"), {smallId});

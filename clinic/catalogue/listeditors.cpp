@@ -38,7 +38,6 @@ constexpr int kSchoolWidth = 6210, kSchoolHeight = 8310;
 
 QPushButton* button(const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -160,13 +159,13 @@ void frmData::loadGrid(int n) {
 void frmData::cmdAdd_Click() {
     gridData->commitEditor();
     const int r = gridData->currentRow();
-    if (r >= 1 && r < gridData->rows()) {
+    int at = r;
+    if (r >= 1 && r < gridData->rows())
         gridData->insertRow(r);
-        gridData->setCurrentCell(r, 1);
-    } else {
-        const int added = gridData->addRow();
-        gridData->setCurrentCell(added, 1);
-    }
+    else
+        at = gridData->addRow();
+    // The new row takes what is typed next.
+    gridData->focusCell(at, 1);
 }
 
 void frmData::cmdDel_Click() {
@@ -360,6 +359,8 @@ void frmSchool::loadGrid() {
 }
 
 void frmSchool::cmdOK_Click() {
+    if (!platform::ui::commitForSave(this))
+        return;
     try {
         add();
     } catch (const platform::AppError& e) {

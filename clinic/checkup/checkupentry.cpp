@@ -1,7 +1,7 @@
 #include "clinic/checkup/checkupentry.h"
 
 #include "clinic/checkup/frmSJ.h"
-#include "clinic/checkup/savejournal.h"
+#include "common/childrecords.h"
 #include "clinic/core/state.h"
 #include "common/errors.h"
 #include "common/values.h"
@@ -48,7 +48,7 @@ void registerCheckupEntry() {
     // check-up.
     state().windows.add(QStringLiteral("frmSJ"), [] { openCheckupEntry(); });
     state().procedures.add(QStringLiteral("recoverCheckupSaves"), [] {
-        recoverCheckupSaves();
+        common::recoverChildChanges(QStringLiteral("recoverCheckupSaves()"), QStringLiteral("frmSJ"));
         return QString();
     });
 }

@@ -2,15 +2,17 @@
 
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/checkup/frmSJrules.h"
-#include "clinic/checkup/savejournal.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
+#include "common/childrecords.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/ui.h"
+
+#include <optional>
 
 namespace clinic {
 
@@ -32,7 +34,11 @@ constexpr int kOverallAdviceItem = 9999;
 const QDate kZeroDate(1899, 12, 30);
 
 // One statement of the save, named in the error window when it fails.
-void run(const QString& sql, const Params& params) { runCheckupStatement(sql, params); }
+void run(const QString& sql, const Params& params) { common::runChangeStatement(sql, params); }
+
+void query(platform::Recordset& rs, const QString& sql, const Params& params) {
+    common::openChangeQuery(rs, sql, params);
+}
 
 // What the error window adds when the server went away in the middle of a
 // save: the journal row is left, and the check-up is put back as it was once
@@ -43,7 +49,16 @@ const QString kNewNotSaved =
     QStringLiteral("\r\n这次体检没有保存；数据库服务器恢复后，已写入的部分会被撤销。请重新保存。");
 // The journal row was gone already: only the copies were left to drop.
 const QString kSavedWhole = QStringLiteral("\r\n体检数据和预防接种情况都已保存。");
+// The connection was lost after the save's last statement was sent: stored
+// whole, the new check-up or the one before.
+const QString kMaybeSaved =
+    QStringLiteral("\r\n连接断开时这次体检可能已经保存，也可能没有；请在体检历史中查看后再决定是否重新保存。");
 const QString kStillOpenElsewhere = QStringLiteral("该儿童的体检正在别处保存，还没有完成，这次没有保存。请稍后再试。");
+const QString kCheckupOnTheDate = QStringLiteral("该儿童在此日期已有体检记录，是否覆盖？");
+const QString kCheckupChangedElsewhere =
+    QStringLiteral("该儿童的这次体检记录在本窗口读出或保存以后，已在别处修改过，是否覆盖？");
+const QString kVaccinationsChangedElsewhere =
+    QStringLiteral("该儿童的预防接种情况在本窗口读出或保存以后，已在别处修改过，是否覆盖？");
 
 struct Child {
     int sex = 0;
@@ -53,7 +68,7 @@ struct Child {
 Child readChild(const QString& cardNo) {
     AppState& st = state();
     Child child;
-    openCheckupQuery(st.dbRecordset, QStringLiteral("select iSex,dBirthday from childsjtab where sNo=?"), {cardNo});
+    query(st.dbRecordset, QStringLiteral("select iSex,dBirthday from childsjtab where sNo=?"), {cardNo});
     if (!st.dbRecordset.eof()) {
         child.sex = common::toInt(st.dbRecordset.field(QStringLiteral("iSex")));
         const QDate born = common::parseDateText(st.dbRecordset.field(QStringLiteral("dBirthday")).toString());
@@ -62,22 +77,6 @@ Child readChild(const QString& cardNo) {
     }
     st.dbRecordset.close();
     return child;
-}
-
-bool hasRows(const QDate& checkDate, const QString& cardNo) {
-    AppState& st = state();
-    openCheckupQuery(st.dbRecordset,
-                     QStringLiteral("select count(*) as iCount from checkbodysjtab where dCheckTime=? and sNo=?"),
-                     {checkDate, cardNo});
-    const int n = st.dbRecordset.eof() ? 0 : common::toInt(st.dbRecordset.field(QStringLiteral("iCount")));
-    st.dbRecordset.close();
-    return n > 0;
-}
-
-// The check-up in the window is the one stored under this card number and
-// date: the window holds it for editing (or has saved it before).
-bool isEditedCheckup(const CheckupEntry& e) {
-    return !e.oldNo.isEmpty() && e.oldNo == e.cardNo && e.oldCheckDate == e.checkDate;
 }
 
 // Blanks are dropped as the grids' cells are read; a Chinese input method
@@ -122,7 +121,7 @@ QString storedValue(int id, const QString& value) {
 // differs only in letter case or width for a known one.
 void learnAdvice(int id, const QString& advice) {
     AppState& st = state();
-    openCheckupQuery(st.dbRecordset2,
+    query(st.dbRecordset2,
                      QStringLiteral("select id from checkbodysmalliteminfotab where iSmallId=? and sInfo=binary ?"),
                      {id, advice});
     const bool known = !st.dbRecordset2.eof();
@@ -235,7 +234,7 @@ void storeVaccinations(const CheckupEntry& e) {
             ids << id;
     }
     const QString list = ids.join(QLatin1Char(','));
-    openCheckupQuery(st.dbRecordset, QStringLiteral("select id from jk_yfjz_tab where sNo=?"), {e.cardNo});
+    query(st.dbRecordset, QStringLiteral("select id from jk_yfjz_tab where sNo=?"), {e.cardNo});
     const bool exists = !st.dbRecordset.eof();
     st.dbRecordset.close();
     if (exists)
@@ -246,7 +245,69 @@ void storeVaccinations(const CheckupEntry& e) {
 
 }  // namespace
 
-bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
+namespace {
+
+// The version of what the save would replace, as the window must have read
+// it for the save to replace it without a question.
+QString versionOf(const QString& sql, const Params& params) {
+    AppState& st = state();
+    query(st.dbRecordset, sql, params);
+    const QString v = st.dbRecordset.eof() ? QString() : st.dbRecordset.field(0).toString();
+    st.dbRecordset.close();
+    return v;
+}
+
+// The questions the save asks before it replaces what the window did not
+// read (another program's check-up on the date, or a change made elsewhere
+// since); empty when there is none. Versions already accepted by the user
+// ask nothing.
+struct Versions {
+    QString checkup, oldCheckup, vaccinations;
+    bool operator==(const Versions&) const = default;
+};
+
+QString questionFor(const SeenRecords& seen, const CheckupEntry& e, bool moving, const Versions& now) {
+    const bool sameChild = seen.cardNo == e.cardNo;
+    const auto seenCheckup = [&](const QDate& d) -> std::optional<QString> {
+        if (!sameChild || !seen.checkups.contains(d))
+            return std::nullopt;
+        return seen.checkups.value(d);
+    };
+    if (now.checkup != kNoCheckupVersion) {
+        const auto read = seenCheckup(e.checkDate);
+        if (!read)
+            return kCheckupOnTheDate;
+        if (*read != now.checkup)
+            return kCheckupChangedElsewhere;
+    }
+    if (moving && now.oldCheckup != kNoCheckupVersion) {
+        const auto read = seenCheckup(e.oldCheckDate);
+        if (read && *read != now.oldCheckup)
+            return kCheckupChangedElsewhere;
+    }
+    if (sameChild && seen.vaccinations && *seen.vaccinations != now.vaccinations)
+        return kVaccinationsChangedElsewhere;
+    return {};
+}
+
+}  // namespace
+
+QString checkupVersion(const QString& cardNo, const QDate& checkDate) {
+    // Every save writes its rows anew, with ids above all earlier ones; the
+    // putting back of a save cut short brings the ids of before back.
+    return versionOf(QStringLiteral("select concat(count(*),':',coalesce(max(id),0),':',coalesce(sum(id),0)) "
+                                    "as sVersion from checkbodysjtab where sNo=? and dCheckTime=?"),
+                     {cardNo, checkDate});
+}
+
+QString vaccinationVersion(const QString& cardNo) {
+    return versionOf(QStringLiteral("select concat(count(*),':',coalesce(max(id),0),':',"
+                                    "md5(coalesce(group_concat(sValue order by id separator '|'),''))) "
+                                    "as sVersion from jk_yfjz_tab where sNo=?"),
+                     {cardNo});
+}
+
+bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, bool* rowsChanged) {
     if (rowsChanged)
         *rowsChanged = false;
     // The ratings and the verdict report their own failures and go on with
@@ -266,7 +327,8 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
         platform::ui::message(unread);
         return false;
     }
-    SaveJournal journal;
+    std::optional<common::ChildChange> change;
+    std::optional<SeenRecords> stored;
     // Reports the failure of the statement that failed, not of the putting
     // back after it, and says what is stored when the check-up could not be
     // put back at once (the server is gone).
@@ -274,17 +336,24 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
         AppState& st = state();
         const QString failedSql = st.lastSql;
         QString text = e.description();
-        switch (journal.abandon()) {
-        case SaveJournal::Outcome::Untouched:
-            break;
-        case SaveJournal::Outcome::PutBackLater:
-            text += journal.replacesRows() ? kReplacedNotSaved : kNewNotSaved;
-            break;
-        case SaveJournal::Outcome::Saved:
-            text += kSavedWhole;
-            if (rowsChanged)
-                *rowsChanged = true;
-            break;
+        if (change) {
+            switch (change->abandon()) {
+            case common::ChildChange::Outcome::Untouched:
+                break;
+            case common::ChildChange::Outcome::PutBackLater:
+                text += change->replacesCheckups() ? kReplacedNotSaved : kNewNotSaved;
+                break;
+            case common::ChildChange::Outcome::Unknown:
+                text += kMaybeSaved;
+                break;
+            case common::ChildChange::Outcome::Done:
+                text += kSavedWhole;
+                if (stored)
+                    seen = *stored;
+                if (rowsChanged)
+                    *rowsChanged = true;
+                break;
+            }
         }
         st.lastSql = failedSql;
         // The failure's number and SQLSTATE go along: a lost connection has
@@ -294,31 +363,51 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
         return false;
     };
     try {
-        const Child child = readChild(entry.cardNo);
-        // A save cut short before is put back first: the question below and
-        // the rows this save replaces are those of the check-up stored whole.
-        // A save of the child that is still open elsewhere (its program runs
-        // it, or hangs, or its machine went down and the server has not let
-        // its connection go) is put back once it ends: it would undo this
-        // one after it was told as saved, so nothing is stored now.
-        if (isOpenChild(settleCheckupSaves(), entry.cardNo)) {
+        // The child's lock is held from here to the last statement: no other
+        // program's save of the child runs between this one's checks and its
+        // end. One that runs now (or hangs, or whose machine went down and
+        // whose connection the server has not let go) is waited for a few
+        // seconds; a save cut short before is put back first, so the checks
+        // below see the child's records whole.
+        change.emplace(entry.cardNo);
+        if (!change->held()) {
+            change.reset();
             platform::ui::message(kStillOpenElsewhere);
             return false;
         }
-        // Another check-up of the child on the target date would be replaced
-        // without a word: ask first.
-        if (!isEditedCheckup(entry) && hasRows(entry.checkDate, entry.cardNo) &&
-            platform::ui::message(QStringLiteral("该儿童在此日期已有体检记录，是否覆盖？"),
-                                  platform::ui::Buttons::YesNo,
-                                  QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
-            return false;
-
+        const Child child = readChild(entry.cardNo);
         // A stored check-up whose date was changed moves: its rows under the
         // date it had are removed too. Only its own child's rows, though: a
         // card number other than the stored one is another check-up.
         const bool moving = !entry.oldNo.isEmpty() && entry.oldNo == entry.cardNo && entry.oldCheckDate.isValid() &&
                             entry.oldCheckDate != entry.checkDate;
-        journal.begin(entry.cardNo, entry.checkDate, moving ? entry.oldCheckDate : QDate());
+        // What the save replaces must be what the window read or stored
+        // last; anything else is asked about first, without the lock (the
+        // user may take his time), and checked again once it is taken back.
+        std::optional<Versions> accepted;
+        for (;;) {
+            const Versions now{checkupVersion(entry.cardNo, entry.checkDate),
+                               moving ? checkupVersion(entry.cardNo, entry.oldCheckDate) : kNoCheckupVersion,
+                               vaccinationVersion(entry.cardNo)};
+            const QString question = accepted == now ? QString() : questionFor(seen, entry, moving, now);
+            if (question.isEmpty())
+                break;
+            change->pause();
+            if (platform::ui::message(question, platform::ui::Buttons::YesNo, QStringLiteral("重要提示")) !=
+                platform::ui::Answer::Yes) {
+                change.reset();
+                return false;
+            }
+            if (!change->resume()) {
+                change.reset();
+                platform::ui::message(kStillOpenElsewhere);
+                return false;
+            }
+            accepted = now;
+        }
+
+        change->begin(common::ChangeScope{common::ChangeScope::Kind::Checkup, entry.cardNo, {}, entry.checkDate,
+                                          moving ? QVariant(entry.oldCheckDate) : QVariant(), {}});
         run(QStringLiteral("delete from checkbodysjtab where dCheckTime=? and sNo=?"), {entry.checkDate, entry.cardNo});
         if (moving)
             run(QStringLiteral("delete from checkbodysjtab where dCheckTime=? and sNo=?"),
@@ -331,7 +420,18 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
             {entry.checkDate, entry.cardNo, kOverallAdviceItem, entry.overallAdvice});
         storeComputedRows(entry, child, measures);
         storeVaccinations(entry);
-        journal.commit();
+        // What the window has stored, read before the lock goes: a later
+        // save replaces it without a question.
+        stored.emplace();
+        stored->cardNo = entry.cardNo;
+        if (entry.cardNo == seen.cardNo)
+            stored->checkups = seen.checkups;
+        stored->checkups[entry.checkDate] = checkupVersion(entry.cardNo, entry.checkDate);
+        if (moving)
+            stored->checkups[entry.oldCheckDate] = kNoCheckupVersion;
+        stored->vaccinations = vaccinationVersion(entry.cardNo);
+        change->commit();
+        seen = *stored;
         // The check-up stands under the entry's card number and date.
         if (rowsChanged)
             *rowsChanged = true;
@@ -345,6 +445,11 @@ bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
     if (showMsg)
         platform::ui::message(QStringLiteral("保存成功！"));
     return true;
+}
+
+bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
+    SeenRecords seen;
+    return saveCheckUp(entry, seen, showMsg, rowsChanged);
 }
 
 }  // namespace clinic

@@ -1,8 +1,11 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace clinic {
 
@@ -29,22 +32,45 @@ struct CheckupEntry {
     QStringList givenVaccinations;
 };
 
+// What an entry window has read or stored of the records a save replaces:
+// the version of each check-up of the child (by check date) and of the
+// child's vaccinations, for the card number named. A save that finds another
+// version there asks before it replaces it.
+struct SeenRecords {
+    QString cardNo;
+    QHash<QDate, QString> checkups;
+    std::optional<QString> vaccinations;
+};
+// The version of no check-up stored.
+inline const QString kNoCheckupVersion = QStringLiteral("0:0:0");
+// The versions as stored now. Throw platform::AppError.
+QString checkupVersion(const QString& cardNo, const QDate& checkDate);
+QString vaccinationVersion(const QString& cardNo);
+
 // Stores the check-up: replaces the rows of the card number and check date
 // (and, for a stored check-up whose date changed, those of oldCheckDate),
 // learns new advice phrases, writes the computed rating and flag rows and the
-// child's vaccinations, whole or not at all (savejournal.h): a save cut
-// short by a lost server, or by the end of the program, is put back by the
-// next save, list, report or start of a program. A save cut short before is
-// put back first. When the child has another check-up on the check date,
-// the user is asked first; "No" stores nothing. False when the user
-// declined or a statement failed: the failure has been reported in the error
-// window, nothing after it ran, and the check-up and vaccinations are as they
-// were stored before, or will be once the server is back, which the error
-// window then says (learned advice phrases stay). showMsg shows "保存成功！"
-// after a complete save. rowsChanged (when given) tells whether the stored
-// check-up is now the entry's, under its card number and date: true after a
-// complete save, and after a failure that came once the new check-up was
-// whole; false when the one stored before is or will be back.
+// child's vaccinations, whole or not at all (common/childrecords.h): a save
+// cut short by a lost server, or by the end of the program, is put back by
+// the next change of the child's records, list, report or start of a
+// program. The child's lock is held from the first check to the last
+// statement, so another program's save of the child never runs in between;
+// one that runs (or hangs) is waited for a few seconds, then this one stores
+// nothing and says so. When what it replaces is not what the window read or
+// stored last (seen: a check-up of the child on the check date that the
+// window did not read, or one changed elsewhere since, or the vaccinations
+// changed elsewhere), the user is asked first; "No" stores nothing. After a
+// complete save seen holds what it stored. False when the user declined or a
+// statement failed: the failure has been reported in the error window,
+// nothing after it ran, and the check-up and vaccinations are as they were
+// stored before, or will be once the server is back, which the error window
+// then says (learned advice phrases stay). showMsg shows "保存成功！" after a
+// complete save. rowsChanged (when given) tells whether the stored check-up
+// is now the entry's, under its card number and date: true after a complete
+// save, and after a failure that came once the new check-up was whole;
+// false when the one stored before is or will be back.
+bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, bool* rowsChanged = nullptr);
+// The same for a window that has read nothing of the child's records.
 bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged = nullptr);
 
 // The check-up report of a child's check-up as one HTML text (a main table

@@ -75,8 +75,6 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     place(cmdSaveAll, 3840, 0, 855, 375);
     cmdPrint = new QPushButton(QStringLiteral("保存并打印"), this);
     place(cmdPrint, 5040, 0, 1215, 375);
-    for (auto* b : {cmdSaveAll, cmdPrint})
-        b->setAutoDefault(false);
 
     TabStrip1 = new QTabBar(this);
     TabStrip1->addTab(QString());
@@ -135,6 +133,12 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     label(QStringLiteral("出生日期"), frameET, 120, 1110);
     dtBirthday = datePicker(frameET);
     place(dtBirthday, 960, 1080, 1380, 330);
+    // The register's birthday, written by the child picker or the opener
+    // with the name and sex, and like them not typed over: the save and the
+    // report rate from the register's birthday, so a birthday typed here
+    // would rate the screen from a date that is stored and printed nowhere.
+    dtBirthday->setReadOnly(true);
+    dtBirthday->setEnabled(false);
 
     label(QStringLiteral("性    别"), frameET, 120, 1500);
     cmbSex = new QComboBox(frameET);
@@ -154,7 +158,7 @@ frmSJ::frmSJ(QWidget* parent) : QDialog(parent), rules(checkupEntryRules()) {
     txtAge->setReadOnly(true);
 
     for (QWidget* w : {static_cast<QWidget*>(txtNo), static_cast<QWidget*>(txtName), static_cast<QWidget*>(txtAge),
-                       static_cast<QWidget*>(cmbSex)})
+                       static_cast<QWidget*>(cmbSex), static_cast<QWidget*>(dtBirthday)})
         w->setStyleSheet(lightBlue);
 
     imgPhoto = new QLabel(frameET);
@@ -263,6 +267,12 @@ void frmSJ::Form_Load() {
         dtCheckDate->setDate(QDate::currentDate());
     }
     try {
+        // The version read first: a save elsewhere between it and the rows
+        // makes the next save ask, never replace what the window did not show.
+        if (editing_) {
+            seenChild(sOldNo);
+            seen_.checkups[dOldCheckDate] = checkupVersion(sOldNo, dOldCheckDate);
+        }
         initTJ();
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("Form_Load()"), kForm);
@@ -328,12 +338,6 @@ void frmSJ::loadPic(const QString& sPic) {
 }
 
 void frmSJ::txtNo_Change() {
-    // After a save of a new check-up the next child starts a check-up of
-    // its own: the saved one must not be moved onto it.
-    if (!editing_ && txtNo->text() != sOldNo) {
-        sOldNo.clear();
-        dOldCheckDate = QDate();
-    }
     dtCheckDate_Change();
     auto& st = state();
     try {
@@ -421,32 +425,24 @@ CheckupEntry frmSJ::checkupEntry() {
     return entry;
 }
 
-void frmSJ::afterSave(const CheckupEntry& entry) {
-    sOldNo = entry.cardNo;
-    dOldCheckDate = entry.checkDate;
+void frmSJ::seenChild(const QString& cardNo) {
+    if (seen_.cardNo != cardNo)
+        seen_ = SeenRecords{cardNo, {}, std::nullopt};
 }
 
 void frmSJ::cmdSaveAll_Click() {
     if (!platform::ui::commitForSave(this))
         return;
-    const CheckupEntry entry = checkupEntry();
-    bool changed = false;
-    saveCheckUp(entry, true, &changed);
-    // A save that failed once the new check-up stood whole has moved it to
-    // this date: the next save must treat it as the stored one, or a copy
-    // stays behind.
-    if (changed)
-        afterSave(entry);
+    // The save changes nothing of the window: sOldNo and dOldCheckDate stay
+    // those of the check-up opened. seen_ learns what it stored.
+    saveCheckUp(checkupEntry(), seen_, true);
 }
 
 void frmSJ::cmdPrint_Click() {
     if (!platform::ui::commitForSave(this))
         return;
     const CheckupEntry entry = checkupEntry();
-    bool changed = false;
-    const bool saved = saveCheckUp(entry, false, &changed);
-    if (changed)
-        afterSave(entry);
+    const bool saved = saveCheckUp(entry, seen_, false);
     if (!saved)
         return;  // the failure has been reported; a report would show an old check-up
     const QString report = studentOneReport_SJ1(entry.checkDate, entry.cardNo);

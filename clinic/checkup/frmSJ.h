@@ -33,8 +33,8 @@ public:
 
     // Set by an opener before Form_Load. An empty sOldNo opens a new
     // check-up; anything else the stored check-up of sOldNo and
-    // dOldCheckDate. After each successful save both name the check-up just
-    // saved, so a later save under another date moves it.
+    // dOldCheckDate. A save changes neither: a new check-up saved and then
+    // saved again under another date leaves one check-up on each date.
     QString sOldNo;
     QString sOldName;
     int iOldSex = 0;
@@ -152,10 +152,14 @@ private:
     // the verdict stays as it was.
     void showVerdictOfMeasures(int sex);
     QStringList advicePhrases(int iSmallId);
-    void afterSave(const CheckupEntry& entry);
+    // seen_ holds the versions read for the child of cardNo from here.
+    void seenChild(const QString& cardNo);
 
     EntryMeasures measures_;
     bool editing_ = false;
+    // What the window has read or stored of the child's records: a save
+    // asks before it replaces anything else.
+    SeenRecords seen_;
     // The growth items hidden for girls when the rules name none.
     QList<int> pinnedBoyOnlyItems_;
 };

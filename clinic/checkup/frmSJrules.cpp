@@ -50,8 +50,10 @@ ItemValueKind itemValueKind(int iSmallId) {
         return ItemValueKind::Number;
     if (iSmallId == layout.iqItem)
         return ItemValueKind::WholeNumber;
+    // The special items (0) are the measurements that program code judges,
+    // and the graded ones (1) are graded as numbers.
     const healthSmallItem* item = catalogueItemById(iSmallId);
-    return item && item->iGradeType == 1 ? ItemValueKind::Number : ItemValueKind::Text;
+    return item && (item->iGradeType == 0 || item->iGradeType == 1) ? ItemValueKind::Number : ItemValueKind::Text;
 }
 
 common::TypedNumber readItemValue(int iSmallId, const QString& value) {

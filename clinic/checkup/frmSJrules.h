@@ -80,9 +80,10 @@ QStringList evaluationTexts(int iSmallId);
 // How an item row's value is read. The items that the screen rates, the
 // save stores a rating of or the report reads as a number take a number:
 // height, weight, head and chest circumference, sitting height and hip, the
-// items graded by bands (血红蛋白, 龋齿); the IQ a whole one; the two acuities
-// a number, or a number and after a "+" the whole number of lines it adds
-// (4.9+2). A choice is picked from its list and a free text taken as typed.
+// special items that program code judges and the items graded by bands
+// (血红蛋白, 龋齿); the IQ a whole one; the two acuities a number, or a number
+// and after a "+" the whole number of lines it adds (4.9+2). A choice is
+// picked from its list and a free text taken as typed.
 enum class ItemValueKind { Text, Number, WholeNumber, Acuity };
 ItemValueKind itemValueKind(int iSmallId);
 

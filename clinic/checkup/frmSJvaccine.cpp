@@ -113,6 +113,10 @@ void frmSJ::showYFJZ() {
     if (txtNo->text().isEmpty())
         return;
     auto& st = state();
+    // Read before the row: a save elsewhere in between makes the next save
+    // ask rather than replace what the window did not show.
+    seenChild(txtNo->text());
+    seen_.vaccinations = vaccinationVersion(txtNo->text());
     st.lastSql = QStringLiteral("SELECT sValue FROM jk_yfjz_tab WHERE sNo = ? ORDER BY id");
     platform::Recordset rs;
     rs.open(st.lastSql, st.dbConnection, {txtNo->text()});

@@ -1,7 +1,7 @@
 #include "clinic/checkup/report.h"
 
 #include "clinic/checkup/checkupsave.h"
-#include "clinic/checkup/savejournal.h"
+#include "common/childrecords.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
 #include "common/childregister.h"
@@ -264,7 +264,7 @@ QString buildReport(const QDate& checkDate, const QString& givenCardNo) {
     const ReportChild child = readChild(givenCardNo);
     // While another program's save of this check-up runs, its rows may be
     // half written: no report shows them as the check-up.
-    if (isOpenCheckup(settleCheckupSaves(), child.cardNo, checkDate)) {
+    if (common::isOpenCheckup(common::settleChildChanges(), child.cardNo, checkDate)) {
         platform::ui::message(QStringLiteral("这次体检正在别处保存，数据还不完整，没有生成报告。请稍后再试。"));
         return {};
     }

@@ -1,6 +1,6 @@
 #include "clinic/checkuplists/frmTJGZ.h"
 
-#include "clinic/checkup/savejournal.h"
+#include "common/childrecords.h"
 #include "clinic/checkuplists/listsupport.h"
 #include "common/listsupport.h"
 #include "clinic/core/state.h"
@@ -148,7 +148,7 @@ void frmTJGZ::cmdSearch_Click() {
         // one whose save runs elsewhere this moment may be half written and
         // count for no check-up.
         platform::Params leftOut;
-        const QString leaveOut = leaveOutOpenCheckups(settleCheckupSaves(), QStringLiteral("sNo"),
+        const QString leaveOut = common::leaveOutOpenChanges(common::settleChildChanges(), QStringLiteral("sNo"),
                                                       QStringLiteral("dCheckTime"), leftOut);
         const auto withLeftOut = [&leftOut](platform::Params params) {
             params << leftOut;

@@ -1,7 +1,7 @@
 #include "clinic/checkuplists/frmTJH.h"
 
 #include "clinic/checkup/checkupentry.h"
-#include "clinic/checkup/savejournal.h"
+#include "common/childrecords.h"
 #include "clinic/checkuplists/listsupport.h"
 #include "common/listsupport.h"
 #include "clinic/core/state.h"
@@ -342,7 +342,7 @@ void frmTJH::cmdSearch_Click() {
         // A check-up whose save was cut short is put back first; one whose
         // save runs elsewhere this moment may be half written and is left
         // out.
-        cond.onCheckups = leaveOutOpenCheckups(settleCheckupSaves(), QStringLiteral("c.sNo"),
+        cond.onCheckups = common::leaveOutOpenChanges(common::settleChildChanges(), QStringLiteral("c.sNo"),
                                                QStringLiteral("c.dCheckTime"), cond.checkupParams);
         if (!txtNo->text().isEmpty()) {
             cond.onCheckups += QStringLiteral(" AND c.sNo LIKE CONCAT(?, '%') ESCAPE '|'");
@@ -453,16 +453,14 @@ void frmTJH::cmdDel_Click() {
     auto& st = state();
     long long deleted = 0;
     try {
-        // A save cut short is put back first. One of this check-up that is
-        // still open elsewhere (its program runs it, or hangs, or its machine
-        // went down and the server has not let its connection go) puts the
-        // check-up back once it ends: a delete now would be undone after it
-        // was told as done. A save stores its rows at 00:00:00.
-        const QList<OpenCheckup> open = settleCheckupSaves();
-        const QDateTime time = QDateTime::fromString(checkTimeOfRow(*gridChild, r).toString(),
-                                                     QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        if (time.isValid() && time.time() == QTime(0, 0) &&
-            isOpenCheckup(open, gridChild->cellText(r, kColNo), time.date())) {
+        // The child's lock is held from here to the delete: no save of the
+        // child runs in between. One that runs elsewhere (or hangs, or whose
+        // machine went down and whose connection the server has not let go)
+        // would put the check-up back once it ends, so a delete now would be
+        // undone after it was told as done. A save cut short before is put
+        // back first.
+        common::ChildChange change(gridChild->cellText(r, kColNo));
+        if (!change.held()) {
             platform::ui::message(QStringLiteral("该儿童的体检正在别处保存，还没有完成，这次没有删除。请稍后再试。"));
             return;
         }
@@ -474,9 +472,12 @@ void frmTJH::cmdDel_Click() {
         platform::Params params;
         const QString rows = childRowsCondition(*gridChild, r, params);
         if (!rows.isEmpty()) {
+            change.begin(common::ChangeScope{common::ChangeScope::Kind::Checkup, gridChild->cellText(r, kColNo), {},
+                                             checkTimeOfRow(*gridChild, r), {}, {}});
             st.lastSql = QStringLiteral("DELETE c") + rows;
-            deleted = st.dbConnection.execute(st.lastSql, params);
+            deleted = common::runChangeStatement(st.lastSql, params);
         }
+        change.commit();
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("cmdDel_Click()"), kModule);
         return;

@@ -20,7 +20,6 @@ namespace clinic::lists {
 
 QPushButton* button(const QString& text, QWidget* parent, const QString& toolTip) {
     auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
     if (!toolTip.isEmpty())
         b->setToolTip(toolTip);
     return b;

@@ -22,7 +22,10 @@
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace clinic {
 
@@ -112,10 +115,24 @@ bool serverAnswers() {
 // that the server never takes it for a database.
 QString workFolder() { return QFileInfo(QDir::cleanPath(mysqlDataFolder())).absolutePath(); }
 
-bool bringServerUp() {
-    const bool started = startMysqlServer();
-    common::connectDatabase(state().currentDbName);
-    return started && state().dbConnection.isOpen();
+// Connects the program to dbName again: nothing when it is connected, else
+// what failed, for the user to read.
+QString reconnect(const QString& dbName) {
+    if (const auto failure = common::connectDatabase(dbName))
+        return QStringLiteral("重新连接数据库“%1”没有成功：%2").arg(dbName, failure->description());
+    return QString();
+}
+
+// Starts the server again and connects the program to its database: nothing
+// when both were done, else what failed, for the user to read. Every way out
+// of a backup or restore that stopped the server passes here before it tells
+// its outcome.
+QString bringServerUp() {
+    if (!startMysqlServer()) {
+        common::closeDatabase();
+        return QStringLiteral("数据库服务器没有重新启动起来，请启动数据库服务器后重新启动本程序");
+    }
+    return reconnect(state().currentDbName);
 }
 
 // Closes the connection and stops this install's server. True when it is
@@ -135,9 +152,9 @@ bool takeServerDown(QString* why) {
     *why = whyServerIsNotDown();
     if (why->isEmpty())
         *why = QStringLiteral("数据库服务器停不下来");
-    if (!serverAnswers())
-        startMysqlServer();
-    common::connectDatabase(state().currentDbName);
+    const QString notUp = serverAnswers() ? reconnect(state().currentDbName) : bringServerUp();
+    if (!notUp.isEmpty())
+        *why += QStringLiteral("；") + notUp;
     return false;
 }
 
@@ -164,6 +181,7 @@ bool copyMissing(const QString& from, const QString& to, QString* error) {
         if (there.exists() || there.isSymLink())
             continue;
         bool copied = false;
+        errno = 0;
         if (source.isSymLink())
             copied = QFile::link(source.symLinkTarget(), target);
         else if (source.isDir())
@@ -171,11 +189,74 @@ bool copyMissing(const QString& from, const QString& to, QString* error) {
         else
             copied = QDir().mkpath(there.absolutePath()) && QFile::copy(source.filePath(), target);
         if (!copied) {
-            *error = QStringLiteral("无法把“%1”复制到“%2”").arg(source.filePath(), target);
+            *error = QStringLiteral("无法把“%1”复制到“%2”").arg(source.filePath(), target) +
+                     (errno == ENOSPC || errno == EDQUOT ? QStringLiteral("：磁盘空间不足") : QString());
             return false;
         }
     }
     return true;
+}
+
+// The MyISAM checker: the program setting, else the server's own on the
+// search path.
+QString tableChecker() {
+    const QString set = platform::programSetting(QStringLiteral("server/tableChecker"));
+    return set.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("myisamchk")) : set;
+}
+
+// A view's definition file is text; a table's is binary.
+bool isViewDefinition(const QString& frm) {
+    QFile f(frm);
+    return f.open(QIODevice::ReadOnly) && f.read(9) == QByteArrayLiteral("TYPE=VIEW");
+}
+
+// The checker's first word of what is wrong with a table: its first error,
+// else its last line.
+QString checkerWords(const QByteArray& output, int exitCode) {
+    const QStringList lines = QString::fromLocal8Bit(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const qsizetype at = line.indexOf(QLatin1String("error: "));
+        if (at >= 0)
+            return line.mid(at + 7).simplified();
+    }
+    if (!lines.isEmpty())
+        return lines.last().simplified();
+    return exitCode < 0 ? QStringLiteral("检查程序没有正常结束") : QStringLiteral("检查程序的退出码为%1").arg(exitCode);
+}
+
+// Every table of a database's folder that no server has open, checked as the
+// server's CHECK TABLE checks it (a view has nothing to check). Empty when
+// each is sound; else what names each one that is not, with the checker's
+// words, or why the tables could not be checked; what is the database, as
+// the user knows it.
+QString damagedTables(const QString& folder, const QString& what) {
+    const QString checker = tableChecker();
+    if (checker.isEmpty() || !QFileInfo(checker).isExecutable())
+        return QStringLiteral("找不到检查数据表的程序“%1”，无法确认%2的数据表完好")
+            .arg(checker.isEmpty() ? QStringLiteral("myisamchk") : checker, what);
+    QStringList damaged;
+    for (const QFileInfo& frm : QDir(folder).entryInfoList({QStringLiteral("*.frm")}, QDir::Files, QDir::Name)) {
+        if (isViewDefinition(frm.filePath()))
+            continue;
+        const QString table = frm.completeBaseName();
+        const QString index = table + QStringLiteral(".MYI");
+        if (!QFileInfo::exists(folder + QLatin1Char('/') + index)) {
+            damaged << QStringLiteral("“%1”（缺少文件%2）").arg(table, index);
+            continue;
+        }
+        // Read only: the check marks nothing in the files. No option file:
+        // the machine's settings of the checker change nothing here.
+        const auto outcome = platform::shell::runCapturing(
+            checker,
+            {QStringLiteral("--no-defaults"), QStringLiteral("--medium-check"), QStringLiteral("--read-only"),
+             QStringLiteral("--silent"), QStringLiteral("./") + index},
+            600000, folder);
+        if (outcome.exitCode != 0)
+            damaged << QStringLiteral("“%1”（%2）").arg(table, checkerWords(outcome.output, outcome.exitCode));
+    }
+    if (damaged.isEmpty())
+        return QString();
+    return what + QStringLiteral("中有损坏的数据表：") + damaged.join(QStringLiteral("、"));
 }
 
 // A restore made beside the database's folder and swapped in whole. The
@@ -203,7 +284,7 @@ public:
             *error = QStringLiteral("数据库文件夹“%1”不存在").arg(live_);
             return false;
         }
-        QTemporaryDir staging(workFolder() + QStringLiteral("/.restore-XXXXXX"));
+        QTemporaryDir staging(platform::archive::workingFolderPattern(workFolder(), QStringLiteral("restore")));
         if (!staging.isValid()) {
             *error = QStringLiteral("无法在“%1”中创建文件夹：%2").arg(workFolder(), staging.errorString());
             return false;
@@ -211,8 +292,13 @@ public:
         staging.setAutoRemove(false);
         staging_ = staging.path();
         aside_ = staging_ + QStringLiteral("-before");
-        return platform::archive::unpackInto(archive, staging_, error) && copyMissing(live_, staging_, error)
-            && QFile::setPermissions(staging_, live.permissions());
+        if (!platform::archive::unpackInto(archive, staging_, error) || !copyMissing(live_, staging_, error)
+            || !QFile::setPermissions(staging_, live.permissions()))
+            return false;
+        // Only sound tables are taken: a table cut short or overwritten in
+        // the backup would replace the sound one and stay damaged.
+        *error = damagedTables(staging_, QStringLiteral("要导入的数据库"));
+        return error->isEmpty();
     }
 
     // The prepared folder in the database's place; the database's folder aside.
@@ -262,6 +348,33 @@ private:
     QString live_, staging_, aside_;
 };
 
+// What a restore or a first switch cut short by a crash left beside the data
+// folder is removed, but a database's folder of before a restore: the crash
+// may have come between putting it aside and putting the restored one in its
+// place, and then it is the only copy of the database as it was. Those are
+// named, for the user to look at. The folders of a program that still runs
+// (this one's among them) are its own.
+void clearLeftovers() {
+    QStringList kept;
+    const QFileInfoList found = QDir(workFolder()).entryInfoList(
+        {QStringLiteral(".restore-*"), QStringLiteral(".unpack-*")},
+        QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& fi : found) {
+        const qint64 owner = platform::archive::workingFolderOwner(fi.fileName());
+        if (owner && platform::shell::isRunning(owner))
+            continue;
+        if (fi.fileName().endsWith(QLatin1String("-before")))
+            kept << fi.filePath();
+        else
+            QDir(fi.filePath()).removeRecursively();
+    }
+    if (!kept.isEmpty())
+        platform::ui::message(
+            QStringLiteral("上次导入数据库时程序中途停止了，导入前的数据库文件还保存在“%1”。请确认现在的数据库无误后再删除它。")
+                .arg(kept.join(QStringLiteral("”、“"))),
+            platform::ui::Buttons::Ok, QString(), platform::ui::Icon::Warning);
+}
+
 // After a restore that failed once in place: the database as it was back,
 // the server up on it and the program's parameters read from it again when
 // they had been read from the restored data. False, with why, when that
@@ -270,18 +383,19 @@ bool putBack(Restore& restore, bool reloadParameters, QString* why) {
     common::closeDatabase();
     if (!stopMysqlServer()) {
         *why = QStringLiteral("数据库服务器没有停下来：") + whyServerIsNotDown();
-        common::connectDatabase(state().currentDbName);
+        if (const QString notBack = reconnect(state().currentDbName); !notBack.isEmpty())
+            *why += QStringLiteral("；") + notBack;
         return false;
     }
     QString error;
     const bool back = restore.putBack(&error);
-    const bool up = bringServerUp();
+    const QString notUp = bringServerUp();
     if (!back) {
-        *why = error;
+        *why = notUp.isEmpty() ? error : error + QStringLiteral("；") + notUp;
         return false;
     }
-    if (!up) {
-        *why = QStringLiteral("数据库服务器没有启动起来");
+    if (!notUp.isEmpty()) {
+        *why = notUp;
         return false;
     }
     if (reloadParameters)
@@ -336,6 +450,43 @@ void writeLauncherHandOff(const QString& dbName) {
 
 }  // namespace
 
+namespace {
+
+// A first switch that failed before it wrote the kindergarten's name: its
+// database goes again, so that the next switch is a first one and names it.
+// Through the server when the program is connected to it (the server forgets
+// the tables it opened); otherwise the server never opened them for us, and
+// the folder is taken out of the data folder whole, then removed.
+void takeAwayNewDatabase(const QString& yeyCode, const QString& folder) {
+    AppState& st = state();
+    if (st.dbConnection.isOpen() && st.currentDbName == yeyCode) {
+        try {
+            st.lastSql = QStringLiteral("DROP DATABASE `") + yeyCode.toLower() + QLatin1Char('`');
+            st.dbConnection.execute(st.lastSql);
+        } catch (const AppError&) {
+            // Left to the disk below.
+        }
+    }
+    common::closeDatabase();
+    if (!QFileInfo::exists(folder))
+        return;
+    QTemporaryDir gone(platform::archive::workingFolderPattern(workFolder(), QStringLiteral("unpack")));
+    if (gone.isValid())
+        QDir().rename(folder, gone.path() + QStringLiteral("/database"));
+}
+
+// What a failed switch tells: the kindergarten, the database, the failure,
+// and the database the program is back on (or that it could not go back).
+QString switchFailedText(const QString& yeyName, const QString& yeyCode, const QString& failure,
+                         const QString& notBack) {
+    QString text = QStringLiteral("无法连接幼儿园“%1”的数据库“%2”：%3。没有切换到这个幼儿园。").arg(yeyName, yeyCode, failure);
+    if (!notBack.isEmpty())
+        text += notBack + QStringLiteral("。");
+    return text;
+}
+
+}  // namespace
+
 QString enterYeyData(const QString& yeyCode, const QString& yeyName) {
     // The code becomes a folder and a database name: anything else is refused
     // before anything is touched.
@@ -361,27 +512,54 @@ QString enterYeyData(const QString& yeyCode, const QString& yeyName) {
         if (fi.isDir() && fi.fileName().compare(yeyCode, Qt::CaseInsensitive) == 0)
             exists = true;
     }
+    // The server keeps database folders in lower case.
+    const QString folder = data + QLatin1Char('/') + yeyCode.toLower();
     if (!exists) {
         wait.setText(QStringLiteral("此幼儿园第一次加入，初始化数据库..."));
-        // The server keeps database folders in lower case, and reads the
-        // folder as a database as soon as it is there: it arrives whole.
+        // The server reads the folder as a database as soon as it is there:
+        // it arrives whole, and only with sound tables.
         QString error;
-        if (!platform::archive::unpackAsNewFolder(databaseTemplatePath(), data + QLatin1Char('/') + yeyCode.toLower(),
-                                                  workFolder(), &error))
+        if (!platform::archive::unpackAsNewFolder(databaseTemplatePath(), folder, workFolder(), &error,
+                                                  [](const QString& unpacked) {
+                                                      return damagedTables(unpacked, QStringLiteral("空白数据库"));
+                                                  }))
             throw AppError(platform::errFileAccess, QStringLiteral("enterYeyData"), error);
     }
     wait.setText(QStringLiteral("启动和链接幼儿园数据..."));
+    // A switch that stops leaves the program on the database it was on,
+    // connected again before the failure is told.
+    const QString before = st.currentDbName;
     common::closeDatabase();
-    common::connectDatabase(yeyCode);
-    if (!exists) {
-        st.lastSql = QStringLiteral("update appParamTab set sParamValue=? where sParamName='sSchoolName'");
-        st.dbConnection.execute(st.lastSql, {yeyName});
-    }
-    // A database that could not be brought up to date is not handed to the
-    // launcher; the error window has told why.
-    if (st.dbConnection.isOpen() && !upgradeDatabase())
+    if (const auto failure = common::connectDatabase(yeyCode)) {
+        if (!exists)
+            takeAwayNewDatabase(yeyCode, folder);
+        wait.close();
+        const QString notBack = reconnect(before);
+        platform::ui::message(switchFailedText(yeyName, yeyCode, failure->description(), notBack),
+                              platform::ui::Buttons::Ok, QString(), platform::ui::Icon::Warning);
         return QString();
-    writeLauncherHandOff(st.currentDbName);
+    }
+    try {
+        if (!exists) {
+            st.lastSql = QStringLiteral("update appParamTab set sParamValue=? where sParamName='sSchoolName'");
+            try {
+                st.dbConnection.execute(st.lastSql, {yeyName});
+            } catch (const AppError&) {
+                takeAwayNewDatabase(yeyCode, folder);
+                throw;
+            }
+        }
+        // A database that could not be brought up to date is not handed to
+        // the launcher; the error window has told why.
+        if (!upgradeDatabase()) {
+            reconnect(before);
+            return QString();
+        }
+        writeLauncherHandOff(st.currentDbName);
+    } catch (const AppError&) {
+        reconnect(before);
+        throw;
+    }
     wait.setText(QStringLiteral("结束！"));
     wait.close();
     QStringList launcher = platform::programCommand(QStringLiteral("commands/launcher"));
@@ -397,6 +575,7 @@ void exportDatabase() {
         askFile(QStringLiteral("vantodb") + QDate::currentDate().toString(QStringLiteral("yyyy-M-d")) + QStringLiteral(".vto"));
     if (file.isEmpty())
         return;
+    clearLeftovers();
     common::frmWait wait;
     wait.show();
     wait.setText(QStringLiteral("导出中..."));
@@ -410,12 +589,13 @@ void exportDatabase() {
     }
     QString error;
     const bool packed = platform::archive::packFolder(folder, file, &error);
-    const bool up = bringServerUp();
+    const QString notUp = bringServerUp();
     wait.close();
     if (!packed)
-        tellFailure(error, QStringLiteral("导出失败"));
-    else if (!up)
-        tellFailure(QStringLiteral("已经导出到了“%1”，但是数据库服务器没有重新启动起来。").arg(file),
+        tellFailure(notUp.isEmpty() ? error : error + QStringLiteral("。") + notUp + QStringLiteral("。"),
+                    QStringLiteral("导出失败"));
+    else if (!notUp.isEmpty())
+        tellFailure(QStringLiteral("已经导出到了“%1”，但是").arg(file) + notUp + QStringLiteral("。"),
                     QStringLiteral("导出失败"));
     else
         platform::ui::message(QStringLiteral("导出结束。导出到了\"") + file + QLatin1Char('"'));
@@ -429,6 +609,7 @@ void importDatabase() {
     const QString file = askFile(QStringLiteral("vantodb.vto"));
     if (file.isEmpty())
         return;
+    clearLeftovers();
     common::frmWait wait;
     wait.show();
     wait.setText(QStringLiteral("导入中..."));
@@ -443,10 +624,10 @@ void importDatabase() {
     Restore restore(connectedDatabaseFolder());
     QString error;
     if (!restore.prepare(file, &error) || !restore.swapIn(&error)) {
-        const bool up = bringServerUp();
+        const QString notUp = bringServerUp();
         wait.close();
         tellFailure(error + QStringLiteral("。") + unchanged +
-                        (up ? QString() : QStringLiteral("但是数据库服务器没有重新启动起来。")),
+                        (notUp.isEmpty() ? QString() : QStringLiteral("但是") + notUp + QStringLiteral("。")),
                     QStringLiteral("导入失败"));
         return;
     }
@@ -456,8 +637,8 @@ void importDatabase() {
     // window names the statement), and the database goes back as it was.
     QString failure;
     bool parametersRead = false;
-    if (!bringServerUp()) {
-        failure = QStringLiteral("导入后数据库服务器没有启动起来。");
+    if (const QString notUp = bringServerUp(); !notUp.isEmpty()) {
+        failure = QStringLiteral("导入后") + notUp + QStringLiteral("。");
     } else if (!upgradeDatabase()) {
         failure = QStringLiteral("导入的数据库没能更新为本程序的表结构（原因见错误报告）。");
     } else {

@@ -4,15 +4,23 @@
 namespace clinic {
 
 // Switches the program to a kindergarten's own database, unpacking the empty
-// database template into a new folder of the server's data directory the
-// first time; writes snowdb.txt and starts the launcher. Returns an empty text.
+// database template (its tables checked) into a new folder of the server's
+// data directory the first time; writes snowdb.txt and starts the launcher.
+// Returns an empty text. A switch that fails (its connection, the name of a
+// first switch, the upgrade, the hand-off) stops there: nothing is handed to
+// the launcher, the program is connected to the database it was on again
+// before the failure is told, and a first switch's new database goes again.
 QString enterYeyData(const QString& yeyCode, const QString& yeyName);
 // Back up and restore the connected database's folder as a .vto archive,
 // with the server stopped; neither touches the folder while anything may
-// still serve or hold it. A restore is unpacked beside the folder and
-// swapped in whole, and the folder of before is put back when the server,
-// the upgrade of the tables or the reading of the parameters fails on the
-// restored data.
+// still serve or hold it, and whatever fails once the server was stopped,
+// it is started again and the program connected before the failure is told
+// (or that it could not be is told too). A backup that fails leaves no part
+// of its archive. A restore is unpacked beside the folder, every table of it
+// checked, and swapped in whole; the folder of before is put back when the
+// server, the upgrade of the tables or the reading of the parameters fails
+// on the restored data. Both first clear what a restore or a first switch
+// cut short by a crash left beside the data folder.
 void exportDatabase();
 void importDatabase();
 

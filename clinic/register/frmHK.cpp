@@ -1,6 +1,7 @@
 #include "clinic/register/frmHK.h"
 
 #include "clinic/core/state.h"
+#include "common/childrecords.h"
 #include "common/childregister.h"
 #include "clinic/register/register.h"
 #include "common/errors.h"
@@ -100,8 +101,6 @@ frmHK::frmHK(QWidget* parent) : QDialog(parent) {
     }
     cmdOK = new QPushButton(QStringLiteral("确认"), this);
     cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdOK->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);
@@ -133,6 +132,8 @@ void frmHK::cmdAutoNewNo_Click() {
 void frmHK::cmdCancel_Click() { reject(); }
 
 void frmHK::cmdOK_Click() {
+    if (!platform::ui::commitForSave(this))
+        return;
     try {
         changeCard();
     } catch (const platform::AppError& e) {
@@ -155,6 +156,14 @@ void frmHK::changeCard() {
         platform::ui::message(QStringLiteral("新编(卡)号与老编(卡)号相同，无需进行更换设置！"));
         return;
     }
+    // Both children's locks are held from the look-ups to the last
+    // statement: no change of either runs in between, and one cut short
+    // before is put back first.
+    common::ChildChange change(oldNo, newNo);
+    if (!change.held()) {
+        platform::ui::message(QStringLiteral("该儿童的记录正在别处修改，还没有完成，这次没有更换。请稍后再试。"));
+        return;
+    }
     if (!numberUsedIn(QStringLiteral("childsjtab"), oldNo)) {
         platform::ui::message(QStringLiteral("老编(卡)号未找到！"));
         return;
@@ -167,28 +176,15 @@ void frmHK::changeCard() {
         return;
     }
 
-    // The records move first and the child last; the tables have no
-    // transactions, so a failure moves back what had moved (the new number
-    // carried nothing before).
-    const QStringList tables{QStringLiteral("checkbodysjtab"), QStringLiteral("jk_yfjz_tab"),
-                             QStringLiteral("childsjtab")};
-    int moved = 0;
-    try {
-        for (const QString& table : tables) {
-            st.dbConnection.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET sNo = ? WHERE sNo = ?"),
-                                    {newNo, oldNo});
-            ++moved;
-        }
-    } catch (const platform::AppError&) {
-        for (int i = 0; i < moved; ++i) {
-            try {
-                st.dbConnection.execute(
-                    QStringLiteral("UPDATE ") + tables[i] + QStringLiteral(" SET sNo = ? WHERE sNo = ?"), {oldNo, newNo});
-            } catch (const platform::AppError&) {
-            }
-        }
-        throw;
-    }
+    // The records move first and the child last, whole or not at all: a
+    // change cut short (the server or the program gone) is put back, the
+    // child and its records under the old number.
+    change.apply(common::ChangeScope{common::ChangeScope::Kind::WholeChild, oldNo, newNo, {}, {}, {}}, [&] {
+        for (const QString& table :
+             {QStringLiteral("checkbodysjtab"), QStringLiteral("jk_yfjz_tab"), QStringLiteral("childsjtab")})
+            common::runChangeStatement(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET sNo = ? WHERE sNo = ?"),
+                                       {newNo, oldNo});
+    });
     platform::ui::message(QStringLiteral("更换成功！"));
     accept();
 }

@@ -2,6 +2,7 @@
 
 #include "clinic/core/state.h"
 #include "clinic/register/register.h"
+#include "common/childrecords.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
 #include "common/pictures.h"
@@ -59,8 +60,6 @@ frmUserEdit::frmUserEdit(QWidget* parent) : common::frmUser(childFormVariant(), 
     common::showPicture(cmdSearchNo, common::Picture::Search);
     cmdSearch = new QPushButton(QStringLiteral("查  找"), this);
     cmdDel = new QPushButton(QStringLiteral("删   除"), this);
-    cmdSearch->setAutoDefault(false);
-    cmdDel->setAutoDefault(false);
     // The registration window's top row holds 保存 and 取消: 查找 goes first,
     // 删除 between them.
     if (auto* main = qobject_cast<QBoxLayout*>(layout()))
@@ -188,6 +187,14 @@ void frmUserEdit::save() {
     const QDate birthday = dtBirthday->date();
     const int sex = cmbSex->currentText() == QStringLiteral("男") ? 1 : 0;
 
+    // The child's lock is held from the look-ups to the update: no other
+    // change of the child runs in between, and one cut short before is put
+    // back first.
+    common::ChildChange change(no);
+    if (!change.held()) {
+        platform::ui::message(QStringLiteral("该儿童的记录正在别处修改，还没有完成，这次没有更新。请稍后再试。"));
+        return;
+    }
     st.lastSql = QStringLiteral("SELECT sPic FROM childsjtab WHERE sNo = ?");
     st.dbRecordset.open(st.lastSql, st.dbConnection, {no});
     if (st.dbRecordset.eof()) {
@@ -256,10 +263,14 @@ void frmUserEdit::save() {
     if (photoChanges)
         p << newPhoto;
     p << no;
+    // A new photo is named by the change: put back, the change takes it
+    // away with the row of before. Once the row names it, the old photo goes.
     try {
-        st.dbConnection.execute(sql, p);
-    } catch (...) {
-        if (!copied.isEmpty())
+        change.apply(common::ChangeScope{common::ChangeScope::Kind::WholeChild, no, {}, {}, {}, newPhoto},
+                     [&] { common::runChangeStatement(sql, p); });
+    } catch (const platform::AppError&) {
+        // The copy goes only when it is known that no row names it.
+        if (!copied.isEmpty() && change.outcome() == common::ChildChange::Outcome::Untouched)
             QFile::remove(copied);
         throw;
     }
@@ -277,7 +288,8 @@ void frmUserEdit::cmdDel_Click() {
                               platform::ui::Buttons::YesNo, QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
         return;
     try {
-        remove();
+        if (!remove())
+            return;
     } catch (const platform::AppError& e) {
         platform::ui::message(QStringLiteral("删除失败！") + e.description());
         return;
@@ -285,14 +297,22 @@ void frmUserEdit::cmdDel_Click() {
     platform::ui::message(QStringLiteral("删除成功！"));
 }
 
-void frmUserEdit::remove() {
-    auto& st = state();
+bool frmUserEdit::remove() {
     const QString no = txtNo->text();
-    // The child's own row goes last: when a statement fails, the child is
-    // still there and deleting it again finishes the work.
-    st.dbConnection.execute(QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ?"), {no});
-    st.dbConnection.execute(QStringLiteral("DELETE FROM jk_yfjz_tab WHERE sNo = ?"), {no});
-    st.dbConnection.execute(QStringLiteral("DELETE FROM childsjtab WHERE sNo = ?"), {no});
+    // Under the child's lock, whole or not at all: a change of the child cut
+    // short before is put back first (it would bring the rows back after
+    // the delete), and one still under way elsewhere is waited for.
+    common::ChildChange change(no);
+    if (!change.held()) {
+        platform::ui::message(QStringLiteral("该儿童的记录正在别处修改，还没有完成，这次没有删除。请稍后再试。"));
+        return false;
+    }
+    change.apply(common::ChangeScope{common::ChangeScope::Kind::WholeChild, no, {}, {}, {}, {}}, [&] {
+        for (const QString& table :
+             {QStringLiteral("checkbodysjtab"), QStringLiteral("jk_yfjz_tab"), QStringLiteral("childsjtab")})
+            common::runChangeStatement(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE sNo = ?"), {no});
+    });
+    return true;
 }
 
 void showFrmUserEdit(const QString& cardNo) {

@@ -32,7 +32,8 @@ public:
 private:
     void load();
     void save();
-    void remove();
+    // False when another program's change of the child kept it from running.
+    bool remove();
 };
 
 // Opens the window modally, loaded with the child of that card number when

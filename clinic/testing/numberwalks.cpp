@@ -1,5 +1,7 @@
 #include "clinic/testing/numberwalks.h"
 
+#include "clinic/testing/childpicker.h"
+
 #include "clinic/catalogue/checkupeditors.h"
 #include "clinic/catalogue/listeditors.h"
 #include "clinic/catalogue/catalogue.h"
@@ -14,8 +16,12 @@
 #include "common/frmSelUser.h"
 #include "common/frmUser.h"
 #include "platform/browser/browser.h"
+#include "platform/ui/ui.h"
 #include "platform/grid/grid.h"
+#include "clinic/growth/growth.h"
+#include "platform/db/recordset.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/gridkeys.h"
 #include "testsupport/responder.h"
 #include "testsupport/windowkeys.h"
 
@@ -26,11 +32,15 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTableWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
 #include <cxxabi.h>
+#include <iostream>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -39,26 +49,13 @@ namespace clinic::testing {
 
 namespace {
 
+using testsupport::clickCellInWindow;
 using testsupport::clickOn;
 using testsupport::ScriptedResponder;
 
 template <class W>
 W* as(QWidget* w) {
     return dynamic_cast<W*>(w);
-}
-
-// The child picker answered as a nurse answers it: the card number searched
-// and its row chosen.
-void pickChild(ScriptedResponder& r, const QString& cardNo, QAbstractButton* opener) {
-    r.onDialog([cardNo](QDialog* d) {
-        auto* p = dynamic_cast<common::frmSelUser*>(d);
-        ASSERT_NE(p, nullptr);
-        p->txtNo->setText(cardNo);
-        p->cmdSearch->click();
-        p->gridChild->setCurrentCell(1, 1);
-        p->cmdOK->click();
-    });
-    opener->click();
 }
 
 // The class of a window as its drive is known by: many windows of the
@@ -72,9 +69,13 @@ QString classOf(const QWidget* w) {
 
 // A card number that a walk stored as typed is the slip: the next place that
 // stores a card number would be refused as taken.
+// On a connection of the test's own: the program's takes a child's records
+// only through a change of them.
 void giveUpWalkedCard() {
-    state().dbConnection.execute(
-        QStringLiteral("UPDATE childsjtab SET sNo = CONCAT('given-up-', id) WHERE sNo = ?"), {testsupport::kNumberSlip});
+    platform::Connection own;
+    own.open(state().dbConnection.connectionString());
+    own.execute(QStringLiteral("UPDATE childsjtab SET sNo = CONCAT('given-up-', id) WHERE sNo = ?"),
+                {testsupport::kNumberSlip});
 }
 
 // The check-up keeps a row's advice only with a value of the row: the row of
@@ -329,11 +330,186 @@ QList<testsupport::PlaceOutcome> walkPageWindow(frmWEB* w, ScriptedResponder& r,
     return out;
 }
 
+QString EntryNumber::line() const {
+    return cell + QStringLiteral(" | ") + typed + QStringLiteral(" | ") + shown + QStringLiteral(" | ") +
+           said.join(QStringLiteral(" / ")) + QStringLiteral(" | ") + stored + QStringLiteral(" | ") + rating +
+           QStringLiteral(" | ") + printed;
+}
+
+namespace {
+
+// What the report prints of an item: the cell of a value of the child block,
+// or the entry of a list.
+QString printedOf(const QString& report, const QString& name) {
+    static const QHash<QString, QString> block = {{QStringLiteral("身高"), QStringLiteral("身长")},
+                                                 {QStringLiteral("体重"), QStringLiteral("体重")},
+                                                 {QStringLiteral("头围"), QStringLiteral("头围")},
+                                                 {QStringLiteral("血红蛋白"), QStringLiteral("血红蛋白")}};
+    if (block.contains(name)) {
+        const QRegularExpression cell(QStringLiteral("<b>") + block.value(name) + QStringLiteral("：</b>([^<]*)<"));
+        const QRegularExpressionMatch m = cell.match(report);
+        return m.hasMatch() ? block.value(name) + QStringLiteral("：") + m.captured(1).trimmed() : QString();
+    }
+    const QRegularExpression entry(QRegularExpression::escape(name) + QStringLiteral("：([^；<]*)；"));
+    const QRegularExpressionMatch m = entry.match(report);
+    return m.hasMatch() ? name + QStringLiteral("：") + m.captured(1) : QString();
+}
+
+int rowOfItem(const platform::Grid* g, int id) {
+    for (int r = 1; r < g->rows(); ++r)
+        if (g->cellText(r, 6) == QString::number(id))
+            return r;
+    return -1;
+}
+
+}  // namespace
+
+QList<EntryNumber> entryNumbers(ScriptedResponder& r, platform::Connection& db, const QString& cardNo,
+                                const QList<int>& items, const QStringList& typed) {
+    QList<EntryNumber> out;
+    frmSJ w;
+    w.Form_Load();
+    w.show();
+    pickChild(r, cardNo, w.cmdSearchNo);
+    const CheckupRules& rules = checkupRules();
+    for (const int id : items) {
+        platform::Grid* g = nullptr;
+        int row = -1;
+        for (platform::Grid* grid : {w.gridSZFY, w.gridWG, w.gridCRB})
+            if ((row = rowOfItem(grid, id)) > 0) {
+                g = grid;
+                break;
+            }
+        if (!g) {
+            ADD_FAILURE() << "no row of item " << id;
+            continue;
+        }
+        const int ratingItem = id == 1 ? 3 : id == 2 ? 4 : id == rules.headItem ? rules.headRateItem : 0;
+        for (const QString& text : typed) {
+            db.execute(QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ?"), {cardNo});
+            // The row as a new check-up has it: no value, no rating.
+            g->setCellText(row, 2, QString());
+            w.itemGridCellChange(g, row, 2);
+            g->setCellText(row, 3, QString());
+            w.sOldNo.clear();
+            w.dOldCheckDate = QDate();
+            EntryNumber e{g->cellText(row, 1), text};
+            const qsizetype from = r.messages.size();
+            QString report;
+            bool shown = false;
+            r.onDialog([&](QDialog*) {
+                shown = true;
+                report = state().pageHtml;
+            });
+            clickCellInWindow(*g, row, 2);
+            testsupport::typeInto(g->table(), text);
+            clickOn(w.cmdPrint);
+            QTest::qWait(20);
+            if (!shown)
+                r.dropDialogHandlers();
+            for (qsizetype i = from; i < r.messages.size(); ++i)
+                e.said << r.messages[i].text;
+            e.shown = g->cellText(row, 2) + QStringLiteral(" ") + g->cellText(row, 3);
+            const auto value = [&](int item) {
+                platform::Recordset rs;
+                rs.open(QStringLiteral("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND iSmallItemID = ?"), db,
+                        {cardNo, item});
+                return rs.eof() ? QString() : rs.field(0).toString();
+            };
+            e.stored = value(id);
+            if (ratingItem > 0)
+                e.rating = value(ratingItem);
+            e.printed = shown ? printedOf(report, e.cell) : QStringLiteral("(no report)");
+            out << e;
+        }
+    }
+    return out;
+}
+
 QStringList outcomeLines(const QList<testsupport::PlaceOutcome>& outcomes) {
     QStringList out;
     for (const testsupport::PlaceOutcome& o : outcomes)
         out << o.line();
     return out;
+}
+
+namespace {
+
+QString scalarOf(platform::Connection& db, const QString& sql) {
+    platform::Recordset rs;
+    rs.open(sql, db);
+    return rs.eof() ? QString() : rs.field(0).toString();
+}
+
+const QString kDemoBoy = QStringLiteral("SELECT sNo FROM childsjtab WHERE sName = '张子轩'");
+
+}  // namespace
+
+QList<testsupport::PlaceOutcome> walkProgram(
+    ScriptedResponder& r, platform::Connection& db,
+    const std::function<void(testsupport::StoredValues&, QList<testsupport::PlaceOutcome>&)>& pages) {
+    const QString boy = scalarOf(db, kDemoBoy);
+    const QString other = scalarOf(db, QStringLiteral("SELECT sNo FROM childsjtab WHERE sName <> '张子轩' ORDER BY id"));
+    EXPECT_FALSE(boy.isEmpty());
+    EXPECT_FALSE(other.isEmpty());
+    testsupport::StoredValues stored;
+    stored.watch(db, QStringLiteral("vanto"));
+    QElapsedTimer clock;
+    clock.start();
+    // The windows first: the page forms rename the catalogue's items.
+    QList<testsupport::PlaceOutcome> outcomes = walkRegisteredWindows(
+        r, stored, windowDrives(r, boy, other),
+        {{QStringLiteral("frmSelUser (the child picker)"),
+          [] {
+              common::frmSelUser picker;
+              platform::ui::execDialog(picker);
+          }}},
+        // The camera opens from a child window, for its photo.
+        {QStringLiteral("frmCam")});
+    const qint64 windows = clock.restart();
+    db.execute(QStringLiteral("UPDATE checkBodySmallItemTab SET iLocked = 0"));
+    db.execute(QStringLiteral("UPDATE checkBodyBigItemTab SET iLocked = 0"));
+    loadHealthItems();
+    stored.takeNew();
+    pages(stored, outcomes);
+    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT")) {
+        std::cout << "windows " << windows << " ms, pages " << clock.elapsed() << " ms\n";
+        for (const QString& line : outcomeLines(outcomes))
+            std::cout << line.toStdString() << "\n";
+    }
+    return outcomes;
+}
+
+void expectEntryNumbers(ScriptedResponder& r, platform::Connection& db, const QList<int>& items) {
+    const QString boy = scalarOf(db, kDemoBoy);
+    ASSERT_FALSE(boy.isEmpty());
+    const QStringList typed = {QStringLiteral("92,5"),   QStringLiteral("92，5"), QStringLiteral("９２．５"),
+                               QStringLiteral("1e2"),    QStringLiteral("92.5cm"), QStringLiteral("-3"),
+                               QStringLiteral("92.5"),   QStringLiteral(" 92.5")};
+    const QList<EntryNumber> table = entryNumbers(r, db, boy, items, typed);
+    ASSERT_EQ(table.size(), items.size() * typed.size());
+    for (const EntryNumber& e : table) {
+        SCOPED_TRACE(e.line().toStdString());
+        const bool meant = QString(e.typed).remove(u' ').replace(QStringLiteral("９２．５"), QStringLiteral("92.5")) ==
+                           QStringLiteral("92.5");
+        if (meant) {
+            EXPECT_TRUE(e.shown.startsWith(QStringLiteral("92.5 ")));
+            EXPECT_TRUE(e.said.isEmpty());
+            EXPECT_EQ(e.stored, QStringLiteral("92.5"));
+            EXPECT_TRUE(e.printed.contains(QStringLiteral("92.5")));
+        } else {
+            EXPECT_EQ(e.shown, QStringLiteral(" "));
+            ASSERT_EQ(e.said.size(), 1);
+            EXPECT_TRUE(e.said[0].startsWith(QStringLiteral("“") + e.typed + QStringLiteral("”")))
+                << e.said[0].toStdString();
+            EXPECT_EQ(e.stored, QString());
+            EXPECT_EQ(e.rating, QString());
+            EXPECT_EQ(e.printed, QStringLiteral("(no report)"));
+        }
+    }
+    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
+        for (const EntryNumber& e : table)
+            std::cout << e.line().toStdString() << "\n";
 }
 
 }  // namespace clinic::testing

@@ -21,6 +21,10 @@ namespace clinic {
 class frmWEB;
 }
 
+namespace platform {
+class Connection;
+}
+
 namespace clinic::testing {
 
 // How one window of the programs is driven, by its class: prepare and
@@ -59,5 +63,42 @@ QList<testsupport::PlaceOutcome> walkPageWindow(clinic::frmWEB* window, testsupp
 // The outcomes as a report, one line each, the windows and pages that hold
 // no place named as such.
 QStringList outcomeLines(const QList<testsupport::PlaceOutcome>& outcomes);
+
+// The walk of a program on the demo database (db, the test's connection to
+// it): every registered window and the child picker, driven with the demo's
+// children, then, with every catalogue item changeable so that each form
+// reaches its reading, the forms of the page windows that pages gives
+// (called once the windows are walked; it adds their outcomes). With
+// VANTO_WALK_REPORT set the outcomes are printed, one line each.
+QList<testsupport::PlaceOutcome> walkProgram(
+    testsupport::ScriptedResponder& responder, platform::Connection& db,
+    const std::function<void(testsupport::StoredValues&, QList<testsupport::PlaceOutcome>&)>& pages);
+
+// The entry window's number cells (the items) of the demo child 张子轩 with a
+// nurse's slips and the number meant, 92.5, each typed by keys and saved with
+// 保存并打印 (entryNumbers): a slip is refused with its reason and neither
+// stored, rated nor printed; 92.5 in any of its spellings is stored and
+// printed as 92.5. Printed with VANTO_WALK_REPORT set.
+void expectEntryNumbers(testsupport::ScriptedResponder& responder, platform::Connection& db, const QList<int>& items);
+
+// One value typed into a value cell of the check-up entry window and saved
+// with 保存并打印.
+struct EntryNumber {
+    QString cell;      // the item's name
+    QString typed;
+    QString shown;     // the cell's value and 评价 afterwards
+    QStringList said;  // the messages
+    QString stored;    // the stored value, "" when none
+    QString rating;    // the stored rating row of a growth item, "" when none
+    QString printed;   // what the report prints of the item; "(no report)" when none was shown
+    QString line() const;
+};
+
+// For each item (id) and each typed text: the value typed by keys through the
+// window into the item's 测量数据 cell of a new check-up of the child cardNo,
+// and 保存并打印 clicked through the window, the child's check-ups of the day
+// removed before each.
+QList<EntryNumber> entryNumbers(testsupport::ScriptedResponder& responder, platform::Connection& db,
+                                const QString& cardNo, const QList<int>& items, const QStringList& typed);
 
 }  // namespace clinic::testing

@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <gtest/gtest.h>
+
 namespace clinic::testing {
 
 void loadDemoDatabase(platform::Connection& admin) {
@@ -29,6 +31,20 @@ QTreeWidgetItem* treeNode(QTreeWidget* tree, const QString& key) {
         if ((*it)->data(0, Qt::UserRole).toString() == key)
             return *it;
     return nullptr;
+}
+
+void inNodeWindow(testsupport::ScriptedResponder& r, clinic::frmWEB* page, const QString& key,
+                  const std::function<void(QDialog*)>& inside) {
+    bool opened = false;
+    r.onDialog([&](QDialog* d) {
+        opened = true;
+        inside(d);
+    });
+    QTreeWidgetItem* node = treeNode(page->webTree, key);
+    ASSERT_TRUE(node) << key.toStdString();
+    page->webTree->setCurrentItem(node);
+    page->webTree_DblClick();
+    EXPECT_TRUE(opened) << key.toStdString();
 }
 
 void PageWindowTest::SetUp() {

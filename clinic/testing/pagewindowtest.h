@@ -1,11 +1,13 @@
 #pragma once
 #include "clinic/core/frmWEB.h"
 #include "clinic/core/state.h"
+#include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"
 
 #include <QString>
 #include <functional>
 
+class QDialog;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -17,6 +19,12 @@ void loadDemoDatabase(platform::Connection& admin);
 
 // The node of a navigation tree whose key is key; null when there is none.
 QTreeWidgetItem* treeNode(QTreeWidget* tree, const QString& key);
+
+// Opens the window of the node of page's tree whose key is key, as a
+// double-click on the node does (modally, answered through r); inside runs
+// in it, then it is closed.
+void inNodeWindow(testsupport::ScriptedResponder& r, clinic::frmWEB* page, const QString& key,
+                  const std::function<void(QDialog*)>& inside);
 
 // The program started from Main as a user would meet it, on a fresh database
 // whose one user "adm" is the one logged on. Fixtures register the modules

@@ -11,11 +11,8 @@
 #include "testsupport/windowkeys.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -52,13 +49,7 @@ protected:
 TEST_F(NumberEntry, NumberColumnsTakeANumberWholeOrRefuseItWithAReason) {
     testsupport::ScriptedResponder responder;
     common::setNumberColumn(&grid, 2);
-    struct Case {
-        const char* typed;
-        const char* shown;  // the editor's text before Enter: every key is there
-        const char* cell;   // after Enter; the earlier "5" when refused
-        QString told;
-    };
-    const Case cases[] = {
+    const QList<testsupport::CellEntryCase> cases = {
         {"12.7", "12.7", "12.7", {}},
         {"１２．７", "12.7", "12.7", {}},
         {"12。7", "12.7", "12.7", {}},
@@ -82,41 +73,7 @@ TEST_F(NumberEntry, NumberColumnsTakeANumberWholeOrRefuseItWithAReason) {
         {"-3 ", "-3 ", "5", negative("-3 ")},
         {" -2.5", " -2.5", "5", negative(" -2.5")},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.typed);
-        responder.messages.clear();
-        grid.setCellText(1, 2, "5");
-        grid.setCurrentCell(1, 2);
-        QSignalSpy changed(&grid, &Grid::cellChanged);
-        testsupport::typeOnCell(grid, QString::fromUtf8(k.typed));
-        auto* e = qobject_cast<QLineEdit*>(grid.editor());
-        ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->text(), QString::fromUtf8(k.shown));
-        testsupport::pressEnter(grid);
-        EXPECT_EQ(grid.editor(), nullptr);
-        EXPECT_EQ(grid.cellText(1, 2), QString::fromUtf8(k.cell));
-        EXPECT_EQ(changed.count(), k.told.isEmpty() ? 1 : 0);
-        EXPECT_EQ(responder.texts(), k.told.isEmpty() ? QStringList() : QStringList{k.told});
-        // A refused entry leaves the cell current, to be typed again.
-        EXPECT_EQ(std::make_pair(grid.currentRow(), grid.currentCol()), std::make_pair(1, 2));
-    }
-
-    // A paste is taken whole or refused whole.
-    for (const auto& [pasted, cell] : {std::pair{"１２．７", "12.7"}, std::pair{"12.7g", "5"}, std::pair{"1.5", "1.5"}}) {
-        SCOPED_TRACE(pasted);
-        responder.messages.clear();
-        grid.setCellText(1, 2, "5");
-        ASSERT_TRUE(grid.editCell(1, 2));
-        auto* e = qobject_cast<QLineEdit*>(grid.editor());
-        ASSERT_NE(e, nullptr);
-        e->selectAll();
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(pasted));
-        e->paste();
-        grid.commitEditor();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(grid.cellText(1, 2), cell);
-        EXPECT_EQ(responder.texts().size(), QString(cell) == "5" ? 1 : 0);
-    }
+    testsupport::expectCellEntries(grid, 2, cases, [&] { return responder.takeTexts(); });
 }
 
 // A column of whole numbers (a month, a count) refuses a fraction as what it

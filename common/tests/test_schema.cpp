@@ -61,13 +61,14 @@ TEST_F(Schema, BuiltInLayoutIsTheServersReadingOfTheSchemaFile) {
     EXPECT_GT(common::vantoSchema().size(), 20);
 }
 
-// A check-up save copies the rows it replaces into the undo tables column by
-// column: each holds every column of its table, of the same type, besides
-// the save's id; MyISAM like every table, so that the database stays one
-// folder of files.
+// A change of a child's records copies the rows it replaces into the undo
+// tables column by column: each holds every column of its table, of the same
+// type, besides the change's id; MyISAM like every table, so that the
+// database stays one folder of files.
 TEST(SchemaFile, TheSaveJournalsCopiesHoldTheirTablesColumns) {
     const std::pair<const char*, const char*> copies[] = {{"checkbodysjundotab", "checkbodysjtab"},
-                                                          {"jk_yfjz_undotab", "jk_yfjz_tab"}};
+                                                          {"jk_yfjz_undotab", "jk_yfjz_tab"},
+                                                          {"childsjundotab", "childsjtab"}};
     for (const auto& [copy, table] : copies) {
         SCOPED_TRACE(copy);
         const common::SchemaTable* c = common::schemaTable(copy);
@@ -84,7 +85,7 @@ TEST(SchemaFile, TheSaveJournalsCopiesHoldTheirTablesColumns) {
             EXPECT_EQ(held->length, col.length) << col.name.toStdString();
         }
     }
-    for (const char* name : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab"})
+    for (const char* name : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab", "childsjundotab"})
         EXPECT_TRUE(common::schemaTable(name)->createStatement.contains("ENGINE=MyISAM")) << name;
 }
 

@@ -163,26 +163,33 @@ CREATE TABLE IF NOT EXISTS jk_yfjz_tab (
   KEY idx_jk_yfjz_tab_sno (sNo)
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
 
--- Check-up saves not yet finished. MyISAM undoes nothing, so a save first
--- copies what it replaces (the rows of its card number and check dates, the
--- child's vaccination row) into the two undo tables below under its id
--- sSaveId, then writes its row here, changes the check-up and the
--- vaccinations, deletes its row and then its copies. A row found here is a
--- save cut short (the server or the program gone): the copies are put back,
--- at the programs' start, before a save and before a list or report reads
--- the check-ups (clinic/checkup/checkupsave), and until then no list shows
--- the check-up. Copies without a row here belong to a save that never got
--- that far, or that ended, and are dropped. While a save or a putting back
--- runs, its program holds the server lock named after sSaveId.
+-- Changes of a child's records not yet finished: a check-up save, a history
+-- delete, a card change, a child registered, edited or deleted. MyISAM
+-- undoes nothing, so a change first copies what it may change (for a
+-- check-up the rows of its card number and check dates and the child's
+-- vaccination row; for a whole child, iWhole 1, every row of its card
+-- numbers in the three tables, of sNewNo too for a card change) into the
+-- undo tables below under its id sSaveId, then writes its row here, makes
+-- the change, deletes its row and then its copies. A row found here is a
+-- change cut short (the server or the program gone): the copies are put
+-- back, and a photo file the change added (sAddedPhoto) is removed, at the
+-- programs' start, before every change of a child's records and before a
+-- list or report reads the check-ups; until then no list shows the
+-- check-up. Copies without a row here belong to a change that never got
+-- that far, or that ended, and are dropped. While a change or its putting
+-- back runs, its program holds the server lock of each child named here.
 CREATE TABLE IF NOT EXISTS checkbodysjsavetab (
   sSaveId VARCHAR(36) NOT NULL,
   sNo VARCHAR(30) NULL,
+  sNewNo VARCHAR(30) NULL,
   dCheckTime DATETIME NULL,
   dOldCheckTime DATETIME NULL,
+  iWhole INT NULL,
+  sAddedPhoto VARCHAR(100) NULL,
   PRIMARY KEY (sSaveId)
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
 
--- The check-up rows a save replaces, ids kept, as checkbodysjtab holds them.
+-- The check-up rows a change replaces, ids kept, as checkbodysjtab holds them.
 CREATE TABLE IF NOT EXISTS checkbodysjundotab (
   sSaveId VARCHAR(36) NOT NULL,
   id INT NOT NULL,
@@ -196,13 +203,46 @@ CREATE TABLE IF NOT EXISTS checkbodysjundotab (
   KEY idx_checkbodysjundotab_save (sSaveId)
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
 
--- The vaccination rows a save replaces, ids kept, as jk_yfjz_tab holds them.
+-- The vaccination rows a change replaces, ids kept, as jk_yfjz_tab holds them.
 CREATE TABLE IF NOT EXISTS jk_yfjz_undotab (
   sSaveId VARCHAR(36) NOT NULL,
   id INT NOT NULL,
   sNo VARCHAR(30) NULL,
   sValue TEXT NULL,
   KEY idx_jk_yfjz_undotab_save (sSaveId)
+) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
+
+-- The register rows a change replaces, ids kept, as childsjtab holds them.
+CREATE TABLE IF NOT EXISTS childsjundotab (
+  sSaveId VARCHAR(36) NOT NULL,
+  id INT NOT NULL,
+  sNo VARCHAR(30) NULL,
+  sName VARCHAR(50) NULL,
+  iSex INT NULL,
+  dBirthday DATE NULL,
+  dCreateDate DATE NULL,
+  sTel VARCHAR(30) NULL,
+  sAddr VARCHAR(200) NULL,
+  sPic VARCHAR(100) NULL,
+  sFather VARCHAR(50) NULL,
+  sFAge VARCHAR(20) NULL,
+  sFHeight VARCHAR(20) NULL,
+  sFMP VARCHAR(30) NULL,
+  sMonth VARCHAR(50) NULL,
+  sMAge VARCHAR(20) NULL,
+  sMHeight VARCHAR(20) NULL,
+  sMMP VARCHAR(30) NULL,
+  sTC VARCHAR(20) NULL,
+  sCC VARCHAR(20) NULL,
+  sYZ VARCHAR(20) NULL,
+  sYT VARCHAR(20) NULL,
+  sWeight VARCHAR(20) NULL,
+  sHeight VARCHAR(20) NULL,
+  sCMB1 VARCHAR(100) NULL, sCMB2 VARCHAR(100) NULL, sCMB3 VARCHAR(100) NULL, sCMB4 VARCHAR(100) NULL,
+  sCMB5 VARCHAR(100) NULL, sCMB6 VARCHAR(100) NULL, sCMB7 VARCHAR(100) NULL, sCMB8 VARCHAR(100) NULL,
+  sCMB9 VARCHAR(100) NULL, sCMB10 VARCHAR(100) NULL, sCMB11 VARCHAR(100) NULL, sCMB12 VARCHAR(100) NULL,
+  sCMB13 VARCHAR(100) NULL, sCMB14 VARCHAR(100) NULL, sCMB15 VARCHAR(100) NULL, sCMB16 VARCHAR(100) NULL,
+  KEY idx_childsjundotab_save (sSaveId)
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
 
 -- Medicines and vaccines by number, with their name and maker: a page's

@@ -67,8 +67,6 @@ frmH::frmH(int type, frmSJ* mainWindow, QWidget* parent) : QDialog(parent), iTyp
     cmdDel = new QPushButton(QStringLiteral("删除选中记录"), this);
     cmdDel->setToolTip(QStringLiteral("删除选中记录"));
     cmdDC = new QPushButton(QStringLiteral("导出"), this);
-    for (auto* b : {cmdView, cmdDel, cmdDC})
-        b->setAutoDefault(false);
     gridH = new platform::Grid(this);
     // "全选" ticks the rows of a selection that spans several.
     gridH->table()->setSelectionMode(QAbstractItemView::ContiguousSelection);

@@ -90,7 +90,6 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent, int 
                     int height = 375) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
     place(b, left, top, width, height);
     return b;
 }

@@ -61,8 +61,6 @@ frmSelUser::frmSelUser(frmSJ* target, QWidget* parent) : QDialog(parent), target
     cmdOK->setToolTip(QStringLiteral("选定某个儿童--双击某行也可选定"));
     cmdClear = new QPushButton(QStringLiteral("清空"), this);
     cmdCancel = new QPushButton(QStringLiteral("关闭"), this);
-    for (auto* b : {cmdSearch, cmdOK, cmdClear, cmdCancel})
-        b->setAutoDefault(false);
     gridChild = new platform::Grid(this);
     auto* top = new QHBoxLayout;
     top->addWidget(frameSearch);

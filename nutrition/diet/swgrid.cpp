@@ -15,6 +15,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace nutrition {
 
 namespace {
@@ -98,7 +100,11 @@ void cmdAddRow_Click(frmSJ& w) {
     const int r = w.SWGrid->currentRow();
     if (r < 1)
         return;
+    const int c = w.SWGrid->currentCol();
     w.SWGrid->insertRow(r);
+    // The empty row takes what is typed next, in the column that was
+    // current; left to the row moved down, a key would replace its value.
+    w.SWGrid->focusCell(r, std::max(c, 1));
     placePickButton(w);
 }
 

@@ -1,10 +1,12 @@
 #include "platform/archive/archive.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -33,6 +35,12 @@ void setError(QString* error, const QString& text) {
 QString archiveText(struct archive* a) {
     const char* s = archive_error_string(a);
     return s ? QString::fromUtf8(s) : QStringLiteral("压缩文件出现未知错误");
+}
+
+// What the disk writer says of a failure: a full disk in so many words.
+QString diskText(struct archive* a) {
+    const int code = archive_errno(a);
+    return code == ENOSPC || code == EDQUOT ? QStringLiteral("磁盘空间不足") : archiveText(a);
 }
 
 // The library's own description of a failure, after what was being done.
@@ -64,10 +72,29 @@ using Entry = std::unique_ptr<archive_entry, EntryDeleter>;
 
 // ---- packing ----
 
-la_ssize_t writeToSaveFile(struct archive*, void* client, const void* buffer, size_t length) {
-    auto* out = static_cast<QSaveFile*>(client);
-    const qint64 n = out->write(static_cast<const char*>(buffer), qint64(length));
-    return n == qint64(length) ? la_ssize_t(n) : -1;
+// Why the archive file could not be written, with the system's error of the
+// failed write (the file device tells a full disk as an unknown error): a
+// full disk in so many words.
+QString writeFailure(const QSaveFile& out, int code) {
+    return writingFailed(out.fileName(), code == ENOSPC || code == EDQUOT ? QStringLiteral("磁盘空间不足")
+                                                                          : out.errorString());
+}
+
+// The archive file being written, and why a write to it failed.
+struct PackTarget {
+    QSaveFile file;
+    QString failure;
+};
+
+la_ssize_t writeToTarget(struct archive* a, void* client, const void* buffer, size_t length) {
+    auto* target = static_cast<PackTarget*>(client);
+    errno = 0;
+    const qint64 n = target->file.write(static_cast<const char*>(buffer), qint64(length));
+    if (n == qint64(length))
+        return la_ssize_t(n);
+    target->failure = writeFailure(target->file, errno);
+    archive_set_error(a, EIO, "%s", target->failure.toUtf8().constData());
+    return -1;
 }
 
 bool isInside(const QString& path, const QString& folder) {
@@ -351,8 +378,7 @@ bool packFolder(const QString& folder, const QString& archivePath, QString* erro
         prefix = rootName + '/';
     }
     const QString base = QDir::cleanPath(folderInfo.absoluteFilePath());
-    const QString target = QDir::cleanPath(QFileInfo(archivePath).absoluteFilePath());
-    if (isInside(target, base)) {
+    if (isInside(QDir::cleanPath(QFileInfo(archivePath).absoluteFilePath()), base)) {
         setError(error, QStringLiteral("压缩文件不能保存在要打包的文件夹之内"));
         return false;
     }
@@ -364,7 +390,9 @@ bool packFolder(const QString& folder, const QString& archivePath, QString* erro
         names << QDir(base).relativeFilePath(it.next());
     names.sort();
 
-    QSaveFile out(archivePath);
+    PackTarget packed;
+    QSaveFile& out = packed.file;
+    out.setFileName(archivePath);
     if (!out.open(QIODevice::WriteOnly)) {
         setError(error, writingFailed(archivePath, out.errorString()));
         return false;
@@ -373,8 +401,8 @@ bool packFolder(const QString& folder, const QString& archivePath, QString* erro
     archive_write_set_format_zip(a.get());
     archive_write_set_options(a.get(), "zip:hdrcharset=UTF-8");
     archive_write_set_bytes_in_last_block(a.get(), 1);  // no padding after the zip
-    if (archive_write_open(a.get(), &out, nullptr, writeToSaveFile, nullptr) != ARCHIVE_OK) {
-        setError(error, writingFailed(archivePath, archiveText(a.get())));
+    if (archive_write_open(a.get(), &packed, nullptr, writeToTarget, nullptr) != ARCHIVE_OK) {
+        setError(error, packed.failure.isEmpty() ? writingFailed(archivePath, archiveText(a.get())) : packed.failure);
         out.cancelWriting();
         return false;
     }
@@ -387,15 +415,16 @@ bool packFolder(const QString& folder, const QString& archivePath, QString* erro
         ok = writeEntry(a.get(), base + '/' + name, prefix + name, error);
     }
     if (archive_write_close(a.get()) != ARCHIVE_OK && ok) {
-        setError(error, writingFailed(archivePath, archiveText(a.get())));
+        setError(error, packed.failure.isEmpty() ? writingFailed(archivePath, archiveText(a.get())) : packed.failure);
         ok = false;
     }
     if (!ok) {
         out.cancelWriting();
         return false;
     }
+    errno = 0;
     if (!out.commit()) {
-        setError(error, writingFailed(archivePath, out.errorString()));
+        setError(error, writeFailure(out, errno));
         return false;
     }
     return true;
@@ -484,7 +513,7 @@ bool unpackInto(const QString& archivePath, const QString& destFolder, QString* 
             return false;
         const QString name = entryName(e);
         if (archive_write_header(disk.get(), e) < ARCHIVE_WARN) {
-            setError(error, unpackingFailed(name, archiveText(disk.get())));
+            setError(error, unpackingFailed(name, diskText(disk.get())));
             return false;
         }
         {
@@ -512,27 +541,39 @@ bool unpackInto(const QString& archivePath, const QString& destFolder, QString* 
                                         .arg(name, QString::number(limits.maxTotalSize)));
                     return false;
                 }
-                if (archive_write_data_block(disk.get(), buffer, size, offset) < ARCHIVE_WARN) {
-                    setError(error, unpackingFailed(name, archiveText(disk.get())));
+                // The disk writer tells a write that failed (a full disk) as
+                // a warning: the file would stand with a hole for the bytes.
+                if (archive_write_data_block(disk.get(), buffer, size, offset) != ARCHIVE_OK) {
+                    setError(error, unpackingFailed(name, diskText(disk.get())));
                     return false;
                 }
             }
         }
         if (archive_write_finish_entry(disk.get()) < ARCHIVE_WARN) {
-            setError(error, unpackingFailed(name, archiveText(disk.get())));
+            setError(error, unpackingFailed(name, diskText(disk.get())));
             return false;
         }
         return true;
     });
     if (archive_write_close(disk.get()) < ARCHIVE_WARN && ok) {
-        setError(error, unpackingFailed(destFolder, archiveText(disk.get())));
+        setError(error, unpackingFailed(destFolder, diskText(disk.get())));
         return false;
     }
     return ok;
 }
 
+QString workingFolderPattern(const QString& workFolder, const QString& kind) {
+    return workFolder + QStringLiteral("/.%1-%2-XXXXXX").arg(kind).arg(QCoreApplication::applicationPid());
+}
+
+qint64 workingFolderOwner(const QString& name) {
+    static const QRegularExpression form(QStringLiteral("^\\.[a-z]+-([0-9]{1,10})-"));
+    const QRegularExpressionMatch m = form.match(name);
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
 bool unpackAsNewFolder(const QString& archivePath, const QString& destFolder, const QString& workFolder,
-                       QString* error, const UnpackLimits& limits) {
+                       QString* error, const FolderVet& vet, const UnpackLimits& limits) {
     const QFileInfo dest(destFolder);
     if (dest.exists() || dest.isSymLink()) {
         setError(error, QStringLiteral("文件夹“%1”已经存在").arg(destFolder));
@@ -543,13 +584,20 @@ bool unpackAsNewFolder(const QString& archivePath, const QString& destFolder, co
         setError(error, QStringLiteral("文件夹“%1”不存在").arg(parent.filePath()));
         return false;
     }
-    QTemporaryDir staging(workFolder + QStringLiteral("/.unpack-XXXXXX"));
+    QTemporaryDir staging(workingFolderPattern(workFolder, QStringLiteral("unpack")));
     if (!staging.isValid()) {
         setError(error, QStringLiteral("无法在“%1”中创建文件夹：%2").arg(workFolder, staging.errorString()));
         return false;
     }
     if (!unpackInto(archivePath, staging.path(), error, limits))
         return false;
+    if (vet) {
+        const QString refused = vet(staging.path());
+        if (!refused.isEmpty()) {
+            setError(error, refused);
+            return false;
+        }
+    }
     if (!QFile::setPermissions(staging.path(), parent.permissions())) {
         setError(error, QStringLiteral("无法设置文件夹“%1”的权限").arg(staging.path()));
         return false;

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Packing a folder into an archive file and unpacking one into a folder.
 // Entry names are UTF-8 inside the archive, with '/' between folders.
 namespace platform::archive {
@@ -35,15 +37,28 @@ struct UnpackLimits {
 bool unpackInto(const QString& archivePath, const QString& destFolder, QString* error = nullptr,
                 const UnpackLimits& limits = {});
 
-// Unpacks as unpackInto does, but into a new folder made in workFolder, and
+// The name pattern (for QTemporaryDir) of a folder that a program works in
+// beside a database's folder: workFolder/.<kind>-<this process's id>-XXXXXX.
+// A folder of that form whose process no longer runs is what a program cut
+// short left behind.
+QString workingFolderPattern(const QString& workFolder, const QString& kind);
+// The process id that such a folder's name carries (its name, or a name
+// made from it by a suffix); 0 when the name has none.
+qint64 workingFolderOwner(const QString& name);
+
+// Unpacks as unpackInto does, but into a new folder made in workFolder (a
+// working folder of kind "unpack"), and
 // moves that folder to destFolder only once it is complete: whoever reads
 // destFolder's parent (a running database server) sees no destFolder, then
 // the whole of it. workFolder must be on the file system of destFolder. The
 // move never replaces: a destFolder that exists refuses the unpack, also one
 // made while it ran. On failure nothing is left in either place. The new
-// folder gets the permissions of the folder it is put in.
+// folder gets the permissions of the folder it is put in. With vet, the
+// unpacked folder is shown to it before it is moved: a text it returns
+// refuses the unpack, with that text as the error.
+using FolderVet = std::function<QString(const QString& folder)>;
 bool unpackAsNewFolder(const QString& archivePath, const QString& destFolder, const QString& workFolder,
-                       QString* error = nullptr, const UnpackLimits& limits = {});
+                       QString* error = nullptr, const FolderVet& vet = {}, const UnpackLimits& limits = {});
 
 // The entry names as stored, in archive order; an empty list and `ok` false
 // (with `error` set) when the file cannot be read as an archive.

@@ -63,6 +63,11 @@ void* Connection::statementHandle(const char* source) {
         if (inTransaction_)
             throw AppError(errDatabase, QString::fromLatin1(source),
                            QStringLiteral("与数据库服务器的连接已断开，事务已撤销"), QStringLiteral("08S01"));
+        // What the session held on the server went with it: a statement on a
+        // new connection would run without it.
+        if (sessionHolds_ > 0)
+            throw AppError(errDatabase, QString::fromLatin1(source),
+                           QStringLiteral("与数据库服务器的连接已断开，服务器上的锁已随之释放"), QStringLiteral("08S01"));
         reopen(source);
     }
     if (!dbc_)

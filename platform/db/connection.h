@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 class AppError;
@@ -37,7 +39,8 @@ class Statement;
 // connection is still lost (the server is not back), the read fails with its
 // first error, as it would have without the second try. A statement that
 // may write is never run again (it may have been done before the
-// connection broke), nor is any statement inside a transaction. A second
+// connection broke), nor is any statement inside a transaction or while the
+// session is held (holdSession). A second
 // try that the server refused says so at once: the server answered, and
 // what it said is more use than the first error.
 class Connection {
@@ -68,6 +71,25 @@ public:
     void rollback() noexcept;
     bool inTransaction() const { return inTransaction_; }
 
+    // Statements that rely on what this session holds on the server (a
+    // lock taken with GET_LOCK) run while the session is held. The lock goes
+    // with a lost connection, so then no statement is run on a new one: each
+    // fails as the connection lost, a read is not tried again, until every
+    // hold is released. Holds nest.
+    void holdSession() { ++sessionHolds_; }
+    void releaseSession() noexcept {
+        if (sessionHolds_ > 0)
+            --sessionHolds_;
+    }
+    bool sessionHeld() const { return sessionHolds_ > 0; }
+
+    // Called with each statement's text before it runs; what it throws
+    // fails the statement, which is then not sent. Empty: none. Kept when
+    // the connection is opened again.
+    using StatementCheck = std::function<void(const QString& sql)>;
+    void setStatementCheck(StatementCheck check) { statementCheck_ = std::move(check); }
+    const StatementCheck& statementCheck() const { return statementCheck_; }
+
     void* handle() const { return dbc_; }
     // The string the connection was last opened with.
     const QString& connectionString() const { return connectionString_; }
@@ -86,6 +108,20 @@ private:
     QString connectionString_;
     bool inTransaction_ = false;
     bool lost_ = false;
+    int sessionHolds_ = 0;
+    StatementCheck statementCheck_;
+};
+
+// Holds the connection's session for a scope (Connection::holdSession).
+class SessionHold {
+public:
+    explicit SessionHold(Connection& connection) : connection_(connection) { connection_.holdSession(); }
+    ~SessionHold() { connection_.releaseSession(); }
+    SessionHold(const SessionHold&) = delete;
+    SessionHold& operator=(const SessionHold&) = delete;
+
+private:
+    Connection& connection_;
 };
 
 // A transaction that is rolled back when the scope is left without commit(),

@@ -238,7 +238,8 @@ void Recordset::open(const QString& sql, Connection& connection, const Params& p
     try {
         run(sql, connection, params);
     } catch (const AppError& lost) {
-        if (knownLost || !connection.isLost() || connection.inTransaction() || !isRetryableRead(sql))
+        if (knownLost || !connection.isLost() || connection.inTransaction() || connection.sessionHeld() ||
+            !isRetryableRead(sql))
             throw;
         try {
             run(sql, connection, params);

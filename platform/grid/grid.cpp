@@ -1456,6 +1456,13 @@ void Grid::setCurrentCell(int r, int c) {
         table_->setCurrentCell(r, c);
 }
 
+void Grid::focusCell(int r, int c) {
+    if (!valid(r, c))
+        return;
+    setCurrentCell(r, c);
+    table_->setFocus(Qt::OtherFocusReason);
+}
+
 bool Grid::editCell(int r, int c) {
     if (!isCellEditable(r, c))
         return false;

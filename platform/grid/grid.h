@@ -202,6 +202,10 @@ public:
     int currentRow() const;
     int currentCol() const;
     void setCurrentCell(int r, int c);
+    // Makes (r, c) current and gives the grid the keyboard focus, so that
+    // what is typed next goes into that cell, the one drawn selected: for a
+    // command that hands the user a cell to fill (a row it has just added).
+    void focusCell(int r, int c);
 
     // Editing. editCell makes (r, c) current and opens its editor; false
     // when the cell is not editable. commitEditor writes an open editor's

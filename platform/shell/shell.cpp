@@ -24,19 +24,35 @@
 namespace platform::shell {
 
 namespace {
-// A program started from here gets the desktop's environment: the Chinese
-// locale is this program's own.
-void prepare(QProcess& p) { p.setProcessEnvironment(startEnvironment()); }
+// A program started from here gets the desktop's environment (the Chinese
+// locale is this program's own), in the working folder when one is given.
+void prepare(QProcess& p, const QString& workingFolder = QString()) {
+    p.setProcessEnvironment(startEnvironment());
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
+}
+
+// Waits for a process being started to end within timeoutMs, ending it when
+// it does not: its exit code; -1 when it could not be started, did not end
+// in time or died of a signal.
+int waitForExit(QProcess& p, int timeoutMs) {
+    if (!p.waitForStarted())
+        return -1;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
 }  // namespace
 
 bool start(const QString& program, const QStringList& arguments, Show show,
            const QString& workingFolder) {
     QProcess p;
-    prepare(p);
+    prepare(p, workingFolder);
     p.setProgram(program);
     p.setArguments(arguments);
-    if (!workingFolder.isEmpty())
-        p.setWorkingDirectory(workingFolder);
     p.setStandardInputFile(QProcess::nullDevice());
     if (show == Show::Hidden) {
         p.setStandardOutputFile(QProcess::nullDevice());
@@ -48,20 +64,11 @@ bool start(const QString& program, const QStringList& arguments, Show show,
 int run(const QString& program, const QStringList& arguments, int timeoutMs,
         const QString& workingFolder) {
     QProcess p;
-    prepare(p);
-    if (!workingFolder.isEmpty())
-        p.setWorkingDirectory(workingFolder);
+    prepare(p, workingFolder);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.setStandardOutputFile(QProcess::nullDevice());
     p.start(program, arguments);
-    if (!p.waitForStarted())
-        return -1;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return -1;
-    }
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return waitForExit(p, timeoutMs);
 }
 
 std::optional<QByteArray> runForOutput(const QString& program, const QStringList& arguments, int timeoutMs) {
@@ -70,16 +77,22 @@ std::optional<QByteArray> runForOutput(const QString& program, const QStringList
     p.setStandardInputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
     p.start(program, arguments);
-    if (!p.waitForStarted())
-        return std::nullopt;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return std::nullopt;
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (waitForExit(p, timeoutMs) != 0)
         return std::nullopt;
     return p.readAllStandardOutput();
+}
+
+RunOutcome runCapturing(const QString& program, const QStringList& arguments, int timeoutMs,
+                        const QString& workingFolder) {
+    QProcess p;
+    prepare(p, workingFolder);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    RunOutcome outcome;
+    outcome.exitCode = waitForExit(p, timeoutMs);
+    outcome.output = p.readAll();
+    return outcome;
 }
 
 }  // namespace platform::shell

@@ -27,6 +27,16 @@ int run(const QString& program, const QStringList& arguments = {}, int timeoutMs
 std::optional<QByteArray> runForOutput(const QString& program, const QStringList& arguments = {},
                                        int timeoutMs = 10000);
 
+// What a program run to its end left: its exit code (-1 when it could not be
+// started, did not end in timeoutMs or died of a signal) and what it wrote to
+// its standard output and standard error, in the order written.
+struct RunOutcome {
+    int exitCode = -1;
+    QByteArray output;
+};
+RunOutcome runCapturing(const QString& program, const QStringList& arguments = {}, int timeoutMs = 60000,
+                        const QString& workingFolder = QString());
+
 // The ids of the running processes whose executable name (the base name of
 // /proc/<pid>/exe, or the kernel's command name when that cannot be read)
 // equals exeName, ignoring case. Processes that have ended but are not yet

@@ -1,28 +1,19 @@
 #include "platform/ui/escapekey.h"
 
+#include "platform/ui/applicationrule_p.h"
+#include "platform/ui/formkeys.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QPointer>
 
 namespace platform::ui {
 
 namespace {
 
 constexpr auto kCancelProperty = "escapeClicksIt";
-
-// Qt's own dialogs, which keep Qt's Escape: it answers their Cancel (or
-// closes them), which is what a user expects of them.
-bool isQtsOwnDialog(const QDialog* d) {
-    for (const char* name : {"QMessageBox", "QInputDialog", "QFileDialog", "QColorDialog", "QFontDialog",
-                             "QProgressDialog", "QErrorMessage", "QWizard", "QAbstractPrintDialog",
-                             "QPageSetupDialog", "QPrintPreviewDialog"})
-        if (d->inherits(name))
-            return true;
-    return false;
-}
 
 QAbstractButton* cancelButtonOf(const QDialog* d) {
     const QList<QAbstractButton*> buttons = d->findChildren<QAbstractButton*>();
@@ -64,14 +55,6 @@ void setCancelButton(QDialog* dialog, QAbstractButton* button) {
         button->setProperty(kCancelProperty, true);
 }
 
-void installEscapeRule() {
-    // One rule for the application, however often it is asked for.
-    static QPointer<EscapeRule> installed;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || installed)
-        return;
-    installed = new EscapeRule(app);
-    app->installEventFilter(installed);
-}
+void installEscapeRule() { detail::installApplicationRule<EscapeRule>(); }
 
 }  // namespace platform::ui

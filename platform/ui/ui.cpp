@@ -1,6 +1,7 @@
 #include "platform/ui/ui.h"
 
 #include "platform/ui/escapekey.h"
+#include "platform/ui/formkeys.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -376,6 +377,7 @@ void prepareApplication() {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QCoreApplication::instance()->installEventFilter(new FileDialogFitter(QCoreApplication::instance()));
     installEscapeRule();
+    installFormKeyRules();
 }
 
 void setProgramTitle(const QString& title) { QGuiApplication::setApplicationDisplayName(title); }

@@ -63,8 +63,8 @@ struct ProgramEnded : std::exception {
 // own buttons and dialogs (确定, 取消, the file, print and preview dialogs)
 // speak Chinese whatever the desktop's language, Qt's file dialogs are used
 // in place of the desktop's and open wide enough for their columns, the
-// forms get the 9-point CJK font their sizes were made for, and Escape keeps
-// to the rule of escapekey.h.
+// forms get the 9-point CJK font their sizes were made for, Escape keeps to
+// the rule of escapekey.h and Enter and Tab to that of formkeys.h.
 void prepareApplication();
 // The program's title, its main window's caption: a message box or input box
 // without a title of its own carries it (and Qt's own dialogs do).

@@ -4,19 +4,12 @@
 // window, and the save or search asked for straight from it. A place that
 // takes a number refuses it with the message that names it and stores
 // nothing; a text place stores it as typed; a search box keeps it.
-#include "clinic/catalogue/catalogue.h"
 #include "clinic/testing/numberwalks.h"
 #include "clinic/testing/pagewindowtest.h"
-#include "common/frmSelUser.h"
-#include "platform/ui/ui.h"
 #include "registration/tests/pelricotest.h"
 #include "testsupport/responder.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
-
-#include <iostream>
 
 namespace {
 
@@ -27,49 +20,30 @@ TEST_F(PelricoNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
     clinic::testing::loadDemoDatabase(admin());
     clinic::frmWEB* home = pelricotest::start();
     ASSERT_TRUE(home);
-    const QString boy = scalar("SELECT sNo FROM childsjtab WHERE sName = '张子轩'");
-    const QString other = scalar("SELECT sNo FROM childsjtab WHERE sName <> '张子轩' ORDER BY id LIMIT 1");
-    ASSERT_FALSE(boy.isEmpty());
-    ASSERT_FALSE(other.isEmpty());
-    testsupport::StoredValues stored;
-    stored.watch(admin(), "vanto");
-
-    // The windows first: the page forms rename the catalogue's items.
-    QList<testsupport::PlaceOutcome> outcomes;
-    QElapsedTimer clock;
-    clock.start();
-    outcomes += clinic::testing::walkRegisteredWindows(
-        r, stored, clinic::testing::windowDrives(r, boy, other),
-        {{"frmSelUser (the child picker)", [] {
-              common::frmSelUser picker;
-              platform::ui::execDialog(picker);
-          }}},
-        // The camera opens from a child window, for its photo.
-        {"frmCam"});
-    const qint64 windows = clock.restart();
-
-    exec("UPDATE checkBodySmallItemTab SET iLocked = 0");
-    exec("UPDATE checkBodyBigItemTab SET iLocked = 0");
-    clinic::loadHealthItems();
-    outcomes += clinic::testing::walkPageWindow(home, r, stored);
-    for (const auto& [button, key] : {std::pair{"tj_xm", "jk_sz"}, std::pair{"xx_yey", "yey"}}) {
-        pelricotest::clickToolbar(button);
-        clinic::frmWEB* w = clinic::state().webForms.value(clinic::state().openSlotOf(key));
-        ASSERT_TRUE(w) << key;
-        ASSERT_TRUE(pelricotest::waitForPage(w));
-        // A kindergarten's node switches to its database: only the list's own.
-        const bool kindergartens = QString(key) == "yey";
-        outcomes += clinic::testing::walkPageWindow(
-            w, r, stored, [kindergartens](const QString& k) { return kindergartens && k.contains("item2="); });
-    }
-    const qint64 pages = clock.restart();
-
-    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT")) {
-        std::cout << "windows " << windows << " ms, pages " << pages << " ms\n";
-        for (const QString& line : clinic::testing::outcomeLines(outcomes))
-            std::cout << line.toStdString() << "\n";
-    }
+    const QList<testsupport::PlaceOutcome> outcomes =
+        clinic::testing::walkProgram(r, admin(), [&](testsupport::StoredValues& stored, auto& out) {
+            out += clinic::testing::walkPageWindow(home, r, stored);
+            for (const auto& [button, key] : {std::pair{"tj_xm", "jk_sz"}, std::pair{"xx_yey", "yey"}}) {
+                pelricotest::clickToolbar(button);
+                clinic::frmWEB* w = clinic::state().webForms.value(clinic::state().openSlotOf(key));
+                ASSERT_TRUE(w) << key;
+                ASSERT_TRUE(pelricotest::waitForPage(w));
+                // A kindergarten's node switches to its database: only the list's own.
+                const bool kindergartens = QString(key) == "yey";
+                out += clinic::testing::walkPageWindow(
+                    w, r, stored, [kindergartens](const QString& k) { return kindergartens && k.contains("item2="); });
+            }
+        });
     EXPECT_EQ(testsupport::unsound(outcomes), QStringList());
+}
+
+TEST_F(PelricoNumberWalk, TheEntryWindowsNumberCellsTakeTheNumberTypedOrRefuseItWhole) {
+    testsupport::ScriptedResponder r;
+    clinic::testing::loadDemoDatabase(admin());
+    // pelrico numbers its child block from 147: the head circumference is 147.
+    exec("UPDATE checkBodySmallItemTab SET id = 147 WHERE id = 167");
+    ASSERT_TRUE(pelricotest::start());
+    clinic::testing::expectEntryNumbers(r, admin(), {1, 2, 147, 6, 11, 14});
 }
 
 }  // namespace

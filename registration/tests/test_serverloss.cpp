@@ -6,6 +6,7 @@
 #include "clinic/core/state.h"
 #include "clinic/register/register.h"
 #include "clinic/testing/ownserver.h"
+#include "common/childrecords.h"
 #include "common/frmUser.h"
 #include "registration/variants.h"
 #include "testsupport/reconnectcause.h"
@@ -25,7 +26,8 @@ using testsupport::ScriptedResponder;
 
 const QString kSaved = QStringLiteral("新增成功！可以到“散居儿童体检”里为其添加体检数据。");
 const QString kWhere = QStringLiteral("在frmUser 的 cmdOK_Click中发生如下错误：");
-const QString kFirstRead = QStringLiteral("SELECT sName, dBirthday FROM childsjtab WHERE sNo = ?");
+// A registration begins with the name of the child's lock.
+const QString kFirstRead = common::childLockNameStatement();
 
 class PelricoServerLoss : public clinic::testing::OwnServerTest {
 protected:

@@ -116,6 +116,19 @@ TEST(LayoutCheck, FindsTheTextsThatAreNotWhole) {
              (new QPushButton("修", &w))->setGeometry(40, 4, 40, 24);
          },
          ""},
+        {"a button in a gap of blanks that a rich text spaces out",
+         [](QWidget& w) {
+             label(w, "请先<span style=\"white-space:pre; letter-spacing:6px\">" + QString(4, ' ') + "</span>再试",
+                   {8, 8, 200, 18});
+             (new QPushButton("修", &w))->setGeometry(36, 4, 24, 24);
+         },
+         ""},
+        {"a button over a rich text's characters",
+         [](QWidget& w) {
+             label(w, "请先<b>" + QString(4, ' ') + "</b>再试", {8, 8, 200, 18});
+             (new QPushButton("修", &w))->setGeometry(36, 4, 24, 24);
+         },
+         "QLabel: 请先<b>    </b>再试 (under QPushButton)"},
         {"a button past the window's edge",
          [](QWidget& w) { (new QPushButton("删除行", &w))->setGeometry(280, 8, 60, 24); },
          "QPushButton: 删除行 (outside QWidget)"},

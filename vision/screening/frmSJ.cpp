@@ -62,8 +62,6 @@ B* button(QWidget* parent, const QString& text, const QString& tip = QString()) 
     b->setText(text);
     if (!tip.isEmpty())
         b->setToolTip(tip);
-    if constexpr (std::is_same_v<B, QPushButton>)
-        b->setAutoDefault(false);
     return b;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include "clinic/app/program.h"
+#include "clinic/core/mdiFrmMain.h"
+#include "clinic/core/pagewindows.h"
 #include "clinic/testing/pagewindowtest.h"
 
 #include <gtest/gtest.h>
@@ -13,5 +15,13 @@ protected:
         clinic::testing::loadDemoDatabase(admin());
         clinic::registerClinicModules();
         clinic::installPelmoraVariants();
+    }
+    // The window of a toolbar button, at the size it opens.
+    clinic::frmWEB* openFromToolbar(const QString& button, const QString& key) {
+        clinic::mainWindowIfAny()->ToolbarHealth_ButtonClick(button);
+        const int slot = st().openSlotOf(key);
+        clinic::frmWEB* w = slot ? st().webForms.value(slot).data() : nullptr;
+        EXPECT_TRUE(w) << key.toStdString();
+        return w;
     }
 };

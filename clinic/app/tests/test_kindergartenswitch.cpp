@@ -146,4 +146,48 @@ TEST_F(KindergartenSwitch, TheFirstSwitchFromTheTreeMakesTheDatabase) {
     EXPECT_TRUE(browsertest::waitUntil([&] { return QFileInfo::exists(mark()); }));
 }
 
+// A switch whose connection fails, as the nurse meets it: the double-click
+// says that the kindergarten's database could not be connected and that
+// nothing was switched, hands nothing to the launcher and starts none; the
+// program works on vanto. With the password of the settings mended, the next
+// double-click makes the kindergarten's database and switches.
+TEST_F(KindergartenSwitch, ASwitchWhoseConnectionFailsSaysSoAndStartsNoLauncher) {
+    ScriptedResponder r;
+    clinic::frmWEB* w = startWithKindergartens();
+    ASSERT_TRUE(w);
+    const QString adminPassword = platform::programSetting("database/adminPassword");
+    platform::setProgramSetting("database/adminPassword", "wrong1");
+    QSettings s(platform::programSettingsPath(), QSettings::IniFormat);
+    const QString failedMark = env->path("launcher-failed");
+    s.setValue("commands/launcher", QStringList{"/usr/bin/touch", failedMark});
+    s.sync();
+    ASSERT_NO_FATAL_FAILURE(doubleClickNode(w, "item1=2&item2=yg"));
+    ASSERT_EQ(r.shown.size(), 2) << r.shown.join("|").toStdString();
+    EXPECT_EQ(r.shown[0], QString("没有权限访问指定数据库，请确认是否导入了指定数据库！"));
+    EXPECT_TRUE(r.shown[1].startsWith("无法连接幼儿园“阳光幼儿园”的数据库“yg”：")) << r.shown[1].toStdString();
+    EXPECT_TRUE(r.shown[1].endsWith("。没有切换到这个幼儿园。")) << r.shown[1].toStdString();
+    EXPECT_EQ(handOff(), QByteArray("none"));
+    EXPECT_FALSE(QFileInfo::exists(dataFolder() + "/yg"));
+    EXPECT_EQ(clinic::state().currentDbName, QString("vanto"));
+    platform::Recordset rs;
+    rs.open("select count(*) from childsjtab", clinic::state().dbConnection);
+    EXPECT_FALSE(rs.eof());
+    rs.close();
+
+    platform::setProgramSetting("database/adminPassword", adminPassword);
+    s.setValue("commands/launcher", QStringList{"/usr/bin/touch", mark()});
+    s.sync();
+    r.shown.clear();
+    ASSERT_NO_FATAL_FAILURE(doubleClickNode(w, "item1=2&item2=yg"));
+    EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();
+    EXPECT_EQ(clinic::state().currentDbName, QString("yg"));
+    rs.open("select sParamValue from appParamTab where sParamName='sSchoolName'", clinic::state().dbConnection);
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field(0).toString(), QString("阳光幼儿园"));
+    EXPECT_EQ(handOff(), QByteArray("yg\r\n"));
+    EXPECT_TRUE(browsertest::waitUntil([&] { return QFileInfo::exists(mark()); }));
+    // The launcher of the failed switch would have left its mark by now.
+    EXPECT_FALSE(QFileInfo::exists(failedMark));
+}
+
 }  // namespace

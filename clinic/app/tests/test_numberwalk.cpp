@@ -5,82 +5,48 @@
 // refuses it with the message that names it and stores nothing; a text
 // place stores it as typed; a search box keeps it. Never 127, 12.7, 12 or 0.
 #include "clinic/app/tests/pelmoratest.h"
-#include "clinic/catalogue/catalogue.h"
 #include "clinic/core/frmWEB.h"
-#include "clinic/core/mdiFrmMain.h"
-#include "clinic/core/pagewindows.h"
 #include "clinic/testing/numberwalks.h"
-#include "common/frmSelUser.h"
-#include "platform/ui/ui.h"
 #include "testsupport/responder.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
-
-#include <iostream>
 
 namespace {
 
 using testsupport::ScriptedResponder;
 
-class PelmoraNumberWalk : public PelmoraTest {
-protected:
-    clinic::frmWEB* openFromToolbar(const QString& button, const QString& key) {
-        clinic::mainWindowIfAny()->ToolbarHealth_ButtonClick(button);
-        const int slot = st().openSlotOf(key);
-        return slot ? st().webForms.value(slot).data() : nullptr;
-    }
-};
+using PelmoraNumberWalk = PelmoraTest;
 
 TEST_F(PelmoraNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
     ScriptedResponder r;
     clinic::frmWEB* checkups = start();
     ASSERT_TRUE(checkups);
-    const QString boy = scalar("SELECT sNo FROM childsjtab WHERE sName = '张子轩'");
-    const QString other = scalar("SELECT sNo FROM childsjtab WHERE sName <> '张子轩' ORDER BY id LIMIT 1");
-    ASSERT_FALSE(boy.isEmpty());
-    ASSERT_FALSE(other.isEmpty());
-    testsupport::StoredValues stored;
-    stored.watch(admin(), "vanto");
-
-    // The windows first: the page forms rename the catalogue's items.
-    QList<testsupport::PlaceOutcome> outcomes;
-    QElapsedTimer clock;
-    clock.start();
-    outcomes += clinic::testing::walkRegisteredWindows(
-        r, stored, clinic::testing::windowDrives(r, boy, other),
-        {{"frmSelUser (the child picker)", [] {
-              common::frmSelUser picker;
-              platform::ui::execDialog(picker);
-          }}},
-        // The camera opens from a child window, for its photo.
-        {"frmCam"});
-
-    const qint64 windows = clock.restart();
-    // Every item of the catalogue may be changed on its pages, so that each
-    // form reaches the reading of what is typed into it.
-    exec("UPDATE checkBodySmallItemTab SET iLocked = 0");
-    exec("UPDATE checkBodyBigItemTab SET iLocked = 0");
-    clinic::loadHealthItems();
-    outcomes += clinic::testing::walkPageWindow(checkups, r, stored);
-    clinic::frmWEB* catalogue = openFromToolbar("tj_xm", "jk_sz");
-    ASSERT_TRUE(catalogue);
-    outcomes += clinic::testing::walkPageWindow(catalogue, r, stored);
-    // A kindergarten's node switches to its database: only the list's own.
-    clinic::frmWEB* kindergartens = openFromToolbar("xx_yey", "yey");
-    ASSERT_TRUE(kindergartens);
-    outcomes += clinic::testing::walkPageWindow(kindergartens, r, stored,
-                                                [](const QString& key) { return key.contains("item2="); });
-    const qint64 pages = clock.restart();
-
-    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT")) {
-        std::cout << "windows " << windows << " ms, pages " << pages << " ms\n";
-        for (const QString& line : clinic::testing::outcomeLines(outcomes))
-            std::cout << line.toStdString() << "\n";
-    }
+    const QList<testsupport::PlaceOutcome> outcomes =
+        clinic::testing::walkProgram(r, admin(), [&](testsupport::StoredValues& stored, auto& out) {
+            out += clinic::testing::walkPageWindow(checkups, r, stored);
+            clinic::frmWEB* catalogue = openFromToolbar("tj_xm", "jk_sz");
+            ASSERT_TRUE(catalogue);
+            out += clinic::testing::walkPageWindow(catalogue, r, stored);
+            // A kindergarten's node switches to its database: only the list's own.
+            clinic::frmWEB* kindergartens = openFromToolbar("xx_yey", "yey");
+            ASSERT_TRUE(kindergartens);
+            out += clinic::testing::walkPageWindow(kindergartens, r, stored,
+                                                   [](const QString& key) { return key.contains("item2="); });
+        });
     EXPECT_EQ(testsupport::unsound(outcomes), QStringList());
+}
+
+// The entry window's number cells with a nurse's slips and the number meant,
+// each typed by keys and saved with 保存并打印: what is shown, said, stored,
+// rated and printed. A slip is refused with its reason and neither stored nor
+// printed (the save asked for straight from it stops); the number meant, in
+// full-width forms or with a blank before it, is stored, rated and printed as
+// 92.5. (The Parts read these cells with toDouble: "92,5" was a height of
+// 925 cm in the top band.)
+TEST_F(PelmoraNumberWalk, TheEntryWindowsNumberCellsTakeTheNumberTypedOrRefuseItWhole) {
+    testsupport::ScriptedResponder r;
+    ASSERT_TRUE(start());
+    clinic::testing::expectEntryNumbers(r, admin(), {1, 2, 167, 6, 11, 14});
 }
 
 }  // namespace

@@ -30,14 +30,6 @@ using testsupport::ScriptedResponder;
 
 class PelmoraPages : public PelmoraTest {
 protected:
-    // The window of a toolbar button, at the size it opens.
-    clinic::frmWEB* openFromToolbar(const QString& button, const QString& key) {
-        clinic::mainWindowIfAny()->ToolbarHealth_ButtonClick(button);
-        const int slot = st().openSlotOf(key);
-        clinic::frmWEB* w = slot ? st().webForms.value(slot).data() : nullptr;
-        EXPECT_TRUE(w) << key.toStdString();
-        return w;
-    }
     void sweep(clinic::frmWEB* w, const std::function<bool(const QString&)>& skip = {}) {
         pages.expectWhole(*w->WebEdit, w->windowTitle());
         // The main window as it shows the page window.

@@ -2,6 +2,7 @@
 // What a user does in the check-up entry window, for the window's tests.
 #include "clinic/checkup/frmSJ.h"
 #include "clinic/register/register.h"
+#include "clinic/testing/childpicker.h"
 #include "platform/grid/grid.h"
 #include "testsupport/responder.h"
 
@@ -14,15 +15,7 @@ namespace checkuptest {
 
 // The user searches the card number in the picker and chooses the row.
 inline void pick(testsupport::ScriptedResponder& r, clinic::frmSJ& w, const QString& cardNo) {
-    r.onDialog([cardNo](QDialog* d) {
-        auto* p = dynamic_cast<common::frmSelUser*>(d);
-        ASSERT_NE(p, nullptr);
-        p->txtNo->setText(cardNo);
-        p->cmdSearch->click();
-        p->gridChild->setCurrentCell(1, 1);
-        p->cmdOK->click();
-    });
-    w.cmdSearchNo->click();
+    clinic::testing::pickChild(r, cardNo, w.cmdSearchNo);
 }
 
 // A user typing into a cell: a click makes it the current cell, then the

@@ -957,66 +957,141 @@ TEST_F(CheckupEntryWindow, TheEntryOfASaveIsWhatTheWindowShows) {
               QStringList({w.gridYFJZ->cellTag(2, 1), w.gridYFJZ->cellTag(1, 3)}));
 }
 
-TEST_F(CheckupEntryWindow, SavingStoresTheCheckupAndASecondDateChangeMovesIt) {
+// A save changes nothing of the window: sOldNo and dOldCheckDate stay those
+// of the check-up opened. A new check-up saved twice on its date is
+// replaced; saved again under another date it leaves one check-up on each
+// date. A stored one whose date changes moves, and changed once more it
+// leaves the check-up of the date between in place.
+TEST_F(CheckupEntryWindow, ASaveChangesNothingOfTheWindow) {
     ScriptedResponder r;
-    frmSJ& w = openNew();
-    pick(r, w, kBoy);
-    type(w.gridSZFY, rowHeight, 2, "76");
-    type(w.gridSZFY, rowWeight, 2, "10");
-    w.gridYFJZ->setCurrentCell(2, 1);
-    w.gridYFJZ_DblClick();
-    w.cmdSaveAll->click();
-    EXPECT_EQ(r.texts(), QStringList({"保存成功！"}));
-    EXPECT_EQ(w.sOldNo, kBoy);
-    EXPECT_EQ(w.dOldCheckDate, kCheckDate);
     const auto checkups = [&] {
         return scalar("SELECT GROUP_CONCAT(DISTINCT DATE(dCheckTime) ORDER BY dCheckTime) FROM checkbodysjtab "
                       "WHERE sNo = ?",
                       {kBoy});
     };
-    EXPECT_EQ(checkups(), "2021-03-20");
-    EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND iSmallItemID = 1", {kBoy}), "76");
+    const auto height = [&](const QDate& d) {
+        return scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND iSmallItemID = 1 AND dCheckTime = ?",
+                      {kBoy, d});
+    };
+    frmSJ& w = openNew();
+    pick(r, w, kBoy);
+    type(w.gridSZFY, rowHeight, 2, "76");
+    w.gridYFJZ->setCurrentCell(2, 1);
+    w.gridYFJZ_DblClick();
+    w.cmdSaveAll->click();
+    EXPECT_EQ(w.sOldNo, "");
+    EXPECT_EQ(w.dOldCheckDate, QDate());
     EXPECT_EQ(scalar("SELECT sValue FROM jk_yfjz_tab WHERE sNo = ?", {kBoy}), w.gridYFJZ->cellTag(2, 1));
-
-    // The check date changed twice: each save moves the one check-up.
+    // Saved again on its date: the window stored it, so no question.
+    type(w.gridSZFY, rowWeight, 2, "10");
+    w.cmdSaveAll->click();
+    EXPECT_EQ(r.texts(), QStringList({"保存成功！", "保存成功！"}));
+    EXPECT_EQ(checkups(), "2021-03-20");
+    EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND iSmallItemID = 2", {kBoy}), "10");
+    // Under another date: a second check-up.
     w.dtCheckDate->setDate(QDate(2021, 3, 25));
     w.cmdSaveAll->click();
-    EXPECT_EQ(checkups(), "2021-03-25");
-    w.dtCheckDate->setDate(QDate(2021, 3, 28));
-    w.cmdSaveAll->click();
-    EXPECT_EQ(checkups(), "2021-03-28");
-    EXPECT_EQ(w.dOldCheckDate, QDate(2021, 3, 28));
+    EXPECT_EQ(checkups(), "2021-03-20,2021-03-25");
+    EXPECT_EQ(r.texts().size(), 3);
 
-    // A save that fails after the rows were rewritten has still moved the
-    // check-up: the next date change moves it again and leaves no copy.
-    exec("RENAME TABLE HWDegreeTab TO HWDegreeTab_away");
-    // The new date rates the values again, and so does the save: each
-    // rating without its table shows the error window.
-    const QStringList ratings = {"在mod_jk_tj 的 getHeightRate()中发生如下错误：",
-                                 "在mod_jk_tj 的 getWeightRate()中发生如下错误："};
-    testsupport::expectErrorWindows(r, ratings);
-    w.dtCheckDate->setDate(QDate(2021, 3, 29));
-    testsupport::expectErrorWindows(r, ratings);
+    // The check-up of 03-20 opened from the history, moved to 03-27, then
+    // to 03-29: the first save moves it, the second leaves 03-27's.
+    window = std::make_unique<frmSJ>();
+    frmSJ& stored = *window;
+    stored.sOldNo = kBoy;
+    stored.dOldCheckDate = kCheckDate;
+    stored.Form_Load();
+    stored.show();
+    EXPECT_EQ(stored.gridSZFY->cellText(rowHeight, 2), "76");
     r.messages.clear();
-    const auto dialogsBefore = r.dialogTitles.size();
-    w.cmdSaveAll->click();
-    EXPECT_FALSE(r.texts().contains("保存成功！"));
-    EXPECT_EQ(r.dialogTitles.size() - dialogsBefore, 2);  // the error windows of two ratings
-    EXPECT_EQ(checkups(), "2021-03-29");
-    EXPECT_EQ(w.dOldCheckDate, QDate(2021, 3, 29));
-    exec("RENAME TABLE HWDegreeTab_away TO HWDegreeTab");
-    w.dtCheckDate->setDate(QDate(2021, 3, 28));
-    w.cmdSaveAll->click();
-    EXPECT_EQ(checkups(), "2021-03-28");
-    EXPECT_TRUE(r.texts().contains("保存成功！"));
+    stored.dtCheckDate->setDate(QDate(2021, 3, 27));
+    stored.cmdSaveAll->click();
+    EXPECT_EQ(checkups(), "2021-03-25,2021-03-27");
+    stored.dtCheckDate->setDate(QDate(2021, 3, 29));
+    stored.cmdSaveAll->click();
+    EXPECT_EQ(checkups(), "2021-03-25,2021-03-27,2021-03-29");
+    EXPECT_EQ(height(QDate(2021, 3, 27)), "76");
+    EXPECT_EQ(stored.sOldNo, kBoy);
+    EXPECT_EQ(stored.dOldCheckDate, kCheckDate);
+    EXPECT_EQ(r.texts(), QStringList({"保存成功！", "保存成功！"}));
+}
 
-    // Another child picked after the save starts a check-up of its own.
-    pick(r, w, kGirl);
-    EXPECT_EQ(w.sOldNo, "");
-    w.dtCheckDate->setDate(QDate(2021, 3, 20));
-    w.cmdSaveAll->click();
-    EXPECT_EQ(checkups(), "2021-03-28");
-    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT DATE(dCheckTime)) FROM checkbodysjtab WHERE sNo = ?", {kGirl}), "1");
+// Two entry windows on one check-up, saved in turn: a save that would
+// replace rows the other window stored since this one read or stored its
+// check-up asks first; "No" stores nothing. New check-ups, stored ones
+// opened from the history, and the vaccinations alike.
+TEST_F(CheckupEntryWindow, TwoWindowsOnOneCheckupAskBeforeReplacingTheOthersRows) {
+    using platform::ui::Answer;
+    const QString onTheDate = "该儿童在此日期已有体检记录，是否覆盖？";
+    const QString changed = "该儿童的这次体检记录在本窗口读出或保存以后，已在别处修改过，是否覆盖？";
+    const QString vaccinationsChanged = "该儿童的预防接种情况在本窗口读出或保存以后，已在别处修改过，是否覆盖？";
+    const auto value = [&](int item) {
+        return scalar("SELECT GROUP_CONCAT(sValue) FROM checkbodysjtab WHERE sNo = ? AND iSmallItemID = ?",
+                      {kBoy, item});
+    };
+    ScriptedResponder r;
+    const auto opened = [&](const QDate& stored) {
+        auto w = std::make_unique<frmSJ>();
+        if (stored.isValid()) {
+            w->sOldNo = kBoy;
+            w->dOldCheckDate = stored;
+        }
+        w->Form_Load();
+        w->show();
+        if (!stored.isValid()) {
+            w->dtCheckDate->setDate(kCheckDate);
+            pick(r, *w, kBoy);
+        }
+        return w;
+    };
+    // A question is answered yes unless told no.
+    const auto save = [&](frmSJ& w, Answer a = Answer::Yes) {
+        r.messages.clear();
+        if (a == Answer::No)
+            r.answer(a);
+        w.cmdSaveAll->click();
+        return r.texts();
+    };
+
+    // New check-ups: A stores its height; B, which read nothing of it, asks
+    // and stores its weight; A, whose height B replaced, asks too.
+    auto a = opened({}), b = opened({});
+    type(a->gridSZFY, rowHeight, 2, "65");
+    EXPECT_EQ(save(*a), QStringList{"保存成功！"});
+    type(b->gridSZFY, rowWeight, 2, "7.5");
+    EXPECT_EQ(save(*b), (QStringList{onTheDate, "保存成功！"}));
+    EXPECT_EQ(value(1), "");
+    type(a->gridSZFY, rowHead, 2, "40");
+    EXPECT_EQ(save(*a, Answer::No), QStringList{changed});
+    EXPECT_EQ(value(2), "7.5");
+    EXPECT_EQ(save(*a), (QStringList{changed, "保存成功！"}));
+    EXPECT_EQ(value(1), "65");
+    EXPECT_EQ(value(2), "");
+    // A again, with nothing stored elsewhere since: no question.
+    EXPECT_EQ(save(*a), QStringList{"保存成功！"});
+
+    // The stored check-up opened in two windows from the history.
+    a = opened(kCheckDate);
+    b = opened(kCheckDate);
+    type(a->gridSZFY, rowHeight, 2, "66");
+    EXPECT_EQ(save(*a), QStringList{"保存成功！"});
+    type(b->gridSZFY, rowHeight, 2, "67");
+    EXPECT_EQ(save(*b, Answer::No), QStringList{changed});
+    EXPECT_EQ(value(1), "66");
+    EXPECT_EQ(save(*b), (QStringList{changed, "保存成功！"}));
+    EXPECT_EQ(value(1), "67");
+
+    // The vaccinations changed by a save of another date.
+    a = opened(kCheckDate);
+    b = opened({});
+    b->dtCheckDate->setDate(kCheckDate.addDays(7));
+    b->gridYFJZ->setCurrentCell(1, 1);
+    b->gridYFJZ_DblClick();
+    EXPECT_EQ(save(*b), QStringList{"保存成功！"});
+    const QString given = scalar("SELECT sValue FROM jk_yfjz_tab WHERE sNo = ?", {kBoy});
+    EXPECT_EQ(save(*a, Answer::No), QStringList{vaccinationsChanged});
+    EXPECT_EQ(scalar("SELECT sValue FROM jk_yfjz_tab WHERE sNo = ?", {kBoy}), given);
+    EXPECT_EQ(save(*a), (QStringList{vaccinationsChanged, "保存成功！"}));
 }
 
 // The two buttons stand in the row of the tab strip, which spans the
@@ -1061,7 +1136,6 @@ TEST_F(CheckupEntryWindow, SaveAndPrintShowsTheReportOnlyAfterASuccessfulSave) {
     EXPECT_TRUE(reportShown);
     EXPECT_FALSE(r.texts().contains("保存成功！"));
     EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND iSmallItemID = 1", {kBoy}), "76");
-    EXPECT_EQ(w.sOldNo, kBoy);
 
     // A failing save reports its error and shows no report.
     exec("DROP TABLE checkbodysjtab");
@@ -1075,7 +1149,6 @@ TEST_F(CheckupEntryWindow, SaveAndPrintShowsTheReportOnlyAfterASuccessfulSave) {
     w.cmdPrint->click();
     EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.value(0), "common::frmErr");
-    EXPECT_EQ(w.dOldCheckDate, kCheckDate);  // not moved by a failed save
 }
 
 }  // namespace
@@ -1217,10 +1290,14 @@ TEST_F(RatingsFollowTheAge, TheRatingShownAfterADateChangeIsTheOneStoredAndPrint
     }
 }
 
-// The age follows the child and the birthday too: values typed before a
-// child is picked, or kept when the birthday is typed over, are rated for
-// the age and sex they are saved with. An empty row stays as it was.
-TEST_F(RatingsFollowTheAge, TheRatingsFollowTheChildAndTheBirthday) {
+// The age follows the child: values typed before a child is picked are
+// rated for the age and sex they are saved with. The birthday is the
+// register's, as the picker writes it beside the name and the sex, and like
+// them it takes no typing: a birthday typed there once rated the screen
+// from a date that the save and the report never read. What the screen
+// shows is what is stored and printed.
+TEST_F(RatingsFollowTheAge, TheRatingsFollowTheChildAndTheRegistersBirthday) {
+    browsertest::prepareEngineEnvironment();
     ScriptedResponder r;
     frmSJ& w = openToday();
     typeValue(w, rowHeight, "92.5");
@@ -1233,11 +1310,45 @@ TEST_F(RatingsFollowTheAge, TheRatingsFollowTheChildAndTheBirthday) {
     EXPECT_EQ(w.gridSZFY->cellText(rowWeight, 3), "");
     EXPECT_EQ(w.measures().iHeightRate, 4);
 
-    typeDate(w.dtBirthday, today.addMonths(-30));
-    EXPECT_EQ(w.txtAge->text(), "2岁6个月");
-    EXPECT_EQ(w.gridSZFY->cellText(rowHeight, 3), "中+");
-    EXPECT_EQ(w.gridSZFY->cellText(rowHead, 3), "中+");
-    EXPECT_EQ(w.measures().iHeightRate, 3);
+    // The box shows the register's birthday; a click on its year gives it
+    // no keys.
+    EXPECT_EQ(w.dtBirthday->date(), born);
+    EXPECT_FALSE(w.dtBirthday->isEnabled());
+    EXPECT_TRUE(w.dtBirthday->isReadOnly());
+    QWidget* before = QApplication::focusWidget();
+    testsupport::clickDatePart(w.dtBirthday, 0);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_FALSE(w.dtBirthday->hasFocus());
+    EXPECT_EQ(w.txtAge->text(), "2岁7个月");
+
+    QString printed;
+    r.onDialog([&](QDialog* d) {
+        printed = st().pageHtml;
+        d->reject();
+    });
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, testsupport::pointOn(w.cmdPrint));
+    const QString stored =
+        scalar("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND dCheckTime = ? AND iSmallItemID = 3",
+               {kChild, today});
+    const auto between = [&](const char* from, const char* to) {
+        const qsizetype at = printed.indexOf(QString::fromUtf8(from));
+        if (at < 0)
+            return QString();
+        const qsizetype begin = at + QString::fromUtf8(from).size();
+        return printed.mid(begin, printed.indexOf(QString::fromUtf8(to), begin) - begin);
+    };
+    testsupport::SeenTable seen("散居儿童体检, a boy the register has born " + born.toString("yyyy-MM-dd") +
+                                    ", 身高 92.5 typed, a click on the birthday's year, then 保存并打印",
+                                {"出生日期 shown", "box", "体检年龄 shown", "评价 shown", "stored rating (item 3)",
+                                 "printed 出生日期", "printed 体检时年龄", "printed 身长"});
+    seen.add({w.dtBirthday->text(), w.dtBirthday->isEnabled() ? "takes typing" : "takes no typing",
+              w.txtAge->text(), w.gridSZFY->cellText(rowHeight, 3), stored, between("<b>出生日期：</b>", "</td>"),
+              between("<b>体检时年龄：</b>", "</td>"), between("<b>身长：</b>", "<")});
+    EXPECT_EQ(stored, "4");  // 中-
+    EXPECT_EQ(between("<b>出生日期：</b>", "</td>"), born.toString("yyyy-MM-dd"));
+    EXPECT_EQ(between("<b>体检时年龄：</b>", "</td>"), "2岁7个月");
+    EXPECT_EQ(between("<b>身长：</b>", "<"), "92.5cm 中-");
+    EXPECT_EQ(r.dialogTitles.size(), 2);  // the picker and the report
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
 }
 

@@ -35,6 +35,14 @@ CheckupEntry editing(CheckupEntry e) {
 
 class CheckupSave : public checkuptest::CheckupDatabase {
 protected:
+    // Saves from one entry window: what it stored it replaces without a
+    // question. A save through clinic::saveCheckUp(e, showMsg) comes from a
+    // window that has read nothing.
+    bool saveInWindow(const CheckupEntry& e, bool showMsg, bool* changed = nullptr) {
+        return clinic::saveCheckUp(e, window_, showMsg, changed);
+    }
+    clinic::SeenRecords window_;
+
     QString vaccinations(const QString& card = kCard) {
         return scalar("SELECT sValue FROM jk_yfjz_tab WHERE sNo=?", {card});
     }
@@ -220,12 +228,12 @@ TEST_F(CheckupSave, SavingAgainReplacesTheCheckup) {
     ScriptedResponder r;
     CheckupEntry first = newCheckup({{1, "85", "", ""}, {14, "2", "", ""}});
     first.givenVaccinations = {"1", "2"};
-    ASSERT_TRUE(clinic::saveCheckUp(first, true));
+    ASSERT_TRUE(saveInWindow(first, true));
 
-    // The window now holds the stored check-up: no question.
-    CheckupEntry second = editing(newCheckup({{2, "11.5", "", ""}}));
+    // The window stored the check-up: no question.
+    CheckupEntry second = newCheckup({{2, "11.5", "", ""}});
     second.overallAdvice = QStringLiteral("继续保持");
-    ASSERT_TRUE(clinic::saveCheckUp(second, true));
+    ASSERT_TRUE(saveInWindow(second, true));
     EXPECT_EQ(storedRows(), (QStringList{"2|11.5|-1|1|", "9999|-|-|1|继续保持", "4|4|-|1|-", "5|0|-|1|-"}));
     // The vaccinations row is rewritten, also with an empty list.
     EXPECT_EQ(vaccinations(), QString(""));
@@ -355,12 +363,13 @@ TEST_F(CheckupSave, AFailingStatementIsReportedAndTheStoredCheckupIsPutBack) {
         int moveDays;            // the edited check-up saved under a date this many days later
         bool tableLeft;          // the check-up table is there to look at afterwards
     } cases[] = {
-        {"check-up table gone", "DROP TABLE checkbodysjtab", "insert into checkbodysjundotab (sSaveId,", 0, false},
+        {"check-up table gone", "DROP TABLE checkbodysjtab", "select collation(x) as sCollation", 0, false},
         {"advice phrases gone", "DROP TABLE checkbodysmalliteminfotab", "select id from checkbodysmalliteminfotab", 0,
          true},
         {"advice phrases gone, date moved", "DROP TABLE checkbodysmalliteminfotab",
          "select id from checkbodysmalliteminfotab", 3, true},
-        {"vaccinations gone", "DROP TABLE jk_yfjz_tab", "insert into jk_yfjz_undotab", 0, true},
+        {"vaccinations gone", "DROP TABLE jk_yfjz_tab", "select concat(count(*),':',coalesce(max(id),0),':',md5(", 0,
+         true},
         {"a rating row refused", refuseWeightRating,
          "insert into checkbodysjtab (dCheckTime,sNo,iSmallItemID,sValue,iCheck) values", 0, true},
         {"a rating row refused, date moved", refuseWeightRating,
@@ -379,7 +388,8 @@ TEST_F(CheckupSave, AFailingStatementIsReportedAndTheStoredCheckupIsPutBack) {
         CheckupEntry first = newCheckup({{1, "80", "", ""}, {14, "1", "", ""}});
         first.overallAdvice = QStringLiteral("原来的");
         first.givenVaccinations = {"2"};
-        ASSERT_TRUE(clinic::saveCheckUp(first, false));
+        window_ = {};
+        ASSERT_TRUE(saveInWindow(first, false));
         const QStringList stored = storedRows();
         const QString ids = scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM checkbodysjtab");
         const QString vaccinationRow = scalar("SELECT CONCAT(id, ':', sValue) FROM jk_yfjz_tab");
@@ -390,7 +400,7 @@ TEST_F(CheckupSave, AFailingStatementIsReportedAndTheStoredCheckupIsPutBack) {
         e.checkDate = newDate;
         e.givenVaccinations = {"1"};
         bool changed = true;
-        EXPECT_FALSE(clinic::saveCheckUp(e, true, &changed));
+        EXPECT_FALSE(saveInWindow(e, true, &changed));
         EXPECT_EQ(r.dialogTitles, QStringList{"错误报告"});
         EXPECT_TRUE(report.contains("在frmSJ 的 cmdSaveAll_Click()中发生如下错误：")) << report.toStdString();
         EXPECT_TRUE(report.contains(QString("[相关sql]") + c.failingSql)) << report.toStdString();
@@ -450,7 +460,8 @@ TEST_F(CheckupSave, RatingOrVerdictErrorIsNoSuccessfulSave) {
         exec("RENAME TABLE " + c.table + " TO missingTable");
         CheckupEntry e = newCheckup({{1, "85", "", ""}, {2, "11.5", "", ""}});
         e.givenVaccinations = {"1"};
-        EXPECT_FALSE(clinic::saveCheckUp(e, true));
+        window_ = {};
+        EXPECT_FALSE(saveInWindow(e, true));
         EXPECT_EQ(reported, c.reported);
         EXPECT_EQ(r.dialogTitles.size(), c.reported.size());
         EXPECT_FALSE(r.texts().contains(kSaved));
@@ -461,7 +472,7 @@ TEST_F(CheckupSave, RatingOrVerdictErrorIsNoSuccessfulSave) {
         // of this save count.
         exec("RENAME TABLE missingTable TO " + c.table);
         r.messages.clear();
-        EXPECT_TRUE(clinic::saveCheckUp(editing(e), true));
+        EXPECT_TRUE(saveInWindow(e, true));
         EXPECT_EQ(r.texts(), QStringList{kSaved});
         EXPECT_EQ(r.dialogTitles.size(), c.reported.size());
         exec("DELETE FROM checkbodysjtab");

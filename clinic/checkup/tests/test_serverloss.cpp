@@ -9,6 +9,7 @@
 #include "clinic/checkup/tests/entryactions.h"
 #include "clinic/core/state.h"
 #include "clinic/register/register.h"
+#include "common/childrecords.h"
 #include "common/frmUser.h"
 #include "clinic/testing/ownserver.h"
 #include "common/frmErr.h"
@@ -30,6 +31,8 @@ const QString kChild = QStringLiteral("C2001");
 const QDate kCheckDate(2021, 3, 20);
 const QString kLost = QStringLiteral("与数据库服务器的连接已断开（SQLSTATE ");
 const QString kStillLost = QStringLiteral("与数据库服务器的连接已断开，重新连接没有成功（SQLSTATE ");
+// A save begins with the name of its child's lock.
+const QString kFirstStatementOfASave = common::childLockNameStatement();
 
 class ServerLoss : public clinic::testing::OwnServerTest {
 protected:
@@ -223,7 +226,7 @@ TEST_F(ServerLoss, WhileTheServerIsStoppedASaveSaysTheConnectionIsGoneWithoutRep
         SCOPED_TRACE(reconnectFailed);
         testsupport::expectConnectionGone(testsupport::errorWindowOf(r, [&] { w.cmdSaveAll->click(); }),
                                           "在frmSJ 的 cmdSaveAll_Click()中发生如下错误：", reconnectFailed,
-                                          "select iSex,dBirthday from childsjtab where sNo=?");
+                                          kFirstStatementOfASave);
         EXPECT_FALSE(r.texts().contains("保存成功！"));
     }
 
@@ -245,7 +248,7 @@ TEST_F(ServerLoss, AReconnectTheServerRefusesIsToldAsWhatTheServerSaidUntilTheCa
     clinic::frmSJ w;
     ASSERT_NO_FATAL_FAILURE(enterCheckup(r, w));
     const QString where = "在frmSJ 的 cmdSaveAll_Click()中发生如下错误：";
-    const QString firstRead = "select iSex,dBirthday from childsjtab where sNo=?";
+    const QString firstRead = kFirstStatementOfASave;
     const auto expectRefusedSaves = [&](common::ConnectionGone cause, const QString& state, long number,
                                         const QString& words) {
         // The save whose first statement finds the connection gone, and the

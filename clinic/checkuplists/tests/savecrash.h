@@ -7,7 +7,7 @@
 #include "clinic/checkup/checkupentry.h"
 #include "clinic/checkup/checkupsave.h"
 #include "clinic/checkup/frmSJ.h"
-#include "clinic/checkup/savejournal.h"
+#include "common/childrecords.h"
 #include "clinic/checkup/tests/entryactions.h"
 #include "clinic/checkuplists/frmTJH.h"
 #include "clinic/core/modMain.h"
@@ -96,7 +96,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startProgram());
     }
     void TearDown() override {
-        clinic::setCheckupStatementHook({});
+        clinic::state().childChangeHook = {};
         closeProgram();
         OwnServerTest::TearDown();
     }
@@ -122,10 +122,25 @@ protected:
                 day + " 4", day + " 5"};
     }
 
-    void startProgram() {
+    // Runs action with at() called before statement n of the changes of a
+    // child's records (and their putting back) that it makes.
+    static void atStatement(int n, const std::function<void()>& at, const std::function<void()>& action) {
+        int ran = 0;
+        clinic::state().childChangeHook = [&](const QString&) {
+            if (++ran == n)
+                at();
+        };
+        action();
+        clinic::state().childChangeHook = {};
+    }
+
+    // hook: the statement hook of the start's changes and their putting back.
+    void startProgram(std::function<void(const QString&)> hook = {}) {
         ScriptedResponder r;
         stopProgram();
+        clinic::state().childChangeHook = std::move(hook);
         runStart();
+        clinic::state().childChangeHook = {};
         ASSERT_TRUE(clinic::state().dbConnection.isOpen());
         EXPECT_TRUE(r.dialogTitles.isEmpty()) << r.dialogTitles.join("|").toStdString();
         EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
@@ -183,9 +198,34 @@ protected:
     // The check-up as the user enters it and what the window holds before
     // the save that is cut short: for a stored one, it was saved once
     // (height 70, weight 9, the first vaccine); the save then stores height
-    // 76, weight 10 with a new advice phrase and the first two vaccines.
+    // 76, weight 10 with a new advice phrase and the first two vaccines. A
+    // replaced one is saved again from the window that stored it; a moved one
+    // is opened from the history and saved under another date.
     QString oldVaccinations, newVaccinations;
     void prepare(ScriptedResponder& r, clinic::frmSJ& w, Kind kind) {
+        if (kind == Kind::Moved) {
+            clinic::frmSJ first;
+            ASSERT_NO_FATAL_FAILURE(storeFirst(r, first));
+            w.sOldNo = kChild;
+            w.dOldCheckDate = kFirstDate;
+            w.Form_Load();
+            w.show();
+            w.dtCheckDate->setDate(kMovedDate);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(openNew(r, w));
+            if (kind == Kind::Replaced)
+                ASSERT_NO_FATAL_FAILURE(storeFirst(r, w, false));
+        }
+        const QList<QPoint> cells = vaccineCells(w);
+        if (kind == Kind::New)
+            toggleVaccine(w, cells[0]);
+        for (const Typed& m : measures())
+            ASSERT_NO_FATAL_FAILURE(typeItem(w, m.item, m.second));
+        ASSERT_NO_FATAL_FAILURE(typeAdvice(w, 2, "多喝牛奶"));
+        toggleVaccine(w, cells[1]);
+    }
+    // A new check-up of the child on the first date.
+    void openNew(ScriptedResponder& r, clinic::frmSJ& w) {
         w.Form_Load();
         w.show();
         w.dtCheckDate->setDate(kFirstDate);
@@ -194,20 +234,18 @@ protected:
         ASSERT_GE(cells.size(), 2);
         oldVaccinations = w.gridYFJZ->cellTag(cells[0].y(), cells[0].x());
         newVaccinations = oldVaccinations + "," + w.gridYFJZ->cellTag(cells[1].y(), cells[1].x());
-        toggleVaccine(w, cells[0]);
-        if (kind != Kind::New) {
-            for (const Typed& m : measures())
-                ASSERT_NO_FATAL_FAILURE(typeItem(w, m.item, m.first));
-            clickThroughWindow(w.cmdSaveAll);
-            ASSERT_EQ(r.texts(), QStringList{"保存成功！"});
-            r.messages.clear();
-        }
-        if (kind == Kind::Moved)
-            w.dtCheckDate->setDate(kMovedDate);
+    }
+    // The check-up stored once, from a new window (opened here unless
+    // opened already).
+    void storeFirst(ScriptedResponder& r, clinic::frmSJ& w, bool open = true) {
+        if (open)
+            ASSERT_NO_FATAL_FAILURE(openNew(r, w));
+        toggleVaccine(w, vaccineCells(w)[0]);
         for (const Typed& m : measures())
-            ASSERT_NO_FATAL_FAILURE(typeItem(w, m.item, m.second));
-        ASSERT_NO_FATAL_FAILURE(typeAdvice(w, 2, "多喝牛奶"));
-        toggleVaccine(w, cells[1]);
+            ASSERT_NO_FATAL_FAILURE(typeItem(w, m.item, m.first));
+        clickThroughWindow(w.cmdSaveAll);
+        ASSERT_EQ(r.texts(), QStringList{"保存成功！"});
+        r.messages.clear();
     }
 
     // The stored check-up rows of both dates, as "date item=value" for the
@@ -250,9 +288,9 @@ protected:
         ScriptedResponder r;
         clinic::frmSJ w;
         prepare(r, w, kind);
-        clinic::setCheckupStatementHook([&](const QString& sql) { statements << sql; });
+        clinic::state().childChangeHook = [&](const QString& sql) { statements << sql; };
         clickThroughWindow(w.cmdSaveAll);
-        clinic::setCheckupStatementHook({});
+        clinic::state().childChangeHook = {};
         EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
         return statements;
     }
@@ -260,7 +298,7 @@ protected:
     // The save, with the server killed before its statement n: the error
     // window's added line (or "" for none), and its whole report into
     // report. The program goes on.
-    QString crashSave(Kind kind, int n, QString* report = nullptr) {
+    QString crashSave(Kind kind, int n, QString* report = nullptr, bool completes = false) {
         clearCheckups();
         QString said;
         QStringList reports;
@@ -273,15 +311,9 @@ protected:
                     reports << e->reportText;
                 d->reject();
             });
-        int ran = 0;
-        clinic::setCheckupStatementHook([&](const QString&) {
-            if (++ran == n)
-                killServer();
-        });
-        clickThroughWindow(w.cmdSaveAll);
-        clinic::setCheckupStatementHook({});
-        EXPECT_FALSE(r.texts().contains("保存成功！"));
-        EXPECT_EQ(reports.size(), 1) << reports.join("\n").toStdString();
+        atStatement(n, [this] { killServer(); }, [&] { clickThroughWindow(w.cmdSaveAll); });
+        EXPECT_EQ(r.texts().contains("保存成功！"), completes);
+        EXPECT_EQ(reports.size(), completes ? 0 : 1) << reports.join("\n").toStdString();
         for (const QString& line : {kReplacedNotSaved, kNewNotSaved, kSavedWhole})
             if (reports.value(0).contains(line))
                 said = line.mid(2);
@@ -301,9 +333,9 @@ protected:
 
     // The save killed before its statement n, then the restart of server and
     // program.
-    Outcome saveKilledBefore(Kind kind, int n) {
+    Outcome saveKilledBefore(Kind kind, int n, bool completes = false) {
         Outcome o;
-        o.said = crashSave(kind, n, &o.report);
+        o.said = crashSave(kind, n, &o.report, completes);
         stopProgram();
         startServer();
         startProgram();
@@ -356,7 +388,7 @@ protected:
         ASSERT_FALSE(saveId.isEmpty());
         holder.open(adminConnectionString());
         platform::Recordset lock;
-        lock.open("SELECT GET_LOCK(?, 0)", holder, {clinic::saveLockName(saveId)});
+        lock.open("SELECT GET_LOCK(?, 0)", holder, {common::childLockName(kChild)});
         ASSERT_EQ(lock.field(0).toString(), "1");
     }
 
@@ -384,9 +416,13 @@ protected:
         for (int n = 1; n <= statements.size(); ++n) {
             const std::string at = std::to_string(n) + ": " + statements[n - 1].left(90).toStdString();
             SCOPED_TRACE(at);
-            const Outcome o = saveKilledBefore(kind, n);
+            // The child's lock goes with the connection: a save killed
+            // before it lets the lock go has done all of its work.
+            const bool completes = statements[n - 1].startsWith("select release_lock");
+            const Outcome o = saveKilledBefore(kind, n, completes);
             const bool open = n > opens && n <= commits, whole = n > commits;
-            const QString said = !open && !whole ? QString()
+            const QString said = completes ? QString()
+                                 : !open && !whole ? QString()
                                  : whole         ? kSavedWhole.mid(2)
                                  : kind == Kind::New ? kNewNotSaved.mid(2)
                                                      : kReplacedNotSaved.mid(2);

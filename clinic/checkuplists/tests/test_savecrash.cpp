@@ -43,9 +43,7 @@ TEST_F(SaveCrash, APuttingBackCutShortAtAnyStatementIsFinishedByTheNextStart) {
     common::closeDatabase();
     clinic::resetState();
     ASSERT_NO_FATAL_FAILURE(startServer());
-    clinic::setCheckupStatementHook([&](const QString& sql) { statements << sql; });
-    ASSERT_NO_FATAL_FAILURE(startProgram());
-    clinic::setCheckupStatementHook({});
+    ASSERT_NO_FATAL_FAILURE(startProgram([&](const QString& sql) { statements << sql; }));
     ASSERT_GT(indexOf(statements, "insert into checkbodysjtab"), 0);
     ASSERT_GT(indexOf(statements, "insert into jk_yfjz_tab"), 0);
 
@@ -67,15 +65,11 @@ TEST_F(SaveCrash, APuttingBackCutShortAtAnyStatementIsFinishedByTheNextStart) {
                     << w->reportText.toStdString();
                 EXPECT_EQ(w->cmdDBR, nullptr);
             });
-            int ran = 0;
-            clinic::setCheckupStatementHook([&](const QString&) {
-                if (++ran == m)
-                    killServer();
+            atStatement(m, [this] { killServer(); }, [] {
+                clinic::registerCatalogue();
+                clinic::registerCheckupEntry();
+                clinic::Main();
             });
-            clinic::registerCatalogue();
-            clinic::registerCheckupEntry();
-            clinic::Main();
-            clinic::setCheckupStatementHook({});
             EXPECT_TRUE(r.dialogTitles.contains("错误报告")) << r.dialogTitles.join("|").toStdString();
         }
         common::closeDatabase();
@@ -128,7 +122,7 @@ TEST_F(SaveCrash, AProgramNotRestartedNeverShowsAHalfSavedCheckup) {
     // Nobody runs the save any more: its lock went with the connection. The
     // server lets it go as it handles the closed connection's quit, a moment
     // after the close returned; until then the check-up is still left out.
-    ASSERT_NO_FATAL_FAILURE(waitUntilLockIsFree(clinic::saveLockName(saveId)));
+    ASSERT_NO_FATAL_FAILURE(waitUntilLockIsFree(common::childLockName(kChild)));
     ScriptedResponder r;
     EXPECT_EQ(followUp(), QStringList{});
     EXPECT_EQ(storedRows(), before);
@@ -185,6 +179,8 @@ TEST_F(SaveCrash, ASaveOfAChildWhoseSaveIsStillHeldElsewhereIsRefusedAndStoresNo
         platform::Connection other;
         ASSERT_NO_FATAL_FAILURE(cutShortWithItsLockHeld(firstRow + 1, other, saveId));
         ASSERT_NO_FATAL_FAILURE(startProgram());
+        // Each save waits a second for the lock, then gives up.
+        clinic::state().childLockWaitSeconds = 1;
         for (const QDate& date : {kFirstDate, kMovedDate}) {
             SCOPED_TRACE(date.toString("yyyy-MM-dd").toStdString());
             EXPECT_EQ(saveAnother(date), QStringList{kStillHeld});
@@ -193,7 +189,7 @@ TEST_F(SaveCrash, ASaveOfAChildWhoseSaveIsStillHeldElsewhereIsRefusedAndStoresNo
             EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab"), "1");
         }
     }
-    ASSERT_NO_FATAL_FAILURE(waitUntilLockIsFree(clinic::saveLockName(saveId)));
+    ASSERT_NO_FATAL_FAILURE(waitUntilLockIsFree(common::childLockName(kChild)));
     // The save once nobody holds the other one: the other is put back first,
     // and this one stays whole through every list read after it.
     EXPECT_EQ(saveAnother(kMovedDate), QStringList{"保存成功！"});
@@ -239,12 +235,14 @@ TEST_F(SaveCrash, ADeleteOfACheckupWhoseSaveIsStillHeldElsewhereIsRefused) {
         platform::Connection other;
         ASSERT_NO_FATAL_FAILURE(cutShortWithItsLockHeld(firstRow + 1, other, saveId));
         ASSERT_NO_FATAL_FAILURE(startProgram());
+        // Each save waits a second for the lock, then gives up.
+        clinic::state().childLockWaitSeconds = 1;
         EXPECT_EQ(pressDelete(), (QStringList{kAsk, "该儿童的体检正在别处保存，还没有完成，这次没有删除。请稍后再试。"}));
         EXPECT_EQ(h.gridChild->rows(), 2);
         EXPECT_EQ(storedRows(), QStringList{d1 + " 1=76"});
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab"), "1");
     }
-    ASSERT_NO_FATAL_FAILURE(waitUntilLockIsFree(clinic::saveLockName(saveId)));
+    ASSERT_NO_FATAL_FAILURE(waitUntilLockIsFree(common::childLockName(kChild)));
     EXPECT_EQ(pressDelete(), (QStringList{kAsk, "删除成功！"}));
     EXPECT_EQ(h.gridChild->rows(), 1);
     EXPECT_EQ(storedRows(), QStringList{});
@@ -304,6 +302,68 @@ TEST_F(SaveCrash, ATableCutShortInTheMiddleOfADeleteReadsWholeAtTheNextStart) {
     ScriptedResponder r;
     EXPECT_EQ(historyLines().size(), lines.toInt());
     EXPECT_TRUE(r.dialogTitles.isEmpty()) << r.dialogTitles.join("|").toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The save's connection killed (KILL CONNECTION, as a server's administrator
+// or a network does it) before each of the save's reads: before the child's
+// lock is taken the read runs again on a new connection and the save goes on;
+// once it is taken, the save ends there as cut short, never with a second try
+// on a connection without the lock. What it was told, what is stored after
+// the putting back, and the lock free for the next program.
+TEST_F(SaveCrash, ASaveWhoseConnectionIsKilledBeforeAReadNeverGoesOnWithoutItsLock) {
+    const QStringList statements = statementsOfSave(Kind::Replaced);
+    const int locks = indexOf(statements, "select get_lock");
+    ASSERT_GT(locks, 0);
+    const QString d1 = kFirstDate.toString("MM-dd");
+    const QStringList before = savedRows(d1, false), after = savedRows(d1, true);
+    platform::Connection admin;
+    admin.open(adminConnectionString());
+    const auto killProgramsConnection = [&] {
+        platform::Recordset rs;
+        rs.open("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = 'vanto'", admin);
+        QStringList ids;
+        for (; !rs.eof(); rs.moveNext())
+            ids << rs.field(0).toString();
+        rs.close();
+        for (const QString& id : ids)
+            admin.execute("KILL CONNECTION " + QString::number(id.toLongLong()));
+    };
+    for (int n = 1; n <= statements.size(); ++n) {
+        if (!statements[n - 1].startsWith("select"))
+            continue;
+        const std::string at = std::to_string(n) + ": " + statements[n - 1].left(80).toStdString();
+        SCOPED_TRACE(at);
+        clearCheckups();
+        QStringList reports;
+        ScriptedResponder r;
+        clinic::frmSJ w;
+        prepare(r, w, Kind::Replaced);
+        r.onAnyErrorWindow([&reports](QDialog* d) {
+            if (auto* e = qobject_cast<common::frmErr*>(d))
+                reports << e->reportText.section("\r\n", 1, 1);
+            d->reject();
+        });
+        atStatement(n, killProgramsConnection, [&] { clickThroughWindow(w.cmdSaveAll); });
+        const bool saved = r.texts().contains("保存成功！");
+        EXPECT_EQ(scalar("SELECT IS_FREE_LOCK(?)", {common::childLockName(kChild)}), "1");
+        const QStringList stored = storedRows();
+        Outcome o;
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        readOutcome(o);
+        std::cout << at << "\n    said: " << (saved ? "保存成功！" : reports.join(" / ").toStdString())
+                  << "\n    stored after the putting back: " << o.rows.join(", ").toStdString() << "\n";
+        // Before the lock, and at the lock's release after the last change,
+        // the save is whole; anywhere between, it is put back.
+        const bool goesOn = n < locks || statements[n - 1].startsWith("select release_lock");
+        EXPECT_EQ(saved, goesOn);
+        EXPECT_EQ(reports.size(), goesOn ? 0 : 1) << reports.join("\n").toStdString();
+        EXPECT_EQ(o.rows, goesOn ? after : before);
+        EXPECT_EQ(stored, goesOn ? after : before) << "put back at once";
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "testsupport/browserwaiters.h"
 #include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
+#include "testsupport/smallfilesystem.h"
 #include "testsupport/testdatabase.h"
 
 #include <QDir>
@@ -482,6 +483,9 @@ TEST_F(OwnServer, ASwitchWhoseUpgradeFailsStopsThere) {
     EXPECT_TRUE(seen.report.section("\r\n", -2, -2).startsWith("[相关sql]ALTER TABLE `childsjtab` ADD COLUMN"))
         << seen.report.toStdString();
     EXPECT_FALSE(QFileInfo::exists(platform::appFolder() + "/snowdb.txt"));
+    // The program is back on the database it was on.
+    EXPECT_TRUE(clinic::state().dbConnection.isOpen());
+    EXPECT_EQ(clinic::state().currentDbName, QString("vanto"));
     QThread::msleep(300);  // a launcher started would have left its mark by now
     EXPECT_FALSE(QFileInfo::exists(mark));
 
@@ -508,8 +512,410 @@ TEST_F(OwnServer, ASwitchWhoseHandOffCannotBeWrittenStartsNoLauncher) {
         ADD_FAILURE() << "the switch said nothing";
     } catch (const platform::AppError& e) {
         EXPECT_EQ(e.description(), "路径/文件访问错误：" + platform::appFolder() + "/snowdb.txt");
+        // Back on the database it was on before the failure is told.
+        EXPECT_TRUE(clinic::state().dbConnection.isOpen());
+        EXPECT_EQ(clinic::state().currentDbName, QString("vanto"));
     }
     EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();
     QThread::msleep(300);
     EXPECT_FALSE(QFileInfo::exists(mark));
+}
+
+namespace {
+
+QString sSchoolName(platform::Connection& c) {
+    platform::Recordset rs;
+    rs.open("select sParamValue from appParamTab where sParamName='sSchoolName'", c);
+    return rs.eof() ? QString("none") : rs.field(0).toString();
+}
+
+// The launchers that a switch was to start, and those it was not: the first
+// have left their marks before the others are looked for, so a launcher
+// started wrongly has had the time to leave its own.
+void expectLaunchers(const QStringList& started, const QStringList& notStarted) {
+    for (const QString& mark : started)
+        EXPECT_TRUE(browsertest::waitUntil([&] { return QFileInfo::exists(mark); })) << mark.toStdString();
+    for (const QString& mark : notStarted)
+        EXPECT_FALSE(QFileInfo::exists(mark)) << mark.toStdString();
+}
+
+}  // namespace
+
+// A switch whose connection to the kindergarten's database fails stops and
+// says so: nothing handed to the launcher, no launcher, the program back on
+// the database it was on, and a first switch's new database taken away, so
+// that once the cause is mended the next switch is a first one and writes
+// the kindergarten's name.
+TEST_F(OwnServer, ASwitchWhoseConnectionFailsSaysSoAndStartsNoLauncher) {
+    platform::setProgramSetting("server/template", VANTO_TEMPLATE_ZIP);
+    auto& st = clinic::state();
+    const QString adminPassword = platform::programSetting("database/adminPassword");
+    const struct Case {
+        const char* name;
+        QString code, yeyName;
+        bool first;  // the kindergarten has no database yet
+        QString stays;  // a folder of the data folder that the switch leaves
+        std::function<void()> spoil, mend;
+        QStringList before;  // what connectDatabase says itself
+        QString failure;     // the words of the failure the message names
+        bool backOnVanto;
+    } cases[] = {
+        {"the administrator's password changed", "yey11", "第十一幼儿园", true, "",
+         [] { platform::setProgramSetting("database/adminPassword", "wrong1"); },
+         [&] { platform::setProgramSetting("database/adminPassword", adminPassword); },
+         {"没有权限访问指定数据库，请确认是否导入了指定数据库！"}, "Access denied for user 'root'", true},
+        {"a folder the server does not read as the database", "yey12", "第十二幼儿园", false, "Yey12",
+         [this] { ASSERT_TRUE(platform::archive::unpackInto(VANTO_TEMPLATE_ZIP, dataFolder() + "/Yey12")); },
+         [this] { ASSERT_TRUE(QDir().rename(dataFolder() + "/Yey12", dataFolder() + "/yey12")); }, {},
+         "Unknown database 'yey12'", true},
+        {"the server stopped", "yey13", "第十三幼儿园", true, "", [this] { ASSERT_NO_FATAL_FAILURE(stopServer()); },
+         [this] { ASSERT_NO_FATAL_FAILURE(startServer()); }, {}, "Can't connect to server", false},
+    };
+    QStringList started, notStarted;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dataFolder() + "/" + c.code;
+        ASSERT_NO_FATAL_FAILURE(c.spoil());
+        notStarted << markingLauncher(env->path(QString("launcher-%1-failed").arg(c.code)));
+        ScriptedResponder r;
+        clinic::enterYeyData(c.code, c.yeyName);
+        ASSERT_EQ(r.shown.size(), c.before.size() + 1) << r.shown.join("|").toStdString();
+        EXPECT_EQ(r.shown.mid(0, c.before.size()), c.before);
+        const QString said = r.shown.last();
+        EXPECT_TRUE(said.startsWith("无法连接幼儿园“" + c.yeyName + "”的数据库“" + c.code + "”：")) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.failure)) << said.toStdString();
+        if (c.backOnVanto)
+            EXPECT_TRUE(said.endsWith("。没有切换到这个幼儿园。")) << said.toStdString();
+        else
+            EXPECT_TRUE(said.contains("。没有切换到这个幼儿园。重新连接数据库“vanto”没有成功：")) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(platform::appFolder() + "/snowdb.txt"));
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        if (!c.stays.isEmpty())
+            EXPECT_TRUE(QFileInfo(dataFolder() + "/" + c.stays).isDir());
+        EXPECT_EQ(besideDataFolder(), QStringList{"data"});
+        EXPECT_EQ(st.currentDbName, QString("vanto"));
+        EXPECT_EQ(st.dbConnection.isOpen(), c.backOnVanto);
+
+        ASSERT_NO_FATAL_FAILURE(c.mend());
+        // A server started again writes its settings anew.
+        platform::setProgramSetting("server/template", VANTO_TEMPLATE_ZIP);
+        started << markingLauncher(env->path(QString("launcher-%1").arg(c.code)));
+        r.shown.clear();
+        clinic::enterYeyData(c.code, c.yeyName);
+        EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();
+        EXPECT_EQ(st.currentDbName, c.code);
+        EXPECT_EQ(fileBytes(platform::appFolder() + "/snowdb.txt"), (c.code + "\r\n").toUtf8());
+        EXPECT_EQ(sSchoolName(st.dbConnection), c.first ? c.yeyName : QString());
+        QFile::remove(platform::appFolder() + "/snowdb.txt");
+        common::connectDatabase("vanto");
+    }
+    expectLaunchers(started, notStarted);
+}
+
+// A first switch from a template that is damaged: a table the checker finds
+// damaged refuses the template before any folder appears; a definition the
+// server cannot read makes the name's update fail, and the database is taken
+// away again. Either failure goes to the tree dispatch's handler with the
+// program back on vanto, nothing handed to the launcher and no launcher;
+// from a sound template the next switch is a first one and names the
+// kindergarten.
+TEST_F(OwnServer, AFirstSwitchFromADamagedTemplateLeavesNoDatabase) {
+    auto& st = clinic::state();
+    const struct Case {
+        const char* name;
+        QString file, code;
+        QByteArray bytes;
+        QString failure;
+    } cases[] = {
+        {"an empty index file", "checkbodysjtab.MYI", "yey15", "",
+         "空白数据库中有损坏的数据表：“checkbodysjtab”（'./checkbodysjtab.MYI' is not a MyISAM-table）"},
+        {"a definition the server cannot read", "appparamtab.frm", "yey14", QByteArray(100, '\x5a'), "appparamtab"},
+    };
+    QStringList started, notStarted;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString unpacked = env->path(QString("template-%1").arg(c.code));
+        ASSERT_TRUE(platform::archive::unpackInto(VANTO_TEMPLATE_ZIP, unpacked));
+        {
+            QFile f(unpacked + "/" + c.file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        const QString broken = unpacked + ".zip";
+        ASSERT_TRUE(platform::archive::packFolder(unpacked, broken));
+        platform::setProgramSetting("server/template", broken);
+        notStarted << markingLauncher(env->path(QString("launcher-%1-failed").arg(c.code)));
+        ScriptedResponder r;
+        try {
+            clinic::enterYeyData(c.code, "第十四幼儿园");
+            ADD_FAILURE() << "the switch said nothing";
+        } catch (const platform::AppError& e) {
+            EXPECT_TRUE(e.description().contains(c.failure)) << e.description().toStdString();
+        }
+        EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dataFolder() + "/" + c.code));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {c.code}),
+                  QString("0"));
+        EXPECT_FALSE(QFileInfo::exists(platform::appFolder() + "/snowdb.txt"));
+        EXPECT_EQ(besideDataFolder(), QStringList{"data"});
+        ASSERT_TRUE(st.dbConnection.isOpen());
+        EXPECT_EQ(st.currentDbName, QString("vanto"));
+
+        platform::setProgramSetting("server/template", VANTO_TEMPLATE_ZIP);
+        started << markingLauncher(env->path(QString("launcher-%1").arg(c.code)));
+        clinic::enterYeyData(c.code, "第十四幼儿园");
+        EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join("|").toStdString();
+        EXPECT_EQ(sSchoolName(st.dbConnection), QString("第十四幼儿园"));
+        EXPECT_EQ(fileBytes(platform::appFolder() + "/snowdb.txt"), (c.code + "\r\n").toUtf8());
+        QFile::remove(platform::appFolder() + "/snowdb.txt");
+        common::connectDatabase("vanto");
+    }
+    expectLaunchers(started, notStarted);
+}
+
+namespace {
+
+// The tables of vanto as the server lists them.
+QStringList vantoTables(const QString& cs) {
+    platform::Connection c;
+    c.open(cs);
+    platform::Recordset rs;
+    rs.open("SHOW TABLES", c);
+    QStringList tables;
+    for (; !rs.eof(); rs.moveNext())
+        tables << rs.field(0).toString();
+    return tables;
+}
+
+// Runs a table maintenance statement ("%1" for the table) on each table of
+// vanto, each on a connection of its own (the driver loses its place after
+// the result of such a statement), and hands each row of its result to each.
+void forEachTable(const QString& cs, const QString& statement,
+                  const std::function<void(const QString& table, platform::Recordset& row)>& each) {
+    for (const QString& table : vantoTables(cs)) {
+        platform::Connection c;
+        c.open(cs);
+        platform::Recordset rs;
+        for (rs.open(statement.arg("`" + table + "`"), c); !rs.eof(); rs.moveNext())
+            each(table, rs);
+    }
+}
+
+// What the server's check says of each table of vanto that is not sound,
+// as "table: words"; empty when every table checks OK.
+QStringList tablesNotSound(const QString& cs) {
+    QStringList notSound;
+    forEachTable(cs, "CHECK TABLE %1", [&](const QString& table, platform::Recordset& rs) {
+        if (rs["Msg_type"].toString() != "status" || rs["Msg_text"].toString() != "OK")
+            notSound << table + ": " + rs["Msg_text"].toString();
+    });
+    return notSound;
+}
+
+// The rows of every table of vanto, as the server sums them up.
+QStringList tableChecksums(const QString& cs) {
+    QStringList sums;
+    forEachTable(cs, "CHECKSUM TABLE %1 EXTENDED",
+                 [&](const QString& table, platform::Recordset& rs) { sums << table + " " + rs.field(1).toString(); });
+    return sums;
+}
+
+}  // namespace
+
+// A restore takes only a backup whose tables are sound. A backup whose zip
+// is sound but one of whose tables is cut, emptied or overwritten names the
+// table with what the checker found, says it failed, and leaves the
+// database as it was: every table checks OK and holds the same rows.
+TEST_F(OwnServer, ARestoreOfABackupWithADamagedTableNamesItAndChangesNothing) {
+    auto& st = clinic::state();
+    ASSERT_NO_FATAL_FAILURE(loadDemoWithChild("2020010001"));
+    for (const char* date : {"2024-05-01", "2024-08-01"})
+        for (int item = 1; item <= 6; ++item)
+            exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck, sJianKangJianYi) "
+                 "VALUES (?, '2020010001', ?, ?, 0, 0, '')",
+                 {QString(date), item, QString("值%1").arg(item)});
+    const QString backup = backupNow("备份.vto");
+    const QString unpacked = env->path("unpacked");
+    ASSERT_TRUE(platform::archive::unpackInto(backup, unpacked));
+    // What the restore would undo: the database moved on since the backup.
+    exec("DELETE FROM checkbodysjtab WHERE dCheckTime = '2024-08-01'");
+    exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sPic) VALUES ('2020010002', '李小红', 2, '2020-03-01', '')");
+    const QString cs = adminConnectionString();
+    const QStringList rowsBefore = tableChecksums(cs);
+    ASSERT_EQ(tablesNotSound(cs), QStringList());
+    clinic::getAppParam();
+    const QString hospitalBefore = st.hospitalName;
+
+    const struct Case {
+        const char* name;
+        QString file;
+        std::function<void(QFile&)> damage;
+        QString table, words;
+    } cases[] = {
+        {"a data file cut to half", "checkbodysjtab.MYD", [](QFile& f) { ASSERT_TRUE(f.resize(f.size() / 2)); },
+         "checkbodysjtab", "Size of datafile is:"},
+        {"an empty index file", "checkbodysjtab.MYI", [](QFile& f) { ASSERT_TRUE(f.resize(0)); }, "checkbodysjtab",
+         "is not a MyISAM-table"},
+        {"a data file overwritten", "childsjtab.MYD",
+         [](QFile& f) {
+             const qint64 size = f.size();
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(QByteArray(size, '\x5a'));
+             f.close();
+         },
+         "childsjtab", "Wrong bytesec"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString copy = env->path(QString("damaged-%1").arg(c.name).replace(' ', '-'));
+        ASSERT_EQ(platform::shell::run("/bin/cp", {"-a", unpacked, copy}), 0);
+        QFile file(copy + "/" + c.file);
+        ASSERT_NO_FATAL_FAILURE(c.damage(file));
+        const QString damaged = copy + ".vto";
+        ASSERT_TRUE(platform::archive::packFolder(copy, damaged));
+
+        ScriptedResponder r;
+        r.fileNameValue(damaged);
+        clinic::importDatabase();
+        ASSERT_EQ(r.shown.size(), 3) << r.shown.join("|").toStdString();
+        EXPECT_EQ(r.shown[0], kImportQuestion);
+        EXPECT_TRUE(r.shown[1].startsWith("要导入的数据库中有损坏的数据表：“" + c.table + "”（")) << r.shown[1].toStdString();
+        EXPECT_TRUE(r.shown[1].contains(c.words)) << r.shown[1].toStdString();
+        EXPECT_TRUE(r.shown[1].endsWith("）。数据库没有任何改动。")) << r.shown[1].toStdString();
+        EXPECT_EQ(r.shown[2], QString("导入失败"));
+
+        EXPECT_EQ(tablesNotSound(cs), QStringList());
+        EXPECT_EQ(tableChecksums(cs), rowsBefore);
+        EXPECT_EQ(besideDataFolder(), QStringList{"data"});
+        ASSERT_TRUE(st.dbConnection.isOpen());
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjtab"), QString("6"));
+        EXPECT_EQ(st.hospitalName, hospitalBefore);
+    }
+    // Without the checker nothing is taken, the sound backup neither.
+    const QString noChecker = env->path("no-such-checker");
+    platform::setProgramSetting("server/tableChecker", noChecker);
+    ScriptedResponder r;
+    r.fileNameValue(backup);
+    clinic::importDatabase();
+    EXPECT_EQ(r.shown, (QStringList{kImportQuestion,
+                                    "找不到检查数据表的程序“" + noChecker +
+                                        "”，无法确认要导入的数据库的数据表完好。数据库没有任何改动。",
+                                    "导入失败"}));
+    EXPECT_EQ(tableChecksums(cs), rowsBefore);
+    // With it, the sound backup restores.
+    platform::setProgramSetting("server/tableChecker", "");
+    r.shown.clear();
+    r.fileNameValue(backup);
+    clinic::importDatabase();
+    EXPECT_EQ(r.shown, (QStringList{kImportQuestion, "导入成功！"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjtab"), QString("12"));
+    EXPECT_EQ(tablesNotSound(cs), QStringList());
+}
+
+// A backup onto a disk that is full says so and that it failed; by then the
+// server runs again, the program works on it and no part of the backup is
+// left on the disk, where an older backup of the name stays as it was. When
+// the server does not start again, the message says that too.
+TEST_F(OwnServer, ABackupOntoAFullDiskSaysSoAndLeavesTheProgramWorking) {
+    const QString disk = env->path("stick");
+    testsupport::SmallFileSystem small(disk, 2);
+    if (!small.made())
+        GTEST_SKIP() << "no small file system here: " << small.why().toStdString();
+    auto& st = clinic::state();
+    const QString older = disk + "/旧备份.vto";
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an older backup");
+    }
+    ASSERT_TRUE(small.fill(16 * 1024));
+    const QString startCommand = platform::programSetting("server/startCommand");
+    const struct Case {
+        const char* name;
+        QString target;
+        bool serverStarts;
+    } cases[] = {
+        {"a new file", disk + "/备份.vto", true},
+        {"over an older backup", older, true},
+        {"a server that does not start again", disk + "/备份.vto", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.serverStarts)
+            platform::setProgramSetting("server/startCommand", "/bin/false");
+        ScriptedResponder r;
+        r.fileNameValue(c.target);
+        clinic::exportDatabase();
+        ASSERT_EQ(r.shown.size(), 2) << r.shown.join("|").toStdString();
+        const QString full = "无法写入文件“" + c.target + "”：磁盘空间不足";
+        EXPECT_TRUE(r.shown[0].startsWith("打包“")) << r.shown[0].toStdString();
+        if (c.serverStarts)
+            EXPECT_TRUE(r.shown[0].endsWith("”时出错：" + full)) << r.shown[0].toStdString();
+        else
+            EXPECT_TRUE(r.shown[0].endsWith("”时出错：" + full +
+                                            "。数据库服务器没有重新启动起来，请启动数据库服务器后重新启动本程序。"))
+                << r.shown[0].toStdString();
+        EXPECT_EQ(r.shown[1], QString("导出失败"));
+        EXPECT_EQ(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  (QStringList{".filler", "旧备份.vto"}));
+        EXPECT_EQ(fileBytes(older), QByteArray("an older backup"));
+        EXPECT_EQ(st.dbConnection.isOpen(), c.serverStarts);
+        if (!c.serverStarts) {
+            platform::setProgramSetting("server/startCommand", startCommand);
+            ASSERT_NO_FATAL_FAILURE(startServer());
+            common::connectDatabase("vanto");
+        }
+        // The program works on the server: it stores, reads and backs up
+        // elsewhere.
+        st.dbConnection.execute("insert into appParamTab values ('sTel', ?)", {QString(c.name)});
+        EXPECT_EQ(scalar("select count(*) from appParamTab where sParamValue = ?", {QString(c.name)}),
+                  QString("1"));
+        backupNow(QString("备份-%1.vto").arg(c.name));
+    }
+}
+
+// What restores and first switches cut short by a crash left beside the
+// data folder goes at the next backup or restore, each folder named after
+// the program that made it; a database's folder of before a restore stays
+// and is named (it may be the only copy of the database as it was), and the
+// folders of a program that still runs are left to it.
+TEST_F(OwnServer, LeftoversOfARestoreCutShortGoAtTheNextBackupOrRestore) {
+    QProcess ended;
+    ended.start("/bin/sleep", {"0.01"});
+    ASSERT_TRUE(ended.waitForStarted());
+    const QString dead = QString::number(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished());
+    QProcess running;
+    running.start("/bin/sleep", {"60"});
+    ASSERT_TRUE(running.waitForStarted());
+    const QString alive = QString::number(running.processId());
+    const QString beside = env->appFolder() + "/server/vanto-data/";
+    const QString before = ".restore-" + dead + "-aB3dE9-before";
+    const QString others = ".restore-" + alive + "-Lk8jH7";
+    for (const QString& left : {".restore-" + dead + "-aB3dE9", before, ".restore-" + dead + "-Zz9yX1-failed",
+                                ".unpack-" + dead + "-Qw1eR2", others, QString(".restore-Ab12Cd")}) {
+        ASSERT_TRUE(QDir().mkpath(beside + left + "/sub"));
+        QFile f(beside + left + "/appparamtab.MYD");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("rows");
+    }
+    const QString named = "上次导入数据库时程序中途停止了，导入前的数据库文件还保存在“" + beside + before +
+                          "”。请确认现在的数据库无误后再删除它。";
+    const QStringList stays = {".restore-" + dead + "-aB3dE9-before", others, "data"};
+
+    const QString backup = env->path("备份.vto");
+    ScriptedResponder r;
+    r.fileNameValue(backup);
+    clinic::exportDatabase();
+    EXPECT_EQ(r.shown, (QStringList{named, "导出结束。导出到了\"" + backup + "\""}));
+    EXPECT_EQ(besideDataFolder(), stays);
+    EXPECT_EQ(fileBytes(beside + before + "/appparamtab.MYD"), QByteArray("rows"));
+
+    r.shown.clear();
+    r.fileNameValue(backup);
+    clinic::importDatabase();
+    EXPECT_EQ(r.shown, (QStringList{kImportQuestion, named, "导入成功！"}));
+    EXPECT_EQ(besideDataFolder(), stays);
+    running.kill();
+    running.waitForFinished();
 }

@@ -5,6 +5,9 @@
 #include "common/errors.h"
 #include "common/frmErr.h"
 #include "platform/base/apperror.h"
+#include "platform/settings/appfolder.h"
+#include "testsupport/errorwindow.h"
+#include "testsupport/layoutcheck.h"
 #include "testsupport/reconnectcause.h"
 #include "testsupport/responder.h"
 
@@ -176,6 +179,35 @@ TEST_F(ErrorReport, ARefusedReconnectIsToldWithWhatToDoForItsCause) {
         EXPECT_EQ(readPeople(), "王小明");
         EXPECT_EQ(r.dialogTitles.size(), windows);
     }
+}
+
+// The error window that a statement on a closed connection brings: its
+// note has the 18 blanks after "请先" that the design gives it, and the
+// repair button stands in them, over no character of the note.
+TEST_F(ErrorReport, TheRepairButtonStandsInTheNotesEighteenBlanks) {
+    platform::setProgramSetting("support/email", "help@example.org");
+    common::closeDatabase();
+    ScriptedResponder r;
+    testsupport::ErrorWindowSeen seen;
+    QStringList cut;
+    QRect button;
+    testsupport::onErrorWindow(r, seen, [&](common::frmErr* w) {
+        w->show();
+        cut = testsupport::cutTexts(w);
+        button = w->cmdDBR->geometry();
+    });
+    try {
+        clinic::state().dbConnection.execute("select 1");
+        ADD_FAILURE() << "a statement ran on a closed connection";
+    } catch (const platform::AppError& e) {
+        common::reportError(e, "readPeople()", "modPub");
+    }
+    ASSERT_TRUE(seen.repairOffered);
+    EXPECT_EQ(seen.note, "发生一个小错误，请先" + QString(18, ' ') +
+                             "，如果还是出现同样问题，请把下面的错误信息以及数据库（在服务器端--数据库设置，点第二个导出的文件）"
+                             "发给我们，我们将帮您排除，我们的电子邮件：help@example.org");
+    EXPECT_EQ(cut, QStringList());
+    EXPECT_EQ(button.size(), QSize(1575 / 15, 300 / 15));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "clinic/register/register.h"
 #include "clinic/testing/connectedtest.h"
 
+#include <QImage>
+#include <QTemporaryDir>
+
 namespace registertest {
 
 // A fresh database with the program connected to it, no child picked and no
@@ -16,5 +19,14 @@ protected:
         common::childEditorRequest() = {};
     }
 };
+
+// A small picture in the folder under that name, as staff choose a photo
+// file; empty when it could not be written.
+inline QString writePicture(const QTemporaryDir& dir, const QString& name) {
+    QImage img(8, 6, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString path = dir.filePath(name);
+    return img.save(path, "PNG") ? path : QString();
+}
 
 }  // namespace registertest

@@ -240,10 +240,8 @@ TEST_F(CardEdit, PhotoReplacedAndCleared) {
     old.close();
     exec("UPDATE childsjtab SET sPic = 'old.png'");
     QTemporaryDir files;
-    QImage img(8, 6, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    const QString chosen = files.filePath("p.png");
-    ASSERT_TRUE(img.save(chosen, "PNG"));
+    const QString chosen = registertest::writePicture(files, "p.png");
+    ASSERT_FALSE(chosen.isEmpty());
 
     testsupport::ScriptedResponder r;
     frmUserEdit w;
@@ -274,10 +272,8 @@ TEST_F(CardEdit, APendingPhotoIsForgottenWhenAnotherChildIsLoaded) {
     ASSERT_TRUE(stored.save(common::photoFolder() + "b.png", "PNG"));
     exec("UPDATE childsjtab SET sPic = 'b.png' WHERE sNo = '2009030002'");
     QTemporaryDir files;
-    QImage img(8, 6, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    const QString chosen = files.filePath("p.png");
-    ASSERT_TRUE(img.save(chosen, "PNG"));
+    const QString chosen = registertest::writePicture(files, "p.png");
+    ASSERT_FALSE(chosen.isEmpty());
 
     testsupport::ScriptedResponder r;
     frmUserEdit w;

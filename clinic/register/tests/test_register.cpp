@@ -48,10 +48,8 @@ protected:
         w.dtBirthday->setDate(born);
     }
     QString picture(const QString& name) {
-        QImage img(8, 6, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        const QString path = files.filePath(name);
-        EXPECT_TRUE(img.save(path, "PNG"));
+        const QString path = registertest::writePicture(files, name);
+        EXPECT_FALSE(path.isEmpty());
         return path;
     }
     QStringList storedPhotos() { return QDir(common::photoFolder()).entryList(QDir::Files); }

@@ -1,9 +1,11 @@
 #include "platform/archive/archive.h"
 #include "testsupport/plainreason.h"
+#include "testsupport/smallfilesystem.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -351,6 +353,43 @@ TEST(Archive, PackFailuresLeaveTheOldArchive) {
     EXPECT_EQ(QDir::currentPath(), cwd);  // unpacking goes back to where it was
 }
 
+// Packing onto a disk that fills up says so and names the archive; nothing
+// of the new archive is left, and an archive of that name stays as it was.
+// Unpacking onto it says so as well.
+TEST(Archive, PackingOntoAFullDiskSaysSoAndLeavesNothing) {
+    QTemporaryDir tmp;
+    const QString src = tmp.filePath("src");
+    QByteArray noise(256 * 1024, Qt::Uninitialized);  // packs to about its size
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    writeFile(src + "/checkbodysjtab.MYD", noise);
+    const QString disk = tmp.filePath("disk");
+    testsupport::SmallFileSystem small(disk, 1);
+    if (!small.made())
+        GTEST_SKIP() << "no small file system here: " << small.why().toStdString();
+    const QString zip = disk + "/备份.vto";
+    writeFile(zip, "previous backup");
+    ASSERT_TRUE(small.fill(64 * 1024));
+    const struct {
+        const char* name;
+        QString archive;
+    } cases[] = {{"a new archive", disk + "/新备份.vto"}, {"over an archive", zip}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE(packFolder(src, c.archive, &error));
+        EXPECT_TRUE(error.endsWith("无法写入文件“" + c.archive + "”：磁盘空间不足")) << qPrintable(error);
+        EXPECT_TRUE(testsupport::isPlainChinese(error, {c.archive, "checkbodysjtab.MYD"}));
+        EXPECT_EQ(tree(disk), QStringList({".filler", "备份.vto"}));
+        EXPECT_EQ(readFile(zip), "previous backup");
+    }
+    // Unpacking there says so too.
+    const QString packed = tmp.filePath("noise.zip");
+    ASSERT_TRUE(packFolder(src, packed));
+    QString error;
+    EXPECT_FALSE(unpackInto(packed, disk + "/dest", &error));
+    EXPECT_EQ(error, "解压“checkbodysjtab.MYD”时出错：磁盘空间不足");
+}
+
 namespace {
 
 // The file names seen under folder by a reader that looks again and again
@@ -436,6 +475,15 @@ TEST(Archive, ANewFolderNeverReplacesOneAndLeavesNothingOnFailure) {
     EXPECT_FALSE(platform::archive::unpackAsNewFolder(tmp.filePath("bad.zip"), tmp.filePath("data/new"), work));
     EXPECT_FALSE(platform::archive::unpackAsNewFolder(zip, tmp.filePath("missing/new"), work));
     EXPECT_FALSE(platform::archive::unpackAsNewFolder(zip, tmp.filePath("data/new"), tmp.filePath("no-work")));
+    // A vet that refuses what it was shown unpacked: its words are the error.
+    QStringList shown;
+    EXPECT_FALSE(platform::archive::unpackAsNewFolder(zip, tmp.filePath("data/new"), work, &error,
+                                                      [&](const QString& folder) {
+                                                          shown = tree(folder);
+                                                          return QStringLiteral("数据表已损坏");
+                                                      }));
+    EXPECT_EQ(error, QString("数据表已损坏"));
+    EXPECT_EQ(shown, QStringList{"a.txt"});
     EXPECT_EQ(tree(tmp.filePath("data")), before);
     EXPECT_TRUE(tree(work).isEmpty());
 }

@@ -580,37 +580,14 @@ TEST_F(GridTest, ACellKeepsWhatItsRuleReadsAndShowsWhatTheRuleShows) {
     releaseTestMouse();
     testsupport::ScriptedResponder responder;
     grid.setColumnEntryRule(2, digitsRule());
-    struct Case {
-        const char* typed;
-        const char* shown;  // the editor's text before Enter
-        const char* cell;   // after Enter; the earlier "5" when refused
-        QString told;
-    };
-    const Case cases[] = {
+    const QList<testsupport::CellEntryCase> cases = {
         {"12.7", "12.7", "12.7", {}},
         {"１２．７", "12.7", "12.7", {}},
         {" 12.7 ", " 12.7 ", "12.7", {}},
         {"12,7", "12,7", "5", notANumber("12,7")},
         {"1e3", "1e3", "5", notANumber("1e3")},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.typed);
-        responder.messages.clear();
-        grid.setCellText(1, 2, "5");
-        grid.setCurrentCell(1, 2);
-        QSignalSpy changed(&grid, &Grid::cellChanged);
-        testsupport::typeOnCell(grid, QString::fromUtf8(k.typed));
-        auto* e = qobject_cast<QLineEdit*>(grid.editor());
-        ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->text(), QString::fromUtf8(k.shown));
-        testsupport::pressEnter(grid);
-        EXPECT_EQ(grid.editor(), nullptr);
-        EXPECT_EQ(grid.cellText(1, 2), QString::fromUtf8(k.cell));
-        EXPECT_EQ(changed.count(), k.told.isEmpty() ? 1 : 0);
-        EXPECT_EQ(responder.texts(), k.told.isEmpty() ? QStringList() : QStringList{k.told});
-        // A refused entry leaves the cell current, to be typed again.
-        EXPECT_EQ(std::make_pair(grid.currentRow(), grid.currentCol()), std::make_pair(1, 2));
-    }
+    testsupport::expectCellEntries(grid, 2, cases, [&] { return responder.takeTexts(); });
 
     // A paste is taken whole or refused whole.
     for (const auto& [pasted, cell] : {std::pair{"１２．７", "12.7"}, std::pair{"12.7g", "5"}, std::pair{"1.5", "1.5"}}) {

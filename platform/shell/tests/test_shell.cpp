@@ -42,6 +42,37 @@ TEST(Shell, StartDetachedAndMissingProgram) {
     EXPECT_EQ(platform::shell::run(dir.filePath("no-such-program")), -1);
 }
 
+// A program run to its end for what it says: its exit code and both its
+// outputs as written, in its working folder; -1 for a program that cannot
+// start, that is still running at the time limit (it is ended) or that a
+// signal ended.
+TEST(Shell, RunCapturingGivesTheExitCodeAndWhatTheProgramSaid) {
+    QTemporaryDir dir;
+    const struct Case {
+        const char* name;
+        QString program;
+        QStringList arguments;
+        int exitCode;
+        QByteArray output;
+    } cases[] = {
+        {"both outputs in order", "/bin/sh", {"-c", "echo one; echo two >&2; echo three; exit 3"}, 3,
+         "one\ntwo\nthree\n"},
+        {"in its working folder", "/bin/sh", {"-c", "pwd"}, 0, QFile::encodeName(dir.path()) + "\n"},
+        {"a missing program", dir.filePath("no-such-program"), {}, -1, ""},
+        {"ended by a signal", "/bin/sh", {"-c", "echo going; kill -9 $$"}, -1, "going\n"},
+        {"past the time limit", "/bin/sh", {"-c", "echo waiting; exec sleep 30"}, -1, "waiting\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer t;
+        t.start();
+        const auto outcome = platform::shell::runCapturing(c.program, c.arguments, 1000, dir.path());
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        EXPECT_EQ(outcome.output, c.output);
+        EXPECT_LT(t.elapsed(), 10000);
+    }
+}
+
 namespace {
 
 // The locale variables the program was started with, as the kernel kept

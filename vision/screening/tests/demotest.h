@@ -4,10 +4,17 @@
 #include "vision/app/program.h"
 #include "vision/core/frmMain.h"
 #include "vision/core/pagewindows.h"
+#include "vision/core/frmWEB.h"
+#include "vision/core/classcache.h"
+#include "vision/screening/checksessions.h"
 #include "vision/screening/frmSJ.h"
+#include "vision/screening/frmTJGrid.h"
 #include "vision/testing/visiontest.h"
 
 #include <QDate>
+#include <QListWidget>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +44,30 @@ protected:
         vision::destroyFrmSJ();
         vision::destroyStartWindow();
         VisionTest::TearDown();
+    }
+
+    // The start window, as the walk-in window's main menu button opens it,
+    // and the page window of the screenings; nulls (the failure said) when
+    // either does not open.
+    std::pair<vision::frmMain*, vision::frmWEB*> openStartAndScreenings(vision::frmSJ* walkIn) {
+        walkIn->cmdMainMenu_Click();
+        vision::frmMain* start = vision::startWindowIfAny();
+        EXPECT_TRUE(start);
+        vision::newFrmWeb("health", "视力筛查", true, "");
+        vision::frmWEB* health = st().webForms.value(st().openSlotOf("health")).data();
+        EXPECT_TRUE(health);
+        return {start, health};
+    }
+    // The class entry of the session for class X01, shown, its first child
+    // chosen.
+    void openClassEntry(vision::frmTJGrid& entry) {
+        entry.checkBodyIndex = vision::findSessionIndex(1);
+        entry.iClassIndex = vision::findClassIndex(localScalar("SELECT id FROM classTab WHERE sClassID='X01'").toInt());
+        entry.setClassStudent(entry.iClassIndex);
+        entry.show();
+        ASSERT_GT(entry.lstStudent->count(), 0);
+        entry.lstStudent->setCurrentRow(0);
+        entry.lstStudent_Click();
     }
 
 private:

@@ -71,12 +71,8 @@ TEST_F(VistrelEscape, NoWindowClosesOnEscapeAndEveryOneKeepsWhatWasTyped) {
     }
 
     // The start window, a page window, the database dialog, the report window.
-    walkIn->cmdMainMenu_Click();
-    vision::frmMain* start = vision::startWindowIfAny();
-    ASSERT_TRUE(start);
-    vision::newFrmWeb("health", "视力筛查", true, "");
-    vision::frmWEB* health = st().webForms.value(st().openSlotOf("health")).data();
-    ASSERT_TRUE(health);
+    const auto [start, health] = openStartAndScreenings(walkIn);
+    ASSERT_TRUE(start && health);
     vision::frmDBSet database;
     vision::frmWEB_C report;
     for (QWidget* w : std::initializer_list<QWidget*>{start, health, &database, &report}) {
@@ -93,13 +89,7 @@ TEST_F(VistrelEscape, NoWindowClosesOnEscapeAndEveryOneKeepsWhatWasTyped) {
     {
         SCOPED_TRACE("frmTJGrid");
         vision::frmTJGrid entry;
-        entry.checkBodyIndex = vision::findSessionIndex(1);
-        entry.iClassIndex = vision::findClassIndex(localScalar("SELECT id FROM classTab WHERE sClassID='X01'").toInt());
-        entry.setClassStudent(entry.iClassIndex);
-        entry.show();
-        ASSERT_GT(entry.lstStudent->count(), 0);
-        entry.lstStudent->setCurrentRow(0);
-        entry.lstStudent_Click();
+        ASSERT_NO_FATAL_FAILURE(openClassEntry(entry));
         typeCell(entry.FGrid, 1, 2, "4.8", true);
         typeCell(entry.FGrid, 2, 2, "5.0", false);
         testsupport::pressEscape(&entry);

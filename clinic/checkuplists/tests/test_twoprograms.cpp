@@ -1,0 +1,247 @@
+// Two pelmoras on one database, each in a process of its own, saving the
+// same child's check-up: at once, a few milliseconds apart, or while the
+// other hangs (stopped) in the middle of its save and later dies. Whatever
+// the timing, each check-up is stored whole, as one program saved it, and a
+// save told "保存成功！" is never undone afterwards.
+#include "clinic/checkuplists/tests/savecrash.h"
+#include "clinic/checkuplists/tests/secondprogram.h"
+
+#include <QDateTime>
+
+#include <iostream>
+#include <map>
+
+namespace {
+
+using namespace savecrashtest;
+
+const QString kSaved = QStringLiteral("保存成功！");
+const QString kHeldElsewhere = QStringLiteral("该儿童的体检正在别处保存，还没有完成，这次没有保存。请稍后再试。");
+const QString kOnTheDate = QStringLiteral("该儿童在此日期已有体检记录，是否覆盖？");
+const QString kChangedElsewhere =
+    QStringLiteral("该儿童的这次体检记录在本窗口读出或保存以后，已在别处修改过，是否覆盖？");
+
+// What each program types.
+const QStringList kValuesA = {"1=65", "2=7.5"};
+const QStringList kValuesB = {"1=83", "2=13"};
+
+class TwoPrograms : public SaveCrash {
+protected:
+    // The check-up rows of the child on a date, item ids in order, with the
+    // typed values: "1=65 2=7.5 3 4 5 9999".
+    QString rowsOn(const QDate& date) {
+        platform::Connection admin;
+        admin.open(adminConnectionString());
+        platform::Recordset rs;
+        rs.open("SELECT iSmallItemID, sValue FROM checkbodysjtab WHERE sNo=? AND DATE(dCheckTime)=? "
+                "ORDER BY iSmallItemID, id",
+                admin, {kChild, date});
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString item = rs.field(0).toString();
+            out << (item == "1" || item == "2" ? item + "=" + rs.field(1).toString() : item);
+        }
+        return out.join(' ');
+    }
+    static QString whole(const QStringList& values) { return values.join(' ') + " 3 4 5 9999"; }
+
+    // The entry window of this program for the date: a new check-up with the
+    // child picked, or the stored one opened as the history opens it; the
+    // values typed.
+    std::unique_ptr<clinic::frmSJ> window(ScriptedResponder& r, const QDate& date, bool stored,
+                                          const QStringList& values) {
+        auto w = std::make_unique<clinic::frmSJ>();
+        if (stored) {
+            w->sOldNo = kChild;
+            w->dOldCheckDate = date;
+        }
+        w->Form_Load();
+        w->show();
+        if (!stored) {
+            w->dtCheckDate->setDate(date);
+            checkuptest::pick(r, *w, kChild);
+        }
+        for (const QString& v : values)
+            typeItem(*w, v.section('=', 0, 0).toInt(), v.section('=', 1));
+        return w;
+    }
+    // A check-up stored on the date (height 50) for a program to replace.
+    void storeBefore(const QDate& date) {
+        exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCheck) VALUES "
+             "(?, ?, 1, '50', 1), (?, ?, 9999, NULL, 1)",
+             {date, kChild, date, kChild});
+    }
+};
+
+// ---- two saves at once -----------------------------------------------------
+
+struct Timing {
+    bool stored;  // both replace a stored check-up opened from the history; else both save a new one
+    int offsetMs;  // this program presses "保  存" that long after the other
+};
+
+std::string timingName(const ::testing::TestParamInfo<Timing>& info) {
+    return std::string(info.param.stored ? "Replaced" : "New") + "_" + std::to_string(info.param.offsetMs) + "ms";
+}
+
+class SavesAtOnce : public TwoPrograms, public ::testing::WithParamInterface<Timing> {};
+
+// Twenty rounds, each on a date of its own: the other program presses its
+// button at the round's time, this one offsetMs later. The save that comes
+// second waits for the first to end, then asks before it replaces what its
+// window did not read (the user says yes): the check-up is the one of the
+// program that saved last, whole.
+TEST_P(SavesAtOnce, OneSaveIsStoredWholeAndTheOtherWaitsAndAsks) {
+    const Timing t = GetParam();
+    constexpr int kRounds = 20;
+    constexpr qint64 kPeriod = 600;
+    if (t.stored)
+        for (int i = 0; i < kRounds; ++i)
+            storeBefore(kFirstDate.addDays(i));
+    // The child's vaccinations, which both leave as they are: no round asks
+    // about them.
+    exec("INSERT INTO jk_yfjz_tab (sNo, sValue) VALUES (?, '')", {kChild});
+
+    SecondProgram other;
+    QStringList args{"--card", kChild, "--date", kFirstDate.toString(Qt::ISODate), "--rounds",
+                     QString::number(kRounds), "--at", "-", "--period", QString::number(kPeriod)};
+    for (const QString& v : kValuesA)
+        args << "--value" << v;
+    if (t.stored)
+        args << "--stored";
+    ASSERT_NO_FATAL_FAILURE(other.start(args));
+
+    // This program's windows, each reading what is stored before any round.
+    ScriptedResponder r;
+    std::vector<std::unique_ptr<clinic::frmSJ>> windows;
+    for (int i = 0; i < kRounds; ++i)
+        windows.push_back(window(r, kFirstDate.addDays(i), t.stored, kValuesB));
+    const qint64 t0 = QDateTime::currentMSecsSinceEpoch() + 500;
+    other.send(QString::number(t0));
+    QList<QStringList> saidHere;
+    for (int i = 0; i < kRounds; ++i) {
+        r.messages.clear();
+        while (QDateTime::currentMSecsSinceEpoch() < t0 + i * kPeriod + t.offsetMs)
+            QThread::usleep(200);
+        clickThroughWindow(windows[i]->cmdSaveAll);
+        saidHere << r.texts();
+    }
+    ASSERT_TRUE(other.waitForEnd());
+    QStringList saidThere;
+    for (const QString& line : other.lines())
+        if (line.startsWith("said: "))
+            saidThere << line.mid(6);
+    ASSERT_EQ(saidThere.size(), kRounds) << other.lines().join("\n").toStdString();
+
+    // Per round: who saved last, as the rows show, and what each was told.
+    std::map<std::string, int> table;
+    for (int i = 0; i < kRounds; ++i) {
+        SCOPED_TRACE(i);
+        const QString rows = rowsOn(kFirstDate.addDays(i));
+        const bool theirs = rows == whole(kValuesA), ours = rows == whole(kValuesB);
+        EXPECT_TRUE(theirs || ours) << "a mix: " << rows.toStdString();
+        const QString here = saidHere[i].join(" | "), there = saidThere[i];
+        // Each was told that it saved; the one that came second was asked
+        // first, and it is the one whose check-up stands.
+        EXPECT_TRUE(here.endsWith(kSaved)) << here.toStdString();
+        EXPECT_TRUE(there.endsWith(kSaved)) << there.toStdString();
+        const QString asked = t.stored ? kChangedElsewhere : kOnTheDate;
+        EXPECT_NE(here.startsWith(asked), there.startsWith(asked)) << here.toStdString() << " / " << there.toStdString();
+        EXPECT_EQ(ours, here.startsWith(asked)) << rows.toStdString();
+        table[(ours ? "stored: this one's; " : "stored: the other's; ") + std::string("this one was told: ") +
+              here.toStdString() + "; the other: " + there.toStdString()]++;
+    }
+    std::cout << (t.stored ? "replaced" : "new") << ", " << t.offsetMs << " ms apart, " << kRounds << " rounds:\n";
+    for (const auto& [line, n] : table)
+        std::cout << "  " << n << " x " << line << "\n";
+    for (const char* journal : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab"})
+        EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM ") + journal), "0") << journal;
+}
+
+INSTANTIATE_TEST_SUITE_P(Timings, SavesAtOnce,
+                         ::testing::Values(Timing{false, 0}, Timing{false, 1}, Timing{false, 2}, Timing{false, 5},
+                                           Timing{false, 20}, Timing{false, 100}, Timing{true, 0}, Timing{true, 1},
+                                           Timing{true, 2}, Timing{true, 5}, Timing{true, 20}, Timing{true, 100}),
+                         timingName);
+
+// ---- a program that hangs in the middle of its save ------------------------
+
+enum class Then { Killed, ResumedAndKilled };
+
+class HangingProgram : public TwoPrograms, public ::testing::WithParamInterface<Then> {};
+
+// The other program, replacing the stored check-up (height 50), stops
+// (SIGSTOP) before each statement of its save in turn. This one saves the
+// check-up meanwhile: told "保存成功！" when the other holds no lock yet,
+// otherwise told that the child's save runs elsewhere after a wait. The
+// other is then killed, or resumed and killed at its next statement. After
+// the next start, the save told "保存成功！" stands; with none, the check-up
+// of before, or the other's whole when it had done all its work.
+TEST_P(HangingProgram, ASaveToldAsSavedStandsAfterTheOtherDies) {
+    const Then then = GetParam();
+    const QStringList base{"--card", kChild, "--date", kFirstDate.toString(Qt::ISODate), "--stored", "--value",
+                           kValuesA[0], "--value", kValuesA[1]};
+    QStringList statements;
+    {
+        storeBefore(kFirstDate);
+        SecondProgram listing;
+        ASSERT_NO_FATAL_FAILURE(listing.start(base + QStringList{"--list"}));
+        ASSERT_TRUE(listing.waitForEnd());
+        for (const QString& line : listing.lines())
+            if (line.startsWith("sql: "))
+                statements << line.mid(5);
+        ASSERT_EQ(listing.lines().filter("said: ").value(0), "said: " + kSaved);
+        ASSERT_EQ(rowsOn(kFirstDate), whole(kValuesA));
+    }
+    ASSERT_GT(statements.size(), 10);
+    const QString before = "1=50 9999";
+
+    for (int n = 1; n <= statements.size(); ++n) {
+        const std::string at = std::to_string(n) + ": " + statements[n - 1].left(80).toStdString();
+        SCOPED_TRACE(at);
+        clearCheckups();
+        storeBefore(kFirstDate);
+        SecondProgram other;
+        QStringList args = base + QStringList{"--stop-before", QString::number(n)};
+        if (then == Then::ResumedAndKilled)
+            args << "--die-before" << QString::number(n + 1);
+        ASSERT_NO_FATAL_FAILURE(other.start(args));
+        ASSERT_FALSE(other.waitFor("stopped: ").isNull()) << other.lines().join("\n").toStdString();
+        ASSERT_NO_FATAL_FAILURE(other.waitUntilStopped());
+
+        QString said;
+        {
+            ScriptedResponder r;
+            clinic::state().childLockWaitSeconds = 1;
+            auto w = window(r, kFirstDate, true, kValuesB);
+            r.messages.clear();
+            clickThroughWindow(w->cmdSaveAll);
+            said = r.texts().join(" | ");
+        }
+        if (then == Then::Killed) {
+            other.kill();
+        } else {
+            other.signal(SIGCONT);
+            ASSERT_TRUE(other.waitForEnd());
+        }
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        const QString rows = rowsOn(kFirstDate);
+        std::cout << at << "\n    this one was told: " << said.toStdString() << "\n    stored after the next start: "
+                  << rows.toStdString() << "\n";
+        if (said == kSaved) {
+            EXPECT_EQ(rows, whole(kValuesB));
+        } else {
+            EXPECT_EQ(said, kHeldElsewhere);
+            EXPECT_TRUE(rows == before || rows == whole(kValuesA)) << rows.toStdString();
+        }
+        for (const char* journal : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab"})
+            EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM ") + journal), "0") << journal;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hangs, HangingProgram, ::testing::Values(Then::Killed, Then::ResumedAndKilled),
+                         [](const ::testing::TestParamInfo<Then>& info) {
+                             return info.param == Then::Killed ? "Killed" : "ResumedAndKilled";
+                         });
+
+}  // namespace

@@ -1,0 +1,595 @@
+#include "common/childrecords.h"
+
+#include "common/childregister.h"
+#include "common/dbstate.h"
+#include "common/errors.h"
+#include "common/schema.h"
+#include "platform/base/apperror.h"
+#include "platform/db/recordset.h"
+#include "platform/db/textkey.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <algorithm>
+#include <optional>
+
+namespace common {
+
+namespace {
+
+using platform::AppError;
+using platform::Params;
+
+// The server's "table does not exist": a database that has no journal
+// tables has no change to put back.
+constexpr long kNoSuchTable = 1146;
+
+const QString kCheckups = QStringLiteral("checkbodysjtab");
+const QString kVaccinations = QStringLiteral("jk_yfjz_tab");
+const QString kRegister = QStringLiteral("childsjtab");
+
+// The columns of a table as the schema declares them, joined for a
+// statement: the copies hold these besides the change's id.
+QString columnsOf(const QString& table) {
+    QStringList names;
+    if (const SchemaTable* t = schemaTable(table))
+        for (const SchemaColumn& c : t->columns)
+            names << c.name;
+    return names.join(QLatin1Char(','));
+}
+
+struct Table {
+    QString name, copies, columns;
+};
+
+// The tables of a child's records with their copies, in the order a whole
+// child's are put back.
+const QList<Table>& recordTables() {
+    static const QList<Table> tables{
+        {kCheckups, QStringLiteral("checkbodysjundotab"), columnsOf(kCheckups)},
+        {kVaccinations, QStringLiteral("jk_yfjz_undotab"), columnsOf(kVaccinations)},
+        {kRegister, QStringLiteral("childsjundotab"), columnsOf(kRegister)},
+    };
+    return tables;
+}
+const Table& checkupTable() { return recordTables()[0]; }
+const Table& vaccinationTable() { return recordTables()[1]; }
+
+// Lets the statements of putting back write a child's records.
+class WriterScope {
+public:
+    WriterScope() { ++dbState().childRecordWriters; }
+    ~WriterScope() { --dbState().childRecordWriters; }
+    WriterScope(const WriterScope&) = delete;
+    WriterScope& operator=(const WriterScope&) = delete;
+};
+
+}  // namespace
+
+QString childLockNameStatement() {
+    const QString name = QStringLiteral("concat('vanto.child.',md5(concat(database(),char(0),ifnull(%1,''))))");
+    return QStringLiteral("select collation(x) as sCollation,%1 as sPadSpace,%2 as sNoPad,%3 as sEveryChild "
+                          "from (select sNo as x from checkbodysjtab where 0 union all select ?) t")
+        .arg(name.arg(platform::TextKey(platform::TextKey::Kind::PadSpace).sql(QStringLiteral("x"))),
+             name.arg(platform::TextKey(platform::TextKey::Kind::NoPad).sql(QStringLiteral("x"))),
+             name.arg(QStringLiteral("''")));
+}
+
+namespace {
+
+// The names of the locks of the card numbers, each made by the server from
+// the card number's key under the collation of checkbodysjtab's column (a
+// number bound beside the column in a union takes the column's collation),
+// and from the database's name (locks are the whole server's): numbers the
+// column takes for equal share one lock. Where no key is known for the
+// collation, every child of the database shares one lock.
+QStringList lockNames(const QStringList& cards) {
+    const QString sql = childLockNameStatement();
+    QStringList names;
+    for (const QString& card : cards) {
+        platform::Recordset rs;
+        openChangeQuery(rs, sql, {card});
+        if (rs.eof()) {
+            names << QString();
+            continue;
+        }
+        switch (platform::TextKey::kindOf(rs.field(0).toString())) {
+        case platform::TextKey::Kind::PadSpace:
+            names << rs.field(1).toString();
+            break;
+        case platform::TextKey::Kind::NoPad:
+            names << rs.field(2).toString();
+            break;
+        case platform::TextKey::Kind::None:
+            names << rs.field(3).toString();
+            break;
+        }
+    }
+    return names;
+}
+
+// Waits up to that many seconds for the lock; false when another session
+// holds it then.
+bool getLock(const QString& name, int waitSeconds) {
+    platform::Recordset rs;
+    openChangeQuery(rs, QStringLiteral("select get_lock(?,?) as iLocked"), {name, waitSeconds});
+    return !rs.eof() && rs.field(0).toString() == QLatin1String("1");
+}
+
+void releaseLock(const QString& name) {
+    platform::Recordset rs;
+    openChangeQuery(rs, QStringLiteral("select release_lock(?) as iReleased"), {name});
+}
+
+// The locks of several card numbers, taken in one order by every program so
+// that two changes of the same two children never wait for each other.
+// Released again when not all could be taken.
+std::optional<QStringList> takeAll(const QStringList& cards, int waitSeconds) {
+    QStringList names = lockNames(cards);
+    names.removeDuplicates();
+    std::sort(names.begin(), names.end());
+    QStringList taken;
+    for (const QString& name : names) {
+        bool got = false;
+        try {
+            got = getLock(name, waitSeconds);
+        } catch (const AppError&) {
+            for (const QString& t : taken)
+                try {
+                    releaseLock(t);
+                } catch (const AppError&) {
+                }
+            throw;
+        }
+        if (!got) {
+            for (const QString& t : taken)
+                releaseLock(t);
+            return std::nullopt;
+        }
+        taken << name;
+    }
+    return taken;
+}
+
+struct JournalRow {
+    QString id;
+    QString cardNo, newCardNo;
+    platform::Value checkTime, oldCheckTime;
+    bool wholeChild = false;
+    QString addedPhoto;
+
+    QStringList cards() const { return newCardNo.isEmpty() ? QStringList{cardNo} : QStringList{cardNo, newCardNo}; }
+    bool moves() const { return !oldCheckTime.isNull() && oldCheckTime.toString() != checkTime.toString(); }
+};
+
+const QString kJournalColumns = QStringLiteral("sSaveId,sNo,sNewNo,dCheckTime,dOldCheckTime,iWhole,sAddedPhoto");
+
+JournalRow journalRowOf(const platform::Recordset& rs) {
+    return JournalRow{rs.field(0).toString(), rs.field(1).toString(), rs.field(2).toString(), rs.field(3),
+                      rs.field(4), rs.field(5).toString() == QLatin1String("1"), rs.field(6).toString()};
+}
+
+// The rows of the child of that card number that a scope covers.
+void deleteRecords(const JournalRow& j) {
+    if (j.wholeChild) {
+        for (const QString& card : j.cards())
+            for (const Table& t : recordTables())
+                runChangeStatement(QStringLiteral("delete from %1 where sNo=?").arg(t.name), {card});
+        return;
+    }
+    const QString rows = QStringLiteral("delete from checkbodysjtab where sNo=? and dCheckTime<=>?");
+    runChangeStatement(rows, {j.cardNo, j.checkTime.toVariant()});
+    if (j.moves())
+        runChangeStatement(rows, {j.cardNo, j.oldCheckTime.toVariant()});
+    runChangeStatement(QStringLiteral("delete from jk_yfjz_tab where sNo=?"), {j.cardNo});
+}
+
+// The records a change covers become what it had copied, ids included. Each
+// step can run again: what an earlier putting back left half done is
+// removed first. A photo the change added goes once no row names it.
+void putBack(const JournalRow& j) {
+    WriterScope writing;
+    deleteRecords(j);
+    for (const Table& t : recordTables()) {
+        if (!j.wholeChild && t.name == kRegister)
+            continue;
+        runChangeStatement(
+            QStringLiteral("insert into %1 (%2) select %2 from %3 where sSaveId=?").arg(t.name, t.columns, t.copies),
+            {j.id});
+    }
+    if (!j.addedPhoto.isEmpty()) {
+        const QString path = photoFolder() + j.addedPhoto;
+        // Only a name the program made: never a path out of the folder.
+        if (!j.addedPhoto.contains(QLatin1Char('/')) && !j.addedPhoto.contains(QLatin1Char('\\')))
+            QFile::remove(path);
+    }
+    runChangeStatement(QStringLiteral("delete from checkbodysjsavetab where sSaveId=?"), {j.id});
+}
+
+void dropCopies(const QString& id) {
+    for (const Table& t : recordTables())
+        runChangeStatement(QStringLiteral("delete from %1 where sSaveId=?").arg(t.copies), {id});
+}
+
+// What settling a change did.
+enum class Settled {
+    Busy,      // a lock is taken: the change, or its putting back, runs elsewhere
+    PutBack,   // its journal row was there: the records are as before it
+    NoJournal  // no journal row (any more): at most copies were dropped
+};
+
+// Puts back one change cut short and drops its copies, under the locks of
+// its children (the card numbers of its journal row, or of its copies).
+Settled settleOne(const QString& id, const QStringList& cards) {
+    const std::optional<QStringList> locks = takeAll(cards, 0);
+    if (!locks)
+        return Settled::Busy;
+    // Under the locks to the end: a lost connection ends the putting back,
+    // which the next settling finishes.
+    platform::SessionHold hold(dbState().dbConnection);
+    const auto release = [&] {
+        for (const QString& name : *locks)
+            releaseLock(name);
+    };
+    try {
+        // Read again under the locks: the change may have ended meanwhile.
+        platform::Recordset rs;
+        openChangeQuery(rs, QStringLiteral("select %1 from checkbodysjsavetab where sSaveId=?").arg(kJournalColumns),
+                        {id});
+        const std::optional<JournalRow> row = rs.eof() ? std::nullopt : std::optional(journalRowOf(rs));
+        rs.close();
+        if (row)
+            putBack(*row);
+        dropCopies(id);
+        release();
+        return row ? Settled::PutBack : Settled::NoJournal;
+    } catch (const AppError&) {
+        try {
+            release();
+        } catch (const AppError&) {
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
+bool writesChildRecords(const QString& sql) {
+    // The tables a statement writes: what follows INTO of an insert, the
+    // tables before SET of an update, those of a delete before its WHERE
+    // (tables it only joins count too: this errs on the side of the guard).
+    static const QRegularExpression target(
+        QStringLiteral("^\\s*(?:(?:insert|replace)\\b[^(]*?\\binto\\s+(.*?)(?:\\(|\\bvalues\\b|\\bselect\\b|\\bset\\b|$)"
+                       "|update\\b(.*?)\\bset\\b|delete\\b(.*?)(?:\\bwhere\\b|$)|truncate\\b(.*)"
+                       "|load\\b.*?\\binto\\s+table\\b(.*?)(?:\\(|\\bfields\\b|\\bcharacter\\b|$))"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression guarded(QStringLiteral("\\b(checkbodysjtab|jk_yfjz_tab|childsjtab)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = target.match(sql);
+    if (!m.hasMatch())
+        return false;
+    for (int i = 1; i <= m.lastCapturedIndex(); ++i)
+        if (guarded.match(m.captured(i)).hasMatch())
+            return true;
+    return false;
+}
+
+long long runChangeStatement(const QString& sql, const Params& params) {
+    DbState& st = dbState();
+    st.lastSql = sql;
+    if (st.childChangeHook)
+        st.childChangeHook(sql);
+    return st.dbConnection.execute(sql, params);
+}
+
+void openChangeQuery(platform::Recordset& rs, const QString& sql, const Params& params) {
+    DbState& st = dbState();
+    st.lastSql = sql;
+    if (st.childChangeHook)
+        st.childChangeHook(sql);
+    rs.close();
+    rs.open(sql, st.dbConnection, params);
+}
+
+OpenChanges settleChildChanges() {
+    // The changes with a journal row, and those that left only copies, with
+    // the card numbers whose locks guard them.
+    QStringList ids;
+    QHash<QString, QStringList> cardsOf;
+    QHash<QString, JournalRow> journal;
+    {
+        platform::Recordset rs;
+        try {
+            openChangeQuery(rs, QStringLiteral("select %1 from checkbodysjsavetab").arg(kJournalColumns));
+        } catch (const AppError& e) {
+            if (e.number() == kNoSuchTable)
+                return {};
+            throw;
+        }
+        for (; !rs.eof(); rs.moveNext()) {
+            const JournalRow row = journalRowOf(rs);
+            ids << row.id;
+            cardsOf[row.id] = row.cards();
+            journal.insert(row.id, row);
+        }
+        QStringList copies;
+        for (const Table& t : recordTables())
+            copies << QStringLiteral("select distinct sSaveId,sNo from %1").arg(t.copies);
+        openChangeQuery(rs, copies.join(QStringLiteral(" union ")));
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString id = rs.field(0).toString();
+            if (journal.contains(id))
+                continue;
+            if (!ids.contains(id))
+                ids << id;
+            QStringList& cards = cardsOf[id];
+            const QString card = rs.field(1).toString();
+            if (!cards.contains(card))
+                cards << card;
+        }
+    }
+    OpenChanges open;
+    for (const QString& id : ids) {
+        if (settleOne(id, cardsOf.value(id)) != Settled::Busy)
+            continue;
+        const auto row = journal.constFind(id);
+        if (row == journal.constEnd())
+            continue;
+        if (row->wholeChild) {
+            open.wholeChildren << row->cards();
+            continue;
+        }
+        open.checkups << OpenCheckup{row->cardNo, row->checkTime.toVariant()};
+        if (row->moves())
+            open.checkups << OpenCheckup{row->cardNo, row->oldCheckTime.toVariant()};
+    }
+    return open;
+}
+
+void recoverChildChanges(const QString& procedure, const QString& form) {
+    try {
+        settleChildChanges();
+    } catch (const AppError& e) {
+        reportError(e, procedure, form);
+    }
+}
+
+QString leaveOutOpenChanges(const OpenChanges& open, const QString& cardExpr, const QString& timeExpr,
+                            Params& params) {
+    QString sql;
+    for (const OpenCheckup& c : open.checkups) {
+        sql += QStringLiteral(" AND NOT (%1 <=> ? AND %2 <=> ?)").arg(cardExpr, timeExpr);
+        params << c.cardNo << c.checkTime;
+    }
+    for (const QString& card : open.wholeChildren) {
+        sql += QStringLiteral(" AND NOT (%1 <=> ?)").arg(cardExpr);
+        params << card;
+    }
+    return sql;
+}
+
+bool isOpenCheckup(const OpenChanges& open, const QString& cardNo, const QDate& checkDate) {
+    // The times are the server's texts of the saves' dates at 00:00:00.
+    const QString time = checkDate.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    QStringList cards = open.wholeChildren;
+    for (const OpenCheckup& c : open.checkups)
+        if (c.checkTime.toString() == time)
+            cards << c.cardNo;
+    if (cards.isEmpty())
+        return false;
+    // Equal as the check-up table's card numbers compare: the same lock.
+    const QStringList mine = lockNames({cardNo});
+    const QStringList theirs = lockNames(cards);
+    return theirs.contains(mine.value(0));
+}
+
+QString childLockName(const QString& cardNo) { return lockNames({cardNo}).value(0); }
+
+void deleteCheckupRowsOfItem(int itemId) {
+    settleChildChanges();
+    WriterScope writing;
+    runChangeStatement(QStringLiteral("delete from checkbodysjtab where iSmallItemID=?"), {itemId});
+    runChangeStatement(QStringLiteral("delete from checkbodysjundotab where iSmallItemID=?"), {itemId});
+}
+
+ChildChange::ChildChange(const QString& cardNo, const QString& otherCardNo) {
+    cards_ << cardNo;
+    if (!otherCardNo.isNull())
+        cards_ << otherCardNo;
+    if (!takeLocks(dbState().childLockWaitSeconds))
+        return;
+    // The changes cut short before, this child's among them, are put back
+    // first: what is checked next is the child's records whole.
+    try {
+        settleChildChanges();
+    } catch (...) {
+        releaseLocks();
+        throw;
+    }
+}
+
+ChildChange::~ChildChange() {
+    if (stage_ != Stage::Done)
+        abandon();
+    else
+        releaseLocks();
+}
+
+bool ChildChange::takeLocks(int waitSeconds) {
+    // Before the locks, a statement may still run on a new connection (the
+    // server restarted since the last one): nothing is held yet.
+    const std::optional<QStringList> taken = takeAll(cards_, waitSeconds);
+    held_ = taken.has_value();
+    if (!held_)
+        return false;
+    locks_ = *taken;
+    if (!sessionHeld_) {
+        dbState().dbConnection.holdSession();
+        sessionHeld_ = true;
+    }
+    return true;
+}
+
+void ChildChange::releaseLocks() noexcept {
+    for (const QString& name : std::as_const(locks_))
+        try {
+            releaseLock(name);
+        } catch (const std::exception&) {
+            // A lost connection has let them go already.
+        }
+    locks_.clear();
+    held_ = false;
+    if (sessionHeld_) {
+        dbState().dbConnection.releaseSession();
+        sessionHeld_ = false;
+    }
+}
+
+void ChildChange::pause() {
+    for (const QString& name : std::as_const(locks_))
+        releaseLock(name);
+    locks_.clear();
+    held_ = false;
+}
+
+bool ChildChange::resume() {
+    if (!takeLocks(dbState().childLockWaitSeconds))
+        return false;
+    settleChildChanges();
+    return true;
+}
+
+void ChildChange::begin(const ChangeScope& scope) {
+    if (!held_)
+        throw AppError(platform::errDatabase, QStringLiteral("ChildChange"), QStringLiteral("没有取得该儿童的锁。"));
+    scope_ = scope;
+    id_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    stage_ = Stage::Copying;
+    const bool whole = scope.kind == ChangeScope::Kind::WholeChild;
+    const auto copy = [&](const Table& t, const QString& where, const Params& params) {
+        return runChangeStatement(QStringLiteral("insert into %1 (sSaveId,%2) select ?,%2 from %3 where %4")
+                                      .arg(t.copies, t.columns, t.name, where),
+                                  Params{id_} << params);
+    };
+    if (whole) {
+        QStringList cards{scope.cardNo};
+        if (!scope.newCardNo.isEmpty())
+            cards << scope.newCardNo;
+        for (const QString& card : cards)
+            for (const Table& t : recordTables()) {
+                const long long n = copy(t, QStringLiteral("sNo=?"), {card});
+                if (t.name == kCheckups)
+                    copiedCheckups_ += n;
+            }
+    } else {
+        copiedCheckups_ = copy(checkupTable(), QStringLiteral("sNo=? and dCheckTime<=>?"), {scope.cardNo, scope.checkTime});
+        if (!scope.oldCheckTime.isNull() && scope.oldCheckTime != scope.checkTime)
+            copiedCheckups_ +=
+                copy(checkupTable(), QStringLiteral("sNo=? and dCheckTime<=>?"), {scope.cardNo, scope.oldCheckTime});
+        copy(vaccinationTable(), QStringLiteral("sNo=?"), {scope.cardNo});
+    }
+    // From this row on, the records may be half changed until it is deleted.
+    runChangeStatement(QStringLiteral("insert into checkbodysjsavetab (%1) values (?,?,?,?,?,?,?)").arg(kJournalColumns),
+                       {id_, scope.cardNo, scope.newCardNo.isEmpty() ? QVariant() : QVariant(scope.newCardNo),
+                        whole ? QVariant() : scope.checkTime, whole ? QVariant() : scope.oldCheckTime, whole ? 1 : 0,
+                        scope.addedPhoto});
+    stage_ = Stage::Open;
+    ++dbState().childRecordWriters;
+}
+
+void ChildChange::apply(const ChangeScope& scope, const std::function<void()>& statements) {
+    try {
+        begin(scope);
+        statements();
+        commit();
+    } catch (const AppError& e) {
+        // A failure once the journal row was gone leaves only copies, which
+        // the next settling drops: every step of the change was done.
+        const Outcome outcome = abandon();
+        if (outcome == Outcome::Done)
+            return;
+        throw AppError(e.number(), e.source(), e.description() + abandonedText(outcome), e.sqlState());
+    }
+}
+
+QString abandonedText(ChildChange::Outcome outcome) {
+    switch (outcome) {
+    case ChildChange::Outcome::Untouched:
+        break;
+    case ChildChange::Outcome::PutBackLater:
+        return QStringLiteral("\r\n这次修改没有完成；数据库服务器恢复后，已改动的部分会被撤销，记录恢复原样。请重新操作。");
+    case ChildChange::Outcome::Done:
+        break;
+    case ChildChange::Outcome::Unknown:
+        return QStringLiteral("\r\n连接断开时这次修改可能已经完成，也可能没有；记录是完整的，请查看后再决定是否重新操作。");
+    }
+    return {};
+}
+
+void ChildChange::commit() {
+    // Nothing begun, nothing changed.
+    if (stage_ == Stage::Checking) {
+        stage_ = Stage::Done;
+        releaseLocks();
+        return;
+    }
+    if (stage_ == Stage::Open)
+        --dbState().childRecordWriters;
+    runChangeStatement(QStringLiteral("delete from checkbodysjsavetab where sSaveId=?"), {id_});
+    stage_ = Stage::Committed;
+    dropCopies(id_);
+    stage_ = Stage::Done;
+    releaseLocks();
+}
+
+ChildChange::Outcome ChildChange::abandon() noexcept {
+    // The error window names the statement that failed, not the putting back.
+    DbState& st = dbState();
+    const QString failed = st.lastSql;
+    outcome_ = abandonAt(stage_);
+    st.lastSql = failed;
+    return outcome_;
+}
+
+ChildChange::Outcome ChildChange::abandonAt(Stage at) noexcept {
+    if (at == Stage::Done)
+        return outcome_;
+    if (at == Stage::Open)
+        --dbState().childRecordWriters;
+    stage_ = Stage::Done;
+    if (at == Stage::Checking) {
+        releaseLocks();
+        return Outcome::Untouched;
+    }
+    // Put back under the locks still held; when the connection was lost
+    // they went with it, and the putting back takes them again on a new one
+    // as any program's would.
+    const bool lost = dbState().dbConnection.isLost();
+    if (lost)
+        releaseLocks();
+    std::optional<Settled> settled;
+    try {
+        settled = settleOne(id_, cards_);
+    } catch (const std::exception&) {
+    }
+    releaseLocks();
+    if (at == Stage::Committed)
+        return Outcome::Done;
+    if (at == Stage::Copying)
+        return Outcome::Untouched;
+    if (settled == Settled::PutBack)
+        return Outcome::Untouched;
+    if (settled == Settled::NoJournal)
+        // Under the locks held all along, only the commit removed the row
+        // (its answer was lost); with the connection lost another program
+        // may have put the change back first.
+        return lost ? Outcome::Unknown : Outcome::Done;
+    // The server gone, or another program putting it back this moment: the
+    // journal row keeps the records out of every list until it is put back.
+    return Outcome::PutBackLater;
+}
+
+}  // namespace common

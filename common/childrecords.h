@@ -1,0 +1,207 @@
+#pragma once
+#include "platform/db/value.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+namespace platform {
+class Recordset;
+}
+
+// Every change of a child's records (the check-up rows in checkbodysjtab, the
+// vaccination row in jk_yfjz_tab, the register row in childsjtab) that takes
+// more than one statement, made whole and kept apart from every other
+// program's, on tables that undo nothing (MyISAM):
+//
+// - A server lock per child, held on the program's one connection from the
+//   change's first check to its last statement, so that no two programs
+//   change one child's records at once. The child is its card number as
+//   checkbodysjtab's column compares it ("C2001" and "c2001" are one child).
+//   While it is held, no statement is run again on a new connection (the
+//   lock stays with the old one): a lost connection ends the change.
+// - A journal: before the change touches anything it copies the rows it may
+//   change and writes its journal row; it deletes the row once every
+//   statement is done, then the copies. A journal row whose child's lock is
+//   free is a change cut short (the server or the program gone): its copies
+//   are put back, and so are the records as they were before it.
+//
+// The program's connection refuses a statement that writes one of those
+// tables outside a change that has written its journal row, so no writer
+// can go around this. Tables: checkbodysjsavetab (the journal),
+// checkbodysjundotab, jk_yfjz_undotab and childsjundotab (the copies).
+namespace common {
+
+// What a change may touch, put back whole when it is cut short.
+struct ChangeScope {
+    enum class Kind {
+        // The check-up rows of checkTime (and of oldCheckTime when it is not
+        // null: the check-up moves from there) and the child's vaccinations.
+        Checkup,
+        // All of the child's records: every check-up row, the vaccinations
+        // and the register row, under cardNo and, for a card change, newCardNo.
+        WholeChild,
+    };
+    Kind kind = Kind::WholeChild;
+    QString cardNo;
+    QString newCardNo;
+    QVariant checkTime;
+    QVariant oldCheckTime;
+    // A file of the photo folder that the change adds (a child's new photo):
+    // it goes when the change is put back, so no row of it is left naming it
+    // and no file is left that no row names.
+    QString addedPhoto;
+};
+
+// A check-up (card number and check time as stored) whose change is still
+// under way in another program: its rows may be half written, so no list or
+// report takes it for whole.
+struct OpenCheckup {
+    QString cardNo;
+    QVariant checkTime;
+};
+
+// Puts back every change cut short whose child's lock is free, then drops
+// copies that have no journal row. Safe to stop at any statement: what is
+// left is put back by the next call. Returns the check-ups of the changes
+// still under way elsewhere (a change of a whole child counts for every
+// check-up of its card numbers: wholeChildren lists those numbers); none on
+// a database without the journal tables. Throws platform::AppError.
+struct OpenChanges {
+    QList<OpenCheckup> checkups;
+    QStringList wholeChildren;
+};
+OpenChanges settleChildChanges();
+
+// The start-up's settling, after the layout upgrade: a failure goes to the
+// error window under the procedure and form named, and the program goes on.
+void recoverChildChanges(const QString& procedure, const QString& form);
+
+// Whether the check-up of the card number and check date belongs to a change
+// under way, the card numbers compared as checkbodysjtab's column compares
+// them. Throws platform::AppError.
+bool isOpenCheckup(const OpenChanges& open, const QString& cardNo, const QDate& checkDate);
+
+// A condition that leaves the rows of the open changes out of a statement on
+// checkbodysjtab: " AND NOT (card <=> ? AND time <=> ?)" for each open
+// check-up and " AND NOT (card <=> ?)" for each whole child, the card number
+// compared as the statement compares the column cardExpr. Its values are
+// appended to params; empty when nothing is open.
+QString leaveOutOpenChanges(const OpenChanges& open, const QString& cardExpr, const QString& timeExpr,
+                            platform::Params& params);
+
+// One change of the records of one child (of two for a card change: the
+// records of both card numbers). Made on the program's connection; only one
+// at a time.
+class ChildChange {
+public:
+    // Takes the lock of each card number, waiting for another program's
+    // change of them to end (DbState::childLockWaitSeconds), and then puts back the
+    // changes cut short. held() tells whether the locks were taken. Throws
+    // platform::AppError when a statement fails.
+    explicit ChildChange(const QString& cardNo, const QString& otherCardNo = {});
+    // A change not committed is abandoned; the locks go.
+    ~ChildChange();
+    ChildChange(const ChildChange&) = delete;
+    ChildChange& operator=(const ChildChange&) = delete;
+
+    // False when another program's change of one of the children is under
+    // way (or hangs): nothing may be checked or changed then.
+    bool held() const { return held_; }
+
+    // Lets the locks go while the user answers a question, and takes them
+    // again (false when another change of the child came first and is still
+    // under way). What was checked before must be checked again.
+    void pause();
+    bool resume();
+
+    enum class Stage {
+        Checking,   // locks held; nothing of the journal written, the records untouched
+        Copying,    // copies may be written; the records untouched
+        Open,       // the journal row is written: the records may be half changed
+        Committed,  // the journal row is gone: the change stands whole
+        Done,       // copies dropped and the locks released
+    };
+    Stage stage() const { return stage_; }
+
+    // The whole change in one call: begin(scope), the statements, commit().
+    // A failure abandons it and is thrown again, its description followed
+    // by what abandonedText says of the records; one that came after the
+    // journal row was gone is none (only copies were left to drop).
+    void apply(const ChangeScope& scope, const std::function<void()>& statements);
+
+    // Copies what the scope covers and writes the journal row; from here
+    // until commit() the statements may change the records.
+    void begin(const ChangeScope& scope);
+    // Deletes the journal row (the change stands from here), then the
+    // copies, then lets the locks go.
+    void commit();
+
+    // After a statement of the change failed: lets the locks go and puts
+    // the copies back when the records may be half changed. Never throws.
+    enum class Outcome {
+        Untouched,     // the records were never changed, or have been put back
+        PutBackLater,  // the copies could not be put back now: the journal row stays for the next settling
+        Done,          // the change stands whole; only copies were left to drop
+        // Whole either way, but which the program cannot tell: the
+        // connection was lost after the change's last statement had been
+        // sent, and another program may have put it back since.
+        Unknown,
+    };
+    Outcome abandon() noexcept;
+    // What the last abandon() (or a failed apply()) left.
+    Outcome outcome() const { return outcome_; }
+
+    // Rows were copied of check-ups: the change replaces stored ones.
+    bool replacesCheckups() const { return copiedCheckups_ > 0; }
+
+private:
+    bool takeLocks(int waitSeconds);
+    Outcome abandonAt(Stage at) noexcept;
+    void releaseLocks() noexcept;
+
+    QStringList cards_;
+    QStringList locks_;  // the lock names, in the order taken
+    bool held_ = false;
+    bool sessionHeld_ = false;
+    QString id_;
+    ChangeScope scope_;
+    Stage stage_ = Stage::Checking;
+    long long copiedCheckups_ = 0;
+    Outcome outcome_ = Outcome::Untouched;
+};
+
+// What a failed change adds to its message: nothing when the records are
+// as they were, else what comes back once the server is back, or that the
+// program cannot tell which of the two stands.
+QString abandonedText(ChildChange::Outcome outcome);
+
+// One statement of a change or of putting one back: kept in lastSql, so that
+// the error window names it, and shown to the program state's statement hook
+// first (DbState::childChangeHook).
+long long runChangeStatement(const QString& sql, const platform::Params& params = {});
+void openChangeQuery(platform::Recordset& rs, const QString& sql, const platform::Params& params = {});
+
+// Deletes every check-up row of a catalogue item, of every child, and the
+// item's rows among the copies of changes still under way, so that putting
+// one back never brings them back. Changes cut short are put back first.
+// One statement each: no check-up is left half. Throws platform::AppError.
+void deleteCheckupRowsOfItem(int itemId);
+
+// The name of the server lock that a change of the child of that card
+// number holds (the lock of every child of the database, where the
+// collation gives no key). Throws platform::AppError.
+QString childLockName(const QString& cardNo);
+
+// The statement that names a child's lock: the first one of every change.
+QString childLockNameStatement();
+
+// Whether a statement writes one of the tables of a child's records: what the
+// connection refuses outside a change.
+bool writesChildRecords(const QString& sql);
+
+}  // namespace common

@@ -1,0 +1,123 @@
+// The guard of a child's records: which statements it keeps to itself, the
+// one lock of card numbers the server takes for one child, and the refusal
+// of a writer that goes around it.
+#include "common/childrecords.h"
+#include "common/dbstate.h"
+#include "platform/base/apperror.h"
+#include "testsupport/testdatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ChildRecordsWriters, AreTheStatementsThatWriteTheTablesOfAChildsRecords) {
+    const struct {
+        const char* sql;
+        bool writes;
+    } cases[] = {
+        {"insert into checkbodysjtab (dCheckTime,sNo) values (?,?)", true},
+        {"INSERT  INTO `childsjtab`(sNo) VALUES (?)", true},
+        {"insert ignore into jk_yfjz_tab (sNo,sValue) values (?,?)", true},
+        {"replace into childsjtab (sNo) values (?)", true},
+        {" UPDATE jk_yfjz_tab SET sValue = ? WHERE sNo = ?", true},
+        {"update childsjtab c join checkbodysjtab k on k.sNo = c.sNo set c.sName = ?", true},
+        {"delete from checkbodysjtab where iSmallItemID = ?", true},
+        {"DELETE c FROM checkbodysjtab c JOIN childsjtab s ON s.sNo = c.sNo WHERE c.sNo = ?", true},
+        {"truncate table childsjtab", true},
+        // The journal and its copies, and what only reads those tables.
+        {"insert into checkbodysjundotab (sSaveId,id) select ?,id from checkbodysjtab where sNo=?", false},
+        {"insert into childsjundotab (sSaveId,id,sNo) select ?,id,sNo from childsjtab where sNo=?", false},
+        {"delete from jk_yfjz_undotab where sSaveId=?", false},
+        {"update checkBodySmallItemTab set sName=? where id=?", false},
+        {"select sNo from childsjtab where sNo=?", false},
+        {"delete from sj where id=?", false},
+        {"insert into childsjtabcopy (sNo) values (?)", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(common::writesChildRecords(QString::fromUtf8(c.sql)), c.writes) << c.sql;
+}
+
+class ChildRecords : public testsupport::DatabaseTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(DatabaseTest::SetUp());
+        common::setDbState(&state);
+        state.dbConnection.open(adminConnectionString(dbName()));
+        state.serverDbName = dbName();
+    }
+    void TearDown() override {
+        state.dbConnection.close();
+        common::setDbState(nullptr);
+        DatabaseTest::TearDown();
+    }
+    common::DbState state;
+};
+
+// A writer that does not go through a change is refused before anything is
+// sent; within a change whose journal row is written it writes.
+TEST_F(ChildRecords, AWriterAroundTheGuardIsRefusedAndStoresNothing) {
+    for (const char* sql : {"INSERT INTO childsjtab (sNo, sName) VALUES ('X1', 'x')",
+                            "INSERT INTO checkbodysjtab (sNo, iSmallItemID) VALUES ('X1', 1)",
+                            "INSERT INTO jk_yfjz_tab (sNo, sValue) VALUES ('X1', '1')"}) {
+        SCOPED_TRACE(sql);
+        try {
+            state.dbConnection.execute(QString::fromLatin1(sql));
+            ADD_FAILURE() << "not refused";
+        } catch (const platform::AppError& e) {
+            EXPECT_TRUE(e.description().contains("只能在保存的保护下修改")) << e.description().toStdString();
+        }
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM childsjtab") + scalar("SELECT COUNT(*) FROM checkbodysjtab") +
+                  scalar("SELECT COUNT(*) FROM jk_yfjz_tab"),
+              "000");
+    {
+        common::ChildChange change("X1");
+        ASSERT_TRUE(change.held());
+        change.apply({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}}, [] {
+            common::runChangeStatement("INSERT INTO childsjtab (sNo, sName) VALUES ('X1', 'x')");
+        });
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM childsjtab"), "1");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab"), "0");
+    // A change not committed is put back, and the connection refuses again.
+    {
+        common::ChildChange change("X1");
+        change.begin({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}});
+        common::runChangeStatement("DELETE FROM childsjtab WHERE sNo = 'X1'");
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM childsjtab"), "1");
+    EXPECT_THROW(state.dbConnection.execute("DELETE FROM childsjtab"), platform::AppError);
+}
+
+// Card numbers that the check-up table's column takes for one share one
+// lock: under its default collation letter case and trailing blanks make no
+// other child; under a binary one they do.
+TEST_F(ChildRecords, CardNumbersTheServerTakesForOneChildShareOneLock) {
+    const struct {
+        const char* collation;
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"utf8mb4_general_ci", "C2001", "c2001", true},
+        {"utf8mb4_general_ci", "C2001", "C2001 ", true},
+        {"utf8mb4_general_ci", "C2001", "C2002", false},
+        {"utf8mb4_general_ci", "吴九", "吴九", true},
+        {"utf8mb4_bin", "C2001", "c2001", false},
+        {"utf8mb4_bin", "C2001", "C2001 ", true},
+        {"utf8mb4_nopad_bin", "C2001", "C2001 ", false},
+        {"utf8mb4_unicode_ci", "C2001", "c2001", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.collation) + " " + c.a + "|" + c.b);
+        exec(QString("ALTER TABLE checkbodysjtab MODIFY sNo VARCHAR(30) COLLATE %1 NULL").arg(c.collation));
+        EXPECT_EQ(common::childLockName(QString::fromUtf8(c.a)) == common::childLockName(QString::fromUtf8(c.b)),
+                  c.same);
+        // As the server compares the column itself.
+        EXPECT_EQ(scalar(QString("SELECT CAST(? AS CHAR) COLLATE %1 = ?").arg(c.collation),
+                         {QString::fromUtf8(c.a), QString::fromUtf8(c.b)}),
+                  c.same ? "1" : "0");
+    }
+}
+
+}  // namespace
