@@ -41,8 +41,8 @@ TEST_F(PelmoraNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
 // rated and printed. A slip is refused with its reason and neither stored nor
 // printed (the save asked for straight from it stops); the number meant, in
 // full-width forms or with a blank before it, is stored, rated and printed as
-// 92.5. (The Parts read these cells with toDouble: "92,5" was a height of
-// 925 cm in the top band.)
+// 92.5. (Read as values from the database are read, "92,5" was a height
+// of 925 cm in the top band.)
 TEST_F(PelmoraNumberWalk, TheEntryWindowsNumberCellsTakeTheNumberTypedOrRefuseItWhole) {
     testsupport::ScriptedResponder r;
     ASSERT_TRUE(start());

@@ -276,8 +276,8 @@ TEST_F(CheckupEntryWindow, VerdictComesFromTheHeightAloneAndStaysWhenBothAreClea
 
 // A value cell of an item that is read as a number takes a number whole or
 // refuses the entry whole, with the message that names it: the cell keeps
-// the value it had and its rating. (The Parts read these cells with toDouble,
-// which drops commas and blanks: "7,6" was rated as 76, "1,200" caries as
+// the value it had and its rating. (Read as values from the database are
+// read, commas and blanks dropped, "7,6" was rated as 76, "1,200" caries as
 // 重度, and what is no number as 0.) Typed by keys through the window, each
 // entry ended with Enter.
 TEST_F(CheckupEntryWindow, BadInputInTheGridsIsRefusedWithItsReasonAndKeepsTheValueBefore) {

@@ -31,7 +31,7 @@ fieldDef field(const char* name, int type, int null = 0, int showtype = 1) {
     return f;
 }
 
-// What a number field refuses is named after the Part's words.
+// What a number field refuses is named by the reading of typed numbers' words.
 const char* const kNotANumber = "”不是一个数字，没有填入。请只用数字、小数点“.”和正负号。";
 const char* const kNotAWhole = "”不是一个整数，没有填入。这里只能用数字填一个整数。";
 
@@ -59,8 +59,9 @@ TEST_F(Checks, TheFirstFailingCheckOfTheFirstFailingField) {
     }
     // A number is refused whole, named: a comma (a slip for the point, or
     // thousands) is never dropped, an exponent or a blank inside never read
-    // past, a fraction never rounded into a whole number. (The Part takes
-    // "1,000" as 1000, "0.7" of a whole number as 1 and "2.5" as 2.)
+    // past, a fraction never rounded into a whole number (read as values from
+    // the database are read, "1,000" would be 1000, "0.7" of a whole number 1
+    // and "2.5" 2).
     const std::pair<int, const char*> refused[] = {
         {0, "12a"}, {1, " -1,200.5e1 "}, {1, "1,200"}, {3, "12,7"}, {3, "1 2"}, {3, "1e3"}, {2, "0.7"}, {2, "2.5"},
     };
