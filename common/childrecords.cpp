@@ -67,19 +67,6 @@ public:
     WriterScope& operator=(const WriterScope&) = delete;
 };
 
-}  // namespace
-
-QString childLockNameStatement() {
-    const QString name = QStringLiteral("concat('vanto.child.',md5(concat(database(),char(0),ifnull(%1,''))))");
-    return QStringLiteral("select collation(x) as sCollation,%1 as sPadSpace,%2 as sNoPad,%3 as sEveryChild "
-                          "from (select sNo as x from checkbodysjtab where 0 union all select ?) t")
-        .arg(name.arg(platform::TextKey(platform::TextKey::Kind::PadSpace).sql(QStringLiteral("x"))),
-             name.arg(platform::TextKey(platform::TextKey::Kind::NoPad).sql(QStringLiteral("x"))),
-             name.arg(QStringLiteral("''")));
-}
-
-namespace {
-
 // The names of the locks of the card numbers, each made by the server from
 // the card number's key under the collation of checkbodysjtab's column (a
 // number bound beside the column in a union takes the column's collation),
@@ -386,6 +373,15 @@ bool isOpenCheckup(const OpenChanges& open, const QString& cardNo, const QDate& 
     return theirs.contains(mine.value(0));
 }
 
+QString childLockNameStatement() {
+    const QString name = QStringLiteral("concat('vanto.child.',md5(concat(database(),char(0),ifnull(%1,''))))");
+    return QStringLiteral("select collation(x) as sCollation,%1 as sPadSpace,%2 as sNoPad,%3 as sEveryChild "
+                          "from (select sNo as x from checkbodysjtab where 0 union all select ?) t")
+        .arg(name.arg(platform::TextKey(platform::TextKey::Kind::PadSpace).sql(QStringLiteral("x"))),
+             name.arg(platform::TextKey(platform::TextKey::Kind::NoPad).sql(QStringLiteral("x"))),
+             name.arg(QStringLiteral("''")));
+}
+
 QString childLockName(const QString& cardNo) { return lockNames({cardNo}).value(0); }
 
 void deleteCheckupRowsOfItem(int itemId) {
@@ -536,9 +532,10 @@ void ChildChange::commit() {
         releaseLocks();
         return;
     }
-    if (stage_ == Stage::Open)
-        --dbState().childRecordWriters;
     runChangeStatement(QStringLiteral("delete from checkbodysjsavetab where sSaveId=?"), {id_});
+    // Counted down once: a failed delete leaves the change open, and its
+    // abandon() counts it down.
+    --dbState().childRecordWriters;
     stage_ = Stage::Committed;
     dropCopies(id_);
     stage_ = Stage::Done;

@@ -257,15 +257,15 @@ QString versionOf(const QString& sql, const Params& params) {
     return v;
 }
 
-// The questions the save asks before it replaces what the window did not
-// read (another program's check-up on the date, or a change made elsewhere
-// since); empty when there is none. Versions already accepted by the user
-// ask nothing.
+// What is stored now of what the save would replace.
 struct Versions {
     QString checkup, oldCheckup, vaccinations;
     bool operator==(const Versions&) const = default;
 };
 
+// The question the save asks before it replaces what the window did not
+// read (another program's check-up on the date, or a change made elsewhere
+// since); empty when there is none.
 QString questionFor(const SeenRecords& seen, const CheckupEntry& e, bool moving, const Versions& now) {
     const bool sameChild = seen.cardNo == e.cardNo;
     const auto seenCheckup = [&](const QDate& d) -> std::optional<QString> {
