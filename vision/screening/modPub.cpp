@@ -41,10 +41,10 @@ int gradeAcuity(const common::AgeArray& age, const QString& acuity, int slModel)
         return gradeNotMeasured;
     // A value of the other notation (4.3 stored in the five-point one, read
     // in the decimal one) is graded in neither.
-    const common::StoredAcuity acuity = common::readStoredAcuity(trimmed, slModel);
-    if (!acuity.held)
+    const common::StoredAcuity stored = common::readStoredAcuity(trimmed, slModel);
+    if (!stored.held)
         return acuityNotHeld;
-    const double x = acuity.value;
+    const double x = stored.value;
     if (x <= 0)
         return 0;
     const int y = years(age);
