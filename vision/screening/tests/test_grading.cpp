@@ -87,7 +87,8 @@ TEST(GradeAcuity, PlainFormReadsTheProgramsNotation) {
     EXPECT_EQ(gradeAcuity(age(4, 0), "4.8"), 1);
     state().slModel = 1;
     EXPECT_EQ(gradeAcuity(age(4, 0), "0.6"), 1);
-    EXPECT_EQ(gradeAcuity(age(4, 0), "4.8"), 0);
+    // 4.8 is no decimal acuity.
+    EXPECT_EQ(gradeAcuity(age(4, 0), "4.8"), acuityNotHeld);
     resetState();
 }
 
