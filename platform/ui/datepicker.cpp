@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyleOptionFrame>
+#include <QStylePainter>
 #include <QSignalBlocker>
 #include <QValidator>
 #include <algorithm>
@@ -102,11 +104,10 @@ void DatePicker::setRefusalHandler(std::function<void(const QString&)> handler) 
 
 void DatePicker::showLocked(bool locked) {
     // A date that is shown and not changed here looks like the read-only
-    // boxes beside it: no arrow, no calendar, no part marked for typing.
-    setCalendarPopup(!locked);
-    setButtonSymbols(locked ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+    // boxes beside it: no part marked for typing, and (below) no arrow.
     if (locked)
         lineEdit()->deselect();
+    update();
 }
 
 bool DatePicker::showsBlank() const { return !specialValueText().isEmpty() && date() == minimumDate(); }
@@ -368,6 +369,17 @@ bool DatePicker::commitForSave() {
 bool DatePicker::event(QEvent* event) {
     if (event->type() == QEvent::ReadOnlyChange)
         showLocked(isReadOnly());
+    if (event->type() == QEvent::Paint && isReadOnly()) {
+        // Drawn as a text box is: its panel, without the calendar's arrow.
+        QStylePainter painter(this);
+        QStyleOptionFrame panel;
+        panel.initFrom(this);
+        panel.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, this);
+        panel.midLineWidth = 0;
+        panel.state |= QStyle::State_Sunken;
+        painter.drawPrimitive(QStyle::PE_PanelLineEdit, panel);
+        return true;
+    }
     if (event->type() == QEvent::InputMethod && !isReadOnly()) {
         auto* e = static_cast<QInputMethodEvent*>(event);
         if (!e->commitString().isEmpty() && e->preeditString().isEmpty()) {

@@ -392,7 +392,6 @@ TEST(DatePicker, AReadOnlyPickerIsDrawnAsAReadOnlyBoxIs) {
         f.picker->setEnabled(!disabled);
         EXPECT_EQ(f.selected(), "");
         EXPECT_EQ(coloursAtTheRightEnd(f.picker), 1);
-        EXPECT_FALSE(f.picker->calendarPopup());
         f.picker->setDate(QDate(2024, 1, 10));
         EXPECT_EQ(f.picker->text(), "2024-01-10");
         EXPECT_EQ(f.selected(), "");
@@ -400,7 +399,6 @@ TEST(DatePicker, AReadOnlyPickerIsDrawnAsAReadOnlyBoxIs) {
 
         f.picker->setEnabled(true);
         f.picker->setReadOnly(false);
-        EXPECT_TRUE(f.picker->calendarPopup());
         EXPECT_GT(coloursAtTheRightEnd(f.picker), 1);
     }
 }
