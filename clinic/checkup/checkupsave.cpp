@@ -28,9 +28,9 @@ constexpr int kWeightRateItem = 4;
 constexpr int kNutritionFlagItem = 5;
 constexpr int kOverallAdviceItem = 9999;
 
-// The birthday of a card number without a register row (or of a row without
-// one), which rates and judges nothing: the zero date, as the check-up report
-// takes it, so that the stored flag and the printed verdict agree.
+// The birthday of a register row without one, which rates and judges
+// nothing: the zero date, as the check-up report takes it, so that the
+// stored flag and the printed verdict agree.
 const QDate kZeroDate(1899, 12, 30);
 
 // One statement of the save, named in the error window when it fails.

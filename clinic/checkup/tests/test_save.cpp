@@ -216,10 +216,18 @@ TEST_F(CheckupSave, RatingsUseTheRegisterRowNotTheWindow) {
     ASSERT_TRUE(clinic::saveCheckUp(newCheckup({{1, "85", "", ""}, {2, "11.5", "", ""}, {168, "47", "", ""}}), false));
     EXPECT_EQ(storedRows().mid(3), (QStringList{"9999|-|-|1|", "170|0|-|1|-", "3|0|-|1|-", "4|0|-|1|-", "5|0|-|1|-"}));
 
-    // A card number without a register row is stored all the same, rated as
-    // nobody's.
+    // A card number without a register row gets nothing: its rows would
+    // belong to no child, and to the next one registered under it.
     CheckupEntry e = newCheckup({{1, "85", "", ""}});
     e.cardNo = QStringLiteral("NOBODY");
+    r.messages.clear();
+    EXPECT_FALSE(clinic::saveCheckUp(e, true));
+    EXPECT_EQ(r.texts(), QStringList{"编(卡)号“NOBODY”下没有儿童档案。这次体检没有保存。"});
+    EXPECT_TRUE(storedRows(kCheckDate, "NOBODY").isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM jk_yfjz_tab WHERE sNo='NOBODY'"), 0);
+
+    // A register row without a sex or birthday rates and judges nothing.
+    exec("INSERT INTO childsjtab (sNo) VALUES ('NOBODY')");
     ASSERT_TRUE(clinic::saveCheckUp(e, false));
     EXPECT_EQ(storedRows(kCheckDate, "NOBODY"), (QStringList{"1|85|-1|1|", "9999|-|-|1|", "3|0|-|1|-", "5|0|-|1|-"}));
 }
@@ -344,11 +352,12 @@ TEST_F(CheckupSave, ValuesAreBoundAsTyped) {
     e.cardNo = QStringLiteral("C'1");
     e.overallAdvice = QStringLiteral("x'); drop table childsjtab; --");
     e.givenVaccinations = {"1'"};
+    exec("INSERT INTO childsjtab (sNo, sName) VALUES (?, 'x')", {e.cardNo});
     ASSERT_TRUE(clinic::saveCheckUp(e, false));
     EXPECT_EQ(storedRows(kCheckDate, "C'1").mid(0, 2),
               (QStringList{"30|it's\"ok\\|-1|1|a'b", "9999|-|-|1|x'); drop table childsjtab; --"}));
     EXPECT_EQ(vaccinations("C'1"), QString("1'"));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM childsjtab"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM childsjtab"), 2);
 }
 
 TEST_F(CheckupSave, AFailingStatementIsReportedAndTheStoredCheckupIsPutBack) {
