@@ -56,7 +56,9 @@ protected:
     // A command the program carries out; false when it did not.
     static bool tell(SecondProgram& p, const QString& command) {
         p.send(command);
-        return p.waitFor("ok") == "ok";
+        const bool done = p.waitFor("ok") == "ok";
+        EXPECT_TRUE(done) << command.toStdString() << ":\n" << p.lines().join("\n").toStdString();
+        return done;
     }
     // A press of one of the window's buttons (at an epoch time in ms, or at
     // once): what the program said then.
@@ -262,7 +264,13 @@ TEST_F(TwoRegisters, ARegistrationKilledAtAnyStatementLeavesNoPhotoThatNoRowName
         ASSERT_TRUE(tell(*p, "photo " + photo));
         ASSERT_TRUE(tell(*p, "die-before " + QString::number(n)));
         p->send("press save");
-        const bool died = !p->waitFor("dying: ").isNull();
+        QString next;
+        do
+            next = p->waitFor("");
+        while (!next.isNull() && !next.startsWith("dying: ") && !next.startsWith("said: "));
+        const bool died = next.startsWith("dying: ");
+        if (!died)
+            p->send("quit");
         p->waitForEnd();
         const QString files = QDir(common::photoFolder()).entryList(QDir::Files).join(',');
         // The next change of any child puts back the one cut short.
