@@ -66,21 +66,12 @@ QString readVersion(const QString& cardNo) {
     return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).toString();
 }
 
-// What stops a change whose child has no register row under the number any
-// more: moved to another number (the row the window read is there), or
-// deleted.
-QString goneText(const QString& readVersion) {
-    auto& st = state();
-    const QString id = readVersion.section(QLatin1Char(':'), 0, 0);
-    if (!id.isEmpty()) {
-        platform::Recordset rs;
-        st.lastSql = QStringLiteral("select sNo from childsjtab where id=?");
-        rs.open(st.lastSql, st.dbConnection, {id});
-        if (!rs.eof())
-            return QStringLiteral("该儿童已经换到新的编(卡)号“") + rs.field(0).toString() +
-                   QStringLiteral("”，这里没有保存任何修改。请按新的编(卡)号重新查找。");
-    }
-    return QStringLiteral("该儿童的档案已经在别处删除，这里没有保存任何修改。");
+// The ids of the register rows a version names.
+QList<qint64> idsOf(const QString& version) {
+    QList<qint64> ids;
+    for (const QString& row : version.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << row.section(QLatin1Char(':'), 0, 0).toLongLong();
+    return ids;
 }
 
 const QString kChangedSinceRead = QStringLiteral("该儿童的档案在本窗口读出以后，已在别处修改过，是否覆盖？");
@@ -220,17 +211,21 @@ void frmUserEdit::cmdOK_Click() {
 }
 
 std::optional<QString> frmUserEdit::confirmUnchanged(common::ChildChange& change, const QString& no,
-                                                     const QString& question) {
-    // What stands is what the window read, or what the user agreed to
+                                                     const QString& question, const QString& notDone) {
+    // The child the window read must still be the one under the number, and
+    // what stands must be what the window read, or what the user agreed to
     // replace; the question is asked without the lock (the user may take
     // his time), and everything is checked again once it is taken back.
+    const bool read = read_.cardNo == no && !read_.version.isEmpty();
     std::optional<QString> accepted;
     for (;;) {
+        const common::ChildWhereabouts where = common::childWhereabouts(no, read ? idsOf(read_.version) : QList<qint64>{});
+        if (where.state == common::ChildWhereabouts::State::NeverRegistered)
+            return QStringLiteral("未找到指定编(卡)号的儿童！");
+        if (where.gone())
+            return where.reason() + notDone;
         const QString now = readVersion(no);
-        if (now.isEmpty())
-            return read_.cardNo == no && !read_.version.isEmpty() ? goneText(read_.version)
-                                                                   : QStringLiteral("未找到指定编(卡)号的儿童！");
-        if ((read_.cardNo == no && now == read_.version) || accepted == now)
+        if ((read && now == read_.version) || accepted == now)
             return QString();
         change.pause();
         if (platform::ui::message(question, platform::ui::Buttons::YesNo, QStringLiteral("重要提示")) !=
@@ -285,7 +280,7 @@ std::optional<QString> frmUserEdit::store(const QString& no, const QString& name
     common::ChildChange change(no);
     if (!change.held())
         return kBusy;
-    if (const std::optional<QString> refusal = confirmUnchanged(change, no, kChangedSinceRead);
+    if (const std::optional<QString> refusal = confirmUnchanged(change, no, kChangedSinceRead, QStringLiteral("这次没有保存。"));
         !refusal || !refusal->isEmpty())
         return refusal;
     if (!change.lockRegisterEntry(name, birthday))
@@ -371,7 +366,7 @@ std::optional<QString> frmUserEdit::remove() {
     common::ChildChange change(no);
     if (!change.held())
         return QStringLiteral("该儿童的记录正在别处修改，还没有完成，这次没有删除。请稍后再试。");
-    if (const std::optional<QString> refusal = confirmUnchanged(change, no, kChangedSinceReadDelete);
+    if (const std::optional<QString> refusal = confirmUnchanged(change, no, kChangedSinceReadDelete, QStringLiteral("这次没有删除。"));
         !refusal || !refusal->isEmpty())
         return refusal;
     change.apply(common::ChangeScope{common::ChangeScope::Kind::WholeChild, no, {}, {}, {}, {}}, [&] {

@@ -45,9 +45,10 @@ private:
     std::optional<QString> remove();
     // Under the lock: empty when the rows of the number are the ones the
     // window read (or ones the user agreed, when asked, to replace); the
-    // reason when the child is gone or the lock could not be taken back;
-    // nothing when the user answered "否".
-    std::optional<QString> confirmUnchanged(common::ChildChange& change, const QString& no, const QString& question);
+    // reason, followed by notDone, when the child is gone (or the lock could
+    // not be taken back); nothing when the user answered "否".
+    std::optional<QString> confirmUnchanged(common::ChildChange& change, const QString& no, const QString& question,
+                                            const QString& notDone);
 
     // The card number the window read the child of, and the version of its
     // register rows then.

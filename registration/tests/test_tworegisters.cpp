@@ -35,7 +35,7 @@ const QString kUpdated = QStringLiteral("更新成功！");
 const QString kChanged = QStringLiteral("该儿童的档案在本窗口读出以后，已在别处修改过，是否覆盖？");
 const QString kChangedDelete = QStringLiteral("该儿童的档案在本窗口读出以后，已在别处修改过，是否仍要删除？");
 const QString kDeleteAsked = QStringLiteral("删除此儿童及其各次体检数据，删除后不能恢复，你确定要删除吗？");
-const QString kDeletedElsewhere = QStringLiteral("该儿童的档案已经在别处删除，这里没有保存任何修改。");
+const QString kDeleted = QStringLiteral("该儿童的档案已在别处删除。");
 const QString kRegistered = QStringLiteral("新增成功！可以到“散居儿童体检”里为其添加体检数据。");
 
 class TwoRegisters : public clinic::testing::OwnServerTest {
@@ -148,19 +148,18 @@ TEST_F(TwoRegisters, AnEditOrDeleteAfterTheOthersDeleteOrCardChangeStoresNothing
     ASSERT_TRUE(tell(*d, "type fage 35"));
     said = press(*d, "save");
     print("D: 父亲年龄 35, 保存", said, records(kChild));
-    EXPECT_EQ(said, kDeletedElsewhere);
+    EXPECT_EQ(said, kDeleted + "这次没有保存。");
     said = press(*d, "delete");
     print("D: 删除, 是", said, records(kChild));
-    EXPECT_EQ(said, kDeleteAsked + " | " + kDeletedElsewhere);
+    EXPECT_EQ(said, kDeleteAsked + " | " + kDeleted + "这次没有删除。");
     EXPECT_EQ(records(kChild), "0/0/0");
 
     // A child registered again under the number is another child: the
-    // window that read the first one asks before it replaces the new one.
+    // window that read the first one stores nothing over it.
     exec("INSERT INTO childsjtab (sNo, sName, dBirthday) VALUES (?, '李新', '2022-02-02')", {kChild});
-    ASSERT_TRUE(tell(*d, "answer no"));
     said = press(*d, "save");
-    print("D: 保存 after 李新 was registered under the number, 否", said, row(kChild));
-    EXPECT_EQ(said, kChanged);
+    print("D: 保存 after 李新 was registered under the number", said, row(kChild));
+    EXPECT_EQ(said, "该儿童的档案已在别处删除，编(卡)号“C2001”现在是另一个儿童的。这次没有保存。");
     EXPECT_EQ(scalar("SELECT sName FROM childsjtab WHERE sNo = ?", {kChild}), "李新");
 
     // The card change in this program moves 李新 on; the other's window
@@ -175,14 +174,14 @@ TEST_F(TwoRegisters, AnEditOrDeleteAfterTheOthersDeleteOrCardChangeStoresNothing
         testsupport::clickOn(w.cmdOK);
         EXPECT_EQ(r.texts(), QStringList{"更换成功！"});
     }
-    const QString moved = QStringLiteral("该儿童已经换到新的编(卡)号“C2999”，这里没有保存任何修改。请按新的编(卡)号重新查找。");
+    const QString moved = QStringLiteral("该儿童已在别处换卡或补卡，编(卡)号已由“C2001”改为“C2999”。");
     ASSERT_TRUE(tell(*c, "type tel 12345678"));
     said = press(*c, "save");
     print("C: 家庭电话 12345678, 保存 after the card change to C2999", said, records(kChild) + " / C2999 " + row("C2999"));
-    EXPECT_EQ(said, moved);
+    EXPECT_EQ(said, moved + "这次没有保存。");
     said = press(*c, "delete");
     print("C: 删除, 是", said, records(kChild) + " / C2999 " + records("C2999"));
-    EXPECT_EQ(said, kDeleteAsked + " | " + moved);
+    EXPECT_EQ(said, kDeleteAsked + " | " + moved + "这次没有删除。");
     EXPECT_EQ(records(kChild), "0/0/0");
     EXPECT_EQ(records("C2999"), "0/0/1");
     EXPECT_EQ(row("C2999"), "|");
