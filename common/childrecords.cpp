@@ -385,8 +385,11 @@ bool isOpenCheckup(const OpenChanges& open, const QString& cardNo, const QDate& 
 }
 
 QList<qint64> registerRowIds(const QString& cardNo) {
+    // A read of the window, not a statement of a change: no change's hook sees it.
+    DbState& st = dbState();
+    st.lastSql = QStringLiteral("select id from childsjtab where sNo=? order by id");
     platform::Recordset rs;
-    openChangeQuery(rs, QStringLiteral("select id from childsjtab where sNo=? order by id"), {cardNo});
+    rs.open(st.lastSql, st.dbConnection, {cardNo});
     QList<qint64> ids;
     for (; !rs.eof(); rs.moveNext())
         ids << rs.field(0).toString().toLongLong();
@@ -576,10 +579,7 @@ void ChildChange::releaseLocks() noexcept {
         }
     locks_.clear();
     held_ = false;
-    if (sessionHeld_) {
-        dbState().dbConnection.releaseSession();
-        sessionHeld_ = false;
-    }
+    letSessionGo();
 }
 
 void ChildChange::pause() {
@@ -587,6 +587,17 @@ void ChildChange::pause() {
         releaseLock(name);
     locks_.clear();
     held_ = false;
+    letSessionGo();
+}
+
+void ChildChange::letSessionGo() noexcept {
+    // Nothing is held on the server while the user answers: a server
+    // restarted meanwhile is connected to again by the first read of
+    // resume(), as by a read before the locks.
+    if (sessionHeld_) {
+        dbState().dbConnection.releaseSession();
+        sessionHeld_ = false;
+    }
 }
 
 bool ChildChange::resume() {

@@ -124,7 +124,8 @@ public:
 
     // Lets the locks go while the user answers a question, and takes them
     // again (false when another change of the child came first and is still
-    // under way). What was checked before must be checked again.
+    // under way). What was checked before must be checked again. Nothing is
+    // held between: a lost connection is opened again by resume().
     void pause();
     bool resume();
 
@@ -176,6 +177,7 @@ private:
     static QString letGoBeforeWindow();
 
     bool takeLocks(int waitSeconds);
+    void letSessionGo() noexcept;
     Outcome abandonAt(Stage at) noexcept;
     void releaseLocks() noexcept;
 

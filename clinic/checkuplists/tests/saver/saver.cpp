@@ -15,9 +15,11 @@
 // --stored opens the stored check-up of the card number and date (as the
 // history does), else a new one; --rounds saves K times, round i on the
 // date plus i days at EPOCH_MS + i * PERIOD ("-": the time is read from the
-// standard input after "ready" is printed). Each round prints "said: " and
+// standard input after "ready" is printed). --card may name one card number
+// for each round, separated by commas. Each round prints "said: " and
 // the texts shown joined by " | " (an error window as "[错误报告] " and its
-// report's description), then "done".
+// report's description; a window shown while the child's lock was held as
+// "[held] "), then "done".
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/checkup/checkupentry.h"
 #include "clinic/checkup/frmSJ.h"
@@ -28,6 +30,7 @@
 #include "platform/grid/grid.h"
 #include "platform/ui/application.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windowguard.h"
 
 #include <QDateEdit>
 #include <QDateTime>
@@ -48,7 +51,8 @@
 namespace {
 
 struct Options {
-    QString card;
+    QString card;  // of the window being opened
+    QStringList cards;
     QDate date;
     QList<std::pair<int, QString>> values;
     bool stored = false;
@@ -68,7 +72,14 @@ void say(const QString& line) {
 // and closes the error window.
 class Driver : public platform::ui::Responder {
 public:
-    explicit Driver(const Options& o) : o_(o) { platform::ui::setResponder(this); }
+    explicit Driver(const Options& o) : o_(o) {
+        platform::ui::setResponder(this);
+        // A window opened while the child's lock was held is a fault: the
+        // tests see it among the texts shown.
+        platform::ui::setHeldAtWindowListener([this](const QString& held, const QString& window) {
+            said << QStringLiteral("[held] ") + held + QStringLiteral(": ") + window;
+        });
+    }
     ~Driver() override { platform::ui::setResponder(nullptr); }
 
     QStringList said;
@@ -112,7 +123,7 @@ bool parse(const QStringList& args, Options& o) {
         else if (next.isNull())
             return false;
         else if (a == QLatin1String("--card"))
-            o.card = next, ++i;
+            o.cards = next.split(u','), o.card = o.cards.value(0), ++i;
         else if (a == QLatin1String("--date"))
             o.date = QDate::fromString(next, Qt::ISODate), ++i;
         else if (a == QLatin1String("--value"))
@@ -228,8 +239,10 @@ int main(int argc, char** argv) {
     // Every round's window is opened (and reads what is stored) before the
     // first round, as windows open on several machines before their saves.
     std::vector<std::unique_ptr<clinic::frmSJ>> windows;
-    for (int i = 0; i < o.rounds; ++i)
+    for (int i = 0; i < o.rounds; ++i) {
+        o.card = o.cards.value(i, o.cards.last());
         windows.push_back(openWindow(o, o.date.addDays(i)));
+    }
     say(QStringLiteral("ready"));
     // "--at -": the time of the first round comes on the standard input,
     // once the test has seen this program ready.
