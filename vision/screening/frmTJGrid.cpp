@@ -1,5 +1,6 @@
 #include "vision/screening/frmTJGrid.h"
 
+#include "common/acuity.h"
 #include "common/errors.h"
 #include "common/healthitems.h"
 #include "common/twips.h"
@@ -491,6 +492,7 @@ void frmTJGrid::setGrid(int nowrow, int iSmallId, const QString& sSmallName, con
     if (!sValue.isEmpty())
         FGrid->setCellText(r, colValue, sValue);
     FGrid->setCellText(r, colResult, sResult);
+    common::fitAcuityMark(FGrid, colResult, sResult);
     if (iSmallId == 1 || iSmallId == 2)
         FGrid->setCellText(r, colChange, common::numberText(dbChange));
     FGrid->setCellText(r, colCure, sCure);

@@ -14,6 +14,7 @@
 #include "vision/core/state.h"
 #include "vision/screening/frmSJ.h"
 #include "vision/screening/modHealthItem.h"
+#include "vision/screening/modPub.h"
 #include "vision/screening/valuetext.h"
 
 #include <QComboBox>
@@ -120,6 +121,9 @@ void verdictTexts(int verdict, QString& result, QString& advice) {
     case 2:
         result = QStringLiteral("异常");
         advice = QStringLiteral("专科诊治");
+        break;
+    case verdictUnjudged:
+        result = acuityGradeText(acuityNotHeld);
         break;
     default:
         break;
