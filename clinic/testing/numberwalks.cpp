@@ -15,6 +15,7 @@
 #include "clinic/register/frmUserEdit.h"
 #include "common/frmSelUser.h"
 #include "common/frmUser.h"
+#include "common/typednumber.h"
 #include "platform/browser/browser.h"
 #include "platform/ui/ui.h"
 #include "platform/grid/grid.h"
@@ -503,7 +504,11 @@ void expectEntryNumbers(ScriptedResponder& r, platform::Connection& db, const QL
         } else {
             EXPECT_EQ(e.shown, QStringLiteral(" "));
             ASSERT_EQ(e.said.size(), 1);
-            EXPECT_TRUE(e.said[0].startsWith(QStringLiteral("“") + e.typed + QStringLiteral("”")))
+            // The cell shows full-width digits as ASCII while they are
+            // typed: the message names what it shows.
+            EXPECT_TRUE(e.said[0].startsWith(QStringLiteral("“") + e.typed + QStringLiteral("”")) ||
+                        e.said[0].startsWith(QStringLiteral("“") + common::asciiNumberChars(e.typed) +
+                                             QStringLiteral("”")))
                 << e.said[0].toStdString();
             EXPECT_EQ(e.stored, QString());
             EXPECT_EQ(e.rating, QString());
