@@ -6,10 +6,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringEncoder>
+#include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <QWidget>
 #include <memory>
 #include <unistd.h>
 
@@ -188,6 +190,36 @@ bool typeInto(platform::Browser& browser, const QString& name, const QString& va
                                              " if (!e) return false; e.value = v; return true; })(%1, %2)")
                                   .arg(literal(name), literal(value)))
         .toBool();
+}
+
+QString keysInto(platform::Browser& browser, const QString& name, const QString& text) {
+    const QByteArray json = QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact);
+    const QString literal = QString::fromUtf8(json.mid(1, json.size() - 2));
+    const QString element = QStringLiteral("document.getElementsByName(%1)[0]").arg(literal);
+    if (!runInPage(browser, QStringLiteral("(function (e) { if (!e) return false; e.focus(); e.select(); "
+                                           "return document.activeElement === e; })(%1)")
+                                .arg(element))
+             .toBool())
+        return QString();
+    QWidget* view = browser.view();
+    view->window()->activateWindow();
+    QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+    target->setFocus();
+    QTest::keyClicks(target, text);
+    // The keys reach the page asynchronously: the value once it stops changing.
+    QString value, last;
+    QElapsedTimer settled;
+    settled.start();
+    waitUntil([&] {
+        value = runInPage(browser, QStringLiteral("(function (e) { return e ? e.value : ''; })(%1)").arg(element))
+                    .toString();
+        if (value != last) {
+            last = value;
+            settled.restart();
+        }
+        return value == text || settled.elapsed() > 1500;
+    }, 20000);
+    return value;
 }
 
 void writePage(const QString& filePath, const QString& html) {

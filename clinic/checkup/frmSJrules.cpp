@@ -33,7 +33,7 @@ common::TypedNumber readAcuity(const QString& typed) {
     const common::TypedNumber lines = common::readTypedNumber(ascii.mid(plus + 1), common::kWholeNumber);
     if (!acuity.taken() || acuity.isEmpty() || !lines.taken() || lines.isEmpty())
         return {{},
-                quoted(typed) + QStringLiteral("不是一个视力值，没有填入。请用数字和小数点“.”填写，如4.9、5.0；"
+                quoted(common::numberEntryText(typed)) + QStringLiteral("不是一个视力值，没有填入。请用数字和小数点“.”填写，如4.9、5.0；"
                                                "加的行数写在“+”后，如4.9+2。")};
     return {acuity.text + u'+' + lines.text, std::nullopt};
 }

@@ -85,6 +85,38 @@ const char bridgeSource[] = R"JS(
     return { base: snapSerial, values: values };
   }
 
+  // A text box's maxlength would cut what is typed or pasted past it
+  // without a word. The limit is kept aside on the box, so that every key
+  // stays in sight, and a click that would send a longer value is refused
+  // with the message of the box (tooLongField). The host still reads the
+  // attribute under its own name.
+  var limitMark = 'data-vanto-maxlength';
+  function freeLimits() {
+    var boxes = document.getElementsByTagName('input');
+    for (var i = 0; i < boxes.length; ++i) {
+      var el = boxes[i];
+      if (!el.hasAttribute('maxlength')) continue;
+      el.setAttribute(limitMark, el.getAttribute('maxlength'));
+      el.removeAttribute('maxlength');
+    }
+  }
+  var typedTypes = { TEXT: 1, PASSWORD: 1, SEARCH: 1 };
+  // [value, limit] of the first box of the form a person can type in whose
+  // value is longer than its limit, in characters; null when all fit.
+  function tooLongField(form) {
+    var els = form.elements;
+    for (var i = 0; i < els.length; ++i) {
+      var el = els[i];
+      if (tagOf(el) !== 'INPUT' || !typedTypes[String(el.type || '').toUpperCase()] || el.readOnly) continue;
+      var limit = parseInt(attr(el, limitMark), 10);
+      if (!(limit > 0)) continue;
+      var value = String(el.value);
+      if (Array.from(value).length > limit) return [value, limit];
+    }
+    return null;
+  }
+  function attrName(name) { return name === limitMark ? 'maxlength' : name; }
+
   function snapshot() {
     if (observer) observer.takeRecords();
     dirty = false;
@@ -95,7 +127,7 @@ const char bridgeSource[] = R"JS(
     for (var i = 0; i < all.length; ++i) {
       var el = all[i], tag = tagOf(el), attrs = [];
       for (var a = 0; a < el.attributes.length; ++a)
-        attrs.push([el.attributes[a].name, el.attributes[a].value]);
+        attrs.push([attrName(el.attributes[a].name), el.attributes[a].value]);
       var checked = tag === 'OPTION' ? el.selected === true : el.checked === true;
       elements.push({
         t: tag, id: attr(el, 'id'), n: attr(el, 'name'), ty: typeOf(el), v: valueOf(el), c: checked,
@@ -148,7 +180,9 @@ const char bridgeSource[] = R"JS(
       var el = found[0];
       msg.tag = tagOf(el);
       if (msg.tag === 'INPUT') {
-        if (el.form) msg.fields = formFields(el.form); else msg.fault = 'noForm';
+        if (!el.form) msg.fault = 'noForm';
+        else if ((msg.tooLong = tooLongField(el.form))) msg.fault = 'tooLong';
+        else msg.fields = formFields(el.form);
       } else if (msg.tag === 'A') {
         msg.linkValue = attr(el, 'value');
       }
@@ -303,10 +337,15 @@ const char bridgeSource[] = R"JS(
   // The rules for values hold from the first paint, which a long page gets
   // before the parser is done; its free text is known once it is.
   showWhole();
+  freeLimits();
   document.addEventListener('DOMContentLoaded', function () {
     showWhole();
+    freeLimits();
     try {
       new MutationObserver(showWholeSoon).observe(document, { subtree: true, childList: true, characterData: true });
+      // A box a page script adds or limits is freed before a key reaches it.
+      new MutationObserver(freeLimits).observe(document, { subtree: true, childList: true, attributes: true,
+                                                           attributeFilter: ['maxlength'] });
     } catch (e) {
     }
   });

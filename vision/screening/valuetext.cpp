@@ -3,6 +3,7 @@
 #include "common/numberentry.h"
 #include "common/typednumber.h"
 #include "common/values.h"
+#include "platform/ui/entryrule.h"
 #include "vision/core/state.h"
 #include "vision/screening/modHealthItem.h"
 
@@ -17,6 +18,10 @@ bool isRefractionItem(int id) { return id == 131 || id == 129 || id == 132 || id
 // them: an acuity or a refraction in the vision syntax, a number (height
 // and weight, and every item graded by numeric bands), or a text.
 enum class ValueKind { Acuity, Refraction, Number, Text };
+
+// The characters a value's column of the local file holds (sj's, and
+// checkBodyAllTab's sValue): varchar(50).
+constexpr int kValueLength = 50;
 
 ValueKind valueKind(int itemId) {
     if (isAcuityItem(itemId))
@@ -37,11 +42,14 @@ QString acuityRange(int slModel) {
                         : QStringLiteral("视力标准为非对数值时，视力在0到2.0之间。");
 }
 
-// A part of a value that is a number exactly as it stands, as the number
-// reader takes it: no blank, comma, exponent or second point in it.
-bool isPlainPart(const QString& part, common::NumberKind kind) {
+// A part of a value that is a number as it stands, as the number reader
+// takes it (no blank, comma, exponent or second point in it): its plain
+// form (".5" is 0.5, "+1.50" stays); nothing when it is none.
+std::optional<QString> plainPart(const QString& part, common::NumberKind kind) {
     const common::TypedNumber n = common::readTypedNumber(part, kind);
-    return n.taken() && !n.isEmpty() && n.text == part;
+    if (!n.taken() || n.isEmpty() || common::numberEntryText(part) != part)
+        return std::nullopt;
+    return n.text;
 }
 
 // One value read as its kind reads it: its stored spelling, and why it is
@@ -61,17 +69,19 @@ Reading readAcuity(const QString& typed, int slModel) {
     if (entry.isEmpty())
         return {};
     const qsizetype plus = entry.indexOf(u'+');
-    const QString number = plus < 0 ? entry : entry.left(plus);
-    const QString adds = plus < 0 ? QString() : entry.mid(plus + 1);
-    if (!isPlainPart(number, common::kSignedNumber) || (!adds.isEmpty() && !isPlainPart(adds, common::kWholeNumber)))
+    const std::optional<QString> number = plainPart(plus < 0 ? entry : entry.left(plus), common::kSignedNumber);
+    const QString addsText = plus < 0 ? QString() : entry.mid(plus + 1);
+    const std::optional<QString> adds = addsText.isEmpty() ? QString() : plainPart(addsText, common::kWholeNumber);
+    if (!number || !adds)
         return {{},
-                quoted(typed) + QStringLiteral("不是一个视力值，没有填入。视力请用数字和小数点“.”填写，如") +
+                quoted(entry) + QStringLiteral("不是一个视力值，没有填入。视力请用数字和小数点“.”填写，如") +
                     (slModel == 0 ? QStringLiteral("4.9、5.0。") : QStringLiteral("0.8、1.0。"))};
-    if (number.startsWith(u'-'))
-        return {entry, quoted(typed) + QStringLiteral("是负数，没有填入。") + acuityRange(slModel)};
-    if (common::toDouble(number) > (slModel == 0 ? 5.3 : 2.0))
-        return {entry, quoted(typed) + QStringLiteral("超出了视力的范围，没有填入。") + acuityRange(slModel)};
-    return {entry, std::nullopt};
+    const QString stored = plus < 0 ? *number : *number + u'+' + *adds;
+    if (number->startsWith(u'-'))
+        return {stored, quoted(entry) + QStringLiteral("是负数，没有填入。") + acuityRange(slModel)};
+    if (common::toDouble(*number) > (slModel == 0 ? 5.3 : 2.0))
+        return {stored, quoted(entry) + QStringLiteral("超出了视力的范围，没有填入。") + acuityRange(slModel)};
+    return {stored, std::nullopt};
 }
 
 // A sphere or cylinder: a number with its sign, perhaps ending in the
@@ -83,11 +93,12 @@ Reading readRefraction(const QString& typed) {
     const bool dioptre = core.endsWith(u'd') || core.endsWith(u'D') || core.endsWith(u'ｄ') || core.endsWith(u'Ｄ');
     if (dioptre)
         core.chop(1);
-    if (!isPlainPart(core, common::kSignedNumber))
+    const std::optional<QString> number = plainPart(core, common::kSignedNumber);
+    if (!number)
         return {{},
-                quoted(typed) +
+                quoted(common::numberEntryText(typed)) +
                     QStringLiteral("不是一个屈光度，没有填入。请用数字、小数点“.”和正负号填写，如-0.75、+1.50。")};
-    return {dioptre ? core + u'd' : core, std::nullopt};
+    return {dioptre ? *number + u'd' : *number, std::nullopt};
 }
 
 Reading readNumber(const QString& typed) {
@@ -158,10 +169,12 @@ std::optional<QString> valueRefusal(int itemId, const QString& text, int slModel
 
 platform::Grid::EntryRule valueEntryRule(int itemId) {
     if (valueKind(itemId) == ValueKind::Text)
-        return {};
+        return platform::ui::lengthRule(kValueLength);
     // The cell keeps a value taken in its stored spelling, as the save
     // stores it: what the screen grades is what is stored.
     return common::numberEntryRule([itemId](const QString& entry) {
+        if (const QString value = common::numberEntryText(entry); platform::ui::characterCount(value) > kValueLength)
+            return common::TypedNumber{{}, platform::ui::tooLongRefusal(value, kValueLength)};
         const Reading r = readValue(itemId, entry, state().slModel);
         return r.refusal ? common::TypedNumber{{}, r.refusal} : common::TypedNumber{r.stored, std::nullopt};
     });
