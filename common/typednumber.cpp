@@ -129,6 +129,8 @@ TypedNumber readTypedNumber(const QString& typed, NumberKind kind) {
     if (text.startsWith(u'-') && !kind.sign)
         return {{}, quoted(text) + QStringLiteral("是负数，没有填入。这里只能填0或更大的数。")};
     const QString plain = plainNumberText(text, kind);
+    if (kind.maxLength > 0 && plain.size() > kind.maxLength)
+        return {{}, platform::ui::tooLongRefusal(text, kind.maxLength)};
     if (kind.fraction && significantDigits(digits) > kDoubleDigits)
         return {{}, quoted(text) + QStringLiteral("太长，没有填入。这里最多填") + QString::number(kDoubleDigits) +
                         QStringLiteral("位数字。")};
@@ -146,8 +148,6 @@ TypedNumber readTypedNumber(const QString& typed, NumberKind kind) {
     if (value < smallest)
         return {{}, quoted(text) + QStringLiteral("太小了，没有填入。这里最少填") +
                         boundText(smallest, kind.fraction) + QStringLiteral("。")};
-    if (kind.maxLength > 0 && plain.size() > kind.maxLength)
-        return {{}, platform::ui::tooLongRefusal(text, kind.maxLength)};
     return {plain, std::nullopt};
 }
 

@@ -12,6 +12,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 #include <unistd.h>
 
@@ -205,7 +206,15 @@ QString keysInto(platform::Browser& browser, const QString& name, const QString&
     view->window()->activateWindow();
     QWidget* target = view->focusProxy() ? view->focusProxy() : view;
     target->setFocus();
-    QTest::keyClicks(target, text);
+    // Each key to the window, which gives it to the view with the focus; a
+    // character beyond ASCII as the key that types it.
+    QWindow* window = view->window()->windowHandle();
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(window, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
     // The keys reach the page asynchronously: the value once it stops changing.
     QString value, last;
     QElapsedTimer settled;

@@ -86,10 +86,10 @@ const char bridgeSource[] = R"JS(
   }
 
   // A text box's maxlength would cut what is typed or pasted past it
-  // without a word. The limit is kept aside on the box, so that every key
-  // stays in sight, and a click that would send a longer value is refused
-  // with the message of the box (tooLongField). The host still reads the
-  // attribute under its own name.
+  // without a word: the limit is taken off the box before a key reaches it,
+  // and what is too long for where it is stored is refused by the save that
+  // reads it, with its message. The host still reads the attribute under
+  // its own name.
   var limitMark = 'data-vanto-maxlength';
   function freeLimits() {
     var boxes = document.getElementsByTagName('input');
@@ -99,21 +99,6 @@ const char bridgeSource[] = R"JS(
       el.setAttribute(limitMark, el.getAttribute('maxlength'));
       el.removeAttribute('maxlength');
     }
-  }
-  var typedTypes = { TEXT: 1, PASSWORD: 1, SEARCH: 1 };
-  // [value, limit] of the first box of the form a person can type in whose
-  // value is longer than its limit, in characters; null when all fit.
-  function tooLongField(form) {
-    var els = form.elements;
-    for (var i = 0; i < els.length; ++i) {
-      var el = els[i];
-      if (tagOf(el) !== 'INPUT' || !typedTypes[String(el.type || '').toUpperCase()] || el.readOnly) continue;
-      var limit = parseInt(attr(el, limitMark), 10);
-      if (!(limit > 0)) continue;
-      var value = String(el.value);
-      if (Array.from(value).length > limit) return [value, limit];
-    }
-    return null;
   }
   function attrName(name) { return name === limitMark ? 'maxlength' : name; }
 
@@ -180,9 +165,7 @@ const char bridgeSource[] = R"JS(
       var el = found[0];
       msg.tag = tagOf(el);
       if (msg.tag === 'INPUT') {
-        if (!el.form) msg.fault = 'noForm';
-        else if ((msg.tooLong = tooLongField(el.form))) msg.fault = 'tooLong';
-        else msg.fields = formFields(el.form);
+        if (el.form) msg.fields = formFields(el.form); else msg.fault = 'noForm';
       } else if (msg.tag === 'A') {
         msg.linkValue = attr(el, 'value');
       }

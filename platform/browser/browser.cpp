@@ -3,7 +3,6 @@
 #include "platform/base/textcodec.h"
 #include "platform/browser/bridgehost.h"
 #include "platform/browser/bridgescript.h"
-#include "platform/ui/entryrule.h"
 #include "platform/ui/ui.h"
 
 #include <QDateTime>
@@ -491,14 +490,6 @@ void Browser::onBridgeMessage(const QString& message) {
         refreshSnapshot(30000);
         if (loading_)
             return;
-    }
-
-    // A box holds a longer value than its page allows: refused whole, with
-    // the message a box or a cell gives; nothing is sent.
-    if (msg.value(QLatin1String("fault")).toString() == QLatin1String("tooLong")) {
-        const QJsonArray tooLong = msg.value(QLatin1String("tooLong")).toArray();
-        platform::ui::message(platform::ui::tooLongRefusal(tooLong.at(0).toString(), tooLong.at(1).toInt()));
-        return;
     }
 
     PageClick click;

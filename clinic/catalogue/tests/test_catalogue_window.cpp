@@ -60,10 +60,10 @@ TEST_F(CatalogueWindow, ANameLongerThanItsColumnIsRefusedFromThePage) {
 }
 
 // The number of grades sizes the catalogue each program builds at start: a
-// count past what the pages show, or longer than the box, is refused with
-// its message when the form is sent, typed with real keys, and no item is
-// stored; no key typed is cut off by the box's length.
-TEST_F(CatalogueWindow, AGradeCountBeyondItsBoundOrTheBoxIsRefusedAndNothingStored) {
+// count past what the pages show is refused with its message when the form
+// is sent, typed with real keys, and no item is stored; no key typed is cut
+// off by the box's length (10), which once made 13 digits into 1234567890.
+TEST_F(CatalogueWindow, AGradeCountBeyondItsBoundIsRefusedAndNothingStored) {
     exec("INSERT INTO checkBodyBigItemTab (id, sName) VALUES (7, '五官')");
     clinic::loadHealthItems();
     ScriptedResponder r;
@@ -75,9 +75,9 @@ TEST_F(CatalogueWindow, AGradeCountBeyondItsBoundOrTheBoxIsRefusedAndNothingStor
         QString told;  // empty: stored
     };
     const Case cases[] = {
-        {"１２３４５６７８９０１２３", "“１２３４５６７８９０１２３”太长，没有填入。这里最多填10个字符。"},
-        {"1234567890123", "“1234567890123”太长，没有填入。这里最多填10个字符。"},
-        {longNumber, "“" + longNumber + "”太长，没有填入。这里最多填10个字符。"},
+        {"１２３４５６７８９０１２３", "分几个等级：“1234567890123”太大了，没有填入。这里最多填20。"},
+        {"1234567890123", "分几个等级：“1234567890123”太大了，没有填入。这里最多填20。"},
+        {longNumber, "分几个等级：“" + longNumber + "”太大了，没有填入。这里最多填20。"},
         {"1234567890", "分几个等级：“1234567890”太大了，没有填入。这里最多填20。"},
         {"21", "分几个等级：“21”太大了，没有填入。这里最多填20。"},
         {"2,0", "分几个等级：“2,0”不是整数，没有填入。这里只能填一个整数。"},
@@ -105,9 +105,9 @@ TEST_F(CatalogueWindow, AGradeCountBeyondItsBoundOrTheBoxIsRefusedAndNothingStor
     EXPECT_EQ(st().healthItems[b].smallItems[s].grades.size(), 20);
 }
 
-// A name longer than the page's box allows is refused with the box's message
-// rather than cut at its length as it is typed.
-TEST_F(CatalogueWindow, AKeyPastTheBoxLengthIsNotCutButRefused) {
+// A name typed past the page box's length (10) is kept whole, as its column
+// (50) holds it, not cut at the box's length.
+TEST_F(CatalogueWindow, ANameTypedPastTheBoxLengthIsStoredWhole) {
     exec("INSERT INTO checkBodyBigItemTab (id, sName) VALUES (7, '五官')");
     clinic::loadHealthItems();
     ScriptedResponder r;
@@ -117,9 +117,8 @@ TEST_F(CatalogueWindow, AKeyPastTheBoxLengthIsNotCutButRefused) {
     const QString name = QString::fromUtf8("一二三四五六七八九十一");
     ASSERT_EQ(browsertest::keysInto(*w->WebEdit, "sName", name), name);
     type(w, "iGradeType", "3");
-    ASSERT_TRUE(clickAndWait(w, "addSmallItemOKID", [&] { return r.messages.size() == 1; }));
-    EXPECT_EQ(r.texts(), QStringList{"“" + name + "”太长，没有填入。这里最多填10个字符。"});
-    EXPECT_EQ(count("SELECT COUNT(*) FROM checkBodySmallItemTab"), 0);
+    ASSERT_TRUE(clickAndWait(w, "addSmallItemOKID", [&] { return smallId(name) > 0; }));
+    EXPECT_TRUE(r.messages.isEmpty()) << r.texts().join('|').toStdString();
 }
 
 TEST_F(CatalogueWindow, BigItemsAreAddedRenamedRefusedAndDeleted) {

@@ -310,7 +310,9 @@ TEST_F(CheckupEntryWindow, BadInputInTheGridsIsRefusedWithItsReasonAndKeepsTheVa
         {w.gridSZFY, rowHeight, "", "", "未测量", "", {}},
         {w.gridSZFY, rowHeight, "   ", "", "未测量", "", {}},
         {w.gridSZFY, rowHeight, "0", "0", "未测量", "", {}},
-        {w.gridSZFY, rowHeight, "99999999999999999999", "99999999999999999999", "上", "", {}},
+        // No more digits than the number kept holds.
+        {w.gridSZFY, rowHeight, "99999999999999999999", "0", "未测量", "", "”太长，没有填入。这里最多填15位数字。"},
+        {w.gridSZFY, rowHeight, "999999999999999", "999999999999999", "上", "", {}},
         // Refused as the first entry of a row: entering it set the correction.
         {w.gridSZFY, rowWeight, "8kg", "", "", "无需矫治", notANumber},
         {w.gridSZFY, rowHead, "0", "0", "未测量", "", {}},
@@ -353,7 +355,7 @@ TEST_F(CheckupEntryWindow, BadInputInTheGridsIsRefusedWithItsReasonAndKeepsTheVa
         EXPECT_EQ(r.texts(), c.told.isEmpty() ? QStringList() : QStringList{"“" + typed + c.told});
     }
     EXPECT_EQ(w.measures().fWeight, 0);  // "8kg"
-    EXPECT_EQ(w.measures().fHeight, 99999999999999999999.0);
+    EXPECT_EQ(w.measures().fHeight, 999999999999999.0);
 }
 
 TEST_F(CheckupEntryWindow, CellsOfferTheirListsAndLockTheCorrectionWhenNoneIsNeeded) {

@@ -8,6 +8,8 @@
 #include "platform/grid/grid.h"
 #include "platform/settings/settings.h"
 #include "testsupport/responder.h"
+
+#include <tuple>
 #include "testsupport/windowkeys.h"
 
 #include <QComboBox>
@@ -147,7 +149,7 @@ TEST_F(Register, TheFamilysAndTheBirthsNumbersAreTakenAsTheNumbersTyped) {
     common::frmUser w(clinic::childFormVariant());
     w.show();
     const QString notANumber = "”不是一个数字，没有填入。请只用数字和小数点“.”。";
-    const QString notAWhole = "”不是一个整数，没有填入。这里只能用数字填一个整数。";
+    const QString notAWhole = "”不是整数，没有填入。这里只能填一个整数。";
     struct Case {
         QLineEdit* box;
         const char* column;
@@ -165,9 +167,34 @@ TEST_F(Register, TheFamilysAndTheBirthsNumbersAreTakenAsTheNumbersTyped) {
         {w.txtFAge, "sFAge", "28.5", nullptr, "”不是整数，没有填入。这里只能填一个整数。"},
         {w.txtYZ, "sYZ", "39", "39", {}},
         {w.txtTC, "sTC", "1,2", nullptr, notAWhole},
+        // One spelling is stored, a "+" and a pasted line end taken.
+        {w.txtFHeight, "sFHeight", "0175.50", "175.50", {}},
+        {w.txtWeight, "sWeight", ".5", "0.5", {}},
+        {w.txtHeight, "sHeight", "092.5", "92.5", {}},
+        {w.txtWeight, "sWeight", "5.", "5", {}},
+        {w.txtYZ, "sYZ", "+39", "39", {}},
     };
+    // Each of the ten boxes, with a number larger than a whole one is read
+    // as and one longer than its column (20 characters): refused whole, none
+    // cut to what fits.
+    const QString longNumber(300, u'9');
+    const std::string longText = longNumber.toStdString();
+    const QString tooLong = "”太长，没有填入。这里最多填20个字符。";
+    QList<Case> all(std::begin(cases), std::end(cases));
+    const std::tuple<QLineEdit*, const char*, bool> boxes[] = {
+        {w.txtFAge, "sFAge", true},       {w.txtFHeight, "sFHeight", false}, {w.txtMAge, "sMAge", true},
+        {w.txtMHeight, "sMHeight", false}, {w.txtTC, "sTC", true},          {w.txtCC, "sCC", true},
+        {w.txtYZ, "sYZ", true},           {w.txtYT, "sYT", true},            {w.txtWeight, "sWeight", false},
+        {w.txtHeight, "sHeight", false},
+    };
+    for (const auto& [box, column, whole] : boxes) {
+        all.append({box, column, longText.c_str(), nullptr, tooLong});
+        if (whole)
+            all.append({box, column, "1234567890123", nullptr, "”太大了，没有填入。这里最多填2147483647。"});
+        all.append({box, column, "123456789012345678901", nullptr, tooLong});
+    }
     int n = 0;
-    for (const Case& c : cases) {
+    for (const Case& c : all) {
         SCOPED_TRACE(c.typed);
         r.messages.clear();
         const QString no = QString("N%1").arg(++n);

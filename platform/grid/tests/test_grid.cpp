@@ -1025,6 +1025,7 @@ TEST_F(GridTest, TextsWithoutItemsArePaintedAndMoveIntoTheirItems) {
 // longer text already in the cell opens whole, and leaving it cuts nothing
 // and says nothing.
 TEST_F(GridTest, ColumnMaxLengthRefusesALongerEntryButKeepsAStoredText) {
+    releaseTestMouse();
     testsupport::ScriptedResponder responder;
     grid.setColumnMaxLength(1, 5);
     grid.setCellText(1, 1, "旧");
