@@ -171,10 +171,13 @@ TEST(NumberBox, TakesANumberWholeOrRefusesItAndASaveStraightFromItStops) {
         {"９２．５", "92.5", {}},
         {"", "", {}},
         {"92,5", "3.5", notANumber("92,5")},
-        {"92，5", "3.5", notANumber("92，5")},
+        {"92，5", "3.5", notANumber("92,5")},  // the box shows the comma as typed in ASCII
         {"1e2", "3.5", notANumber("1e2")},
         {"92.5cm", "3.5", notANumber("92.5cm")},
         {"-3", "3.5", negative("-3")},
+        {"092.50", "92.50", {}},
+        {"+92.5", "92.5", {}},
+        {"92.", "92", {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);

@@ -160,7 +160,7 @@ TEST_F(ElementGrid, AMeasuredValueIsReadAsTheNumberTyped) {
         {"１２．７", "", "12.7", {}, "", "12.7 10-20 ", "", nullptr},
         {"12。7", "", "12.7", {}, "", "12.7 10-20 ", "", nullptr},
         {"12,7", "", "", notANumber("12,7"), "", "-", nullptr, ""},
-        {"12，7", "", "", notANumber("12，7"), "", "-", nullptr, ""},
+        {"12，7", "", "", notANumber("12,7"), "", "-", nullptr, ""},
         // Blanks around a number are trimmed; one inside it is refused.
         {"12.7 ", "", "12.7", {}, "", "12.7 10-20 ", "", nullptr},
         {"12 7", "", "", notANumber("12 7"), "", "-", nullptr, ""},
