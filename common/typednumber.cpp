@@ -151,4 +151,13 @@ TypedNumber readTypedNumber(const QString& typed, NumberKind kind) {
     return {plain, std::nullopt};
 }
 
+std::optional<TypedNumber> readNumberPart(const QString& part, NumberKind kind) {
+    if (numberEntryText(part) != part)
+        return std::nullopt;
+    TypedNumber n = readTypedNumber(part, kind);
+    if (!n.taken() || n.isEmpty())
+        return std::nullopt;
+    return n;
+}
+
 }  // namespace common

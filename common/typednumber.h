@@ -75,6 +75,11 @@ TypedNumber readTypedNumber(const QString& typed, NumberKind kind = kNonNegative
 // takes one, except on a zero.
 QString plainNumberText(const QString& number, NumberKind kind = kSignedNumber);
 
+// A part of a value that adds a syntax of its own around a number (an
+// acuity's number and its lines, a sphere before its "d") read as a number
+// that stands as it is: no blank around it, not empty; nothing otherwise.
+std::optional<TypedNumber> readNumberPart(const QString& part, NumberKind kind);
+
 // The entry as readTypedNumber reads it before it judges it, and as its
 // refusal names it: full-width digits, points, signs and commas as ASCII,
 // blanks and line ends before and after removed (a number pasted from a

@@ -1,5 +1,6 @@
 #include "vision/screening/valuetext.h"
 
+#include "common/acuity.h"
 #include "common/numberentry.h"
 #include "common/typednumber.h"
 #include "common/values.h"
@@ -36,52 +37,18 @@ ValueKind valueKind(int itemId) {
 
 QString quoted(const QString& text) { return QStringLiteral("“") + text + QStringLiteral("”"); }
 
-// The acuities a notation holds, as the refusal says it.
-QString acuityRange(int slModel) {
-    return slModel == 0 ? QStringLiteral("视力标准为对数值时，视力在0到5.3之间。")
-                        : QStringLiteral("视力标准为非对数值时，视力在0到2.0之间。");
-}
-
-// A part of a value that is a number as it stands, as the number reader
-// takes it (no blank, comma, exponent or second point in it): its plain
-// form (".5" is 0.5, "+1.50" stays); nothing when it is none.
-std::optional<QString> plainPart(const QString& part, common::NumberKind kind) {
-    const common::TypedNumber n = common::readTypedNumber(part, kind);
-    if (!n.taken() || n.isEmpty() || common::numberEntryText(part) != part)
-        return std::nullopt;
-    return n.text;
-}
-
 // One value read as its kind reads it: its stored spelling, and why it is
 // not taken. Blanks go only before and after the value: one between its
-// digits would join them ("4 .3" is no 4.3 for certain). An acuity that
-// its notation cannot hold has its spelling too, which the notation does
-// not change.
+// digits would join them ("4 .3" is no 4.3 for certain).
 struct Reading {
     QString stored;
     std::optional<QString> refusal;
 };
 
-// An acuity: a number of 0 or more, perhaps followed by "+" and how many
-// letters it adds ("4.9+2", "5.0+"); one that its notation holds.
+// An acuity, by the one reading of every program (common/acuity.h).
 Reading readAcuity(const QString& typed, int slModel) {
-    const QString entry = common::numberEntryText(typed);
-    if (entry.isEmpty())
-        return {};
-    const qsizetype plus = entry.indexOf(u'+');
-    const std::optional<QString> number = plainPart(plus < 0 ? entry : entry.left(plus), common::kSignedNumber);
-    const QString addsText = plus < 0 ? QString() : entry.mid(plus + 1);
-    const std::optional<QString> adds = addsText.isEmpty() ? QString() : plainPart(addsText, common::kWholeNumber);
-    if (!number || !adds)
-        return {{},
-                quoted(entry) + QStringLiteral("不是一个视力值，没有填入。视力请用数字和小数点“.”填写，如") +
-                    (slModel == 0 ? QStringLiteral("4.9、5.0。") : QStringLiteral("0.8、1.0。"))};
-    const QString stored = plus < 0 ? *number : *number + u'+' + *adds;
-    if (number->startsWith(u'-'))
-        return {stored, quoted(entry) + QStringLiteral("是负数，没有填入。") + acuityRange(slModel)};
-    if (common::toDouble(*number) > (slModel == 0 ? 5.3 : 2.0))
-        return {stored, quoted(entry) + QStringLiteral("超出了视力的范围，没有填入。") + acuityRange(slModel)};
-    return {stored, std::nullopt};
+    const common::TypedNumber n = common::readTypedAcuity(typed, slModel);
+    return {n.text, n.refusal};
 }
 
 // A sphere or cylinder: a number with its sign, perhaps ending in the
@@ -93,12 +60,12 @@ Reading readRefraction(const QString& typed) {
     const bool dioptre = core.endsWith(u'd') || core.endsWith(u'D') || core.endsWith(u'ｄ') || core.endsWith(u'Ｄ');
     if (dioptre)
         core.chop(1);
-    const std::optional<QString> number = plainPart(core, common::kSignedNumber);
+    const std::optional<common::TypedNumber> number = common::readNumberPart(core, common::kSignedNumber);
     if (!number)
         return {{},
                 quoted(common::numberEntryText(typed)) +
                     QStringLiteral("不是一个屈光度，没有填入。请用数字、小数点“.”和正负号填写，如-0.75、+1.50。")};
-    return {dioptre ? *number + u'd' : *number, std::nullopt};
+    return {dioptre ? number->text + u'd' : number->text, std::nullopt};
 }
 
 Reading readNumber(const QString& typed) {
