@@ -12,6 +12,7 @@
 #include "platform/ui/datepicker.h"
 #include "platform/ui/ui.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -263,10 +264,6 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
-    for (const TextField& f : kTextFields)
-        limitToColumn(this->*f.field, kRegister, QLatin1String(f.column));
-    for (int n = 1; n <= 16; ++n)
-        limitToColumn(cmb_[n], kRegister, comboColumn(n));
     // The family's and the birth's numbers are typed as numbers, and the
     // check-up report reads the parents' heights as numbers: a slip of "12,7"
     // for 172 cm is refused, not printed as a height of 127 cm.
@@ -277,8 +274,16 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
         {&frmUser::txtYZ, kWholeNumber},            {&frmUser::txtYT, kWholeNumber},
         {&frmUser::txtWeight, kNonNegativeNumber}, {&frmUser::txtHeight, kNonNegativeNumber},
     };
-    for (const auto& [field, kind] : numbers)
-        setNumberBox(this->*field, kind);
+    for (const TextField& f : kTextFields) {
+        const auto number = std::find_if(std::begin(numbers), std::end(numbers),
+                                         [&](const auto& n) { return n.first == f.field; });
+        if (number != std::end(numbers))
+            limitToColumn(this->*f.field, kRegister, QLatin1String(f.column), number->second);
+        else
+            limitToColumn(this->*f.field, kRegister, QLatin1String(f.column));
+    }
+    for (int n = 1; n <= 16; ++n)
+        limitToColumn(cmb_[n], kRegister, comboColumn(n));
 
     platform::ui::fixDesignedSize(this, 717, 422);
     Form_Load();

@@ -405,10 +405,9 @@ void frmSJ::layOutSWGrid() {
                             QStringLiteral("午点"), QStringLiteral("晚餐")},
                            true);
     SWGrid->setColumnDecimals(3, 0);
-    // Grams are typed as a decimal number and kept whole (the survey's
-    // handler rounds them); twelve characters keep every amount exact.
-    common::setNumberColumn(SWGrid, 3);
-    SWGrid->setColumnMaxLength(3, 12);
+    // Grams are whole: a fraction is refused, never rounded, so that the
+    // listing and the analysis read the amount typed.
+    common::setNumberColumn(SWGrid, 3, common::kWholeNumber);
 }
 
 void frmSJ::loadKindergartens() {

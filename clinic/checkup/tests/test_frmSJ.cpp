@@ -315,7 +315,9 @@ TEST_F(CheckupEntryWindow, BadInputInTheGridsIsRefusedWithItsReasonAndKeepsTheVa
         {w.gridSZFY, rowHeight, "", "", "未测量", "", {}},
         {w.gridSZFY, rowHeight, "   ", "", "未测量", "", {}},
         {w.gridSZFY, rowHeight, "0", "0", "未测量", "", {}},
-        {w.gridSZFY, rowHeight, "99999999999999999999", "99999999999999999999", "上", "", {}},
+        // No more digits than the number kept holds.
+        {w.gridSZFY, rowHeight, "99999999999999999999", "0", "未测量", "", "”太长，没有填入。这里最多填15位数字。"},
+        {w.gridSZFY, rowHeight, "999999999999999", "999999999999999", "上", "", {}},
         // Refused as the first entry of a row: entering it set the correction.
         {w.gridSZFY, rowWeight, "8kg", "", "", "无需矫治", notANumber},
         {w.gridSZFY, rowHead, "0", "0", "未测量", "", {}},
@@ -360,7 +362,45 @@ TEST_F(CheckupEntryWindow, BadInputInTheGridsIsRefusedWithItsReasonAndKeepsTheVa
         EXPECT_EQ(r.texts(), c.told.isEmpty() ? QStringList() : QStringList{"“" + typed + c.told});
     }
     EXPECT_EQ(w.measures().fWeight, 0);  // "8kg"
-    EXPECT_EQ(w.measures().fHeight, 99999999999999999999.0);
+    EXPECT_EQ(w.measures().fHeight, 999999999999999.0);
+}
+
+// 智力 is a whole number as the report reads it (an INT): a larger one, or
+// a fraction, is refused when typed with its message, and the cell keeps
+// what it had; a number is kept in its plain form.
+TEST_F(CheckupEntryWindow, TheIntelligenceCellTakesAWholeNumberWithinWhatTheReportReads) {
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    pick(r, w, kBoy);
+    constexpr int rowIq = 4;
+    ASSERT_EQ(w.gridCRB->cellText(rowIq, 6), "166");
+    const QString tooLarge = "”太大了，没有填入。这里最多填2147483647。";
+    const std::string longNumber(300, '9');
+    struct Case {
+        const char* typed;
+        const char* cell;  // after Enter: the one before when refused
+        QString told;      // after the quoted entry; empty: taken
+    };
+    const Case cases[] = {
+        {"95", "95", {}},
+        {"1234567890123", "95", tooLarge},
+        {longNumber.c_str(), "95", tooLarge},
+        {"2147483648", "95", tooLarge},
+        {"9.5", "95", "”不是整数，没有填入。这里只能填一个整数。"},
+        {"0105", "105", {}},
+        {"+110", "110", {}},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(typed.left(20).toStdString());
+        r.messages.clear();
+        w.gridCRB->setCurrentCell(rowIq, 2);
+        testsupport::typeInto(w.gridCRB->table(), typed);
+        QTest::keyClick(w.gridCRB->window()->windowHandle(), Qt::Key_Return);
+        QTest::qWait(10);
+        EXPECT_EQ(w.gridCRB->cellText(rowIq, 2), QString::fromUtf8(c.cell));
+        EXPECT_EQ(r.texts(), c.told.isEmpty() ? QStringList() : QStringList{"“" + typed + c.told});
+    }
 }
 
 // A check-up taken in the five-point notation, opened and printed after the
