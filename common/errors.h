@@ -54,6 +54,12 @@ void reportError(const QString& description, const QString& source, const QStrin
 void reportError(const platform::AppError& e, const QString& procName, const QString& moduleName,
                  bool showForm = true);
 
+// Reports what is no fault of the database (a stored value a program cannot
+// use): the error window without the repair button, the note above the
+// report, the report without the line that points to the repair.
+void reportWithoutRepair(const QString& note, const QString& description, const QString& procName,
+                         const QString& moduleName);
+
 // How many errors have been reported so far in this program: a routine that
 // calls others which report their own failures and carry on can tell
 // whether one of them failed.

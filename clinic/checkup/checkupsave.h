@@ -60,7 +60,10 @@ QString vaccinationVersion(const QString& cardNo);
 // stored last (seen: a check-up of the child on the check date that the
 // window did not read, or one changed elsewhere since, or the vaccinations
 // changed elsewhere), the user is asked first; "No" stores nothing. After a
-// complete save seen holds what it stored. False when the user declined or a
+// complete save seen holds what it stored. A height, weight, head or chest
+// circumference that no child of the child's age and sex can have (rated
+// common::kImplausibleRating) is asked about first too: "No" stores nothing,
+// "Yes" stores it with that rating, no band. False when the user declined or a
 // statement failed: the failure has been reported in the error window,
 // nothing after it ran, and the check-up and vaccinations are as they were
 // stored before, or will be once the server is back, which the error window
