@@ -231,7 +231,9 @@ TEST_F(CheckupEntryWindow, AValueTypedAheadIsRatedWhole) {
     } cases[] = {
         {w.gridSZFY, rowWeight, "12", "上"},  {w.gridSZFY, rowWeight, "8", "下"},
         {w.gridSZFY, rowWeight, "10", "中+"}, {w.gridSZFY, rowHeight, "76", "中+"},
-        {w.gridSZFY, rowHeight, "7.6", "下"}, {w.gridWG, rowLeftEye, "4.6", "近视"},
+        // 7.6 cm (for 76) is a length no child of the age has: no band.
+        {w.gridSZFY, rowHeight, "60", "下"}, {w.gridSZFY, rowHeight, "7.6", "数值不可信"},
+        {w.gridWG, rowLeftEye, "4.6", "近视"},
         {w.gridWG, rowLeftEye, "4.7", ""},    {w.gridWG, rowLeftEye, "4.5", "近视"},
         {w.gridWG, rowLeftEye, "4.8", ""},    {w.gridWG, rowCaries, "4", "重度"},
         {w.gridWG, rowCaries, "3.5", "轻度"},
@@ -310,14 +312,16 @@ TEST_F(CheckupEntryWindow, BadInputInTheGridsIsRefusedWithItsReasonAndKeepsTheVa
         {w.gridSZFY, rowHeight, "-76", "76", "中+", "", negative},
         {w.gridSZFY, rowHeight, "1e300", "76", "中+", "", notANumber},
         {w.gridSZFY, rowHeight, "1e999", "76", "中+", "", notANumber},
-        {w.gridSZFY, rowHeight, "7.6", "7.6", "下", "", {}},
+        {w.gridSZFY, rowHeight, "7.6", "7.6", "数值不可信", "", {}},  // no child's length: no band
+        {w.gridSZFY, rowHeight, "60", "60", "下", "", {}},
         {w.gridSZFY, rowHeight, " 76 ", "76", "中+", "", {}},
         {w.gridSZFY, rowHeight, "", "", "未测量", "", {}},
         {w.gridSZFY, rowHeight, "   ", "", "未测量", "", {}},
         {w.gridSZFY, rowHeight, "0", "0", "未测量", "", {}},
-        // No more digits than the number kept holds.
+        // No more digits than the number kept holds; a height no child has
+        // is taken as typed, in no band.
         {w.gridSZFY, rowHeight, "99999999999999999999", "0", "未测量", "", "”太长，没有填入。这里最多填15位数字。"},
-        {w.gridSZFY, rowHeight, "999999999999999", "999999999999999", "上", "", {}},
+        {w.gridSZFY, rowHeight, "999999999999999", "999999999999999", "数值不可信", "", {}},
         // Refused as the first entry of a row: entering it set the correction.
         {w.gridSZFY, rowWeight, "8kg", "", "", "无需矫治", notANumber},
         {w.gridSZFY, rowHead, "0", "0", "未测量", "", {}},
@@ -1150,7 +1154,7 @@ TEST_F(CheckupEntryWindow, TwoWindowsOnOneCheckupAskBeforeReplacingTheOthersRows
     type(b->gridSZFY, rowWeight, 2, "7.5");
     EXPECT_EQ(save(*b), (QStringList{onTheDate, "保存成功！"}));
     EXPECT_EQ(value(1), "");
-    type(a->gridSZFY, rowHead, 2, "40");
+    type(a->gridSZFY, rowHead, 2, "45");
     EXPECT_EQ(save(*a, Answer::No), QStringList{changed});
     EXPECT_EQ(value(2), "7.5");
     EXPECT_EQ(save(*a), (QStringList{changed, "保存成功！"}));
