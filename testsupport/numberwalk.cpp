@@ -330,13 +330,17 @@ PlaceOutcome judge(const QString& window, const QString& place, const QString& t
     return o;
 }
 
-// What a store holds by table and column, each column's values in order.
+// What a store holds by table and column: each column's distinct values,
+// in order (a save that writes every row of a record again and one that
+// changes a row in place store the same values once each).
 QHash<QString, QStringList> byColumn(const QStringList& stored) {
     QHash<QString, QStringList> out;
     for (const QString& s : stored)
         out[s.section(QStringLiteral(": "), 0, 0)] << s.section(QStringLiteral(": "), 1);
-    for (QStringList& values : out)
+    for (QStringList& values : out) {
         values.sort();
+        values.removeDuplicates();
+    }
     return out;
 }
 
@@ -358,7 +362,9 @@ QStringList derivedFromEntry(const QStringList& bySlip, const QStringList& byFir
         const bool changesAlways = b.contains(column) && (!a.contains(column) || a.value(column) != b.value(column));
         if (changesAlways)
             continue;
-        if (!c.contains(column) || c.value(column) != it.value())
+        const QStringList bySlipHere = c.value(column);
+        if (std::any_of(it.value().begin(), it.value().end(),
+                        [&](const QString& v) { return !bySlipHere.contains(v); }))
             out << column + QStringLiteral(": ") + c.value(column).join(QLatin1Char(',')) + QStringLiteral(" for “") +
                        typed + QStringLiteral("”, ") + it.value().join(QLatin1Char(',')) +
                        QStringLiteral(" for a text");
