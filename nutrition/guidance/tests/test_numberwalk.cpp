@@ -143,6 +143,7 @@ TEST_F(NutraneNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
     testsupport::WindowWalk diet;
     diet.window = "frmSJ 1、膳食调查";
     diet.rowsAlike = true;  // every meal row is one of a kind
+    diet.everyTab = false;  // each tab is walked with the save it has
     diet.open = [&](const std::function<void(QWidget*)>& inWindow) {
         showTab(w, 0);
         inWindow(w);
@@ -158,6 +159,7 @@ TEST_F(NutraneNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
 
     testsupport::WindowWalk guidance;
     guidance.window = "frmSJ 2、营养指导";
+    guidance.everyTab = false;
     guidance.open = [&](const std::function<void(QWidget*)>& inWindow) {
         showTab(w, 1);
         inWindow(w);
