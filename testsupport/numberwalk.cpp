@@ -252,13 +252,14 @@ QString PlaceOutcome::line() const {
 namespace {
 
 // Whether a message is about the entry typed: it names it (a long one by
-// its start), or it refuses a text too long for its place.
+// its start), or it refuses a text too long for its place ("…太长…",
+// "…最多50个字…").
 bool namesEntry(const QString& said, const QString& typed) {
     if (said.contains(typed))
         return true;
     if (typed.size() > 20 && said.contains(typed.left(20)))
         return true;
-    return typed.size() > 20 && said.contains(QStringLiteral("太长"));
+    return typed.size() > 20 && (said.contains(QStringLiteral("太长")) || said.contains(QStringLiteral("最多")));
 }
 
 // The numbers that an entry becomes when it is read otherwise than typed:
