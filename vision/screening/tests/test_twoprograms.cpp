@@ -220,10 +220,16 @@ TEST_F(TwoVistrels, ASaveThatMeetsAnotherProgramsHeldChangeWaitsABoundedTimeAndS
     const QString said = a.waitFor("said: ");
     const qint64 ms = waited.elapsed();
     localExec("ROLLBACK");
-    EXPECT_EQ(said, "赵一诺的体检数据正在别处保存，还没有完成，这次没有保存。请稍后再试。");
+    // The grid's own save when the press takes its focus, then the
+    // button's: each waits once and says so.
+    const QStringList told = said.split(" | ");
+    EXPECT_TRUE(told.size() == 1 || told.size() == 2) << said.toStdString();
+    for (const QString& text : told)
+        EXPECT_EQ(text, "赵一诺的体检数据正在别处保存，还没有完成，这次没有保存。请稍后再试。");
     EXPECT_EQ(a.waitFor("label: "), notSavedLabel("赵一诺"));
-    EXPECT_GE(ms, 4500);
-    EXPECT_LT(ms, 15000);
+    EXPECT_GE(ms, 4500 * told.size());
+    // Bounded: a few seconds of a loaded machine beyond the waits.
+    EXPECT_LT(ms, 15000 * told.size());
     EXPECT_EQ(valuesOf(20), kBefore);
     std::cout << "  told after " << ms << " ms: " << said.toStdString() << "\n";
 }
