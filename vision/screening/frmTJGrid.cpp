@@ -691,9 +691,8 @@ bool frmTJGrid::saveGrid(bool automatic) {
         saving_ = false;
         return false;
     }
-    QString name;
     try {
-        name = cachedChild(iS_Id).sName;
+        const QString name = cachedChild(iS_Id).sName;
         if (!dataChange) {
             saveInfo->setText(QStringLiteral("未修改") + name + QStringLiteral("数据，无需保存！"));
             saving_ = false;
@@ -775,7 +774,6 @@ bool frmTJGrid::saveGrid(bool automatic) {
         return true;
     } catch (const AppError& e) {
         saving_ = false;
-        saveInfo->setText(QStringLiteral("没有保存") + name + QStringLiteral("体检数据！"));
         common::reportError(e, QStringLiteral("saveGrid()"), kForm);
         return false;
     }

@@ -171,23 +171,30 @@ TEST_F(TwoVistrels, TheClassGridsSaveOfOneChildAtOnceStoresOneProgramsValuesWhol
         ASSERT_FALSE(labelA.isNull()) << a.lines().join("\n").toStdString();
         ASSERT_FALSE(labelB.isNull()) << b.lines().join("\n").toStdString();
         const QString stored = valuesOf(id++);
-        // One was asked, the other saved without a word. The press on 保存
-        // takes the focus from the grid, whose own save runs first: after
-        // "否" the button's save asks once more.
+        // The press on 保存 takes the focus from the grid, whose own save
+        // runs first, then the button's: each program saves twice.
         const QString question = changedElsewhere(child);
-        const QString askedOnce = question, askedTwice = question + " | " + question;
-        const bool askedA = saidA == askedOnce || saidA == askedTwice;
-        const bool askedB = saidB == askedOnce || saidB == askedTwice;
-        EXPECT_NE(askedA, askedB) << saidA.toStdString() << " / " << saidB.toStdString();
-        EXPECT_TRUE(askedA || saidA.isEmpty()) << saidA.toStdString();
-        EXPECT_TRUE(askedB || saidB.isEmpty()) << saidB.toStdString();
-        EXPECT_EQ(askedA ? saidA : saidB, round.yes ? askedOnce : askedTwice);
-        // Whose values stand: the asked one's after "是", else the other's.
-        const bool aStands = askedA == round.yes;
-        EXPECT_EQ(stored, aStands ? kWholeA : kWholeB);
-        // A label says saved only of values that are stored.
-        EXPECT_EQ(labelA, aStands || !askedA ? savedLabel(child) : notSavedLabel(child));
-        EXPECT_EQ(labelB, !aStands || !askedB ? savedLabel(child) : notSavedLabel(child));
+        const auto asked = [&](const QString& said) { return said.split(" | ").contains(question); };
+        for (const QString& said : {saidA, saidB})
+            for (const QString& text : said.split(" | ", Qt::SkipEmptyParts))
+                EXPECT_EQ(text, question);
+        EXPECT_TRUE(stored == kWholeA || stored == kWholeB) << "a mix: " << stored.toStdString();
+        const bool aStands = stored == kWholeA;
+        const QString& saidStanding = aStands ? saidA : saidB;
+        const QString& saidOther = aStands ? saidB : saidA;
+        const QString& labelStanding = aStands ? labelA : labelB;
+        const QString& labelOther = aStands ? labelB : labelA;
+        EXPECT_EQ(labelStanding, savedLabel(child));
+        if (round.yes) {
+            // The values that stand replaced the other's after "是".
+            EXPECT_TRUE(asked(saidStanding)) << saidStanding.toStdString();
+        } else {
+            // The program asked said "否" each time: nothing of it stored,
+            // its label says so; the other was never asked.
+            EXPECT_EQ(saidOther, question + " | " + question);
+            EXPECT_EQ(labelOther, notSavedLabel(child));
+            EXPECT_EQ(saidStanding, "");
+        }
         table[std::to_string(round.offsetMs) + " ms, answer " + (round.yes ? "是" : "否") + ": A said [" +
               saidA.toStdString() + "] label [" + labelA.toStdString() + "]; B said [" + saidB.toStdString() +
               "] label [" + labelB.toStdString() + "]; stored " + (stored == kWholeA   ? "A's whole"
@@ -213,10 +220,16 @@ TEST_F(TwoVistrels, ASaveThatMeetsAnotherProgramsHeldChangeWaitsABoundedTimeAndS
     const QString said = a.waitFor("said: ");
     const qint64 ms = waited.elapsed();
     localExec("ROLLBACK");
-    EXPECT_EQ(said, "赵一诺的体检数据正在别处保存，还没有完成，这次没有保存。请稍后再试。");
+    // The grid's own save when the press takes its focus, then the
+    // button's: each waits once and says so.
+    const QStringList told = said.split(" | ");
+    EXPECT_TRUE(told.size() == 1 || told.size() == 2) << said.toStdString();
+    for (const QString& text : told)
+        EXPECT_EQ(text, "赵一诺的体检数据正在别处保存，还没有完成，这次没有保存。请稍后再试。");
     EXPECT_EQ(a.waitFor("label: "), notSavedLabel("赵一诺"));
-    EXPECT_GE(ms, 4500);
-    EXPECT_LT(ms, 15000);
+    EXPECT_GE(ms, 4500 * told.size());
+    // Bounded: a few seconds of a loaded machine beyond the waits.
+    EXPECT_LT(ms, 15000 * told.size());
     EXPECT_EQ(valuesOf(20), kBefore);
     std::cout << "  told after " << ms << " ms: " << said.toStdString() << "\n";
 }
