@@ -231,7 +231,18 @@ void storeComputedRows(const CheckupEntry& e, const Child& child, const Measures
 // The measurements of the entry that no child of the register row's age and
 // sex can have, each its item's name and the value as stored ("身高950"),
 // joined by "、"; empty when there is none.
-QString implausibleMeasures(const CheckupEntry& e, const Child& child) {
+QString implausibleMeasures(const CheckupEntry& e) {
+    Child child;
+    {
+        platform::Recordset rs;
+        rs.open(QStringLiteral("select iSex,dBirthday from childsjtab where sNo=?"), state().dbConnection, {e.cardNo});
+        if (!rs.eof()) {
+            child.sex = common::toInt(rs.field(QStringLiteral("iSex")));
+            const QDate born = common::parseDateText(rs.field(QStringLiteral("dBirthday")).toString());
+            if (born.isValid())
+                child.birthday = born;
+        }
+    }
     const CheckupRules& rules = checkupRules();
     const common::AgeArray age =
         common::ageYearsMonths(child.birthday.toString(QStringLiteral("yyyy-MM-dd")), e.checkDate);
@@ -369,6 +380,13 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
     // on from, wait until the child's lock is let go: declared before the
     // change, which lets it go first.
     common::HeldErrorReports heldReports;
+    // A measurement no child can have is most likely a slip (950 for 95.0):
+    // stored only when the user says so, and then with no band. Asked before
+    // the child's lock is taken; what the save replaces is checked after.
+    if (const QString implausible = implausibleMeasures(entry); !implausible.isEmpty() &&
+        platform::ui::message(implausible + kBeyondWhatAChildHas, platform::ui::Buttons::YesNo,
+                              QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
+        return false;
     std::optional<common::ChildChange> change;
     std::optional<SeenRecords> stored;
     // Reports the failure of the statement that failed, not of the putting
@@ -417,23 +435,6 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
             change.reset();
             platform::ui::message(kStillOpenElsewhere);
             return false;
-        }
-        // A measurement no child can have is most likely a slip (950 for
-        // 95.0): stored only when the user says so, and then with no band.
-        // Asked without the lock; what the save replaces is checked after.
-        if (const QString implausible = implausibleMeasures(entry, readChild(entry.cardNo));
-            !implausible.isEmpty()) {
-            change->pause();
-            if (platform::ui::message(implausible + kBeyondWhatAChildHas, platform::ui::Buttons::YesNo,
-                                      QStringLiteral("重要提示")) != platform::ui::Answer::Yes) {
-                change.reset();
-                return false;
-            }
-            if (!change->resume()) {
-                change.reset();
-                platform::ui::message(kStillOpenElsewhere);
-                return false;
-            }
         }
         // A stored check-up whose date was changed moves: its rows under the
         // date it had are removed too. Only its own child's rows, though: a
