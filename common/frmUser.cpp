@@ -507,7 +507,8 @@ void frmUser::save() {
                      [&] { runChangeStatement(sql, p); });
     } catch (const platform::AppError&) {
         // The copy goes only when it is known that no row names it.
-        if (!copied.isEmpty() && change.outcome() == ChildChange::Outcome::Untouched)
+        if (!copied.isEmpty() && (change.outcome() == ChildChange::Outcome::Untouched ||
+                                   change.outcome() == ChildChange::Outcome::PutBack))
             QFile::remove(copied);
         throw;
     }

@@ -342,8 +342,9 @@ void frmTJH::cmdSearch_Click() {
         // A check-up whose save was cut short is put back first; one whose
         // save runs elsewhere this moment may be half written and is left
         // out.
-        cond.onCheckups = common::leaveOutOpenChanges(common::settleChildChanges(), QStringLiteral("c.sNo"),
-                                               QStringLiteral("c.dCheckTime"), cond.checkupParams);
+        const common::OpenChanges open = common::settleChildChanges();
+        cond.onCheckups = common::leaveOutOpenChanges(open, QStringLiteral("c.sNo"), QStringLiteral("c.dCheckTime"),
+                                                      cond.checkupParams);
         if (!txtNo->text().isEmpty()) {
             cond.onCheckups += QStringLiteral(" AND c.sNo LIKE CONCAT(?, '%') ESCAPE '|'");
             cond.checkupParams << common::likeLiteral(txtNo->text());
@@ -410,6 +411,8 @@ void frmTJH::cmdSearch_Click() {
         }
         gridChild->setRows(r + 1);
         gridChild->widenColumnsToTexts();
+        if (const QString note = common::openChangesNote(open); !note.isEmpty())
+            platform::ui::message(note);
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("cmdSearch_Click()"), kModule);
     }

@@ -270,7 +270,8 @@ void frmUserEdit::save() {
                      [&] { common::runChangeStatement(sql, p); });
     } catch (const platform::AppError&) {
         // The copy goes only when it is known that no row names it.
-        if (!copied.isEmpty() && change.outcome() == common::ChildChange::Outcome::Untouched)
+        if (!copied.isEmpty() && (change.outcome() == common::ChildChange::Outcome::Untouched ||
+                                   change.outcome() == common::ChildChange::Outcome::PutBack))
             QFile::remove(copied);
         throw;
     }
