@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace clinic {
@@ -455,6 +456,7 @@ void frmTJH::cmdDel_Click() {
         return;
     auto& st = state();
     long long deleted = 0;
+    std::optional<common::ChildChange> change;
     try {
         // The child's lock is held from here to the delete: no save of the
         // child runs in between. One that runs elsewhere (or hangs, or whose
@@ -462,8 +464,8 @@ void frmTJH::cmdDel_Click() {
         // would put the check-up back once it ends, so a delete now would be
         // undone after it was told as done. A save cut short before is put
         // back first.
-        common::ChildChange change(gridChild->cellText(r, kColNo));
-        if (!change.held()) {
+        change.emplace(gridChild->cellText(r, kColNo));
+        if (!change->held()) {
             platform::ui::message(QStringLiteral("该儿童的体检正在别处保存，还没有完成，这次没有删除。请稍后再试。"));
             return;
         }
@@ -475,14 +477,20 @@ void frmTJH::cmdDel_Click() {
         platform::Params params;
         const QString rows = childRowsCondition(*gridChild, r, params);
         if (!rows.isEmpty()) {
-            change.begin(common::ChangeScope{common::ChangeScope::Kind::Checkup, gridChild->cellText(r, kColNo), {},
-                                             checkTimeOfRow(*gridChild, r), {}, {}});
+            change->begin(common::ChangeScope{common::ChangeScope::Kind::Checkup, gridChild->cellText(r, kColNo), {},
+                                              checkTimeOfRow(*gridChild, r), {}, {}});
             st.lastSql = QStringLiteral("DELETE c") + rows;
             deleted = common::runChangeStatement(st.lastSql, params);
         }
-        change.commit();
+        change->commit();
+        change.reset();
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("cmdDel_Click()"), kModule);
+        // The error window says what became of the check-up: put back, or
+        // put back once the server is back.
+        const QString said = change ? common::abandonedText(change->abandon()) : QString();
+        change.reset();
+        common::reportError(platform::AppError(e.number(), e.source(), e.description() + said, e.sqlState()),
+                            QStringLiteral("cmdDel_Click()"), kModule);
         return;
     }
     // Nothing matched (the check-up was deleted meanwhile): saying

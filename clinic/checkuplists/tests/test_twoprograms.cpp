@@ -404,8 +404,7 @@ TEST_P(HungWriters, AHungWriterKeepsTheChildOutForAMinuteAtMostAndIsPutBack) {
         EXPECT_EQ(stored, kChild + ": 222; C2999: ");
         EXPECT_EQ(rowsOn(kFirstDate), "1=50 9999");
     }
-    if (writer != "delete")
-        EXPECT_TRUE(hungSaid.contains("这次修改没有保存：与数据库服务器的连接在修改中途断开了")) << hungSaid.toStdString();
+    EXPECT_TRUE(hungSaid.contains("这次修改没有保存：与数据库服务器的连接在修改中途断开了")) << hungSaid.toStdString();
     EXPECT_FALSE(hungSaid.contains("成功")) << hungSaid.toStdString();
     for (const char* journal : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab", "childsjundotab"})
         EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM ") + journal), "0") << journal;
