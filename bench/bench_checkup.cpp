@@ -174,9 +174,13 @@ QList<Step> bareSteps() {
               QStringLiteral("select distinct sSaveId,sNo from checkbodysjundotab union select distinct sSaveId,sNo from "
                              "jk_yfjz_undotab union select distinct sSaveId,sNo from childsjundotab"),
               {}});
-    s.append({true, QStringLiteral("select iSex,dBirthday from childsjtab where sNo=?"), {no}});
+    // The child still under the card number, as the window read it.
+    s.append({true, QStringLiteral("select count(*) from childsjtab where sNo=?"), {no}});
+    s.append({true, QStringLiteral("select sNo, sNo=? as iSame from childsjtab where id in (?) order by id"),
+              {no, common::registerRowIds(kCard).value(0)}});
     s.append({true, checkupVersion, {no, d}});
     s.append({true, vaccinationVersion, {no}});
+    s.append({true, QStringLiteral("select iSex,dBirthday from childsjtab where sNo=?"), {no}});
     s.append({false,
               QStringLiteral("insert into checkbodysjundotab (sSaveId,id,dCheckTime,sNo,iSmallItemID,sValue,iCure,"
                              "iCheck,sJianKangJianYi) select ?,id,dCheckTime,sNo,iSmallItemID,sValue,iCure,iCheck,"

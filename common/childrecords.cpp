@@ -10,7 +10,7 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <algorithm>
@@ -582,6 +582,74 @@ bool isOpenCheckup(const OpenChanges& open, const QString& cardNo, const QDate& 
     return theirs.contains(mine.value(0));
 }
 
+QList<qint64> registerRowIds(const QString& cardNo) {
+    // A read of the window, not a statement of a change: no change's hook sees it.
+    DbState& st = dbState();
+    st.lastSql = QStringLiteral("select id from childsjtab where sNo=? order by id");
+    platform::Recordset rs;
+    rs.open(st.lastSql, st.dbConnection, {cardNo});
+    QList<qint64> ids;
+    for (; !rs.eof(); rs.moveNext())
+        ids << rs.field(0).toString().toLongLong();
+    return ids;
+}
+
+ChildWhereabouts childWhereabouts(const QString& cardNo, const QList<qint64>& registerIds) {
+    ChildWhereabouts where;
+    where.cardNo = cardNo;
+    platform::Recordset rs;
+    // The card number is compared by the server, as every statement of the
+    // change compares it.
+    openChangeQuery(rs, QStringLiteral("select count(*) from childsjtab where sNo=?"), {cardNo});
+    const bool numbered = !rs.eof() && rs.field(0).toString().toLongLong() > 0;
+    rs.close();
+    if (registerIds.isEmpty()) {
+        if (!numbered)
+            where.state = ChildWhereabouts::State::NeverRegistered;
+        return where;
+    }
+    QStringList marks;
+    Params params{cardNo};
+    for (qint64 id : registerIds) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    openChangeQuery(rs,
+                    QStringLiteral("select sNo, sNo=? as iSame from childsjtab where id in (%1) order by id")
+                        .arg(marks.join(QLatin1Char(','))),
+                    params);
+    QString elsewhere;
+    for (; !rs.eof(); rs.moveNext()) {
+        if (rs.field(1).toString() == QLatin1String("1"))
+            return where;
+        if (elsewhere.isEmpty())
+            elsewhere = rs.field(0).toString();
+    }
+    if (!elsewhere.isEmpty()) {
+        where.state = ChildWhereabouts::State::Moved;
+        where.movedTo = elsewhere;
+    } else {
+        where.state = ChildWhereabouts::State::Deleted;
+        where.numberTaken = numbered;
+    }
+    return where;
+}
+
+QString ChildWhereabouts::reason() const {
+    switch (state) {
+    case State::There:
+        break;
+    case State::Moved:
+        return QStringLiteral("该儿童已在别处换卡或补卡，编(卡)号已由“%1”改为“%2”。").arg(cardNo, movedTo);
+    case State::Deleted:
+        return numberTaken ? QStringLiteral("该儿童的档案已在别处删除，编(卡)号“%1”现在是另一个儿童的。").arg(cardNo)
+                           : QStringLiteral("该儿童的档案已在别处删除。");
+    case State::NeverRegistered:
+        return QStringLiteral("编(卡)号“%1”下没有儿童档案。").arg(cardNo);
+    }
+    return {};
+}
+
 QString childLockNameStatement() {
     const QString name = QStringLiteral("concat('vanto.child.',md5(concat(database(),char(0),ifnull(%1,''))))");
     return QStringLiteral("select collation(x) as sCollation,%1 as sPadSpace,%2 as sNoPad,%3 as sEveryChild,"
@@ -650,10 +718,7 @@ void ChildChange::releaseLocks() noexcept {
         }
     locks_.clear();
     held_ = false;
-    if (sessionHeld_) {
-        dbState().dbConnection.releaseSession();
-        sessionHeld_ = false;
-    }
+    letSessionGo();
 }
 
 void ChildChange::pause() {
@@ -661,7 +726,18 @@ void ChildChange::pause() {
         return;
     held_ = false;
     const QStringList names = std::exchange(locks_, {});
+    const auto letGo = qScopeGuard([this] { letSessionGo(); });
     releaseAll(names);
+}
+
+void ChildChange::letSessionGo() noexcept {
+    // Nothing is held on the server while the user answers: a server
+    // restarted meanwhile is connected to again by the first read of
+    // resume(), as by a read before the locks.
+    if (sessionHeld_) {
+        dbState().dbConnection.releaseSession();
+        sessionHeld_ = false;
+    }
 }
 
 bool ChildChange::resume() {

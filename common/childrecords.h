@@ -150,7 +150,8 @@ public:
 
     // Lets the locks go while the user answers a question, and takes them
     // again (false when another change of the child came first and is still
-    // under way). What was checked before must be checked again.
+    // under way). What was checked before must be checked again. Nothing is
+    // held between: a lost connection is opened again by resume().
     void pause();
     bool resume();
 
@@ -201,6 +202,7 @@ public:
 
 private:
     bool takeLocks(int waitSeconds);
+    void letSessionGo() noexcept;
     Outcome abandonAt(Stage at) noexcept;
     void releaseLocks() noexcept;
 
@@ -232,6 +234,40 @@ void openChangeQuery(platform::Recordset& rs, const QString& sql, const platform
 // one back never brings them back. Changes cut short are put back first.
 // One statement each: no check-up is left half. Throws platform::AppError.
 void deleteCheckupRowsOfItem(int itemId);
+
+// The register rows of a card number as a window reads them with its child:
+// their ids, by which a change tells later where the child went. Throws
+// platform::AppError.
+QList<qint64> registerRowIds(const QString& cardNo);
+
+// What became of the child that a change names, read under the change's
+// lock before anything is stored: a change stores nothing for a child who is
+// gone, or rows under a card number that no register row carries would
+// belong to no child (and to the next one registered under it).
+struct ChildWhereabouts {
+    enum class State {
+        There,            // the card number has its register row (one of those read, when rows were read)
+        Moved,            // a register row read before carries another card number now: movedTo
+        Deleted,          // no register row read before is left
+        NeverRegistered,  // no row was read, and the card number has none
+    };
+    State state = State::There;
+    QString cardNo;
+    QString movedTo;
+    // Deleted: another child's register row carries the card number now.
+    bool numberTaken = false;
+
+    bool gone() const { return state != State::There; }
+    // Why, in words a nurse understands, ending in "。"; empty while the
+    // child is there.
+    QString reason() const;
+};
+
+// The check every writer of a child's records runs under its lock. The
+// child is the card number's register row; where the window read the
+// child's register rows (registerRowIds), one of those rows must still carry
+// the card number as the server compares it. Throws platform::AppError.
+ChildWhereabouts childWhereabouts(const QString& cardNo, const QList<qint64>& registerIds = {});
 
 // The name of the server lock that a change of the child of that card
 // number holds (the lock of every child of the database, where the

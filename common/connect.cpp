@@ -100,7 +100,11 @@ void openLocalDatabase(platform::Connection& connection, const QString& path) {
     if (!QFileInfo(path).isFile())
         throw AppError(platform::errFileNotFound, QStringLiteral("openLocalDatabase"),
                        QStringLiteral("找不到数据库文件：") + path);
-    connection.open(localConnectionString(path));
+    // Two programs of one install share the file: a statement that meets
+    // the other's write lock waits for it a bounded time (the driver's own
+    // wait is 100 s, with the window frozen), then fails as locked. A change
+    // runs for milliseconds.
+    connection.open(localConnectionString(path) + QStringLiteral(";Timeout=5000"));
     try {
         // The driver opens any file; the first statement tells whether it is
         // a database.

@@ -112,6 +112,18 @@ QString connectionGoneReportText(const QString& moduleName, const QString& procN
 namespace {
 int errorsReported = 0;
 
+// The hold that takes the windows of errors reported now: the innermost.
+HeldErrorReports* heldReports = nullptr;
+std::vector<std::function<void()>>* heldWindows = nullptr;
+
+// Shows the window now, or once the hold ends.
+void showOrHold(std::function<void()> window) {
+    if (heldWindows)
+        heldWindows->push_back(std::move(window));
+    else
+        window();
+}
+
 // The error window without the repair button, for an error that is no
 // fault of the database.
 void showWithoutRepair(const QString& note, const QString& report) {
@@ -130,11 +142,13 @@ void reportError(const QString& description, const QString& source, const QStrin
     Q_UNUSED(source);  // passed along by every handler, but not shown
     DbState& db = dbState();
     if (showForm) {
-        frmErr w;
-        w.setReport(errorReportText(moduleName, procName, description, db.lastSql));
-        platform::ui::execDialog(w);
+        showOrHold([report = errorReportText(moduleName, procName, description, db.lastSql)] {
+            frmErr w;
+            w.setReport(report);
+            platform::ui::execDialog(w);
+        });
     } else {
-        platform::ui::message(description);
+        showOrHold([description] { platform::ui::message(description); });
     }
     db.closeRecordsets();
 }
@@ -144,19 +158,55 @@ void reportError(const platform::AppError& e, const QString& procName, const QSt
     DbState& db = dbState();
     if (showForm && isFileInUse(e)) {
         ++errorsReported;
-        showWithoutRepair(
-            QStringLiteral("要写入的文件正被别的程序打开着，这不是数据库的问题。请按下面的方法关闭它，然后再试一次。"),
-            fileInUseReportText(moduleName, procName, e.description()));
+        showOrHold([report = fileInUseReportText(moduleName, procName, e.description())] {
+            showWithoutRepair(
+                QStringLiteral("要写入的文件正被别的程序打开着，这不是数据库的问题。请按下面的方法关闭它，然后再试一次。"),
+                report);
+        });
     } else if (showForm && isConnectionGone(e)) {
         ++errorsReported;
         const ConnectionGone cause = connectionGoneCause(e);
-        showWithoutRepair(connectionGoneNote(cause),
-                          connectionGoneReportText(moduleName, procName, e.description(), db.lastSql, cause));
+        showOrHold([note = connectionGoneNote(cause),
+                    report = connectionGoneReportText(moduleName, procName, e.description(), db.lastSql, cause)] {
+            showWithoutRepair(note, report);
+        });
     } else {
         reportError(e.description(), e.source(), procName, moduleName, showForm);
         return;
     }
     db.closeRecordsets();
+}
+
+HeldErrorReports::HeldErrorReports() : outer_(heldReports) {
+    heldReports = this;
+    heldWindows = &windows_;
+}
+
+HeldErrorReports::~HeldErrorReports() {
+    try {
+        show();
+    } catch (...) {
+        // A window that fails to open is no reason to end the program.
+    }
+}
+
+void HeldErrorReports::show() {
+    if (!holding_)
+        return;
+    holding_ = false;
+    // The holds end innermost first; the windows go to the hold that takes
+    // over, or are shown.
+    if (heldReports == this) {
+        HeldErrorReports* outer = outer_;
+        while (outer && !outer->holding_)
+            outer = outer->outer_;
+        heldReports = outer;
+        heldWindows = outer ? &outer->windows_ : nullptr;
+    }
+    std::vector<std::function<void()>> windows;
+    windows.swap(windows_);
+    for (auto& window : windows)
+        showOrHold(std::move(window));
 }
 
 bool repairDatabase() {

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 namespace platform {
 class AppError;
 }
@@ -53,6 +56,29 @@ void reportError(const QString& description, const QString& source, const QStrin
                  const QString& moduleName, bool showForm = true);
 void reportError(const platform::AppError& e, const QString& procName, const QString& moduleName,
                  bool showForm = true);
+
+// Holds back the windows of the errors reported while it lives, for a
+// change of a child's records that reports a failure and goes on (a rating
+// that could not be read): no window is shown while the child's lock is
+// held, or a nurse who left it open would keep the child from everyone.
+// The errors count at once (reportedErrorCount) and each window's text is
+// the one of its moment; show() shows them in order, once the lock is let
+// go, and so does the end of the hold. Holds nest: an inner one shows its
+// windows when it ends, or hands them to the outer one while that holds.
+class HeldErrorReports {
+public:
+    HeldErrorReports();
+    ~HeldErrorReports();
+    HeldErrorReports(const HeldErrorReports&) = delete;
+    HeldErrorReports& operator=(const HeldErrorReports&) = delete;
+    // Ends the hold and shows the windows held back.
+    void show();
+
+private:
+    std::vector<std::function<void()>> windows_;
+    HeldErrorReports* outer_ = nullptr;
+    bool holding_ = true;
+};
 
 // How many errors have been reported so far in this program: a routine that
 // calls others which report their own failures and carry on can tell

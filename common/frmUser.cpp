@@ -119,11 +119,10 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
         connect(cmdSelect_[n], &QToolButton::clicked, this, [this, n] { cmdSelect_Click(n); });
     }
     const char* tips[17] = {nullptr, "管理血型", "管理托幼机构", "管理文化程度", "管理职业", "管理文化程度",
-                            "管理职业", nullptr, "管理分娩方式", "管理会阴侧切", "管理胎次", "管理新生儿情况",
+                            "管理职业", "管理户籍情况", "管理分娩方式", "管理会阴侧切", "管理胎次", "管理新生儿情况",
                             "管理出生地点", "管理喂养情况", "管理喂养情况", "管理喂养情况", "管理喂养情况"};
     for (int n = 1; n <= 16; ++n) {
-        if (tips[n])
-            cmdSelect_[n]->setToolTip(QString::fromUtf8(tips[n]));
+        cmdSelect_[n]->setToolTip(QString::fromUtf8(tips[n]));
         // After its tooltip, which it shows should the picture not draw.
         showPicture(cmdSelect_[n], Picture::EditList);
     }
@@ -156,15 +155,18 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
     dtBirthday = new platform::ui::DatePicker(frameET);
     dtBirthday->setDate(QDate::currentDate());
     dtCreateDate = new platform::ui::DatePicker(frameET);
-    imgPhoto = new QLabel(frameET);
+    // The photo with its buttons is one block beside the boxes, as high as
+    // they are: Tab takes the boxes beside it first, then its buttons.
+    auto* photoBlock = new QWidget(frameET);
+    imgPhoto = new QLabel(photoBlock);
     imgPhoto->setFixedSize(140, 112);
     imgPhoto->setFrameShape(QFrame::Box);
     imgPhoto->setScaledContents(true);
-    labPhotoInfo = new QLabel(QStringLiteral("照片图像不要过大"), frameET);
+    labPhotoInfo = new QLabel(QStringLiteral("照片图像不要过大"), photoBlock);
     labPhotoInfo->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
-    cmdPhotocSel = new QPushButton(QStringLiteral("选择"), frameET);
-    cmdPhotoCam = new QPushButton(QStringLiteral("拍照"), frameET);
-    cmdClearPhoto = new QPushButton(QStringLiteral("清空"), frameET);
+    cmdPhotocSel = new QPushButton(QStringLiteral("选择"), photoBlock);
+    cmdPhotoCam = new QPushButton(QStringLiteral("拍照"), photoBlock);
+    cmdClearPhoto = new QPushButton(QStringLiteral("清空"), photoBlock);
     txtPhoto = new QLineEdit(this);
     txtPhoto->setVisible(false);
     {
@@ -178,16 +180,19 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
         row(left, 5, {QStringLiteral("建档日期"), dtCreateDate});
         row(left, 6, {QStringLiteral("托幼机构"), withButton(2)});
         g->addLayout(left, 0, 0);
+        auto* block = new QHBoxLayout(photoBlock);
+        block->setContentsMargins(0, 0, 0, 0);
         auto* photo = new QVBoxLayout;
         photo->addWidget(imgPhoto);
         photo->addWidget(labPhotoInfo);
-        g->addLayout(photo, 0, 1);
+        block->addLayout(photo);
         auto* buttons = new QVBoxLayout;
         buttons->addWidget(cmdPhotocSel);
         buttons->addWidget(cmdPhotoCam);
         buttons->addWidget(cmdClearPhoto);
         buttons->addStretch();
-        g->addLayout(buttons, 0, 2);
+        block->addLayout(buttons);
+        g->addWidget(photoBlock, 0, 1);
     }
 
     frameJT = new QGroupBox(QStringLiteral("家庭情况"), this);

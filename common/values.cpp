@@ -1,5 +1,6 @@
 #include "common/values.h"
 
+#include "common/acuity.h"
 #include "platform/base/apperror.h"
 #include "platform/base/textcodec.h"
 
@@ -495,13 +496,10 @@ QString pinyinInitials(const QString& text) {
 bool isVisionBelowNormal(std::span<const int> age, const QString& vision, int slModel) {
     if (std::all_of(vision.begin(), vision.end(), isBlank))
         return false;
-    QString v = vision;
-    v.replace(u'＋', u'+');
-    v.remove(u' ');
-    v.remove(u'\u3000');
-    v = v.section(u'+', 0, 0);
-    const double x = toDouble(v);
-    if (x <= 0)
+    // A value the notation does not hold has no grade, "近视" neither.
+    const StoredAcuity acuity = readStoredAcuity(vision, slModel);
+    const double x = acuity.value;
+    if (!acuity.held || x <= 0)
         return false;
     if (age.empty())
         throw AppError(platform::errSubscript, QStringLiteral("isVisionBelowNormal"), subscriptText);

@@ -121,7 +121,8 @@ QString pinyinInitials(const QString& text);
 // True when the acuity (text before a "+" or "＋", blanks removed) is above
 // 0 and below the normal value for age[0] years: 3 or less 0.5/4.7, 4 years
 // 0.6/4.8, older 0.8/4.9, in decimal (slModel not 0) or five-point notation
-// (slModel 0). An age without element 0 throws AppError(errSubscript).
+// (slModel 0); false for one the notation does not hold (readStoredAcuity).
+// An age without element 0 throws AppError(errSubscript).
 bool isVisionBelowNormal(std::span<const int> age, const QString& vision, int slModel);
 
 // "近视" when flag is not 0, else "".

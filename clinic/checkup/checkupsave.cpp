@@ -65,6 +65,8 @@ const QString kCheckupChangedElsewhere =
     QStringLiteral("该儿童的这次体检记录在本窗口读出或保存以后，已在别处修改过，是否覆盖？");
 const QString kVaccinationsChangedElsewhere =
     QStringLiteral("该儿童的预防接种情况在本窗口读出或保存以后，已在别处修改过，是否覆盖？");
+// After why the child is no longer under the card number.
+const QString kChildGoneNotSaved = QStringLiteral("这次体检没有保存。");
 
 struct Child {
     int sex = 0;
@@ -279,16 +281,20 @@ QString questionFor(const SeenRecords& seen, const CheckupEntry& e, bool moving,
             return std::nullopt;
         return seen.checkups.value(d);
     };
+    // A check-up deleted elsewhere since the window read or stored it is
+    // changed like any other: saving it again would bring it back unasked.
+    const auto read = seenCheckup(e.checkDate);
     if (now.checkup != kNoCheckupVersion) {
-        const auto read = seenCheckup(e.checkDate);
         if (!read)
             return kCheckupOnTheDate;
         if (*read != now.checkup)
             return kCheckupChangedElsewhere;
+    } else if (read && *read != kNoCheckupVersion) {
+        return kCheckupChangedElsewhere;
     }
-    if (moving && now.oldCheckup != kNoCheckupVersion) {
-        const auto read = seenCheckup(e.oldCheckDate);
-        if (read && *read != now.oldCheckup)
+    if (moving) {
+        const auto readBefore = seenCheckup(e.oldCheckDate);
+        if (readBefore && *readBefore != now.oldCheckup)
             return kCheckupChangedElsewhere;
     }
     if (sameChild && seen.vaccinations && *seen.vaccinations != now.vaccinations)
@@ -333,6 +339,10 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
         platform::ui::message(unread);
         return false;
     }
+    // The error windows of ratings that fail, which the save reports and goes
+    // on from, wait until the child's lock is let go: declared before the
+    // change, which lets it go first.
+    common::HeldErrorReports heldReports;
     std::optional<common::ChildChange> change;
     std::optional<SeenRecords> stored;
     // Reports the failure of the statement that failed, not of the putting
@@ -365,6 +375,7 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
             }
         }
         st.lastSql = failedSql;
+        heldReports.show();
         // The failure's number and SQLSTATE go along: a lost connection has
         // an error window of its own.
         common::reportError(platform::AppError(e.number(), e.source(), text, e.sqlState()),
@@ -384,7 +395,6 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
             platform::ui::message(kStillOpenElsewhere);
             return false;
         }
-        const Child child = readChild(entry.cardNo);
         // A stored check-up whose date was changed moves: its rows under the
         // date it had are removed too. Only its own child's rows, though: a
         // card number other than the stored one is another check-up.
@@ -394,7 +404,18 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
         // last; anything else is asked about first, without the lock (the
         // user may take his time), and checked again once it is taken back.
         std::optional<Versions> accepted;
+        const QList<qint64> readRows = seen.cardNo == entry.cardNo ? seen.registerIds : QList<qint64>{};
         for (;;) {
+            // The child is still the one the window read, under its card
+            // number: rows stored for a child moved to another number, or
+            // deleted, would belong to no child, or to the next one
+            // registered under the number.
+            const common::ChildWhereabouts where = common::childWhereabouts(entry.cardNo, readRows);
+            if (where.gone()) {
+                change.reset();
+                platform::ui::message(where.reason() + kChildGoneNotSaved);
+                return false;
+            }
             const Versions now{checkupVersion(entry.cardNo, entry.checkDate),
                                moving ? checkupVersion(entry.cardNo, entry.oldCheckDate) : kNoCheckupVersion,
                                vaccinationVersion(entry.cardNo)};
@@ -414,6 +435,9 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
             }
             accepted = now;
         }
+        // Read once the lock is held for good: a birthday changed while the
+        // question was open is the one rated.
+        const Child child = readChild(entry.cardNo);
 
         change->begin(common::ChangeScope{common::ChangeScope::Kind::Checkup, entry.cardNo, {}, entry.checkDate,
                                           moving ? QVariant(entry.oldCheckDate) : QVariant(), {}});
@@ -433,6 +457,7 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
         // save replaces it without a question.
         stored.emplace();
         stored->cardNo = entry.cardNo;
+        stored->registerIds = readRows.isEmpty() ? common::registerRowIds(entry.cardNo) : readRows;
         if (entry.cardNo == seen.cardNo)
             stored->checkups = seen.checkups;
         stored->checkups[entry.checkDate] = checkupVersion(entry.cardNo, entry.checkDate);
@@ -449,6 +474,8 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
     } catch (const std::exception& e) {
         return fail(platform::AppError(0, QString(), QString::fromLocal8Bit(e.what())));
     }
+    change.reset();
+    heldReports.show();
     if (common::reportedErrorCount() != errorsBefore)
         return false;
     if (showMsg)

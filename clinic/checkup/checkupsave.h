@@ -35,11 +35,15 @@ struct CheckupEntry {
 // What an entry window has read or stored of the records a save replaces:
 // the version of each check-up of the child (by check date) and of the
 // child's vaccinations, for the card number named. A save that finds another
-// version there asks before it replaces it.
+// version there asks before it replaces it (a check-up deleted since is
+// such a version too). The ids of the child's register rows as read with
+// the child (common::registerRowIds): a save whose child is no longer one
+// of them under the card number stores nothing.
 struct SeenRecords {
     QString cardNo;
     QHash<QDate, QString> checkups;
     std::optional<QString> vaccinations;
+    QList<qint64> registerIds;
 };
 // The version of no check-up stored.
 inline const QString kNoCheckupVersion = QStringLiteral("0:0:0");
@@ -58,8 +62,14 @@ QString vaccinationVersion(const QString& cardNo);
 // one that runs (or hangs) is waited for a few seconds, then this one stores
 // nothing and says so. When what it replaces is not what the window read or
 // stored last (seen: a check-up of the child on the check date that the
-// window did not read, or one changed elsewhere since, or the vaccinations
-// changed elsewhere), the user is asked first; "No" stores nothing. After a
+// window did not read, or one changed or deleted elsewhere since, or the
+// vaccinations changed elsewhere), the user is asked first; "No" stores
+// nothing. The question is asked without the lock; once it is taken again,
+// everything is checked again and the child's register row read anew. A
+// child no longer registered under the card number (moved to another one by
+// a card change, or deleted) gets nothing stored, and a message says why.
+// No window is shown while the lock is held: the error windows of ratings
+// that could not be read come once it is let go. After a
 // complete save seen holds what it stored. False when the user declined or a
 // statement failed: the failure has been reported in the error window,
 // nothing after it ran, and the check-up and vaccinations are as they were

@@ -4,6 +4,7 @@
 #include "clinic/core/state.h"
 #include "common/childregister.h"
 #include "clinic/register/register.h"
+#include "common/childrecords.h"
 #include "common/errors.h"
 #include "common/pictures.h"
 #include "common/values.h"
@@ -341,6 +342,10 @@ void frmSJ::txtNo_Change() {
     dtCheckDate_Change();
     auto& st = state();
     try {
+        // The child's register rows, by which a save tells later whether the
+        // child is still under this card number.
+        seenChild(txtNo->text());
+        seen_.registerIds = common::registerRowIds(txtNo->text());
         platform::Recordset rs;
         st.lastSql = QStringLiteral("SELECT sPic FROM childsjtab WHERE sNo = ?");
         rs.open(st.lastSql, st.dbConnection, {txtNo->text()});

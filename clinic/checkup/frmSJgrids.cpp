@@ -2,6 +2,7 @@
 #include "clinic/checkup/frmSJ.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
+#include "common/acuity.h"
 #include "common/errors.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
@@ -167,6 +168,7 @@ void frmSJ::setGridSJ(platform::Grid* g, int nowrow, int iSmallId, const QString
     if (!sValue.isEmpty())
         g->setCellText(r, 2, sValue);
     g->setCellText(r, 3, sResult);
+    common::fitAcuityMark(g, 3, sResult);
     g->setCellText(r, 4, sCure);
     if (!sJianKangJianYi.isEmpty())
         g->setCellText(r, 5, sJianKangJianYi);

@@ -4,6 +4,7 @@
 #include "clinic/checkup/report.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
+#include "common/acuity.h"
 #include "common/numberentry.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
@@ -18,24 +19,6 @@ QString cureText(int iCure) {
     if (iCure == 0)
         return QStringLiteral("未矫治");
     return QStringLiteral("未知");
-}
-
-QString quoted(const QString& text) { return QStringLiteral("“") + text + QStringLiteral("”"); }
-
-// An acuity, and after a "+" the lines it adds: each part a number, kept as
-// "4.9+2".
-common::TypedNumber readAcuity(const QString& typed) {
-    const QString ascii = common::asciiNumberChars(typed);
-    const qsizetype plus = ascii.indexOf(u'+');
-    if (plus < 0)
-        return common::readTypedNumber(typed);
-    const common::TypedNumber acuity = common::readTypedNumber(ascii.left(plus));
-    const common::TypedNumber lines = common::readTypedNumber(ascii.mid(plus + 1), common::kWholeNumber);
-    if (!acuity.taken() || acuity.isEmpty() || !lines.taken() || lines.isEmpty())
-        return {{},
-                quoted(typed) + QStringLiteral("不是一个视力值，没有填入。请用数字和小数点“.”填写，如4.9、5.0；"
-                                               "加的行数写在“+”后，如4.9+2。")};
-    return {acuity.text + u'+' + lines.text, std::nullopt};
 }
 
 }  // namespace
@@ -60,7 +43,7 @@ common::TypedNumber readItemValue(int iSmallId, const QString& value) {
     switch (itemValueKind(iSmallId)) {
     case ItemValueKind::Number: return common::readTypedNumber(value);
     case ItemValueKind::WholeNumber: return common::readTypedNumber(value, common::kWholeNumber);
-    case ItemValueKind::Acuity: return readAcuity(value);
+    case ItemValueKind::Acuity: return common::readTypedAcuity(value, state().slModel);
     case ItemValueKind::Text: break;
     }
     return {value, std::nullopt};
@@ -95,17 +78,18 @@ ValueEvaluation pelmoraGridChange_sj(EntryMeasures& window, const ValueToEvaluat
     if (v.iSmallId == 11 || v.iSmallId == 12) {
         if (v.value.isEmpty())
             return out;
+        // A stored value that the notation in force does not hold (4.3 of
+        // a check-up taken in the five-point notation, read in the decimal
+        // one) has no grade: the mark says why.
+        if (!common::readStoredAcuity(v.value, state().slModel).held) {
+            out.text = common::acuityNotHeldMark();
+            return out;
+        }
         // A value that is no acuity ("4,3") is none below normal either.
         const common::TypedNumber acuity = readItemValue(v.iSmallId, v.value);
         if (!acuity.taken())
             return out;
-        bool below = false;
-        try {
-            below = common::isVisionBelowNormal(age, acuity.text, state().slModel);
-        } catch (const platform::AppError&) {
-            below = false;  // a number too large to read is no acuity
-        }
-        out.text = common::myopiaText(below ? 1 : 0);
+        out.text = common::myopiaText(common::isVisionBelowNormal(age, acuity.text, state().slModel) ? 1 : 0);
         if (out.text == QStringLiteral("近视"))
             out.cure = cureText(v.iCure);
         return out;

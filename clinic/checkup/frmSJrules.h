@@ -81,9 +81,9 @@ QStringList evaluationTexts(int iSmallId);
 // save stores a rating of or the report reads as a number take a number:
 // height, weight, head and chest circumference, sitting height and hip, the
 // special items that program code judges and the items graded by bands
-// (血红蛋白, 龋齿); the IQ a whole one; the two acuities a number, or a number
-// and after a "+" the whole number of lines it adds (4.9+2). A choice is
-// picked from its list and a free text taken as typed.
+// (血红蛋白, 龋齿); the IQ a whole one; the two acuities an acuity of the
+// notation in force (common/acuity.h: 4.9, 4.9+2). A choice is picked from
+// its list and a free text taken as typed.
 enum class ItemValueKind { Text, Number, WholeNumber, Acuity };
 ItemValueKind itemValueKind(int iSmallId);
 

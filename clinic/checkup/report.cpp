@@ -4,6 +4,7 @@
 #include "common/childrecords.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
+#include "common/acuity.h"
 #include "common/childregister.h"
 #include "common/errors.h"
 #include "common/html.h"
@@ -208,7 +209,11 @@ QString itemList(const QDate& checkDate, const ReportChild& child, const common:
             st.dbRecordset2.close();
         } else if (type == 0 || type == 3) {
             list += htmlEscape(value) + htmlEscape(unit);
-            if (id == 11 || id == 12)
+            // An acuity the notation in force does not hold has no finding:
+            // the mark stands in its place.
+            if ((id == 11 || id == 12) && !common::readStoredAcuity(value, st.slModel).held)
+                list += common::acuityNotHeldMark();
+            else if (id == 11 || id == 12)
                 list += QStringLiteral("，") +
                         common::myopiaText(common::isVisionBelowNormal(age, value, st.slModel) ? 1 : 0);
         }

@@ -56,11 +56,18 @@ QVariant checkTimeOfRow(const platform::Grid& grid, int r) {
 // child, by their ids, kept in the card cell's tag ("3,17"). Its check-up is
 // the check-up rows that the list's join matched to these rows at the line's
 // check time, as long as they still carry the line's card number.
+QList<qint64> registerRowsOf(const platform::Grid& grid, int r) {
+    QList<qint64> ids;
+    for (const QString& id : grid.cellTag(r, kColNo).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << id.toLongLong();
+    return ids;
+}
+
 QString childRowsCondition(const platform::Grid& grid, int r, platform::Params& params) {
     QStringList marks;
-    for (const QString& id : grid.cellTag(r, kColNo).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (qint64 id : registerRowsOf(grid, r)) {
         marks << QStringLiteral("?");
-        params << id.toLongLong();
+        params << id;
     }
     if (marks.isEmpty())
         return {};
@@ -457,6 +464,8 @@ void frmTJH::cmdDel_Click() {
     auto& st = state();
     long long deleted = 0;
     std::optional<common::ChildChange> change;
+    // Told once the lock is let go.
+    QString refused;
     try {
         // The child's lock is held from here to the delete: no save of the
         // child runs in between. One that runs elsewhere (or hangs, or whose
@@ -469,13 +478,20 @@ void frmTJH::cmdDel_Click() {
             platform::ui::message(QStringLiteral("该儿童的体检正在别处保存，还没有完成，这次没有删除。请稍后再试。"));
             return;
         }
+        // The child the line stands for is still under its card number:
+        // moved to another (its check-ups with it) or deleted, the line is
+        // no longer what it shows.
+        const common::ChildWhereabouts where =
+            common::childWhereabouts(gridChild->cellText(r, kColNo), registerRowsOf(*gridChild, r));
+        if (where.gone())
+            refused = where.reason() + QStringLiteral("这次没有删除。");
         // The rows that the list's own join matched for this line, whatever
         // the collations of the two card-number columns: a check-up row of
         // a card number that only the check-up column takes for equal
         // belongs to another line. A check-up without a check time is listed
         // too: NULL matches NULL here, as it does in the search's grouping.
         platform::Params params;
-        const QString rows = childRowsCondition(*gridChild, r, params);
+        const QString rows = refused.isEmpty() ? childRowsCondition(*gridChild, r, params) : QString();
         if (!rows.isEmpty()) {
             change->begin(common::ChangeScope{common::ChangeScope::Kind::Checkup, gridChild->cellText(r, kColNo), {},
                                               checkTimeOfRow(*gridChild, r), {}, {}});
@@ -491,6 +507,10 @@ void frmTJH::cmdDel_Click() {
         change.reset();
         common::reportError(platform::AppError(e.number(), e.source(), e.description() + said, e.sqlState()),
                             QStringLiteral("cmdDel_Click()"), kModule);
+        return;
+    }
+    if (!refused.isEmpty()) {
+        platform::ui::message(refused);
         return;
     }
     // Nothing matched (the check-up was deleted meanwhile): saying

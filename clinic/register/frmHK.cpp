@@ -119,6 +119,15 @@ frmHK::frmHK(QWidget* parent) : QDialog(parent) {
 
 void frmHK::cmdSelOldNo_Click() {
     showChildPicker(QStringLiteral("frmhk_seloldno"), ChildPickerTarget{txtOldNo, txtName, cmbSex, txtBirthday}, this);
+    pickedNo_ = withoutSpaces(txtOldNo->text());
+    pickedRows_.clear();
+    if (pickedNo_.isEmpty())
+        return;
+    try {
+        pickedRows_ = common::registerRowIds(pickedNo_);
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("cmdSelOldNo_Click"), QStringLiteral("frmHK"));
+    }
 }
 
 void frmHK::cmdAutoNewNo_Click() {
@@ -134,47 +143,52 @@ void frmHK::cmdCancel_Click() { reject(); }
 void frmHK::cmdOK_Click() {
     if (!platform::ui::commitForSave(this))
         return;
+    std::optional<QString> refused;
     try {
-        changeCard();
+        refused = changeCard();
     } catch (const platform::AppError& e) {
         state().dbRecordset.close();
-        platform::ui::message(QStringLiteral("更换失败！") + e.description());
+        refused = QStringLiteral("更换失败！") + e.description();
     }
+    // Told once the children's locks are let go: a message left open never
+    // keeps the children from another program.
+    if (refused) {
+        if (!refused->isEmpty())
+            platform::ui::message(*refused);
+        return;
+    }
+    platform::ui::message(QStringLiteral("更换成功！"));
+    accept();
 }
 
-void frmHK::changeCard() {
-    auto& st = state();
+std::optional<QString> frmHK::changeCard() {
     const QString oldNo = withoutSpaces(txtOldNo->text());
     const QString newNo = withoutSpaces(txtNewNo->text());
-    if (oldNo.isEmpty() || newNo.isEmpty()) {
-        platform::ui::message(QStringLiteral("老编(卡)号与新编(卡)号都不能为空！"));
-        return;
-    }
+    if (oldNo.isEmpty() || newNo.isEmpty())
+        return QStringLiteral("老编(卡)号与新编(卡)号都不能为空！");
     if (!common::checkLengths({{QStringLiteral("新编(卡)号"), QStringLiteral("childsjtab"), QStringLiteral("sNo"), newNo}}))
-        return;
-    if (oldNo.compare(newNo, Qt::CaseInsensitive) == 0) {
-        platform::ui::message(QStringLiteral("新编(卡)号与老编(卡)号相同，无需进行更换设置！"));
-        return;
-    }
+        return QString();
+    if (oldNo.compare(newNo, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("新编(卡)号与老编(卡)号相同，无需进行更换设置！");
     // Both children's locks are held from the look-ups to the last
     // statement: no change of either runs in between, and one cut short
-    // before is put back first.
+    // before is put back first. A refusal is returned and told once the
+    // locks are let go.
     common::ChildChange change(oldNo, newNo);
-    if (!change.held()) {
-        platform::ui::message(QStringLiteral("该儿童的记录正在别处修改，还没有完成，这次没有更换。请稍后再试。"));
-        return;
-    }
-    if (!numberUsedIn(QStringLiteral("childsjtab"), oldNo)) {
-        platform::ui::message(QStringLiteral("老编(卡)号未找到！"));
-        return;
-    }
+    if (!change.held())
+        return QStringLiteral("该儿童的记录正在别处修改，还没有完成，这次没有更换。请稍后再试。");
+    // The child picked, when it was picked under this number: told where it
+    // went when it went since.
+    const common::ChildWhereabouts where =
+        common::childWhereabouts(oldNo, oldNo == pickedNo_ ? pickedRows_ : QList<qint64>{});
+    if (where.gone())
+        return QStringLiteral("老编(卡)号未找到！") +
+               (where.state == common::ChildWhereabouts::State::NeverRegistered ? QString() : where.reason());
     // Check-up results or vaccinations left under the new number (of a child
     // deleted long ago) would otherwise become this child's.
     if (numberUsedIn(QStringLiteral("childsjtab"), newNo) || numberUsedIn(QStringLiteral("checkbodysjtab"), newNo) ||
-        numberUsedIn(QStringLiteral("jk_yfjz_tab"), newNo)) {
-        platform::ui::message(QStringLiteral("新编(卡)号已经被分配！"));
-        return;
-    }
+        numberUsedIn(QStringLiteral("jk_yfjz_tab"), newNo))
+        return QStringLiteral("新编(卡)号已经被分配！");
 
     // The records move first and the child last, whole or not at all: a
     // change cut short (the server or the program gone) is put back, the
@@ -185,8 +199,7 @@ void frmHK::changeCard() {
             common::runChangeStatement(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET sNo = ? WHERE sNo = ?"),
                                        {newNo, oldNo});
     });
-    platform::ui::message(QStringLiteral("更换成功！"));
-    accept();
+    return std::nullopt;
 }
 
 void showFrmHK() {

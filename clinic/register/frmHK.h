@@ -1,5 +1,9 @@
 #pragma once
 #include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -36,7 +40,15 @@ public:
     void cmdCancel_Click();
 
 private:
-    void changeCard();
+    // None after the change; else what to tell of why it changed nothing
+    // (empty when that has been told).
+    std::optional<QString> changeCard();
+
+    // The register rows of the child picked, by their ids, for the card
+    // number picked: the change tells by them where the child went when the
+    // number has no child any more.
+    QString pickedNo_;
+    QList<qint64> pickedRows_;
 };
 
 // Opens the window modally (the tree node "换卡与补卡").

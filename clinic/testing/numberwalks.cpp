@@ -492,7 +492,10 @@ void expectEntryNumbers(ScriptedResponder& r, platform::Connection& db, const QL
         SCOPED_TRACE(e.line().toStdString());
         const bool meant = QString(e.typed).remove(u' ').replace(QStringLiteral("９２．５"), QStringLiteral("92.5")) ==
                            QStringLiteral("92.5");
-        if (meant) {
+        // No eye sees 92.5: an acuity cell refuses it as a slip (the range
+        // of each notation: expectEntryAcuities).
+        const bool acuity = e.cell.endsWith(QStringLiteral("眼视力"));
+        if (meant && !acuity) {
             EXPECT_TRUE(e.shown.startsWith(QStringLiteral("92.5 ")));
             EXPECT_TRUE(e.said.isEmpty());
             EXPECT_EQ(e.stored, QStringLiteral("92.5"));
@@ -510,6 +513,62 @@ void expectEntryNumbers(ScriptedResponder& r, platform::Connection& db, const QL
     if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
         for (const EntryNumber& e : table)
             std::cout << e.line().toStdString() << "\n";
+}
+
+void expectEntryAcuities(ScriptedResponder& r, platform::Connection& db) {
+    const QString boy = scalarOf(db, kDemoBoy);
+    ASSERT_FALSE(boy.isEmpty());
+    const int slModelBefore = state().slModel;
+    const QString fiveRange = QStringLiteral("视力标准为对数值时，视力在0到5.3之间。");
+    const QString decimalRange = QStringLiteral("视力标准为非对数值时，视力在0到2.0之间。");
+    const auto beyond = [](const char* typed, const QString& range) {
+        return QStringLiteral("“") + QString::fromUtf8(typed) + QStringLiteral("”超出了视力的范围，没有填入。") + range;
+    };
+    // The boy is 2 years 7 months old: normal from 4.7, or from 0.5.
+    const struct {
+        int slModel;
+        const char* typed;
+        const char* shown;  // value and 评价; " " when refused
+        QString said;
+        const char* printed;  // nullptr: no report
+    } cases[] = {
+        {0, "43", " ", beyond("43", fiveRange), nullptr},
+        {0, "4.3", "4.3 近视", {}, "左眼视力：4.3，近视"},
+        {0, "0.5", "0.5 近视", {}, "左眼视力：0.5，近视"},
+        {0, "92.5", " ", beyond("92.5", fiveRange), nullptr},
+        {0, "5.3", "5.3 ", {}, "左眼视力：5.3，"},
+        {0, "4.9+2", "4.9+2 ", {}, "左眼视力：4.9+2，"},
+        {1, "43", " ", beyond("43", decimalRange), nullptr},
+        {1, "4.3", " ", beyond("4.3", decimalRange), nullptr},
+        {1, "0.5", "0.5 ", {}, "左眼视力：0.5，"},
+        {1, "92.5", " ", beyond("92.5", decimalRange), nullptr},
+        {1, "5.3", " ", beyond("5.3", decimalRange), nullptr},
+        {1, "4.9+2", " ", beyond("4.9+2", decimalRange), nullptr},
+    };
+    for (const int slModel : {0, 1}) {
+        state().slModel = slModel;
+        QStringList typed;
+        for (const auto& c : cases)
+            if (c.slModel == slModel)
+                typed << QString::fromUtf8(c.typed);
+        const QList<EntryNumber> table = entryNumbers(r, db, boy, {11}, typed);
+        ASSERT_EQ(table.size(), typed.size());
+        int i = 0;
+        for (const auto& c : cases) {
+            if (c.slModel != slModel)
+                continue;
+            const EntryNumber& e = table[i++];
+            SCOPED_TRACE(QString::number(slModel).toStdString() + " " + e.line().toStdString());
+            EXPECT_EQ(e.shown, QString::fromUtf8(c.shown));
+            EXPECT_EQ(e.said, c.said.isEmpty() ? QStringList() : QStringList{c.said});
+            // What is taken is stored as typed; nothing of a refused entry.
+            EXPECT_EQ(e.stored, c.printed ? QString::fromUtf8(c.typed) : QString());
+            EXPECT_EQ(e.printed, c.printed ? QString::fromUtf8(c.printed) : QStringLiteral("(no report)"));
+            if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
+                std::cout << (slModel == 0 ? "five-point | " : "decimal | ") << e.line().toStdString() << "\n";
+        }
+    }
+    state().slModel = slModelBefore;
 }
 
 }  // namespace clinic::testing

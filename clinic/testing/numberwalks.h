@@ -81,6 +81,14 @@ QList<testsupport::PlaceOutcome> walkProgram(
 // printed as 92.5. Printed with VANTO_WALK_REPORT set.
 void expectEntryNumbers(testsupport::ScriptedResponder& responder, platform::Connection& db, const QList<int>& items);
 
+// 左眼视力 of the demo child 张子轩 under the five-point and the decimal
+// notation, typed by keys and saved with 保存并打印 (entryNumbers): an
+// acuity the notation holds is shown with its finding, stored and printed;
+// the forgotten point ("43"), a value of the other notation and one no eye
+// has ("92.5") are refused with the range and neither stored nor printed.
+// Printed with VANTO_WALK_REPORT set.
+void expectEntryAcuities(testsupport::ScriptedResponder& responder, platform::Connection& db);
+
 // One value typed into a value cell of the check-up entry window and saved
 // with 保存并打印.
 struct EntryNumber {

@@ -264,4 +264,45 @@ TEST_F(ChildRecords, CardNumberColumnsThatCollateApartShareOneLockForEveryChild)
     }
 }
 
+// Where a child named by a change is, as the change reads it under its lock:
+// by the register rows the window read (their ids), or, with none read, by
+// the card number alone. The card number is compared as the server compares
+// it.
+TEST_F(ChildRecords, AChildMovedOrDeletedSinceItsRowsWereReadIsToldApart) {
+    exec("INSERT INTO childsjtab (id, sNo, sName) VALUES (1, 'X1', 'a'), (2, 'X2', 'b'), (3, 'X2', 'b2'), "
+         "(4, 'X9', 'c'), (5, 'X5', 'new')");
+    using State = common::ChildWhereabouts::State;
+    const struct {
+        const char* what;
+        const char* cardNo;
+        QList<qint64> read;
+        State state;
+        const char* movedTo;
+        bool numberTaken;
+        const char* reason;
+    } cases[] = {
+        {"there", "X1", {1}, State::There, "", false, ""},
+        {"there, as the server compares", "x1 ", {1}, State::There, "", false, ""},
+        {"one of two rows read still there", "X2", {2, 3}, State::There, "", false, ""},
+        {"nothing read, number registered", "X2", {}, State::There, "", false, ""},
+        {"moved", "X8", {4}, State::Moved, "X9", false, "该儿童已在别处换卡或补卡，编(卡)号已由“X8”改为“X9”。"},
+        {"deleted", "X7", {7}, State::Deleted, "", false, "该儿童的档案已在别处删除。"},
+        {"deleted, another child registered under the number", "X5", {6}, State::Deleted, "", true,
+         "该儿童的档案已在别处删除，编(卡)号“X5”现在是另一个儿童的。"},
+        {"nothing read, nothing registered", "X6", {}, State::NeverRegistered, "", false,
+         "编(卡)号“X6”下没有儿童档案。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const common::ChildWhereabouts where = common::childWhereabouts(QString::fromUtf8(c.cardNo), c.read);
+        EXPECT_EQ(where.state, c.state);
+        EXPECT_EQ(where.gone(), c.state != State::There);
+        EXPECT_EQ(where.movedTo, QString::fromUtf8(c.movedTo));
+        EXPECT_EQ(where.numberTaken, c.numberTaken);
+        EXPECT_EQ(where.reason(), QString::fromUtf8(c.reason));
+    }
+    EXPECT_EQ(common::registerRowIds("X2"), (QList<qint64>{2, 3}));
+    EXPECT_TRUE(common::registerRowIds("X6").isEmpty());
+}
+
 }  // namespace

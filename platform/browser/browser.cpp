@@ -509,6 +509,13 @@ bool Browser::print(QPrinter* printer) {
         return false;
     printing_ = true;
     runInBridgeAndWait(bridgeCall("preparePrint"), nullptr, 30000);
+    // The engine lays the document out on the whole sheet and paints each
+    // page from the corner of what the printer gives it: on a printer that
+    // keeps its margins the page would be moved in by the left and top
+    // margins and lose as much at its right and lower edges. The page keeps
+    // the margins of its own layout. The printer stays so: a preview places
+    // the pages it was given once this returns.
+    printer->setFullPage(true);
 
     // The engine needs the printer until printFinished, so the wait has no
     // time limit; a dead render process ends it too.

@@ -84,6 +84,8 @@ public:
 
     // Prints the shown document on printer and waits until it is done.
     // Inline elements that ask for a page break get one for the print only.
+    // Each page is printed whole on its sheet, with the margins of the
+    // document's own layout: the printer is left set to its full page.
     bool print(QPrinter* printer);
     // Opens the print-preview window (modal, through platform::ui so tests
     // can drive it) on the shown document. False when there is no document or

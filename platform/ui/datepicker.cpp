@@ -100,6 +100,15 @@ void DatePicker::setRefusalHandler(std::function<void(const QString&)> handler) 
     refusalHandler_ = std::move(handler);
 }
 
+void DatePicker::showLocked(bool locked) {
+    // A date that is shown and not changed here looks like the read-only
+    // boxes beside it: no arrow, no calendar, no part marked for typing.
+    setCalendarPopup(!locked);
+    setButtonSymbols(locked ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+    if (locked)
+        lineEdit()->deselect();
+}
+
 bool DatePicker::showsBlank() const { return !specialValueText().isEmpty() && date() == minimumDate(); }
 
 void DatePicker::selectCurrentPart() {
@@ -357,6 +366,8 @@ bool DatePicker::commitForSave() {
 
 // What an input method commits is typed as keys are.
 bool DatePicker::event(QEvent* event) {
+    if (event->type() == QEvent::ReadOnlyChange)
+        showLocked(isReadOnly());
     if (event->type() == QEvent::InputMethod && !isReadOnly()) {
         auto* e = static_cast<QInputMethodEvent*>(event);
         if (!e->commitString().isEmpty() && e->preeditString().isEmpty()) {

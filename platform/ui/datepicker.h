@@ -31,7 +31,7 @@ class DeferredMessages;
 // quotes what was typed and says why it was not taken, once no mouse button
 // is down. Escape drops the entry without a word and goes no further (the
 // window does not take it as its own); with no entry it goes on to the
-// window.
+// window. A read-only picker is drawn as a read-only text box is.
 class DatePicker : public QDateEdit, public SaveCommit {
     Q_OBJECT
 public:
@@ -72,6 +72,8 @@ private:
         bool movedOn = false;   // the last digit filled its part and moved on
     };
 
+    // How the picker looks while it is read-only, and again once it is not.
+    void showLocked(bool locked);
     bool showsBlank() const;
     void selectCurrentPart();
     // The entry being typed, begun from what the picker shows if none is.

@@ -68,38 +68,27 @@ TEST_F(PelricoKeys, EveryWindowOfItsTreeTabsInTheDrawnOrderAndEnterPressesNoButt
 
 // 儿童建档 opens at the card number; Tab goes on row by row, each frame's
 // boxes together, 儿童基本信息 and 出生史 (the upper row of frames) before
-// 家庭情况 and 喂养情况.
+// 家庭情况 and 喂养情况. Each list box is followed by its list button, and
+// the photo's buttons come after the boxes beside the photo: a nurse who
+// types the name and presses Tab is in 性别, not on 拍照.
 TEST_F(PelricoKeys, TabGoesDownTheRegistrationWindowInTheOrderItIsDrawn) {
     ScriptedResponder r;
     inNodeWindow(r, "item1=2&item2=1", [&](QDialog* d) {
         auto* f = dynamic_cast<common::frmUser*>(d);
         ASSERT_TRUE(f);
-        // Where the window opens, the number of Tabs to 血型, by keys.
-        d->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
-        EXPECT_EQ(QApplication::focusWidget(), f->txtNo);
-        int presses = 0;
-        QList<QWidget*> path;
-        while (!f->cmb(1)->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != f->cmb(1) &&
-               presses < 80) {
-            QTest::keyClick(d->windowHandle(), Qt::Key_Tab);
-            ++presses;
-            path << QApplication::focusWidget();
-        }
-        EXPECT_LE(presses, 10);
-
         const auto list = [f](int n, const char* name) -> testsupport::NamedControls {
             return {{f->cmb(n), QString::fromUtf8(name)},
                     {f->cmdSelect(n), QString::fromUtf8(name) + QStringLiteral("'s list button")}};
         };
-        const testsupport::NamedControls drawn =
-            testsupport::NamedControls{{f->cmdOK, "保  存"},       {f->cmdCancel, "取  消"},
-                                       {f->txtNo, "编(卡)号"},     {f->cmdSKNo, "刷卡"},
-                                       {f->cmdAutoNo, "自动生成一个编号"}, {f->cmdPhotocSel, "选择"},
-                                       {f->txtName, "姓    名"},   {f->cmdPhotoCam, "拍照"},
-                                       {f->cmbSex, "性    别"},    {f->cmdClearPhoto, "清空"}} +
+        const testsupport::NamedControls fromCardNo =
+            testsupport::NamedControls{{f->txtNo, "编(卡)号"},
+                                       {f->cmdSKNo, "刷卡"},
+                                       {f->cmdAutoNo, "自动生成一个编号"},
+                                       {f->txtName, "姓    名"},
+                                       {f->cmbSex, "性    别"}} +
             list(1, "血    型") + testsupport::NamedControls{{f->dtBirthday, "出生日期"}, {f->dtCreateDate, "建档日期"}} +
             list(2, "托幼机构") +
+            testsupport::NamedControls{{f->cmdPhotocSel, "选择"}, {f->cmdPhotoCam, "拍照"}, {f->cmdClearPhoto, "清空"}} +
             testsupport::NamedControls{{f->txtTC, "第 胎"}, {f->txtCC, "第 产"}, {f->txtYZ, "孕周"}, {f->txtYT, "第 天"}} +
             list(8, "分娩方式") + list(9, "会阴侧切") + list(10, "胎    次") + list(11, "新生儿情况") +
             testsupport::NamedControls{{f->txtWeight, "出生体重"}, {f->txtHeight, "出生身长"}} + list(12, "出生地点") +
@@ -113,18 +102,39 @@ TEST_F(PelricoKeys, TabGoesDownTheRegistrationWindowInTheOrderItIsDrawn) {
             testsupport::NamedControls{{f->txtMMP, "母亲手机"}, {f->txtTel, "家庭电话"}} + list(7, "户籍情况") +
             testsupport::NamedControls{{f->txtAddr, "家庭住址"}} + list(13, "住院期间") + list(14, "第一个月") +
             list(15, "四个月内") + list(16, "四至六月");
-        testsupport::expectTabStops(d, drawn, "儿童建档: where Tab stops, from the window's first control");
-        QStringList way;
-        for (QWidget* w : path) {
-            QString name = controlName(w);
-            for (const auto& [control, named] : drawn)
-                if (control == w)
-                    name = named;
-            way << name;
+        const auto nameOf = [&](QWidget* w) {
+            for (const auto& [control, named] : fromCardNo)
+                if (control == w || control->isAncestorOf(w))
+                    return named;
+            return controlName(w);
+        };
+
+        // From 编(卡)号, where the window opens, Tab by Tab to the last box,
+        // each stop read from the window.
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        EXPECT_EQ(QApplication::focusWidget(), f->txtNo);
+        QWidget* const last = fromCardNo.last().first;
+        QStringList way{nameOf(QApplication::focusWidget())};
+        testsupport::SeenTable tabs("儿童建档: the focus after each Tab from 编(卡)号", {"Tab presses", "focus"});
+        tabs.add({QStringLiteral("0"), way.last()});
+        for (int presses = 1; QApplication::focusWidget() != last && presses <= 120; ++presses) {
+            QTest::keyClick(d->windowHandle(), Qt::Key_Tab);
+            const QString now = nameOf(QApplication::focusWidget());
+            tabs.add({QString::number(presses), now});
+            // A date picker keeps Tab for its parts: one name for its stops.
+            if (now != way.last())
+                way << now;
         }
-        testsupport::SeenTable tabs("儿童建档: Tab pressed from 编(卡)号, where the window opens, until 血型",
-                                    {"Tab presses", "the focus on the way"});
-        tabs.add({QString::number(presses), way.join(QStringLiteral(" → "))});
+        QStringList expected;
+        for (const auto& [control, named] : fromCardNo)
+            if (control->isVisible())
+                expected << named;
+        EXPECT_EQ(way, expected);
+
+        // The whole ring, from the window's first control.
+        testsupport::expectTabStops(d, testsupport::NamedControls{{f->cmdOK, "保  存"}, {f->cmdCancel, "取  消"}} + fromCardNo,
+                                    "儿童建档: where Tab stops, from the window's first control");
     });
 }
 

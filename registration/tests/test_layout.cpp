@@ -8,10 +8,15 @@
 #include "testsupport/browserwaiters.h"
 #include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
+#include "testsupport/seentable.h"
+#include "testsupport/windowkeys.h"
+#include "common/frmUser.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -94,6 +99,42 @@ TEST_F(PelricoWindows, EveryWindowShowsItsTextsWholeAndNothingLiesOverAControl) 
     ASSERT_TRUE(checkups);
     expectTextsWhole(main, "mdiFrmMain " + checkups->windowTitle());
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+}
+
+// 儿童建档 as the mouse rests on each list button beside a list box: the tip
+// says which list the button keeps, for every list of the window.
+TEST_F(PelricoWindows, EveryListButtonOfTheRegistrationWindowSaysWhichListItKeeps) {
+    clinic::frmWEB* page = pelricotest::start();
+    ASSERT_TRUE(page);
+    const char* const lists[17] = {nullptr,       "管理血型",     "管理托幼机构", "管理文化程度", "管理职业",
+                                   "管理文化程度", "管理职业",     "管理户籍情况", "管理分娩方式", "管理会阴侧切",
+                                   "管理胎次",     "管理新生儿情况", "管理出生地点", "管理喂养情况", "管理喂养情况",
+                                   "管理喂养情况", "管理喂养情况"};
+    const char* const boxes[17] = {nullptr,    "血型",     "托幼机构", "父亲文化程度", "父亲职业", "母亲文化程度",
+                                   "母亲职业", "户籍情况", "分娩方式", "会阴侧切",     "胎次",     "新生儿情况",
+                                   "出生地点", "住院期间", "第一个月", "四个月内",     "四至六月"};
+    ScriptedResponder r;
+    clinic::testing::inNodeWindow(r, page, QStringLiteral("item1=2&item2=1"), [&](QDialog* d) {
+        auto* f = dynamic_cast<common::frmUser*>(d);
+        ASSERT_TRUE(f);
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        testsupport::SeenTable seen("儿童建档: the tip shown where the mouse rests on each list button",
+                                    {"list box", "tip"});
+        for (int n = 1; n <= 16; ++n) {
+            // No tip shown, and the mouse off the button, so that coming onto
+            // it starts the tip's wait.
+            QToolTip::hideText();
+            ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+            QTest::mouseMove(d->windowHandle(), QPoint(2, 2));
+            QTest::mouseMove(d->windowHandle(), testsupport::pointOn(f->cmdSelect(n)));
+            const bool shown = QTest::qWaitFor([] { return QToolTip::isVisible() && !QToolTip::text().isEmpty(); }, 5000);
+            const QString tip = shown ? QToolTip::text() : QStringLiteral("(none)");
+            seen.add({QString::fromUtf8(boxes[n]), tip});
+            EXPECT_EQ(tip, QString::fromUtf8(lists[n])) << "list " << n;
+        }
+        QToolTip::hideText();
+    });
 }
 
 }  // namespace

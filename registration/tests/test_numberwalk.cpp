@@ -46,4 +46,15 @@ TEST_F(PelricoNumberWalk, TheEntryWindowsNumberCellsTakeTheNumberTypedOrRefuseIt
     clinic::testing::expectEntryNumbers(r, admin(), {1, 2, 147, 6, 11, 14});
 }
 
+// 左眼视力 under each notation: "43", "4.3", "0.5", "92.5", "5.3" and "4.9+2"
+// typed by keys and saved with 保存并打印, read by the notation's range.
+// (Before, "43" and "92.5" were taken and printed without 近视, and "4.3"
+// was taken in the decimal notation as not myopic.)
+TEST_F(PelricoNumberWalk, TheAcuityCellsTakeOnlyWhatTheNotationHolds) {
+    testsupport::ScriptedResponder r;
+    clinic::testing::loadDemoDatabase(admin());
+    ASSERT_TRUE(pelricotest::start());
+    clinic::testing::expectEntryAcuities(r, admin());
+}
+
 }  // namespace

@@ -39,6 +39,7 @@ struct Tally {
     std::array<int, kOldest + 1> ageGroupChildren{};
     std::array<std::array<std::array<int, 3>, kColumns>, kOldest + 1> groupCounts{};
     std::array<std::array<int, 3>, kColumns> columnTotals{};
+    int acuityUncounted = 0;  // children left out of 视力
 };
 
 // A child's values of the session, sphere and cylinder cleaned as the
@@ -54,6 +55,14 @@ visionResults readValues(int sessionId, int childId) {
     return v;
 }
 
+// The category of 视力; uncounted for an acuity that the notation does not
+// hold, unless the other eye is abnormal.
+constexpr int uncounted = -1;
+int acuityCategory(int left, int right) {
+    const int category = worse(left, right, 2, 1);
+    return category != 2 && (left == acuityNotHeld || right == acuityNotHeld) ? uncounted : category;
+}
+
 std::array<int, kColumns> categories(const common::AgeArray& age, const visionResults& v) {
     const int acuityL = gradeAcuity(age, v.acuityLeft);
     const int acuityR = gradeAcuity(age, v.acuityRight);
@@ -63,7 +72,7 @@ std::array<int, kColumns> categories(const common::AgeArray& age, const visionRe
     const int cylR = gradeCylinder(age, v.cylinderRight);
     const int sphereDiff = gradeSphereAnisometropia(v.sphereLeft, v.sphereRight);
     const int cylDiff = gradeAnisometropia(v.cylinderLeft, v.cylinderRight);
-    return {worse(acuityL, acuityR, 2, 1),   worse(sphereL, sphereR, 2, 1),   worse(sphereL, sphereR, -2, -1),
+    return {acuityCategory(acuityL, acuityR), worse(sphereL, sphereR, 2, 1),   worse(sphereL, sphereR, -2, -1),
             worse(cylL, cylR, 2, 1),         worse(sphereDiff, sphereDiff, 2, 1), worse(cylDiff, cylDiff, 2, 1)};
 }
 
@@ -90,6 +99,10 @@ Tally count(const checkSession& session) {
             const visionResults v = readValues(session.id, common::toInt(st.dbRecordset.field(idCol)));
             const std::array<int, kColumns> cats = categories(age, v);
             for (int c = 0; c < kColumns; ++c) {
+                if (cats[c] == uncounted) {
+                    ++t.acuityUncounted;
+                    continue;
+                }
                 ++t.groupCounts[years][c][cats[c]];
                 ++t.columnTotals[c][cats[c]];
             }
@@ -142,6 +155,11 @@ QString page(const Tally& t, const checkSession& session) {
         for (int k = 0; k < 3; ++k)
             h += td(common::formatFixed(common::safeDivide(t.columnTotals[c][k], t.childTotal) * 100, 1));
     h += QLatin1String("</tr></table>");
+    // The children whose acuity is in neither category say why 视力 does
+    // not add up to them.
+    if (t.acuityUncounted > 0)
+        h += QStringLiteral("<p>视力一栏有") + QString::number(t.acuityUncounted) +
+             QStringLiteral("名儿童未计入") + acuityGradeText(acuityNotHeld) + QStringLiteral("</p>");
     return h;
 }
 

@@ -62,7 +62,9 @@ void refractionRemark(QStringList& remarks, const common::AgeArray& age, const Q
 
 void acuityRemark(QStringList& remarks, const common::AgeArray& age, const QString& acuity, const QString& eye) {
     const int g = gradeAcuity(age, acuity);
-    if (g == 1)
+    if (g == acuityNotHeld)
+        remarks << eye + QStringLiteral("眼视力") + acuityGradeText(g);
+    else if (g == 1)
         remarks << eye + QStringLiteral("眼视力低常");
     else if (g == 2)
         remarks << eye + QStringLiteral("眼视力异常");

@@ -1,5 +1,6 @@
 #include "vision/reports/visionreport.h"
 
+#include "common/acuity.h"
 #include "common/errors.h"
 #include "common/openfile.h"
 #include "common/values.h"
@@ -43,6 +44,8 @@ QString acuityLine(int code) {
     case 0: return QStringLiteral("√正常 ○低常 ○异常");
     case 1: return QStringLiteral("○正常 √低常 ○异常");
     case 2: return QStringLiteral("○正常 ○低常 √异常");
+    // No box ticked, and the mark where the tick would stand.
+    case acuityNotHeld: return QStringLiteral("○正常 ○低常 ○异常") + common::acuityNotHeldMark();
     default: return QStringLiteral("○正常 ○低常 ○异常");
     }
 }
@@ -90,8 +93,14 @@ EyePosition eyePosition(const QString& text) {
 }
 
 // A part not measured leaves the verdict; any other raises it to its finding.
+// A part that cannot be judged makes the verdict unknown, unless a finding
+// makes it abnormal whatever that part is.
 void raise(int& verdict, int finding) {
-    if (finding != notMeasured)
+    if (verdict == abnormal || finding == abnormal)
+        verdict = abnormal;
+    else if (verdict == verdictUnjudged || finding == acuityNotHeld)
+        verdict = verdictUnjudged;
+    else if (finding != notMeasured)
         verdict = std::max(verdict, finding);
 }
 

@@ -47,7 +47,7 @@ using reportTexts = QList<std::pair<QString, QString>>;
 
 struct visionReport {
     // The most severe finding: -1 nothing measured, 0 normal, 1 low or
-    // suspect, 2 abnormal.
+    // suspect, 2 abnormal; verdictUnjudged (modPub.h).
     int verdict = -1;
     reportTexts texts;
 };

@@ -11,6 +11,7 @@
 #include "platform/ui/ui.h"
 #include "vision/core/classcache.h"
 #include "vision/core/helpers.h"
+#include "vision/core/localchange.h"
 #include "vision/core/state.h"
 #include "vision/roster/roster.h"
 #include "vision/roster/roster_p.h"
@@ -159,7 +160,7 @@ void storeRows(const QList<QStringList>& rows, const ColumnMap& map, int classId
     // finds the same child, since the look-up compares the name exactly.
     QHash<QString, int> written;
 
-    platform::Transaction tx(st.localConnection);
+    LocalWrite tx;
     // The count is shown at the first row and then a few times a second:
     // taking the window's events once a row would cost more than the row.
     QElapsedTimer sinceShown;

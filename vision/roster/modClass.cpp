@@ -7,6 +7,7 @@
 #include "vision/core/classcache.h"
 #include "vision/core/frmWEB.h"
 #include "vision/core/pages.h"
+#include "vision/core/localchange.h"
 #include "vision/core/state.h"
 #include "vision/roster/roster.h"
 
@@ -251,7 +252,7 @@ void deleteClass(int iC_id) {
         {
             // A class goes whole or stays whole: results, children and the
             // class row in one unit.
-            platform::Transaction t(st.localConnection);
+            LocalWrite t;
             st.lastSql = QStringLiteral(
                 "delete from checkBodyAllTab where iS_Id in (select id from studentTab where iC_id=?)");
             st.localConnection.execute(st.lastSql, {iC_id});

@@ -7,6 +7,7 @@
 #include "vision/core/frmMain.h"
 #include "vision/core/frmWEB.h"
 #include "vision/core/pages.h"
+#include "vision/core/localchange.h"
 #include "vision/core/state.h"
 #include "vision/roster/roster.h"
 
@@ -91,7 +92,7 @@ void updateSchool_T() {
             // The name row is written like the other two: a file without one
             // would otherwise forget the name at the next start although the
             // store said it succeeded. All three stand or none.
-            platform::Transaction t(st.localConnection);
+            LocalWrite t;
             storeParam(QStringLiteral("schoolName"), name);
             storeParam(QStringLiteral("sSheng"), sheng);
             storeParam(QStringLiteral("sShi"), shi);

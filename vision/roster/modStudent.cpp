@@ -9,6 +9,7 @@
 #include "vision/core/frmWEB.h"
 #include "vision/core/helpers.h"
 #include "vision/core/pages.h"
+#include "vision/core/localchange.h"
 #include "vision/core/state.h"
 #include "vision/roster/roster.h"
 #include "vision/roster/roster_p.h"
@@ -375,7 +376,7 @@ void deleteStudent(int id) {
         }
         {
             // Results and child go together or not at all.
-            platform::Transaction t(st.localConnection);
+            LocalWrite t;
             st.localConnection.execute(QStringLiteral("delete from checkBodyAllTab where  iS_Id=?"), {id});
             st.localConnection.execute(QStringLiteral("delete from studentTab where id=?"), {id});
             t.commit();

@@ -11,6 +11,7 @@
 #include "vision/core/frmMain.h"
 #include "vision/core/frmWEB_C.h"
 #include "vision/core/helpers.h"
+#include "vision/core/localchange.h"
 #include "vision/core/state.h"
 #include "vision/screening/modHealthItem.h"
 #include "vision/screening/modPub.h"
@@ -515,16 +516,27 @@ qint64 frmSJ::saveGrid() {
                            cmbClass->currentText()};
         for (int r = 1; r < FGrid->rows() && r <= 8; ++r)
             p << storedItemValue(FGrid->cellText(r, 2), common::toInt(FGrid->cellText(r, 4)));
-        st.lastSql = QStringLiteral(
-            "insert into sj (sNo,sName,dBirthday,iSex,dCheckDate,sSchool,sClass,iSmallId1,iSmallId2,iSmallId3,"
-            "iSmallId4,iSmallId5,iSmallId6,iSmallId7,iSmallId8) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        st.localConnection.execute(st.lastSql, p);
-        // The id the insert gave, on this connection: not the greatest id of
-        // the table, which another program's row could be.
-        st.lastSql = QStringLiteral("select last_insert_rowid() as id");
-        st.dbRecordset.open(st.lastSql, st.localConnection);
-        const qint64 id = st.dbRecordset.eof() ? 0 : st.dbRecordset.field(QStringLiteral("id")).toVariant().toLongLong();
-        st.dbRecordset.close();
+        qint64 id = 0;
+        // A new row replaces nothing: the change only waits its turn for
+        // the file.
+        LocalChange change;
+        change.stored = [](QString&) { return QString(); };
+        change.write = [&] {
+            st.lastSql = QStringLiteral(
+                "insert into sj (sNo,sName,dBirthday,iSex,dCheckDate,sSchool,sClass,iSmallId1,iSmallId2,iSmallId3,"
+                "iSmallId4,iSmallId5,iSmallId6,iSmallId7,iSmallId8) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+            st.localConnection.execute(st.lastSql, p);
+            // The id the insert gave, on this connection: not the greatest id
+            // of the table, which another program's row could be.
+            st.lastSql = QStringLiteral("select last_insert_rowid() as id");
+            st.dbRecordset.open(st.lastSql, st.localConnection);
+            id = st.dbRecordset.eof() ? 0 : st.dbRecordset.field(QStringLiteral("id")).toVariant().toLongLong();
+            st.dbRecordset.close();
+        };
+        change.lockedText = QStringLiteral("筛查记录正在别处保存，还没有完成，这次没有保存。请稍后再试。");
+        QString nothingRead;
+        if (changeOverRead(nothingRead, change) != LocalChangeOutcome::Stored)
+            return 0;
         cmdSearch_Click();
         return id;
     } catch (const platform::AppError& e) {

@@ -2,6 +2,7 @@
 #include "common/frmSelUser.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +20,8 @@ class Grid;
 }
 
 namespace vision {
+
+struct LocalChange;
 
 // The eight items in the order of the entry rows and of sj's iSmallId1..8.
 inline constexpr int sjItems[8] = {12, 11, 131, 129, 132, 130, 148, 147};
@@ -145,7 +148,14 @@ private:
     // naming the cell it stands in; nothing when the value may be stored.
     static std::optional<QString> storeRefusal(const QString& cell, int itemId, const QString& value);
 
+    // Runs a change of the history row with the id over the version the
+    // list read (or the window last stored); true when it was stored. A row
+    // found deleted is told and leaves the list.
+    bool changeHistoryRow(int id, const LocalChange& change, const QString& source);
+
     std::optional<ShownChild> shownChild_;
+    // The version of each history row as listed, by id.
+    QHash<int, QString> historyRead_;
     // Set while the picker or the look-up writes the child block.
     bool fillingChild_ = false;
     // The notation the grades on screen were given in.

@@ -1,5 +1,6 @@
 #include "vision/screening/frmTJGrid.h"
 
+#include "common/acuity.h"
 #include "common/errors.h"
 #include "common/healthitems.h"
 #include "common/twips.h"
@@ -12,12 +13,14 @@
 #include "vision/core/classcache.h"
 #include "vision/core/frmWEB.h"
 #include "vision/core/frmWEB_C.h"
+#include "vision/core/localchange.h"
 #include "vision/core/state.h"
 #include "vision/screening/modHealth.h"
 #include "vision/screening/modHealthItem.h"
 #include "vision/screening/modPub.h"
 #include "vision/screening/valuetext.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
@@ -119,6 +122,35 @@ void learnPhrase(int itemId, const QString& phrase) {
         return;
     st.lastSql = QStringLiteral("insert into checkbodysmalliteminfotab (iSmallId,sInfo) values (?,?)");
     st.localConnection.execute(st.lastSql, {itemId, phrase});
+}
+
+// The child's stored rows of a session, each item's in the order stored.
+QList<frmTJGrid::StoredRow> readChildRows(int sessionId, int childId) {
+    VisionState& st = state();
+    QList<frmTJGrid::StoredRow> rows;
+    st.lastSql = QStringLiteral(
+        "select iSmallItemID,sValue,iCure,sJianKangJianYi from checkBodyAllTab where iMainID=? and iS_id=? "
+        "order by iSmallItemID,rowid");
+    st.dbRecordset.close();
+    st.dbRecordset.open(st.lastSql, st.localConnection, {sessionId, childId});
+    while (!st.dbRecordset.eof()) {
+        rows.append({common::toInt(st.dbRecordset.field(QStringLiteral("iSmallItemID"))),
+                     st.dbRecordset.field(QStringLiteral("sValue")), st.dbRecordset.field(QStringLiteral("iCure")),
+                     st.dbRecordset.field(QStringLiteral("sJianKangJianYi"))});
+        st.dbRecordset.moveNext();
+    }
+    st.dbRecordset.close();
+    return rows;
+}
+
+// The rows of the items a save replaces, every column as stored (an empty
+// text and none told apart): equal texts, equal rows.
+QString rowsVersion(const QList<frmTJGrid::StoredRow>& rows, const QList<int>& items) {
+    QStringList lines;
+    for (const frmTJGrid::StoredRow& r : rows)
+        if (items.contains(r.item))
+            lines << QString::number(r.item) + u' ' + versionPart(r.value) + versionPart(r.cure) + versionPart(r.advice);
+    return lines.join(u'\n');
 }
 
 const childEntry& cachedChild(int childId) {
@@ -316,12 +348,18 @@ void frmTJGrid::showHealthItem(int sessionIndex, int childId) {
                         QStringLiteral("，生日：") + common::shortDateText(child.dBirthday) +
                         QStringLiteral("，体检时年龄：") +
                         common::formatAge(common::ageYearsMonths(child.dBirthday, session.dCheckTime)));
+    // What the window shows of the child is read once: its grid, its advice
+    // and the version a save compares with are of one reading.
+    readRows_.clear();
+    readVersion_.clear();
     try {
+        readRows_ = readChildRows(session.id, childId);
         editStudentTJ(sessionIndex, childId);
     } catch (const AppError& e) {
         loading_ = false;
         common::reportError(e, QStringLiteral("editStudentTJ()"), kModule);
     }
+    readVersion_ = rowsVersion(readRows_, replacedItems());
     // A longer stored value or advice widens its column.
     FGrid->widenColumnsToTexts();
     labYYBL->clear();
@@ -336,13 +374,11 @@ void frmTJGrid::showHealthItem(int sessionIndex, int childId) {
     for (int i = 0; i < phrases.size(); ++i)
         combJKJY->addItem(phrases[i], i);
     QString advice;
-    st.lastSql = QStringLiteral(
-        "select sJianKangJianYi from checkBodyAllTab where iMainID=? and iS_id=? and iSmallItemID=9999");
-    st.dbRecordset.close();
-    st.dbRecordset.open(st.lastSql, st.localConnection, {session.id, childId});
-    if (!st.dbRecordset.eof())
-        advice = st.dbRecordset.field(QStringLiteral("sJianKangJianYi")).toString();
-    st.dbRecordset.close();
+    for (const StoredRow& r : readRows_)
+        if (r.item == 9999) {
+            advice = r.advice.toString();
+            break;
+        }
     combJKJY->setCurrentIndex(-1);
     combJKJY->setEditText(advice);
     loadedAdvice_ = advice;
@@ -376,28 +412,17 @@ void frmTJGrid::editStudentTJ(int sessionIndex, int childId) {
         }
     }
 
-    // The child's rows of the session, read once; the first row of an item counts.
+    // The child's rows of the session, as read by showHealthItem; the first
+    // row of an item counts.
     struct stored {
         QString value;
         int cure = -1;
         QString advice;
     };
     QHash<int, stored> rows;
-    st.lastSql = QStringLiteral(
-        "select iSmallItemID,sValue,iCure,sJianKangJianYi from checkBodyAllTab where iMainID=? and iS_id=?");
-    st.dbRecordset.close();
-    st.dbRecordset.open(st.lastSql, st.localConnection, {session.id, childId});
-    while (!st.dbRecordset.eof()) {
-        const int item = common::toInt(st.dbRecordset.field(QStringLiteral("iSmallItemID")));
-        if (!rows.contains(item)) {
-            const platform::Value cure = st.dbRecordset.field(QStringLiteral("iCure"));
-            rows.insert(item, {st.dbRecordset.field(QStringLiteral("sValue")).toString(),
-                               cure.isNull() ? -1 : common::toInt(cure),
-                               st.dbRecordset.field(QStringLiteral("sJianKangJianYi")).toString()});
-        }
-        st.dbRecordset.moveNext();
-    }
-    st.dbRecordset.close();
+    for (const StoredRow& r : readRows_)
+        if (!rows.contains(r.item))
+            rows.insert(r.item, {r.value.toString(), r.cure.isNull() ? -1 : common::toInt(r.cure), r.advice.toString()});
     QHash<int, QString> groupNames;
     st.lastSql = QStringLiteral("select id,sName from checkbodybigitemtab");
     st.dbRecordset.open(st.lastSql, st.localConnection);
@@ -468,6 +493,7 @@ void frmTJGrid::setGrid(int nowrow, int iSmallId, const QString& sSmallName, con
     if (!sValue.isEmpty())
         FGrid->setCellText(r, colValue, sValue);
     FGrid->setCellText(r, colResult, sResult);
+    common::fitAcuityMark(FGrid, colResult, sResult);
     if (iSmallId == 1 || iSmallId == 2)
         FGrid->setCellText(r, colChange, common::numberText(dbChange));
     FGrid->setCellText(r, colCure, sCure);
@@ -610,7 +636,20 @@ void frmTJGrid::fGridCellEdited(int row, int col) {
 void frmTJGrid::FGrid_LostFocus() {
     if (loading_ || !isVisible())
         return;
+    // A button that saves itself follows: one save, and one question when
+    // another program changed the child meanwhile.
+    const QWidget* to = QApplication::focusWidget();
+    if (to == cmdSave || to == cmdPrint_s)
+        return;
     saveGrid(true);
+}
+
+QList<int> frmTJGrid::replacedItems() const {
+    QList<int> items;
+    for (int r = 1; r < FGrid->rows(); ++r)
+        if (const int id = common::toInt(FGrid->cellText(r, colId)); id > 0)
+            items << id;
+    return items << 9999;
 }
 
 void frmTJGrid::cmdSave_Click() { saveGrid(false); }
@@ -658,8 +697,9 @@ bool frmTJGrid::saveGrid(bool automatic) {
         saving_ = false;
         return false;
     }
+    QString name;
     try {
-        const QString name = cachedChild(iS_Id).sName;
+        name = cachedChild(iS_Id).sName;
         if (!dataChange) {
             saveInfo->setText(QStringLiteral("未修改") + name + QStringLiteral("数据，无需保存！"));
             saving_ = false;
@@ -667,19 +707,36 @@ bool frmTJGrid::saveGrid(bool automatic) {
         }
         const int sessionId = st.checkSessions(checkBodyIndex).id;
         const QString overall = combJKJY->currentText();
-        {
-            // The rows of one child stand or fall together: a failure leaves
-            // what was stored before.
-            platform::Transaction t(st.localConnection);
+        const int childId = iS_Id;
+        const QList<int> replaced = replacedItems();
+        LocalChange change;
+        change.stored = [&](QString& gone) {
+            // A child or session deleted elsewhere meanwhile keeps no rows.
+            const struct {
+                const char* sql;
+                int id;
+                const char* gone;
+            } owners[] = {{"select id from studentTab where id=?", childId, "这个儿童已经不存在（可能已被删除）！"},
+                          {"select id from checkBodyMainTab where id=?", sessionId, "这次体检已经不存在（可能已被删除）！"}};
+            for (const auto& o : owners) {
+                st.lastSql = QString::fromLatin1(o.sql);
+                st.dbRecordset.close();
+                st.dbRecordset.open(st.lastSql, st.localConnection, {o.id});
+                const bool there = !st.dbRecordset.eof();
+                st.dbRecordset.close();
+                if (!there) {
+                    gone = QString::fromUtf8(o.gone) + QStringLiteral("没有保存") + name + QStringLiteral("体检数据。");
+                    return QString();
+                }
+            }
+            return rowsVersion(readChildRows(sessionId, childId), replaced);
+        };
+        change.write = [&] {
             // Only the items this grid shows are replaced; results of hidden
             // items and of items the catalogue lacks stay.
-            QList<int> shown;
-            for (int r = 1; r < FGrid->rows(); ++r)
-                if (const int id = common::toInt(FGrid->cellText(r, colId)); id > 0)
-                    shown << id;
             st.lastSql = QStringLiteral("delete from checkBodyAllTab where iMainID=? and iS_id=? and iSmallItemID=?");
-            for (const int id : shown + QList<int>{9999})
-                st.localConnection.execute(st.lastSql, {sessionId, iS_Id, id});
+            for (const int id : replaced)
+                st.localConnection.execute(st.lastSql, {sessionId, childId, id});
             for (int r = 1; r < FGrid->rows(); ++r) {
                 const int id = common::toInt(FGrid->cellText(r, colId));
                 if (id <= 0)
@@ -693,14 +750,25 @@ bool frmTJGrid::saveGrid(bool automatic) {
                 st.lastSql = QStringLiteral(
                     "insert into checkBodyAllTab (iMainID,iS_id,iSmallItemID,sValue,iCure,sJianKangJianYi) "
                     "values (?,?,?,?,?,?)");
-                st.localConnection.execute(st.lastSql, {sessionId, iS_Id, id, value, cure, advice});
+                st.localConnection.execute(st.lastSql, {sessionId, childId, id, value, cure, advice});
             }
             st.lastSql = QStringLiteral(
                 "insert into checkBodyAllTab (iMainID,iS_id,iSmallItemID,sJianKangJianYi) values (?,?,9999,?)");
-            st.localConnection.execute(st.lastSql, {sessionId, iS_Id, overall});
+            st.localConnection.execute(st.lastSql, {sessionId, childId, overall});
             if (!overall.isEmpty())
                 learnPhrase(9999, overall);
-            t.commit();
+        };
+        change.changedQuestion =
+            name + QStringLiteral("的体检数据在本窗口读出或保存以后，已在别处修改过，是否覆盖？");
+        change.lockedText = name + QStringLiteral("的体检数据正在别处保存，还没有完成，这次没有保存。请稍后再试。");
+        // The rows of one child stand or fall together: a failure leaves
+        // what was stored before.
+        if (changeOverRead(readVersion_, change) != LocalChangeOutcome::Stored) {
+            // What the label said of an earlier save is not said of these
+            // values.
+            saveInfo->setText(QStringLiteral("没有保存") + name + QStringLiteral("体检数据！"));
+            saving_ = false;
+            return false;
         }
         unsaved_ = false;
         loadedAdvice_ = overall;
@@ -713,6 +781,7 @@ bool frmTJGrid::saveGrid(bool automatic) {
         return true;
     } catch (const AppError& e) {
         saving_ = false;
+        saveInfo->setText(QStringLiteral("没有保存") + name + QStringLiteral("体检数据！"));
         common::reportError(e, QStringLiteral("saveGrid()"), kForm);
         return false;
     }

@@ -1,6 +1,9 @@
 #pragma once
+#include "platform/db/value.h"
+
 #include <QDate>
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 class QComboBox;
@@ -81,6 +84,12 @@ public:
     // True when a change has been noted and not saved since.
     bool hasUnsavedChange() const { return unsaved_; }
 
+    // A stored row of the child shown, as the window read it.
+    struct StoredRow {
+        int item = 0;
+        platform::Value value, cure, advice;
+    };
+
 protected:
     // Closing (the close button, Escape) keeps a change not saved yet.
     void reject() override;
@@ -96,6 +105,14 @@ private:
     bool needsCorrection(int row, const healthSmallItem& item) const;
     QDate checkDate() const;
 
+    // The items a save replaces: those of the grid and the overall advice.
+    QList<int> replacedItems() const;
+
+    // The child's rows as the window read them, and the version of those a
+    // save replaces as it read or last stored them: a save stores only
+    // over that version, or asks.
+    QList<StoredRow> readRows_;
+    QString readVersion_;
     QString loadedAdvice_;
     bool unsaved_ = false;
     bool saving_ = false;

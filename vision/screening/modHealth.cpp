@@ -12,6 +12,7 @@
 #include "vision/core/frmWEB.h"
 #include "vision/core/helpers.h"
 #include "vision/core/pages.h"
+#include "vision/core/localchange.h"
 #include "vision/core/state.h"
 #include "vision/screening/checksessions.h"
 
@@ -204,7 +205,7 @@ void addOrUpdateSchoolCheckBody(const QString& date, int type, const QString& re
             int newId = 0;
             {
                 // The session and its item list stand or fall together.
-                platform::Transaction t(st.localConnection);
+                LocalWrite t;
                 st.lastSql = QStringLiteral("insert into checkBodyMainTab (dCheckTime,iType,sInfo) values (?,?,?)");
                 st.localConnection.execute(st.lastSql, {dayText(day), type, remark});
                 // The id of this insert, not the highest one: another program
@@ -227,7 +228,7 @@ void addOrUpdateSchoolCheckBody(const QString& date, int type, const QString& re
             }
         } else {
             {
-                platform::Transaction t(st.localConnection);
+                LocalWrite t;
                 st.lastSql = QStringLiteral("select dCheckTime,iType,sInfo from checkBodyMainTab where id=?");
                 st.dbRecordset.close();
                 st.dbRecordset.open(st.lastSql, st.localConnection, {id});
@@ -276,7 +277,7 @@ void deleteSchoolCheckBody(int iMainID) {
             return;
         const int type = st.checkSessions(findSessionIndex(iMainID)).iType;
         {
-            platform::Transaction t(st.localConnection);
+            LocalWrite t;
             st.lastSql = QStringLiteral("delete from checkBodyAllTab where iMainID=?");
             st.localConnection.execute(st.lastSql, {iMainID});
             st.lastSql = QStringLiteral("delete from checkBodyMain_SmallItemTab where iMainID=?");

@@ -1,5 +1,6 @@
 #include "vision/screening/modPub.h"
 
+#include "common/acuity.h"
 #include "vision/core/state.h"
 
 #include <cmath>
@@ -23,13 +24,7 @@ int years(const common::AgeArray& age) { return age[0]; }
 
 }  // namespace
 
-QString cleanAcuityText(const QString& acuity) {
-    QString t = acuity;
-    t.replace(u'＋', u'+');
-    t.remove(u' ');
-    const qsizetype plus = t.indexOf(u'+');
-    return plus < 0 ? t : t.left(plus);
-}
+QString cleanAcuityText(const QString& acuity) { return common::acuityNumberText(acuity); }
 
 QString cleanRefractionText(const QString& value) {
     QString t = value;
@@ -44,7 +39,12 @@ int gradeAcuity(const common::AgeArray& age, const QString& acuity, int slModel)
     const QString trimmed = trimBlanks(acuity);
     if (trimmed.isEmpty())
         return gradeNotMeasured;
-    const double x = common::toDouble(cleanAcuityText(trimmed));
+    // A value of the other notation (4.3 stored in the five-point one, read
+    // in the decimal one) is graded in neither.
+    const common::StoredAcuity stored = common::readStoredAcuity(trimmed, slModel);
+    if (!stored.held)
+        return acuityNotHeld;
+    const double x = stored.value;
     if (x <= 0)
         return 0;
     const int y = years(age);
@@ -123,6 +123,7 @@ int gradeAnisometropia(const QString& cylinder1, const QString& cylinder2) {
 
 QString acuityGradeText(int code) {
     switch (code) {
+    case acuityNotHeld: return common::acuityNotHeldMark();
     case -1: return QStringLiteral("未测");
     case 0: return QStringLiteral("视力正常");
     case 1: return QStringLiteral("视力低常");

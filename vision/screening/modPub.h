@@ -13,10 +13,17 @@ namespace vision {
 // Grade codes shared by the entry windows, reports and statistics.
 inline constexpr int gradeNotMeasured = -1;
 inline constexpr int sphereNotMeasured = -10;
+// An acuity that the notation it is read in does not hold (common/acuity.h):
+// no grade; its text is the mark that says why.
+inline constexpr int acuityNotHeld = -2;
+// The verdict of a screening (the most severe of its findings) with such an
+// acuity and no abnormal finding: it cannot be told.
+inline constexpr int verdictUnjudged = -2;
 
 // Acuity of one eye: -1 not measured, 0 normal (正常), 1 low (低常), 2
-// abnormal (异常). slModel 0 reads five-point values (4.5, 5.0), any other
-// value decimal ones (1.0, 1.5). The plain form takes the program's slModel.
+// abnormal (异常), acuityNotHeld for a value the notation does not hold.
+// slModel 0 reads five-point values (4.5, 5.0), any other value decimal ones
+// (1.0, 1.5). The plain form takes the program's slModel.
 int gradeAcuity(const common::AgeArray& age, const QString& acuity, int slModel);
 int gradeAcuity(const common::AgeArray& age, const QString& acuity);
 
@@ -33,7 +40,8 @@ int gradeSphere(const common::AgeArray& age, const QString& sphere);
 int gradeSphereAnisometropia(const QString& sphere1, const QString& sphere2);
 int gradeAnisometropia(const QString& cylinder1, const QString& cylinder2);
 
-// The entry grids' texts of the codes; "" for a code outside the table.
+// The entry grids' texts of the codes; "" for a code outside the table. An
+// acuity not held reads common::acuityNotHeldMark().
 QString acuityGradeText(int code);
 QString cylinderGradeText(int code);
 QString sphereGradeText(int code);

@@ -1,5 +1,6 @@
 #include "vision/screening/valuetext.h"
 
+#include "common/acuity.h"
 #include "common/numberentry.h"
 #include "common/typednumber.h"
 #include "common/values.h"
@@ -31,12 +32,6 @@ ValueKind valueKind(int itemId) {
 
 QString quoted(const QString& text) { return QStringLiteral("“") + text + QStringLiteral("”"); }
 
-// The acuities a notation holds, as the refusal says it.
-QString acuityRange(int slModel) {
-    return slModel == 0 ? QStringLiteral("视力标准为对数值时，视力在0到5.3之间。")
-                        : QStringLiteral("视力标准为非对数值时，视力在0到2.0之间。");
-}
-
 // A part of a value that is a number exactly as it stands, as the number
 // reader takes it: no blank, comma, exponent or second point in it.
 bool isPlainPart(const QString& part, common::NumberKind kind) {
@@ -46,32 +41,16 @@ bool isPlainPart(const QString& part, common::NumberKind kind) {
 
 // One value read as its kind reads it: its stored spelling, and why it is
 // not taken. Blanks go only before and after the value: one between its
-// digits would join them ("4 .3" is no 4.3 for certain). An acuity that
-// its notation cannot hold has its spelling too, which the notation does
-// not change.
+// digits would join them ("4 .3" is no 4.3 for certain).
 struct Reading {
     QString stored;
     std::optional<QString> refusal;
 };
 
-// An acuity: a number of 0 or more, perhaps followed by "+" and how many
-// letters it adds ("4.9+2", "5.0+"); one that its notation holds.
+// An acuity, by the one reading of every program (common/acuity.h).
 Reading readAcuity(const QString& typed, int slModel) {
-    const QString entry = common::numberEntryText(typed);
-    if (entry.isEmpty())
-        return {};
-    const qsizetype plus = entry.indexOf(u'+');
-    const QString number = plus < 0 ? entry : entry.left(plus);
-    const QString adds = plus < 0 ? QString() : entry.mid(plus + 1);
-    if (!isPlainPart(number, common::kSignedNumber) || (!adds.isEmpty() && !isPlainPart(adds, common::kWholeNumber)))
-        return {{},
-                quoted(typed) + QStringLiteral("不是一个视力值，没有填入。视力请用数字和小数点“.”填写，如") +
-                    (slModel == 0 ? QStringLiteral("4.9、5.0。") : QStringLiteral("0.8、1.0。"))};
-    if (number.startsWith(u'-'))
-        return {entry, quoted(typed) + QStringLiteral("是负数，没有填入。") + acuityRange(slModel)};
-    if (common::toDouble(number) > (slModel == 0 ? 5.3 : 2.0))
-        return {entry, quoted(typed) + QStringLiteral("超出了视力的范围，没有填入。") + acuityRange(slModel)};
-    return {entry, std::nullopt};
+    const common::TypedNumber n = common::readTypedAcuity(typed, slModel);
+    return {n.text, n.refusal};
 }
 
 // A sphere or cylinder: a number with its sign, perhaps ending in the

@@ -10,9 +10,11 @@
 #include "platform/ui/datepicker.h"
 #include "platform/ui/ui.h"
 #include "vision/core/helpers.h"
+#include "vision/core/localchange.h"
 #include "vision/core/state.h"
 #include "vision/screening/frmSJ.h"
 #include "vision/screening/modHealthItem.h"
+#include "vision/screening/modPub.h"
 #include "vision/screening/valuetext.h"
 
 #include <QComboBox>
@@ -120,6 +122,9 @@ void verdictTexts(int verdict, QString& result, QString& advice) {
         result = QStringLiteral("异常");
         advice = QStringLiteral("专科诊治");
         break;
+    case verdictUnjudged:
+        result = acuityGradeText(acuityNotHeld);
+        break;
     default:
         break;
     }
@@ -135,6 +140,32 @@ int walkInVerdict(int id) {
 }
 
 QString storedDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// Every column of a stored screening, as the history lists it: equal
+// texts, equal rows.
+QString rowVersion(const platform::Recordset& rs) {
+    QString version;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        version += versionPart(rs.field(i));
+    return version;
+}
+
+// The stored version of the screening with the id; gone says when there is
+// none any more.
+QString storedRowVersion(int id, QString& gone, const QString& goneText) {
+    platform::Recordset rs;
+    rs.open(QStringLiteral("select * from sj where id=?"), state().localConnection, {id});
+    if (rs.eof()) {
+        gone = goneText;
+        return {};
+    }
+    return rowVersion(rs);
+}
+
+// What the history says when another program changed a row after it was
+// listed, and when another program's change holds the file.
+const QString kRowChangedElsewhere = QStringLiteral("此记录在本窗口检索出以后，已在别处修改过，");
+const QString kFileHeld = QStringLiteral("此记录正在别处保存，还没有完成，这次没有%1。请稍后再试。");
 
 }  // namespace
 
@@ -184,6 +215,7 @@ void frmSJ::cmdSearch_Click() {
     sql += QStringLiteral(" and dCheckDate<? and dCheckDate>=? order by dCheckDate desc");
     p << storedDate(dEndDate->date().addDays(1)) << storedDate(dStartDate->date());
 
+    historyRead_.clear();
     try {
         st.lastSql = sql;
         // A result set of the list's own: a verdict that fails is reported,
@@ -195,6 +227,7 @@ void frmSJ::cmdSearch_Click() {
         for (int r = 1; !rs.eof(); ++r, rs.moveNext()) {
             const int id = common::toInt(rs.field(QStringLiteral("id")));
             gridH->setCellTag(r, 0, QString::number(id));
+            historyRead_.insert(id, rowVersion(rs));
             const platform::Value checkDate = rs.field(QStringLiteral("dCheckDate"));
             const platform::Value birthday = rs.field(QStringLiteral("dBirthday"));
             gridH->setCellText(r, colCheckDate, common::dateText(checkDate));
@@ -283,19 +316,43 @@ void frmSJ::cmdUpdate_Click() {
         p << storedItemValue(gridH->cellText(r, colFirstValue + k), sjItems[k]);
     p << eyePositionValue(148, gridH->cellText(r, colEyeRight)) << eyePositionValue(147, gridH->cellText(r, colEyeLeft))
       << id;
-    try {
-        const long long changed = state().localConnection.execute(
+    LocalChange change;
+    change.stored = [id](QString& gone) {
+        return storedRowVersion(id, gone, QStringLiteral("更新失败！此记录已不存在。"));
+    };
+    change.write = [&p] {
+        state().localConnection.execute(
             QStringLiteral("update sj set sSchool=?,sClass=?,sNo=?,sName=?,dBirthday=?,iSex=?,dCheckDate=?,"
                            "iSmallId1=?,iSmallId2=?,iSmallId3=?,iSmallId4=?,iSmallId5=?,iSmallId6=?,"
                            "iSmallId7=?,iSmallId8=? where id=?"),
             p);
-        // A row that another window deleted meanwhile is not "updated".
-        platform::ui::message(changed == 0 ? QStringLiteral("更新失败！此记录已不存在。") : QStringLiteral("更新成功！"));
-    } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("cmdUpdate_Click()"), kWindow);
+    };
+    change.changedQuestion = kRowChangedElsewhere + QStringLiteral("是否覆盖？");
+    change.lockedText = kFileHeld.arg(QStringLiteral("更新"));
+    if (!changeHistoryRow(id, change, QStringLiteral("cmdUpdate_Click()")))
         return;
-    }
+    platform::ui::message(QStringLiteral("更新成功！"));
     cmdSearch_Click();
+}
+
+bool frmSJ::changeHistoryRow(int id, const LocalChange& change, const QString& source) {
+    QString read = historyRead_.value(id);
+    LocalChangeOutcome outcome;
+    try {
+        outcome = changeOverRead(read, change);
+    } catch (const platform::AppError& e) {
+        common::reportError(e, source, kWindow);
+        return false;
+    }
+    if (outcome == LocalChangeOutcome::Stored) {
+        historyRead_.insert(id, read);
+        return true;
+    }
+    // A row deleted elsewhere leaves the list; after "否" or a wait the
+    // list keeps what was typed into it.
+    if (outcome == LocalChangeOutcome::Gone)
+        cmdSearch_Click();
+    return false;
 }
 
 void frmSJ::cmdDel_Click() {
@@ -304,14 +361,17 @@ void frmSJ::cmdDel_Click() {
         platform::ui::message(QStringLiteral("此行不得删除！"));
         return;
     }
-    try {
-        const long long deleted = state().localConnection.execute(QStringLiteral("delete from sj where id=?"),
-                                                                  {common::toInt(gridH->cellTag(r, 0))});
-        platform::ui::message(deleted == 0 ? QStringLiteral("删除失败！此记录已不存在。") : QStringLiteral("删除成功！"));
-    } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("cmdDel_Click()"), kWindow);
+    const int id = common::toInt(gridH->cellTag(r, 0));
+    LocalChange change;
+    change.stored = [id](QString& gone) {
+        return storedRowVersion(id, gone, QStringLiteral("删除失败！此记录已不存在。"));
+    };
+    change.write = [id] { state().localConnection.execute(QStringLiteral("delete from sj where id=?"), {id}); };
+    change.changedQuestion = kRowChangedElsewhere + QStringLiteral("是否仍然删除？");
+    change.lockedText = kFileHeld.arg(QStringLiteral("删除"));
+    if (!changeHistoryRow(id, change, QStringLiteral("cmdDel_Click()")))
         return;
-    }
+    platform::ui::message(QStringLiteral("删除成功！"));
     cmdSearch_Click();
 }
 

@@ -1,5 +1,6 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/checkup/checkupentry.h"
+#include "clinic/checkup/checkupsave.h"
 #include "clinic/checkup/frmSJ.h"
 #include "clinic/checkup/tests/entryactions.h"
 #include "clinic/core/frmWEB_C.h"
@@ -287,6 +288,10 @@ TEST_F(CheckupEntryWindow, BadInputInTheGridsIsRefusedWithItsReasonAndKeepsTheVa
     r.messages.clear();
     const QString notANumber = QStringLiteral("”不是一个数字，没有填入。请只用数字和小数点“.”。");
     const QString negative = QStringLiteral("”是负数，没有填入。这里只能填0或更大的数。");
+    const QString notAnAcuity = QStringLiteral(
+        "”不是一个视力值，没有填入。视力请用数字和小数点“.”填写，如4.9、5.0；加的行数写在“+”后，如4.9+2。");
+    const QString beyondFivePoint =
+        QStringLiteral("”超出了视力的范围，没有填入。视力标准为对数值时，视力在0到5.3之间。");
     struct Case {
         Grid* grid;
         int row;
@@ -318,10 +323,12 @@ TEST_F(CheckupEntryWindow, BadInputInTheGridsIsRefusedWithItsReasonAndKeepsTheVa
         {w.gridSZFY, rowChest, "-1", "", "", "无需矫治", negative},
         // Acuity: a number, or one and the lines it adds after a "+".
         {w.gridWG, rowLeftEye, "4.5", "4.5", "近视", "未知", {}},
-        {w.gridWG, rowLeftEye, "abc", "4.5", "近视", "未知", notANumber},
-        {w.gridWG, rowLeftEye, "4,5", "4.5", "近视", "未知", notANumber},
-        {w.gridWG, rowLeftEye, "4.5+x", "4.5", "近视", "未知",
-         "”不是一个视力值，没有填入。请用数字和小数点“.”填写，如4.9、5.0；加的行数写在“+”后，如4.9+2。"},
+        {w.gridWG, rowLeftEye, "abc", "4.5", "近视", "未知", notAnAcuity},
+        {w.gridWG, rowLeftEye, "4,5", "4.5", "近视", "未知", notAnAcuity},
+        {w.gridWG, rowLeftEye, "4.5+x", "4.5", "近视", "未知", notAnAcuity},
+        {w.gridWG, rowLeftEye, "45", "4.5", "近视", "未知", beyondFivePoint},
+        {w.gridWG, rowLeftEye, "-4.5", "4.5", "近视", "未知",
+         "”是负数，没有填入。视力标准为对数值时，视力在0到5.3之间。"},
         {w.gridWG, rowLeftEye, "", "", "", "", {}},
         {w.gridWG, rowLeftEye, " 4.5 ", "4.5", "近视", "未知", {}},
         {w.gridWG, rowLeftEye, "4.9＋2", "4.9+2", "", "", {}},
@@ -354,6 +361,48 @@ TEST_F(CheckupEntryWindow, BadInputInTheGridsIsRefusedWithItsReasonAndKeepsTheVa
     }
     EXPECT_EQ(w.measures().fWeight, 0);  // "8kg"
     EXPECT_EQ(w.measures().fHeight, 99999999999999999999.0);
+}
+
+// A check-up taken in the five-point notation, opened and printed after the
+// switch to the decimal one: its acuities are no decimal acuities, so they
+// get no finding, and the mark says why; switched back, the findings are
+// those of before. (Before, 4.3 and 5.0 read as decimal acuities far above
+// normal: no 近视.)
+TEST_F(CheckupEntryWindow, AStoredAcuityTheNotationDoesNotHoldGetsNoFindingAndIsMarked) {
+    ScriptedResponder r;
+    exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck) VALUES "
+         "(?, ?, 11, '4.3', -1, 1), (?, ?, 12, '4.9+', -1, 1)",
+         {kCheckDate, kBoy, kCheckDate, kBoy});
+    const QString mark = QStringLiteral("（超出当前视力标准的范围）");
+    const struct {
+        int slModel;
+        QStringList left, right;  // value, 评价, 矫治情况
+        const char* printedLeft;
+        const char* printedRight;
+    } cases[] = {
+        {1, {"4.3", mark, ""}, {"4.9+", mark, ""}, "左眼视力：4.3（超出当前视力标准的范围）；",
+         "右眼视力：4.9+（超出当前视力标准的范围）；"},
+        // The boy is 1 year 2 months old: normal from 4.7.
+        {0, {"4.3", "近视", "未知"}, {"4.9+", "", ""}, "左眼视力：4.3，近视；", "右眼视力：4.9+，；"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slModel);
+        st().slModel = c.slModel;
+        window = std::make_unique<frmSJ>();
+        window->sOldNo = kBoy;
+        window->dOldCheckDate = kCheckDate;
+        window->Form_Load();
+        window->show();
+        EXPECT_EQ(rowCells(window->gridWG, rowLeftEye), c.left);
+        EXPECT_EQ(rowCells(window->gridWG, rowRightEye), c.right);
+        // Read whole: the column is as wide as what it shows.
+        EXPECT_GE(window->gridWG->columnWidth(3), window->gridWG->widthForText(c.left[1]));
+        const QString html = clinic::studentOneReport_SJ1(kCheckDate, kBoy);
+        EXPECT_TRUE(html.contains(QString::fromUtf8(c.printedLeft))) << html.toStdString();
+        EXPECT_TRUE(html.contains(QString::fromUtf8(c.printedRight)));
+        window.reset();
+    }
+    EXPECT_TRUE(r.texts().isEmpty());
 }
 
 TEST_F(CheckupEntryWindow, CellsOfferTheirListsAndLockTheCorrectionWhenNoneIsNeeded) {

@@ -129,7 +129,12 @@ TEST_F(CheckupSave, AValueItsItemReadsAsANumberIsStoredAsTheNumberOrRefusedWhole
         {14, "1,200", nullptr, "龋齿：“1,200”不是一个数字，没有填入。请只用数字和小数点“.”。请改正后再保存。"},
         {14, "轻度", nullptr, "龋齿：“轻度”不是一个数字，没有填入。请只用数字和小数点“.”。请改正后再保存。"},
         {6, "1,20", nullptr, "血红蛋白：“1,20”不是一个数字，没有填入。请只用数字和小数点“.”。请改正后再保存。"},
-        {12, "4,9", nullptr, "右眼视力：“4,9”不是一个数字，没有填入。请只用数字和小数点“.”。请改正后再保存。"},
+        {12, "4,9", nullptr,
+         "右眼视力：“4,9”不是一个视力值，没有填入。视力请用数字和小数点“.”填写，如4.9、5.0；加的行数写在“+”后，如4.9+2。"
+         "请改正后再保存。"},
+        // An acuity beyond what the notation in force (five-point) holds.
+        {12, "92.5", nullptr,
+         "右眼视力：“92.5”超出了视力的范围，没有填入。视力标准为对数值时，视力在0到5.3之间。请改正后再保存。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.id << " " << c.value);

@@ -4,13 +4,9 @@
 // short waits to be put back: the child and all its records stay whole,
 // under one card number, and a photo on disk and the row that names it agree.
 #include "clinic/catalogue/itempages.h"
-#include "clinic/checkuplists/tests/savecrash.h"
-#include "clinic/register/frmHK.h"
-#include "clinic/register/frmUserEdit.h"
-#include "clinic/register/register.h"
+#include "clinic/checkuplists/tests/childwindows.h"
 #include "clinic/register/tests/registerfixture.h"
 #include "common/childregister.h"
-#include "common/frmUser.h"
 
 #include <QDir>
 #include <QImage>
@@ -77,32 +73,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startProgram());
     }
 
-    // 换卡或补卡 for the child picked: the old number as the picker fills it.
-    static void changeCard(const QString& oldNo, const QString& newNo) {
-        clinic::frmHK w;
-        w.show();
-        w.txtOldNo->setText(oldNo);
-        w.txtNewNo->setText(newNo);
-        clickThroughWindow(w.cmdOK);
-    }
-    // 儿童档案修改's delete of the child, confirmed.
-    static void deleteChild(const QString& no) {
-        clinic::frmUserEdit w;
-        w.show();
-        w.txtNo->setText(no);
-        clickThroughWindow(w.cmdDel);
-    }
-    // 儿童建档 of a child of that number, with the photo when given.
-    static void registerChild(const QString& no, const QString& photo = {}) {
-        common::frmUser w(clinic::childFormVariant());
-        w.show();
-        w.txtNo->setText(no);
-        w.txtName->setText(QStringLiteral("李新"));
-        w.dtBirthday->setDate(QDate(2020, 5, 6));
-        if (!photo.isEmpty())
-            w.txtPhoto->setText(photo);
-        clickThroughWindow(w.cmdOK);
-    }
     QString picture(const QString& name) {
         const QString path = registertest::writePicture(files, name);
         EXPECT_FALSE(path.isEmpty());

@@ -324,6 +324,7 @@ struct HungWriter {
     QStringList args;  // the other program's writer
     QString heldText;  // what this program's change says while it is kept out
     QString doneText;  // and once it goes through
+    QString openCards;  // the card numbers the history says are being changed meanwhile
 };
 
 class HungWriters : public TwoPrograms, public ::testing::WithParamInterface<HungWriter> {
@@ -372,6 +373,18 @@ TEST_P(HungWriters, AHungWriterKeepsTheChildOutForAMinuteAtMostAndIsPutBack) {
     QElapsedTimer keptOut;
     keptOut.start();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab"), "1");
+    // The history meanwhile lists what it can and says what it left out.
+    QStringList listed, listingSaid;
+    {
+        ScriptedResponder listing;
+        listed = historyLines();
+        listingSaid = listing.texts();
+    }
+    EXPECT_EQ(listingSaid, QStringList{"编(卡)号为" + hw.openCards +
+                                       "的儿童的记录正在别处修改，还没有完成，这次没有列出正在修改的体检记录。请稍后再查询。"});
+    // Only the check-ups of the child being changed are left out.
+    EXPECT_EQ(listed, writer == "register" ? QStringList{kChild + "|" + kFirstDate.toString("yyyy-MM-dd")}
+                                           : QStringList{});
 
     QString said;
     int refused = 0;
@@ -408,7 +421,9 @@ TEST_P(HungWriters, AHungWriterKeepsTheChildOutForAMinuteAtMostAndIsPutBack) {
     EXPECT_FALSE(hungSaid.contains("成功")) << hungSaid.toStdString();
     for (const char* journal : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab", "childsjundotab"})
         EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM ") + journal), "0") << journal;
-    std::cout << hw.name << ": the other hung with its change open\n    this one kept out " << ms << " ms ("
+    std::cout << hw.name << ": the other hung with its change open\n    the history meanwhile listed "
+              << listed.size() << " lines and said: " << listingSaid.join(" | ").toStdString()
+              << "\n    this one kept out " << ms << " ms ("
               << refused << " presses told: " << hw.heldText.toStdString() << "), then told: " << said.toStdString()
               << "\n    stored: " << stored.toStdString() << "\n    the other, resumed, told: " << hungSaid.toStdString()
               << "\n";
@@ -417,19 +432,19 @@ TEST_P(HungWriters, AHungWriterKeepsTheChildOutForAMinuteAtMostAndIsPutBack) {
 INSTANTIATE_TEST_SUITE_P(
     Writers, HungWriters,
     ::testing::Values(
-        HungWriter{"TheHistorysDelete", {"--writer", "delete", "--card", kChild}, kHeldElsewhere, kSaved},
+        HungWriter{"TheHistorysDelete", {"--writer", "delete", "--card", kChild}, kHeldElsewhere, kSaved, kChild},
         HungWriter{"Register",
                    {"--writer", "register", "--card", "C2002", "--name", "李四"},
                    "此编(卡)号的记录正在别处修改，还没有完成，这次没有保存。请稍后再试。",
-                   "新增成功！可以到“散居儿童体检”里为其添加体检数据。"},
+                   "新增成功！可以到“散居儿童体检”里为其添加体检数据。", "C2002"},
         HungWriter{"RegisterEdit",
                    {"--writer", "edit", "--card", kChild, "--tel", "111"},
                    "该儿童的记录正在别处修改，还没有完成，这次没有更新。请稍后再试。",
-                   "更新成功！"},
+                   "更新成功！", kChild},
         HungWriter{"CardChange",
                    {"--writer", "cardchange", "--card", kChild, "--new-card", "C2999"},
                    "该儿童的记录正在别处修改，还没有完成，这次没有更新。请稍后再试。",
-                   "更新成功！"}),
+                   "更新成功！", kChild + "、C2999"}),
     [](const ::testing::TestParamInfo<HungWriter>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Hangs, HangingProgram, ::testing::Values(Then::Killed, Then::ResumedAndKilled),

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPrintPreviewDialog>
@@ -646,6 +647,95 @@ TEST_F(BrowserTest, PrintPreviewShowsThePagesAndCloses) {
     EXPECT_FALSE(guard.fired);
     EXPECT_EQ(pagesShown, 2);
     EXPECT_EQ(responder.dialogTitles.size(), 1);
+}
+
+// A table as wide as the page, with its borders, as the reports draw them.
+const QString fullWidthTableBody = QStringLiteral(
+    "<table border='1' width='100%' style='border-collapse: collapse'>"
+    "<tr><td colspan='3' height='31' align='center'><b>体检报告</b></td></tr>"
+    "<tr><td height='40'><b>出生日期：</b>2024-01-02</td><td><b>体检日期：</b>2026-08-10</td>"
+    "<td><b>体检时年龄：</b>2岁7个月</td></tr>"
+    "<tr><td height='300' colspan='3'><b>整体健康建议：</b></td></tr></table>");
+
+// Where a page of the preview shows its sheet and the table on it, in the
+// preview's pixels.
+struct SheetSeen {
+    int sheetLeft = -1, sheetRight = -1;
+    int tableLeft = -1, tableRight = -1;
+    int leftBorder = 0, rightBorder = 0;  // dark pixels down each edge of the table
+};
+
+SheetSeen readSheet(const QImage& shot) {
+    SheetSeen seen;
+    const auto white = [&](int x, int y) { return qGray(shot.pixel(x, y)) >= 250; };
+    const auto dark = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 128; };
+    // The sheet: the longest white run across the middle of the picture.
+    const int middle = shot.height() / 2;
+    for (int x = 0, run = 0, best = 0; x < shot.width(); ++x) {
+        run = white(x, middle) ? run + 1 : 0;
+        if (run > best) {
+            best = run;
+            seen.sheetRight = x;
+            seen.sheetLeft = x - run + 1;
+        }
+    }
+    if (seen.sheetLeft < 0)
+        return seen;
+    // Its height, down the paper's left margin; the edge drawn around the
+    // sheet is left out.
+    const int margin = seen.sheetLeft + 1;
+    int top = middle, bottom = middle;
+    while (top > 0 && white(margin, top - 1))
+        --top;
+    while (bottom + 1 < shot.height() && white(margin, bottom + 1))
+        ++bottom;
+    seen.sheetLeft += 2;
+    seen.sheetRight -= 2;
+    for (int y = top + 2; y <= bottom - 2; ++y)
+        for (int x = seen.sheetLeft; x <= seen.sheetRight; ++x)
+            if (dark(x, y)) {
+                if (seen.tableLeft < 0 || x < seen.tableLeft)
+                    seen.tableLeft = x;
+                seen.tableRight = std::max(seen.tableRight, x);
+            }
+    if (seen.tableLeft < 0)
+        return seen;
+    for (int y = top + 2; y <= bottom - 2; ++y) {
+        seen.leftBorder += dark(seen.tableLeft, y) ? 1 : 0;
+        seen.rightBorder += dark(seen.tableRight, y) ? 1 : 0;
+    }
+    return seen;
+}
+
+// The preview shows the page whole on its sheet: the table's right border is
+// drawn as fully as its left one, and white paper lies beyond each.
+TEST_F(BrowserTest, PrintPreviewShowsEveryBorderOfAFullWidthTableInsideTheSheet) {
+    show(QStringLiteral("wide.htm"), fullWidthTableBody);
+    testsupport::ScriptedResponder responder;
+    SheetSeen seen;
+    responder.onDialog([&](QDialog* dialog) {
+        auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(preview, nullptr);
+        dialog->resize(900, 1200);
+        waitUntil([&] { return preview->pageCount() > 0; });
+        preview->setViewMode(QPrintPreviewWidget::SinglePageView);
+        preview->setZoomMode(QPrintPreviewWidget::FitInView);
+        // The preview lays its pages out again for the new view.
+        QEventLoop settle;
+        QTimer::singleShot(300, &settle, &QEventLoop::quit);
+        settle.exec();
+        seen = readSheet(preview->grab().toImage());
+    });
+    PreviewGuard guard;
+    ASSERT_TRUE(browser().printPreview());
+    ASSERT_GE(seen.sheetLeft, 0) << "no sheet seen";
+    ASSERT_GE(seen.tableLeft, 0) << "no table seen";
+    EXPECT_GT(seen.tableLeft, seen.sheetLeft);
+    EXPECT_LT(seen.tableRight, seen.sheetRight) << "the table reaches the sheet's right edge";
+    EXPECT_GE(seen.rightBorder, seen.leftBorder * 9 / 10)
+        << "the right border is cut: " << seen.rightBorder << " of " << seen.leftBorder << " pixels";
+    // The sheet's white beyond each border is about as wide on either side.
+    EXPECT_LE(std::abs((seen.sheetRight - seen.tableRight) - (seen.tableLeft - seen.sheetLeft)), 6);
 }
 
 TEST_F(BrowserTest, PrintPreviewClosedAtOnceEndsAtOnce) {

@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -360,6 +361,48 @@ TEST(DatePicker, AnInputMethodsCommitIsTypedLikeKeys) {
     QTest::qWait(20);
     EXPECT_EQ(f.picker->date(), kShown);
     EXPECT_EQ(responder.texts(), QStringList{notAnExistingDate("2024-2-30")});
+}
+
+// The colours drawn in the right-hand end of the picker inside its frame,
+// where the arrow of its calendar stands: one colour when nothing is drawn
+// there.
+int coloursAtTheRightEnd(QWidget* picker) {
+    const QImage shot = picker->grab().toImage();
+    QSet<QRgb> colours;
+    for (int x = shot.width() - 24; x < shot.width() - 4; ++x)
+        for (int y = 4; y < shot.height() - 4; ++y)
+            colours.insert(shot.pixel(x, y));
+    return int(colours.size());
+}
+
+// A picker that shows a date it does not let anyone change (read-only, and
+// in the entry window disabled too) looks like the read-only boxes beside
+// it: no arrow, nothing marked for typing, also after the program sets its
+// date. Made editable again, it has its arrow and calendar back.
+TEST(DatePicker, AReadOnlyPickerIsDrawnAsAReadOnlyBoxIs) {
+    for (const bool disabled : {false, true}) {
+        SCOPED_TRACE(disabled ? "read-only and disabled" : "read-only");
+        Form f;
+        f.picker->setFixedWidth(220);
+        clickDatePart(f.picker, Year);
+        ASSERT_EQ(f.selected(), "2026");
+        EXPECT_GT(coloursAtTheRightEnd(f.picker), 1) << "the arrow is drawn while the date can be changed";
+
+        f.picker->setReadOnly(true);
+        f.picker->setEnabled(!disabled);
+        EXPECT_EQ(f.selected(), "");
+        EXPECT_EQ(coloursAtTheRightEnd(f.picker), 1);
+        EXPECT_FALSE(f.picker->calendarPopup());
+        f.picker->setDate(QDate(2024, 1, 10));
+        EXPECT_EQ(f.picker->text(), "2024-01-10");
+        EXPECT_EQ(f.selected(), "");
+        EXPECT_EQ(coloursAtTheRightEnd(f.picker), 1);
+
+        f.picker->setEnabled(true);
+        f.picker->setReadOnly(false);
+        EXPECT_TRUE(f.picker->calendarPopup());
+        EXPECT_GT(coloursAtTheRightEnd(f.picker), 1);
+    }
 }
 
 }  // namespace

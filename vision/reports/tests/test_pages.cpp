@@ -183,6 +183,44 @@ TEST_F(SessionPages, RefractionStatistics) {
         EXPECT_EQ(rows[8][2 + i].toInt(), columnSums[i]) << i;
 }
 
+// The session's acuities are five-point values (4.6, 4.7 and 4.8), and the
+// notation switched to the decimal one: no summary remarks a grade for them,
+// each names the eye whose value the notation does not hold, and the
+// statistics leave those children out of 视力 and say so. Switched back,
+// every page is as it was. (Before, they read as decimal acuities far above
+// normal: no remark, and 正常 in 视力.)
+TEST_F(SessionPages, AcuitiesTheNotationDoesNotHoldGetNoGradeAndThePagesSayWhy) {
+    const QString mark = "（超出当前视力标准的范围）";
+    st().slModel = 1;
+    const QString summary = vision::editClassCheckBodyHTML_sl(0, vision::findClassIndex(1));
+    EXPECT_TRUE(summary.contains("<td>4.6</td>     <td>4.7</td>     <td>斜视</td>     <td>正常</td>     <td>2</td>     "
+                                 "<td>0.75</td>     <td>左眼视力" + mark + "<br>右眼视力" + mark +
+                                 "<br>左眼屈光可疑</td>"))
+        << summary.toStdString();
+    EXPECT_FALSE(summary.contains("眼视力异常"));
+    const QString kindergarten = vision::sl_stat_html(0);
+    EXPECT_TRUE(kindergarten.contains("左眼视力" + mark + "<br>右眼视力" + mark + "<br>左眼屈光可疑"));
+    // 李四's stored 4.8.
+    EXPECT_TRUE(kindergarten.contains("<td>左眼视力" + mark + "<br>右眼屈光可疑<br>左眼眼位异常</td>"));
+    EXPECT_FALSE(kindergarten.contains("眼视力异常"));
+
+    const QString statistics = vision::sl_qg_stat(0);
+    EXPECT_TRUE(statistics.endsWith("</table><p>视力一栏有2名儿童未计入" + mark + "</p>")) << statistics.toStdString();
+    const auto rows = statisticsRows(statistics);
+    ASSERT_EQ(rows.size(), 10);
+    // 视力 counts the children the notation could grade; the other columns all.
+    EXPECT_EQ(rows[8][2].toInt() + rows[8][3].toInt() + rows[8][4].toInt(), rows[8][1].toInt() - 2);
+    EXPECT_EQ(rows[8][3] + "|" + rows[8][4], "0|0");
+    EXPECT_EQ(rows[8][5].toInt() + rows[8][6].toInt() + rows[8][7].toInt(), rows[8][1].toInt());
+
+    st().slModel = 0;
+    EXPECT_EQ(vision::editClassCheckBodyHTML_sl(0, vision::findClassIndex(1)),
+              head("班级视力筛查汇总记录表") + golden("class_summary.html") + common::htmlTail());
+    EXPECT_EQ(vision::sl_stat_html(0), head("儿童视力筛查汇总记录表") + golden("kindergarten_summary.html") +
+                                           common::htmlTail());
+    EXPECT_FALSE(vision::sl_qg_stat(0).contains(mark));
+}
+
 TEST_F(SessionPages, ChildrenWithoutResultsCountAsNormal) {
     localExec("DELETE FROM checkBodyAllTab");
     const auto rows = statisticsRows(vision::sl_qg_stat(0));

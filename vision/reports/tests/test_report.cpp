@@ -9,6 +9,7 @@
 #include "vision/reports/summaries.h"
 #include "vision/reports/visionreport.h"
 #include "vision/screening/checksessions.h"
+#include "vision/screening/modPub.h"
 #include "vision/testing/visiontest.h"
 
 #include <QDir>
@@ -160,6 +161,50 @@ TEST(VisionReportTexts, ValuesAreShownCleaned) {
     EXPECT_EQ(textOf(buildVisionReport(v), "R1"), kAcuityAbnormal);
     vision::state().slModel = 1;
     EXPECT_EQ(textOf(buildVisionReport(v), "R1"), kAcuityLow);
+    vision::resetState();
+}
+
+// A screening taken in the five-point notation, reported after the switch to
+// the decimal one: an acuity the notation does not hold is ticked nowhere and
+// marked, and the verdict cannot be told unless another finding is abnormal.
+// (Before, 4.3 and 5.0 read as decimal acuities: √正常, and the verdict 0.)
+TEST(VisionReportTexts, AnAcuityTheNotationDoesNotHoldIsTickedNowhereAndMarked) {
+    vision::resetState();
+    const QString kNotHeld = kAcuityNone + "（超出当前视力标准的范围）";
+    struct Case {
+        const char* what;
+        int slModel;
+        const char* aR;
+        const char* aL;
+        const char* sR;
+        QString R1, L1;
+        int verdict;
+    };
+    const Case cases[] = {
+        {"both eyes of the other notation", 1, "4.3", "5.0", "", kNotHeld, kNotHeld, vision::verdictUnjudged},
+        {"one eye low beside one not held", 1, "4.9+", "0.7", "", kNotHeld, kAcuityLow, vision::verdictUnjudged},
+        {"an abnormal sphere tells the verdict", 1, "4.3", "", "+3.00", kNotHeld, kAcuityNone, 2},
+        {"an abnormal acuity tells it too", 1, "4.3", "0.5", "", kNotHeld, kAcuityAbnormal, 2},
+        {"the forgotten point in five-point", 0, "43", "5.0", "", kNotHeld, kAcuityNormal, vision::verdictUnjudged},
+        {"switched back: graded as before", 0, "4.3", "5.0", "", kAcuityAbnormal, kAcuityNormal, 2},
+        {"switched back: low", 0, "4.9+", "5.0", "", kAcuityLow, kAcuityNormal, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vision::state().slModel = c.slModel;
+        visionReportValues v = fiveYearOld();
+        v.acuityRight = QString::fromUtf8(c.aR);
+        v.acuityLeft = QString::fromUtf8(c.aL);
+        v.sphereRight = QString::fromUtf8(c.sR);
+        const vision::visionReport r = buildVisionReport(v);
+        EXPECT_EQ(textOf(r, "Rsl"), QString(c.aR).remove('+'));
+        EXPECT_EQ(textOf(r, "R1"), c.R1);
+        EXPECT_EQ(textOf(r, "L1"), c.L1);
+        EXPECT_EQ(r.verdict, c.verdict);
+        EXPECT_EQ(textOf(r, "A1"), c.verdict == 0 ? "√" : "○");
+        EXPECT_EQ(textOf(r, "A2"), c.verdict == 1 ? "√" : "○");
+        EXPECT_EQ(textOf(r, "A3"), c.verdict == 2 ? "√" : "○");
+    }
     vision::resetState();
 }
 

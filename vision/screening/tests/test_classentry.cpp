@@ -364,6 +364,40 @@ TEST_F(ClassEntry, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
     st().slModel = 0;
 }
 
+// A child's acuities stored in the five-point notation (4.9, 4.3), the class
+// grid opened after the switch to the decimal one: no grade, no correction,
+// the mark of why in 自动评价; opened again in the five-point notation, the
+// grades of before. (Before, 4.9 and 4.3 read 视力正常 under decimal.)
+TEST_F(ClassEntry, StoredAcuitiesOfTheOtherNotationAreGradedInNeitherAndSayWhy) {
+    addResult(7, 10, 11, "4.3", 0);
+    const QString mark = "（超出当前视力标准的范围）";
+    const struct {
+        int notation;
+        QStringList right, left;  // 测量数据, 自动评价, 矫治情况
+    } cases[] = {
+        {0, {"4.9", "视力低常", "未知"}, {"4.3", "视力异常", "未矫治"}},
+        {1, {"4.9", mark, ""}, {"4.3", mark, ""}},
+        {0, {"4.9", "视力低常", "未知"}, {"4.3", "视力异常", "未矫治"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notation);
+        st().slModel = c.notation;
+        ScriptedResponder r;
+        auto g = openDirect();
+        g->lstStudent->setCurrentRow(entryOf(*g, "王小明"));  // 5 years 2 months on the day
+        ASSERT_EQ(g->iS_Id, 10);
+        for (const auto& [row, cells] : {std::pair{1, c.right}, std::pair{2, c.left}})
+            EXPECT_EQ((QStringList{g->FGrid->cellText(row, 2), g->FGrid->cellText(row, 3),
+                                   g->FGrid->cellText(row, 5)}),
+                      cells)
+                << row;
+        // Read whole: the column is as wide as what it shows.
+        EXPECT_GE(g->FGrid->columnWidth(3), g->FGrid->widthForText(c.left[1]));
+        EXPECT_TRUE(r.texts().isEmpty());
+    }
+    st().slModel = 0;
+}
+
 // A check-up session of another kind with height and weight: what the cells
 // read as numbers is read by the one rule of typed numbers, and graded by
 // the items' bands as stored. "92,5" is no 925, "1e2" no 100, "92.5cm" no 0.

@@ -51,8 +51,8 @@ TEST(GradeAcuity, DecimalBoundsByAge) {
         {4, 0, "0.61", 0},
         {5, 0, "0.59", 2}, {5, 0, "0.6", 2}, {5, 0, "0.61", 1}, {5, 0, "0.8", 1},
         {5, 0, "0.81", 0}, {9, 6, "0.8", 1}, {9, 6, "1.0", 0}, {9, 6, "1.5", 0},
-        // A five-point value judged against the decimal bounds.
-        {5, 0, "4.8", 0},
+        // A five-point value is no decimal one: it gets no grade.
+        {5, 0, "4.8", acuityNotHeld}, {5, 0, "2.0", 0}, {5, 0, "2.01", acuityNotHeld},
     });
     // Any notation other than 0 is decimal.
     EXPECT_EQ(gradeAcuity(age(4, 0), "0.6", 2), 1);
@@ -65,13 +65,17 @@ TEST(GradeAcuity, CleaningAndValuesThatAreNoAcuity) {
             {5, 0, "", -1}, {5, 0, "   ", -1}, {2, 0, "", -1},
             // The text before "+" is empty and reads 0: normal.
             {5, 0, "+", 0}, {5, 0, "＋", 0}, {5, 0, " + 5", 0},
-            {5, 0, "0", 0}, {5, 0, "-4.8", 0}, {5, 0, "-0.6", 0}, {5, 0, "abc", 0}, {5, 0, "D", 0},
+            {5, 0, "0", 0}, {5, 0, "abc", 0}, {5, 0, "D", 0},
             {5, 0, "4.8d", 0}, {5, 0, "好", 0},
+            // Below 0 is no acuity of either notation, at any age.
+            {5, 0, "-4.8", acuityNotHeld}, {5, 0, "-0.6", acuityNotHeld}, {2, 0, "-0.6", acuityNotHeld},
         });
     }
     checkAcuity(0, {
         {4, 0, "4 .8", 1}, {4, 0, " 4.8 ", 1}, {5, 0, "4.9+2", 1}, {5, 0, "4.9＋2", 1},
-        {5, 0, "4.8+", 2}, {3, 0, "4.7 + 1", 1}, {5, 0, "5,0", 0},  // the comma goes: 50
+        {5, 0, "4.8+", 2}, {3, 0, "4.7 + 1", 1},
+        // The comma goes: 50, which no notation holds, even under 3 years.
+        {5, 0, "5,0", acuityNotHeld}, {2, 0, "43", acuityNotHeld}, {5, 0, "5.3", 0}, {5, 0, "5.31", acuityNotHeld},
     });
     checkAcuity(1, {{5, 0, "1.0+", 0}, {4, 0, "0. 6", 1}});
 }
@@ -83,7 +87,8 @@ TEST(GradeAcuity, PlainFormReadsTheProgramsNotation) {
     EXPECT_EQ(gradeAcuity(age(4, 0), "4.8"), 1);
     state().slModel = 1;
     EXPECT_EQ(gradeAcuity(age(4, 0), "0.6"), 1);
-    EXPECT_EQ(gradeAcuity(age(4, 0), "4.8"), 0);
+    // 4.8 is no decimal acuity.
+    EXPECT_EQ(gradeAcuity(age(4, 0), "4.8"), acuityNotHeld);
     resetState();
 }
 
@@ -155,7 +160,8 @@ TEST(GradeTexts, EveryCodeAndOutOfTable) {
         const char* sphere;
     };
     const Case cases[] = {
-        {-10, "", "", "未测"},           {-2, "", "", "近视异常"},
+        // -2 is the acuity that the notation does not hold.
+        {-10, "", "", "未测"},           {-2, "（超出当前视力标准的范围）", "", "近视异常"},
         {-1, "未测", "未测", "近视可疑"}, {0, "视力正常", "正常", "正常"},
         {1, "视力低常", "可疑", "远视可疑"}, {2, "视力异常", "异常", "远视异常"},
         {5, "", "", ""},                 {-3, "", "", ""},

@@ -40,6 +40,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -218,6 +219,39 @@ protected:
         EXPECT_EQ(sjColumn("id").size(), stored + 1);
         EXPECT_EQ(opened.size(), 1);
         EXPECT_EQ(r.dialogTitles.size(), windows);
+    }
+
+    // As the nurse does it: the page of "设置视力标准", the notation chosen
+    // and 提交, the window closed.
+    void chooseNotationOnTheSetupPage(frmSJ& w, ScriptedResponder& r, int notation) {
+        r.onDialog([&r, notation](QDialog* d) {
+            auto* page = qobject_cast<vision::frmWEB_C*>(d);
+            ASSERT_TRUE(page);
+            ASSERT_TRUE(browsertest::waitLoaded(*page->WebEdit));
+            ASSERT_TRUE(browsertest::waitUntil([&] { return page->boundIds().contains("updateSLModelOKID"); }));
+            const qsizetype before = r.texts().size();
+            ASSERT_TRUE(browsertest::typeInto(*page->WebEdit, "iSLModel", QString::number(notation)));
+            browsertest::userClick(*page->WebEdit, "updateSLModelOKID");
+            EXPECT_TRUE(browsertest::waitUntil([&] { return r.texts().size() > before; }));
+        });
+        windowinput::clickAt(w.cmdSetup);
+    }
+    // The paragraphs of a report written, each its texts joined.
+    static QStringList reportParagraphs(const QString& path) {
+        QStringList out;
+        const auto doc = officetest::zipEntry(path, "word/document.xml");
+        if (!doc) {
+            ADD_FAILURE() << "no document in " << path.toStdString();
+            return out;
+        }
+        static const QRegularExpression run("<w:t(?: [^>]*)?>([^<]*)</w:t>");
+        for (const QString& p : QString::fromUtf8(*doc).split("</w:p>")) {
+            QString text;
+            for (auto it = run.globalMatch(p); it.hasNext();)
+                text += it.next().captured(1);
+            out << text;
+        }
+        return out;
     }
 
     QStringList opened;
@@ -1360,21 +1394,7 @@ TEST_F(WalkIn, AValueItsNotationCannotHoldLosesItsGradeAndIsNeverStored) {
     w.txtName->setText("标准");
     w.dtBirthday->setDate(QDate::currentDate().addYears(-5).addMonths(-1));
     ScriptedResponder r;
-    // As the nurse does it: the page of "设置视力标准", the notation chosen
-    // and 提交, the window closed.
-    const auto onTheSetupPage = [&](int notation) {
-        r.onDialog([&r, notation](QDialog* d) {
-            auto* page = qobject_cast<vision::frmWEB_C*>(d);
-            ASSERT_TRUE(page);
-            ASSERT_TRUE(browsertest::waitLoaded(*page->WebEdit));
-            ASSERT_TRUE(browsertest::waitUntil([&] { return page->boundIds().contains("updateSLModelOKID"); }));
-            const qsizetype before = r.texts().size();
-            ASSERT_TRUE(browsertest::typeInto(*page->WebEdit, "iSLModel", QString::number(notation)));
-            browsertest::userClick(*page->WebEdit, "updateSLModelOKID");
-            EXPECT_TRUE(browsertest::waitUntil([&] { return r.texts().size() > before; }));
-        });
-        windowinput::clickAt(w.cmdSetup);
-    };
+    const auto onTheSetupPage = [&](int notation) { chooseNotationOnTheSetupPage(w, r, notation); };
     // The store that a page window's notation page runs, while the start
     // window is the active one; then back to the screening window.
     const auto inAnotherWindow = [&](int notation) {
@@ -1471,6 +1491,82 @@ TEST_F(WalkIn, AValueItsNotationCannotHoldLosesItsGradeAndIsNeverStored) {
     windowinput::clickAt(w.cmdUpdate);
     EXPECT_EQ(r.texts().mid(1), QStringList{"更新成功！"});
     EXPECT_EQ(localScalar("select iSmallId1||'|'||iSmallId2 from sj where sName='早先'"), "1.0|0.8");
+}
+
+// Screenings saved in the five-point notation (右眼视力 4.3, 4.9+ and 5.0 of
+// a child of 5 years), then the switch to the decimal one on the setup page:
+// the history lists no verdict for them and the report of 展示行 ticks no
+// acuity box and no conclusion, each marked with why; switched back, every
+// grade is as before. (Before, the history read 正常 for all three and the
+// report "视力：4.3 √正常".)
+TEST_F(WalkIn, ScreeningsOfTheOtherNotationAreGradedInNeitherAndSayWhy) {
+    frmSJ& w = startOnScreen();
+    w.txtName->setText("标准");
+    w.dtBirthday->setDate(QDate::currentDate().addYears(-5).addMonths(-1));
+    ScriptedResponder r;
+    st().slModel = 0;
+    const QStringList acuities = {"4.3", "4.9+", "5.0"};
+    for (const QString& a : acuities) {
+        emptyCell(w.FGrid, 1, 2);
+        typeIntoCell(w.FGrid, 1, 2, a);
+        windowinput::pressKey(Qt::Key_Return);
+        r.messages.clear();
+        windowinput::clickAt(w.cmdSave);
+        ASSERT_EQ(r.texts(), QStringList{"保存成功！"}) << a.toStdString();
+    }
+    const QStringList ids = sjColumn("id");
+    ASSERT_EQ(sjColumn("iSmallId1"), acuities);
+    const QString mark = "（超出当前视力标准的范围）";
+    const QString conclusionNone = "○正常　　　○可疑，建议定期复查　　　○异常，建议到医院眼科进一步检查";
+    testsupport::SeenTable seen("右眼视力 saved in 对数值, listed and reported (展示行) in each notation",
+                                {"notation", "stored", "筛查结果", "综合医院建议", "report: 视力", "report: tick line",
+                                 "report: 筛查结论"});
+    const struct {
+        int notation;
+        QStringList results, advice, lines;
+        QStringList conclusions;
+    } steps[] = {
+        {0, {"异常", "低常", "正常"}, {"专科诊治", "定期随访", ""},
+         {"○正常 ○低常 √异常", "○正常 √低常 ○异常", "√正常 ○低常 ○异常"},
+         {"○正常　　　○可疑，建议定期复查　　　√异常，建议到医院眼科进一步检查",
+          "○正常　　　√可疑，建议定期复查　　　○异常，建议到医院眼科进一步检查",
+          "√正常　　　○可疑，建议定期复查　　　○异常，建议到医院眼科进一步检查"}},
+        {1, {mark, mark, mark}, {"", "", ""},
+         {"○正常 ○低常 ○异常" + mark, "○正常 ○低常 ○异常" + mark, "○正常 ○低常 ○异常" + mark},
+         {conclusionNone, conclusionNone, conclusionNone}},
+    };
+    for (const int step : {0, 1, 0}) {
+        const auto& s = steps[step];
+        SCOPED_TRACE(s.notation);
+        if (st().slModel != s.notation) {
+            r.messages.clear();
+            chooseNotationOnTheSetupPage(w, r, s.notation);
+            ASSERT_EQ(st().slModel, s.notation);
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        }
+        windowinput::clickAt(w.cmdSearch);
+        for (int k = 0; k < acuities.size(); ++k) {
+            const int row = rowOfId(w.gridH, ids[k]);
+            ASSERT_GT(row, 0);
+            EXPECT_EQ(w.gridH->cellText(row, 9), acuities[k]);
+            EXPECT_EQ(w.gridH->cellText(row, 17), s.results[k]);
+            EXPECT_EQ(w.gridH->cellText(row, 18), s.advice[k]);
+            windowinput::clickCell(*w.gridH, row, 8);
+            opened.clear();
+            windowinput::clickAt(w.cmdView);
+            ASSERT_EQ(opened.size(), 1);
+            const QStringList p = reportParagraphs(opened[0]);
+            const qsizetype at = p.indexOf("视力：" + QString(acuities[k]).remove('+'));
+            ASSERT_GE(at, 0) << p.join("\n").toStdString();
+            EXPECT_EQ(p.value(at + 1), s.lines[k]);
+            const qsizetype conclusion = p.indexOf("筛查结论：");
+            ASSERT_GE(conclusion, 0);
+            EXPECT_EQ(p.value(conclusion + 1), s.conclusions[k]);
+            seen.add({s.notation == 0 ? "对数值" : "非对数值", acuities[k], w.gridH->cellText(row, 17),
+                      w.gridH->cellText(row, 18), p.value(at), p.value(at + 1), p.value(conclusion + 1)});
+        }
+    }
 }
 
 // A grade stands only beside the value it grades: an emptied value takes its

@@ -10,7 +10,7 @@ namespace typedvalues {
 // What a vision cell says of a value it does not take.
 inline QString notAnAcuity(const QString& typed, int slModel) {
     return "“" + typed + "”不是一个视力值，没有填入。视力请用数字和小数点“.”填写，如" +
-           (slModel == 0 ? "4.9、5.0。" : "0.8、1.0。");
+           (slModel == 0 ? "4.9、5.0；加的行数写在“+”后，如4.9+2。" : "0.8、1.0；加的行数写在“+”后，如0.8+2。");
 }
 inline QString notARefraction(const QString& typed) {
     return "“" + typed + "”不是一个屈光度，没有填入。请用数字、小数点“.”和正负号填写，如-0.75、+1.50。";
@@ -63,11 +63,20 @@ inline std::vector<TypedValue> ofAFiveYearOld() {
         {0, rightAcuity, "4.9+2", "4.9+2", "视力低常", {}},
         {0, rightAcuity, "+1.50D", "", "", notAnAcuity("+1.50D", 0)},
         {0, rightAcuity, "４．３", "4.3", "视力异常", {}},
+        {0, rightAcuity, "0.5", "0.5", "视力异常", {}},
+        {0, rightAcuity, "92.5", "", "", tooLarge("92.5", 0)},
+        {0, rightAcuity, "5.3", "5.3", "视力正常", {}},
+        {0, rightAcuity, "5.4", "", "", tooLarge("5.4", 0)},
         {1, rightAcuity, "4.3", "", "", tooLarge("4.3", 1)},
         {1, rightAcuity, "4,3", "", "", notAnAcuity("4,3", 1)},
         {1, rightAcuity, "60", "", "", tooLarge("60", 1)},
         {1, rightAcuity, "4.9+2", "", "", tooLarge("4.9+2", 1)},
         {1, rightAcuity, "0.5", "0.5", "视力异常", {}},
+        {1, rightAcuity, "43", "", "", tooLarge("43", 1)},
+        {1, rightAcuity, "92.5", "", "", tooLarge("92.5", 1)},
+        {1, rightAcuity, "5.3", "", "", tooLarge("5.3", 1)},
+        {1, rightAcuity, "2.0", "2.0", "视力正常", {}},
+        {1, rightAcuity, "1.0+", "1.0+", "视力正常", {}},
         {1, rightAcuity, "1.0", "1.0", "视力正常", {}},
         {0, rightSphere, "-3", "-3", "近视异常", {}},
         {0, rightSphere, "12,7", "", "", notARefraction("12,7")},

@@ -15,7 +15,8 @@
 // --stored opens the stored check-up of the card number and date (as the
 // history does), else a new one; --rounds saves K times, round i on the
 // date plus i days at EPOCH_MS + i * PERIOD ("-": the time is read from the
-// standard input after "ready" is printed). Each round prints "said: " and
+// standard input after "ready" is printed). --card may name one card number
+// for each round, separated by commas. Each round prints "said: " and
 // the texts shown joined by " | " (an error window as "[错误报告] " and its
 // report's description), then "done".
 //
@@ -62,7 +63,8 @@
 namespace {
 
 struct Options {
-    QString card;
+    QString card;  // of the window being opened
+    QStringList cards;
     QDate date;
     QList<std::pair<int, QString>> values;
     bool stored = false;
@@ -133,7 +135,7 @@ bool parse(const QStringList& args, Options& o) {
         else if (next.isNull())
             return false;
         else if (a == QLatin1String("--card"))
-            o.card = next, ++i;
+            o.cards = next.split(u','), o.card = o.cards.value(0), ++i;
         else if (a == QLatin1String("--date"))
             o.date = QDate::fromString(next, Qt::ISODate), ++i;
         else if (a == QLatin1String("--value"))
@@ -313,8 +315,10 @@ int main(int argc, char** argv) {
     // Every round's window is opened (and reads what is stored) before the
     // first round, as windows open on several machines before their saves.
     std::vector<std::unique_ptr<clinic::frmSJ>> windows;
-    for (int i = 0; i < o.rounds; ++i)
+    for (int i = 0; i < o.rounds; ++i) {
+        o.card = o.cards.value(i, o.cards.last());
         windows.push_back(openWindow(o, o.date.addDays(i)));
+    }
     say(QStringLiteral("ready"));
     // "--at -": the time of the first round comes on the standard input,
     // once the test has seen this program ready.
