@@ -11,17 +11,6 @@ QString quoted(const QString& text) { return QStringLiteral("“") + text + QStr
 
 bool fivePoint(int slModel) { return slModel == 0; }
 
-// A part of an acuity that the number reader takes as it stands: no blank
-// before or after it (one beside the "+" would join two numbers: "4.9 +2").
-std::optional<TypedNumber> plainPart(const QString& part, NumberKind kind) {
-    if (numberEntryText(part) != part)
-        return std::nullopt;
-    TypedNumber n = readTypedNumber(part, kind);
-    if (!n.taken() || n.isEmpty())
-        return std::nullopt;
-    return n;
-}
-
 }  // namespace
 
 double largestAcuity(int slModel) { return fivePoint(slModel) ? 5.3 : 2.0; }
@@ -38,17 +27,17 @@ TypedNumber readTypedAcuity(const QString& typed, int slModel) {
     const qsizetype plus = entry.indexOf(u'+');
     const QString number = plus < 0 ? entry : entry.left(plus);
     const QString lines = plus < 0 ? QString() : entry.mid(plus + 1);
-    const std::optional<TypedNumber> n = plainPart(number, kSignedNumber);
-    const std::optional<TypedNumber> l = lines.isEmpty() ? TypedNumber{} : plainPart(lines, kWholeNumber);
+    const std::optional<TypedNumber> n = readNumberPart(number, kSignedNumber);
+    const std::optional<TypedNumber> l = lines.isEmpty() ? TypedNumber{} : readNumberPart(lines, kWholeNumber);
     if (!n || !l)
         return {{},
-                quoted(typed) + QStringLiteral("不是一个视力值，没有填入。视力请用数字和小数点“.”填写，如") +
+                quoted(entry) + QStringLiteral("不是一个视力值，没有填入。视力请用数字和小数点“.”填写，如") +
                     (fivePoint(slModel) ? QStringLiteral("4.9、5.0；加的行数写在“+”后，如4.9+2。")
                                         : QStringLiteral("0.8、1.0；加的行数写在“+”后，如0.8+2。"))};
     if (n->text.startsWith(u'-'))
-        return {{}, quoted(typed) + QStringLiteral("是负数，没有填入。") + acuityRangeText(slModel)};
+        return {{}, quoted(entry) + QStringLiteral("是负数，没有填入。") + acuityRangeText(slModel)};
     if (n->value() > largestAcuity(slModel))
-        return {{}, quoted(typed) + QStringLiteral("超出了视力的范围，没有填入。") + acuityRangeText(slModel)};
+        return {{}, quoted(entry) + QStringLiteral("超出了视力的范围，没有填入。") + acuityRangeText(slModel)};
     return {plus < 0 ? n->text : n->text + u'+' + l->text, std::nullopt};
 }
 

@@ -7,6 +7,7 @@
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
 #include "platform/db/textkey.h"
+#include "platform/ui/windowguard.h"
 
 #include <QFile>
 #include <QHash>
@@ -27,6 +28,10 @@ using platform::Params;
 // The server's "table does not exist": a database that has no journal
 // tables has no change to put back.
 constexpr long kNoSuchTable = 1146;
+
+// A change whose locks a window took away (the program showed it before the
+// change's end): it was put back and stores nothing more.
+const QString kCutByWindow = QStringLiteral("这次修改没有保存：修改还没有完成就显示了窗口，已改动的部分已撤销。请重新操作。");
 
 const QString kCheckups = QStringLiteral("checkbodysjtab");
 const QString kVaccinations = QStringLiteral("jk_yfjz_tab");
@@ -309,6 +314,12 @@ Settled settleOne(const QString& id, const QStringList& cards) {
         }
         throw;
     }
+}
+
+// The changes of this program that exist now (one at a time, as a rule).
+QList<ChildChange*>& liveChanges() {
+    static QList<ChildChange*> changes;
+    return changes;
 }
 
 }  // namespace
@@ -664,6 +675,36 @@ QString childLockNameStatement() {
 
 QString childLockName(const QString& cardNo) { return lockNames({cardNo}).value(0); }
 
+// Made from the name's key under the collation of childsjtab's sName (a
+// name bound beside the column in a union takes the column's collation) and
+// the birthday; every registration of the database shares one where the
+// collation gives no key.
+QString registerEntryLockName(const QString& name, const QDate& birthday) {
+    const QString lock =
+        QStringLiteral("concat('vanto.register.',md5(concat(database(),char(0),ifnull(%1,''),char(0),ifnull(?,''))))");
+    const QString sql =
+        QStringLiteral("select collation(x) as sCollation,%1 as sPadSpace,%2 as sNoPad,%3 as sEveryChild "
+                       "from (select sName as x from childsjtab where 0 union all select ?) t")
+            .arg(lock.arg(platform::TextKey(platform::TextKey::Kind::PadSpace).sql(QStringLiteral("x"))),
+                 lock.arg(platform::TextKey(platform::TextKey::Kind::NoPad).sql(QStringLiteral("x"))),
+                 lock.arg(QStringLiteral("''")));
+    const QVariant day = birthday.isValid() ? QVariant(birthday.toString(Qt::ISODate)) : QVariant();
+    platform::Recordset rs;
+    openChangeQuery(rs, sql, {day, day, day, name});
+    if (rs.eof())
+        throw AppError(platform::errDatabase, QStringLiteral("ChildChange"), QStringLiteral("没有得到登记的锁名。"));
+    switch (platform::TextKey::kindOf(rs.field(0).toString())) {
+    case platform::TextKey::Kind::PadSpace:
+        return rs.field(1).toString();
+    case platform::TextKey::Kind::NoPad:
+        return rs.field(2).toString();
+    case platform::TextKey::Kind::None:
+        break;
+    }
+    return rs.field(3).toString();
+}
+
+
 void deleteCheckupRowsOfItem(int itemId) {
     settleChildChanges();
     ChildRecordsWriting writing;
@@ -672,6 +713,12 @@ void deleteCheckupRowsOfItem(int itemId) {
 }
 
 ChildChange::ChildChange(const QString& cardNo, const QString& otherCardNo) {
+    static const bool guarding = [] {
+        platform::ui::setWindowGuard(&ChildChange::letGoBeforeWindow);
+        return true;
+    }();
+    (void)guarding;
+    liveChanges() << this;
     cards_ << cardNo;
     if (!otherCardNo.isNull())
         cards_ << otherCardNo;
@@ -683,15 +730,41 @@ ChildChange::ChildChange(const QString& cardNo, const QString& otherCardNo) {
         settleChildChanges();
     } catch (...) {
         releaseLocks();
+        liveChanges().removeOne(this);
         throw;
     }
 }
 
 ChildChange::~ChildChange() {
+    liveChanges().removeOne(this);
     if (stage_ != Stage::Done)
         abandon();
     else
         releaseLocks();
+}
+
+QString ChildChange::letGoBeforeWindow() {
+    QStringList held;
+    for (ChildChange* change : std::as_const(liveChanges())) {
+        if (change->locks_.isEmpty())
+            continue;
+        held << change->cards_.join(QStringLiteral(", "));
+        change->abandon();
+        change->cutByWindow_ = true;
+    }
+    return held.isEmpty() ? QString() : QStringLiteral("the lock of ") + held.join(QStringLiteral("; "));
+}
+
+bool ChildChange::lockRegisterEntry(const QString& name, const QDate& birthday) {
+    if (!held_)
+        return false;
+    const QString lock = registerEntryLockName(name, birthday);
+    if (locks_.contains(lock))
+        return true;
+    if (!getLock(lock, dbState().childLockWaitSeconds))
+        return false;
+    locks_ << lock;
+    return true;
 }
 
 bool ChildChange::takeLocks(int waitSeconds) {
@@ -748,6 +821,8 @@ bool ChildChange::resume() {
 }
 
 void ChildChange::begin(const ChangeScope& scope) {
+    if (cutByWindow_)
+        throw AppError(platform::errDatabase, QStringLiteral("ChildChange"), kCutByWindow);
     if (!held_)
         throw AppError(platform::errDatabase, QStringLiteral("ChildChange"), QStringLiteral("没有取得该儿童的锁。"));
     scope_ = scope;
@@ -821,6 +896,8 @@ QString abandonedText(ChildChange::Outcome outcome) {
 }
 
 void ChildChange::commit() {
+    if (cutByWindow_)
+        throw AppError(platform::errDatabase, QStringLiteral("ChildChange"), kCutByWindow);
     // Nothing begun, nothing changed.
     if (stage_ == Stage::Checking) {
         stage_ = Stage::Done;

@@ -148,6 +148,15 @@ public:
     // way (or hangs): nothing may be checked or changed then.
     bool held() const { return held_; }
 
+    // Takes, beside the card numbers' locks, the lock of a name and birthday
+    // of the register (the name's key made by the server as childsjtab's
+    // sName compares it): two programs that register one child under two
+    // card numbers, or give two children one name and birthday, check and
+    // store one after the other. False when another program's change holds
+    // it and does not end within the wait. Let go with the other locks (and
+    // by pause(): take it again after resume()).
+    bool lockRegisterEntry(const QString& name, const QDate& birthday);
+
     // Lets the locks go while the user answers a question, and takes them
     // again (false when another change of the child came first and is still
     // under way). What was checked before must be checked again. Nothing is
@@ -201,6 +210,12 @@ public:
     bool replacesCheckups() const { return copiedCheckups_ > 0; }
 
 private:
+    // The window guard: lets go of the locks of every change that holds
+    // them (each abandoned: nothing stored, anything half done put back),
+    // so that no window waits for the user while other programs wait for
+    // the child; says whose they were.
+    static QString letGoBeforeWindow();
+
     bool takeLocks(int waitSeconds);
     void letSessionGo() noexcept;
     Outcome abandonAt(Stage at) noexcept;
@@ -216,6 +231,8 @@ private:
     long long copiedCheckups_ = 0;
     bool committing_ = false;
     Outcome outcome_ = Outcome::Untouched;
+    // Abandoned by the window guard: nothing more of it runs.
+    bool cutByWindow_ = false;
 };
 
 // What a failed change adds to its message: nothing when the records are
@@ -274,6 +291,10 @@ ChildWhereabouts childWhereabouts(const QString& cardNo, const QList<qint64>& re
 // collation gives no key, or the card-number columns of the three tables
 // collate differently). Throws platform::AppError.
 QString childLockName(const QString& cardNo);
+
+// The name of the lock that ChildChange::lockRegisterEntry takes for a name
+// and birthday. Throws platform::AppError.
+QString registerEntryLockName(const QString& name, const QDate& birthday);
 
 // The statement that names a child's lock: the first one of every change.
 // It takes the card number three times.

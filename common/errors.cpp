@@ -136,6 +136,12 @@ void showWithoutRepair(const QString& note, const QString& report) {
 
 int reportedErrorCount() { return errorsReported; }
 
+void reportWithoutRepair(const QString& note, const QString& description, const QString& procName,
+                         const QString& moduleName) {
+    ++errorsReported;
+    showWithoutRepair(note, errorReportText(moduleName, procName, description, dbState().lastSql, false));
+}
+
 void reportError(const QString& description, const QString& source, const QString& procName,
                  const QString& moduleName, bool showForm) {
     ++errorsReported;

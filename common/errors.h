@@ -57,6 +57,12 @@ void reportError(const QString& description, const QString& source, const QStrin
 void reportError(const platform::AppError& e, const QString& procName, const QString& moduleName,
                  bool showForm = true);
 
+// Reports what is no fault of the database (a stored value a program cannot
+// use): the error window without the repair button, the note above the
+// report, the report without the line that points to the repair.
+void reportWithoutRepair(const QString& note, const QString& description, const QString& procName,
+                         const QString& moduleName);
+
 // Holds back the windows of the errors reported while it lives, for a
 // change of a child's records that reports a failure and goes on (a rating
 // that could not be read): no window is shown while the child's lock is

@@ -10,36 +10,36 @@
 
 namespace common {
 
-namespace {
-
-// The number a column of numbers takes; none for a column of another kind.
-std::optional<NumberKind> numberKindOf(const QString& table, const QString& column) {
+std::optional<NumberKind> columnNumberKind(const QString& table, const QString& column) {
     switch (columnNumbers(table, column)) {
-    case ColumnNumbers::Whole: return kWholeNumber;
+    case ColumnNumbers::Whole: return kWholeNumber;  // an INT's range, as toInt reads it
     case ColumnNumbers::Real: return kNonNegativeNumber;
     case ColumnNumbers::None: break;
     }
     return std::nullopt;
 }
 
-}  // namespace
-
 void limitToColumn(QLineEdit* field, const QString& table, const QString& column) {
     if (!field)
         return;
-    if (const auto kind = numberKindOf(table, column)) {
+    if (const auto kind = columnNumberKind(table, column)) {
         setNumberBox(field, *kind);
         return;
     }
-    const int length = columnLength(table, column);
-    if (length > 0)
-        field->setMaxLength(length);
+    // Refused whole when longer, never cut at the limit.
+    platform::ui::setEntryRule(field, platform::ui::lengthRule(columnLength(table, column)));
+}
+
+void limitToColumn(QLineEdit* field, const QString& table, const QString& column, NumberKind kind) {
+    if (const auto columnKind = columnNumberKind(table, column); columnKind && !columnKind->fraction)
+        kind.fraction = false;
+    setNumberBox(field, keptIn(kind, columnLength(table, column)));
 }
 
 void limitToColumn(platform::Grid* grid, int c, const QString& table, const QString& column) {
     if (!grid)
         return;
-    if (const auto kind = numberKindOf(table, column))
+    if (const auto kind = columnNumberKind(table, column))
         setNumberColumn(grid, c, *kind);
     else
         grid->setColumnMaxLength(c, columnLength(table, column));
@@ -66,13 +66,7 @@ void showWhole(QComboBox* field, const QString& text) {
     field->setEditText(text);
 }
 
-int characterCount(const QString& text) {
-    int n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i, ++n)
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-    return n;
-}
+int characterCount(const QString& text) { return platform::ui::characterCount(text); }
 
 QString tooLongMessage(const QString& label, int length) {
     return QStringLiteral("“") + label + QStringLiteral("”最多") + QString::number(length) +

@@ -1,8 +1,11 @@
 #pragma once
 #include "common/schema.h"
+#include "common/typednumber.h"
 
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -17,11 +20,20 @@ namespace common {
 // lengths of their columns (common/schema.h): the server's non-strict mode
 // would cut a longer text without a word.
 
+// The number a column of numbers takes, its range among it: a whole one
+// within an INT's for an integer column; none for a column of another kind.
+std::optional<NumberKind> columnNumberKind(const QString& table, const QString& column);
+
 // Lets a field take what its column holds: no more characters than a text
-// column holds, and in a column of numbers a number read as typed numbers
-// are (numberentry.h; a whole one for an integer column). A text column
-// without a bound leaves the field as it is.
+// column holds (a longer entry refused whole with its message, no key
+// dropped), and in a column of numbers a number read as typed numbers are
+// (numberentry.h) within the column's range. A text column without a bound
+// leaves the field as it is.
 void limitToColumn(QLineEdit* field, const QString& table, const QString& column);
+// A field where a number of the kind is typed: within the column's range
+// for a column of numbers, no longer than a text column holds for one kept
+// as text.
+void limitToColumn(QLineEdit* field, const QString& table, const QString& column, NumberKind kind);
 // An editable combo's text.
 void limitToColumn(QComboBox* field, const QString& table, const QString& column);
 // The cells of grid column c, as a field of that column.

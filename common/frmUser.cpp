@@ -12,6 +12,7 @@
 #include "platform/ui/datepicker.h"
 #include "platform/ui/ui.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -263,10 +264,6 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
-    for (const TextField& f : kTextFields)
-        limitToColumn(this->*f.field, kRegister, QLatin1String(f.column));
-    for (int n = 1; n <= 16; ++n)
-        limitToColumn(cmb_[n], kRegister, comboColumn(n));
     // The family's and the birth's numbers are typed as numbers, and the
     // check-up report reads the parents' heights as numbers: a slip of "12,7"
     // for 172 cm is refused, not printed as a height of 127 cm.
@@ -277,8 +274,16 @@ frmUser::frmUser(const ChildFormVariant& variant, QWidget* parent) : QDialog(par
         {&frmUser::txtYZ, kWholeNumber},            {&frmUser::txtYT, kWholeNumber},
         {&frmUser::txtWeight, kNonNegativeNumber}, {&frmUser::txtHeight, kNonNegativeNumber},
     };
-    for (const auto& [field, kind] : numbers)
-        setNumberBox(this->*field, kind);
+    for (const TextField& f : kTextFields) {
+        const auto number = std::find_if(std::begin(numbers), std::end(numbers),
+                                         [&](const auto& n) { return n.first == f.field; });
+        if (number != std::end(numbers))
+            limitToColumn(this->*f.field, kRegister, QLatin1String(f.column), number->second);
+        else
+            limitToColumn(this->*f.field, kRegister, QLatin1String(f.column));
+    }
+    for (int n = 1; n <= 16; ++n)
+        limitToColumn(cmb_[n], kRegister, comboColumn(n));
 
     platform::ui::fixDesignedSize(this, 717, 422);
     Form_Load();
@@ -421,7 +426,6 @@ bool frmUser::cardNumberAndName(QString& no, QString& name) const {
 }
 
 void frmUser::save() {
-    auto& st = dbState();
     // A date or number typed that is none is not stored as the one shown.
     if (!platform::ui::commitForSave(this))
         return;
@@ -429,45 +433,10 @@ void frmUser::save() {
     if (!cardNumberAndName(no, name) || !checkLengths(columnValues(no, name)))
         return;
     const QDate birthday = dtBirthday->date();
-    const int sex = cmbSex->currentText() == QStringLiteral("男") ? 1 : 0;
 
-    // The number's lock is held from the look-ups to the insert: no other
-    // registration of the number runs in between, and a change of its
-    // records cut short before is put back first (it would take the new
-    // child's row away later).
-    ChildChange change(no);
-    if (!change.held()) {
-        platform::ui::message(QStringLiteral("此编(卡)号的记录正在别处修改，还没有完成，这次没有保存。请稍后再试。"));
-        return;
-    }
-    st.lastSql = QStringLiteral("SELECT sName, dBirthday FROM childsjtab WHERE sNo = ?");
-    st.dbRecordset.open(st.lastSql, st.dbConnection, {no});
-    if (!st.dbRecordset.eof()) {
-        const QString other = st.dbRecordset.field("sName").toString();
-        const QString born = shortDateText(parseDateText(st.dbRecordset.field("dBirthday").toString()));
-        st.dbRecordset.close();
-        platform::ui::message(QStringLiteral("此编(卡)号已经分配，请换一个！分配给了“") + other + QStringLiteral("”(生日") +
-                              born + QStringLiteral(")。"));
-        return;
-    }
-    st.dbRecordset.close();
-
-    st.lastSql = QStringLiteral("SELECT sName, dBirthday FROM childsjtab WHERE sName = ? AND dBirthday = ?");
-    st.dbRecordset.open(st.lastSql, st.dbConnection, {name, birthday});
-    if (!st.dbRecordset.eof()) {
-        const QString other = st.dbRecordset.field("sName").toString();
-        const QString born = shortDateText(parseDateText(st.dbRecordset.field("dBirthday").toString()));
-        st.dbRecordset.close();
-        platform::ui::message(QStringLiteral("儿童“") + other + QStringLiteral("”(生日") + born +
-                              QStringLiteral(")已经存在，与你现在添加的这个应为同一人，无需重复添加。"));
-        return;
-    }
-    st.dbRecordset.close();
-
-    const QDate created = dtCreateDate->date();
-
+    // The photo is checked and named before the child's lock is taken: a
+    // refusal is told with nothing held.
     QString photoName;
-    QString copied;
     const QString chosen = txtPhoto->text();
     if (!chosen.isEmpty() && chosen != QStringLiteral("no")) {
         // Only a readable picture is stored; anything else stays where it is.
@@ -479,13 +448,53 @@ void frmUser::save() {
         photoName = newPhotoFileName(chosen);
         if (!checkLengths({{QStringLiteral("照片文件名"), kRegister, QStringLiteral("sPic"), photoName}}))
             return;
-        copied = photoFolder() + photoName;
-        // QFile::copy never replaces an existing file.
-        if (!QFile::copy(chosen, copied)) {
-            platform::ui::message(QStringLiteral("照片保存失败，儿童资料未保存！"));
-            return;
-        }
     }
+
+    // What the locked part says is said once its locks are gone.
+    const QString refusal = store(no, name, birthday, chosen, photoName);
+    if (!refusal.isEmpty()) {
+        platform::ui::message(refusal);
+        return;
+    }
+    platform::ui::message(variant_.savedMessage);
+    if (variant_.saved)
+        variant_.saved(name);
+    accept();
+}
+
+QString frmUser::store(const QString& no, const QString& name, const QDate& birthday, const QString& chosen,
+                       const QString& photoName) {
+    auto& st = dbState();
+    const int sex = cmbSex->currentText() == QStringLiteral("男") ? 1 : 0;
+    // The number's lock is held from the look-ups to the insert: no other
+    // registration of the number runs in between, and a change of its
+    // records cut short before is put back first (it would take the new
+    // child's row away later). The lock of the name and birthday keeps a
+    // registration of the same child under another number out as well.
+    ChildChange change(no);
+    if (!change.held() || !change.lockRegisterEntry(name, birthday))
+        return QStringLiteral("此编(卡)号的记录正在别处修改，还没有完成，这次没有保存。请稍后再试。");
+    st.lastSql = QStringLiteral("SELECT sName, dBirthday FROM childsjtab WHERE sNo = ?");
+    st.dbRecordset.open(st.lastSql, st.dbConnection, {no});
+    if (!st.dbRecordset.eof()) {
+        const QString other = st.dbRecordset.field("sName").toString();
+        const QString born = shortDateText(parseDateText(st.dbRecordset.field("dBirthday").toString()));
+        st.dbRecordset.close();
+        return QStringLiteral("此编(卡)号已经分配，请换一个！分配给了“") + other + QStringLiteral("”(生日") + born +
+               QStringLiteral(")。");
+    }
+    st.dbRecordset.close();
+
+    st.lastSql = QStringLiteral("SELECT sName, dBirthday FROM childsjtab WHERE sName = ? AND dBirthday = ?");
+    st.dbRecordset.open(st.lastSql, st.dbConnection, {name, birthday});
+    if (!st.dbRecordset.eof()) {
+        const QString other = st.dbRecordset.field("sName").toString();
+        const QString born = shortDateText(parseDateText(st.dbRecordset.field("dBirthday").toString()));
+        st.dbRecordset.close();
+        return QStringLiteral("儿童“") + other + QStringLiteral("”(生日") + born +
+               QStringLiteral(")已经存在，与你现在添加的这个应为同一人，无需重复添加。");
+    }
+    st.dbRecordset.close();
 
     QString sql = QStringLiteral(
         "INSERT INTO childsjtab (sNo, sName, dBirthday, iSex, sTel, sAddr, sPic, dCreateDate, sFather, sFAge, "
@@ -496,31 +505,23 @@ void frmUser::save() {
     for (int n = 1; n < 22 + 16; ++n)
         sql += QStringLiteral(", ?");
     sql += QStringLiteral(")");
-    platform::Params p{no,
-                       name,
-                       birthday,
-                       sex,
-                       txtTel->text(),
-                       txtAddr->text(),
-                       photoName,
-                       created};
+    platform::Params p{no, name, birthday, sex, txtTel->text(), txtAddr->text(), photoName, dtCreateDate->date()};
     p << familyAndListValues();
-    try {
-        // A new photo is named by the change: put back, the change takes
-        // it away with the row.
-        change.apply(ChangeScope{ChangeScope::Kind::WholeChild, no, {}, {}, {}, photoName},
-                     [&] { runChangeStatement(sql, p); });
-    } catch (const platform::AppError&) {
-        // The copy goes only when it is known that no row names it.
-        if (!copied.isEmpty() && (change.outcome() == ChildChange::Outcome::Untouched ||
-                                   change.outcome() == ChildChange::Outcome::PutBack))
-            QFile::remove(copied);
-        throw;
-    }
-    platform::ui::message(variant_.savedMessage);
-    if (variant_.saved)
-        variant_.saved(name);
-    accept();
+    bool copied = true;
+    // The journal row names the new photo before the file is copied: a
+    // change cut short anywhere is put back with the file, so no file is
+    // left that no row names.
+    change.apply(ChangeScope{ChangeScope::Kind::WholeChild, no, {}, {}, {}, photoName}, [&] {
+        // QFile::copy never replaces an existing file.
+        if (!photoName.isEmpty() && !QFile::copy(chosen, photoFolder() + photoName)) {
+            copied = false;
+            return;
+        }
+        runChangeStatement(sql, p);
+    });
+    if (!copied)
+        return QStringLiteral("照片保存失败，儿童资料未保存！");
+    return {};
 }
 
 }  // namespace common

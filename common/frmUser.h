@@ -114,6 +114,10 @@ protected:
 
 private:
     void save();
+    // The registration under the child's lock: what it refuses with, or
+    // empty once the child is stored.
+    QString store(const QString& no, const QString& name, const QDate& birthday, const QString& chosen,
+                  const QString& photoName);
     std::array<QComboBox*, 17> cmb_{};
     std::array<QToolButton*, 17> cmdSelect_{};
 };

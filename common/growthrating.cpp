@@ -1,5 +1,8 @@
 #include "common/growthrating.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace common {
 
 int rateAgainstCutPoints(double v, const CutPoints& c) {
@@ -14,6 +17,45 @@ int rateAgainstCutPoints(double v, const CutPoints& c) {
     if (c[3] && v < *c[3]) return 3;
     if (c[4] && v < *c[4]) return 2;
     return 1;
+}
+
+PlausibleZ plausibleZ(GrowthMeasure m) {
+    switch (m) {
+    case GrowthMeasure::HeightForAge: return {-6, 6};
+    case GrowthMeasure::WeightForAge: return {-6, 5};
+    case GrowthMeasure::HeadForAge:
+    case GrowthMeasure::ChestForAge: break;
+    }
+    return {-5, 5};
+}
+
+bool isPlausible(double v, const CutPoints& c, GrowthMeasure m) {
+    if (!std::isfinite(v))
+        return false;
+    const PlausibleZ z = plausibleZ(m);
+    if (c[0] && c[1] && c[3] && c[4] && *c[1] > *c[0] && *c[4] > *c[3]) {
+        const double lowest = *c[0] - (-z.below - 2) * (*c[1] - *c[0]);
+        const double highest = *c[4] + (z.above - 2) * (*c[4] - *c[3]);
+        return v >= lowest && v <= highest;
+    }
+    std::optional<double> lo, hi;
+    for (const auto& x : c) {
+        if (!x)
+            continue;
+        lo = lo ? std::min(*lo, *x) : *x;
+        hi = hi ? std::max(*hi, *x) : *x;
+    }
+    if (!lo)
+        return true;
+    const double widen = *hi > *lo ? *hi - *lo : std::fabs(*hi) / 2;
+    return v >= *lo - widen && v <= *hi + widen;
+}
+
+int rateGrowth(double v, const CutPoints& c, GrowthMeasure m) {
+    const int band = rateAgainstCutPoints(v, c);
+    if (band == 0)
+        return 0;
+    return isPlausible(v, c, m) ? band : kImplausibleRating;
 }
 
 QString byAgeReferenceTable(int whModel) {
@@ -36,6 +78,7 @@ QString getRateName(int rating) {
     case 4: return QStringLiteral("中-");
     case 5: return QStringLiteral("中下");
     case 6: return QStringLiteral("下");
+    case kImplausibleRating: return QStringLiteral("数值不可信");
     default: return QStringLiteral("未知");
     }
 }

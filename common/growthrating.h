@@ -17,12 +17,45 @@ using CutPoints = std::array<std::optional<double>, 5>;
 // measurement, and the top grade would be given against nothing.
 int rateAgainstCutPoints(double value, const CutPoints& cuts);
 
+// The rating of a measurement that no child of the row's age and sex can
+// have: no band. Outside 0..6, and apart from the "未知" of any other number.
+constexpr int kImplausibleRating = 9;
+
+// A measurement rated against a row of cut points, for the limits beyond
+// which no child has it.
+enum class GrowthMeasure { HeightForAge, WeightForAge, HeadForAge, ChestForAge };
+
+// The z-scores beyond which a measurement is taken for a slip, not a child:
+// height for age below -6 or above +6, weight for age below -6 or above +5,
+// head circumference below -5 or above +5 (the limits of the WHO growth
+// software); chest circumference, which no standard references, as the head.
+struct PlausibleZ {
+    double below;
+    double above;
+};
+PlausibleZ plausibleZ(GrowthMeasure m);
+
+// Whether a value lies within the limits of plausibleZ against a row whose
+// cut points are -2 SD, -1 SD, the median, +1 SD and +2 SD: below the median
+// a standard deviation is c2 - c1, above it c5 - c4, and the limits lie that
+// many of them beyond c1 and c5 (a value on a limit is within). A row that
+// lacks c1, c2, c4 or c5, or whose spread there is none, gives no spread: the
+// outermost cut points it has are widened by their distance on either side
+// (by half the one cut point of a row that has one). A value that is not
+// finite is never within; a row without cut points holds every value.
+bool isPlausible(double value, const CutPoints& cuts, GrowthMeasure m);
+
+// rateAgainstCutPoints for a value within the limits, kImplausibleRating for
+// one beyond them; 0 for a row whose five cut points are all NULL.
+int rateGrowth(double value, const CutPoints& cuts, GrowthMeasure m);
+
 // The by-age reference table of weight and height under a growth standard:
 // 1 HWDegreeTab, 2 HWDegreeChinaTab, 3 hwdegree2006tab, 4 hwdegreechina2005tab,
 // 5 hwdegreechina2005tab_jq, 6 hwdegreechina2009tab, any other HWDegreeTab.
 QString byAgeReferenceTable(int whModel);
 
-// "未测量", "上", "中上", "中+", "中-", "中下", "下" for 0..6, else "未知".
+// "未测量", "上", "中上", "中+", "中-", "中下", "下" for 0..6,
+// "数值不可信" for kImplausibleRating, else "未知".
 QString getRateName(int rating);
 
 }  // namespace common

@@ -1,14 +1,19 @@
 #include "common/typednumber.h"
 
 #include "common/values.h"
+#include "platform/ui/entryrule.h"
 
 #include <cmath>
+#include <limits>
 
 namespace common {
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\u3000'; }
+// A blank, or the line end a text pasted from a cell brings.
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\u3000' || c == u'\r' || c == u'\n';
+}
 
 QString quoted(const QString& text) { return QStringLiteral("“") + text + QStringLiteral("”"); }
 
@@ -26,12 +31,36 @@ bool isDigitsAndPoint(QStringView t, bool fraction) {
     return digits > 0 && points <= 1;
 }
 
-QString notANumber(const QString& typed, NumberKind kind) {
+const QString& notWhole() {
+    static const QString text = QStringLiteral("不是整数，没有填入。这里只能填一个整数。");
+    return text;
+}
+
+QString notANumber(const QString& entry, NumberKind kind) {
     if (!kind.fraction)
-        return quoted(typed) + QStringLiteral("不是一个整数，没有填入。这里只能用数字填一个整数。");
+        return quoted(entry) + notWhole();
     if (kind.sign)
-        return quoted(typed) + QStringLiteral("不是一个数字，没有填入。请只用数字、小数点“.”和正负号。");
-    return quoted(typed) + QStringLiteral("不是一个数字，没有填入。请只用数字和小数点“.”。");
+        return quoted(entry) + QStringLiteral("不是一个数字，没有填入。请只用数字、小数点“.”和正负号。");
+    return quoted(entry) + QStringLiteral("不是一个数字，没有填入。请只用数字和小数点“.”。");
+}
+
+// The digits that carry the value: all but the zeros in front.
+qsizetype significantDigits(QStringView digits) {
+    qsizetype n = 0;
+    bool leading = true;
+    for (const QChar c : digits) {
+        if (c == u'.')
+            continue;
+        if (leading && c == u'0')
+            continue;
+        leading = false;
+        ++n;
+    }
+    return n;
+}
+
+QString boundText(double bound, bool fraction) {
+    return fraction ? numberText(bound) : QString::number(static_cast<long long>(bound));
 }
 
 }  // namespace
@@ -49,6 +78,8 @@ QString asciiNumberChars(QString typed) {
             c = QLatin1Char('-');
         else if (u == u'＋')
             c = QLatin1Char('+');
+        else if (u == u'，')
+            c = QLatin1Char(',');
     }
     return typed;
 }
@@ -63,27 +94,70 @@ QString numberEntryText(const QString& typed) {
     return ascii.mid(first, end - first);
 }
 
+QString plainNumberText(const QString& number, NumberKind kind) {
+    QStringView t(number);
+    QChar sign;
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        sign = t.front();
+        t = t.mid(1);
+    }
+    const qsizetype point = t.indexOf(u'.');
+    QStringView whole = point < 0 ? t : t.left(point);
+    const QStringView after = point < 0 ? QStringView() : t.mid(point + 1);
+    while (whole.size() > 1 && whole.front() == u'0')
+        whole = whole.mid(1);
+    QString out = whole.isEmpty() ? QStringLiteral("0") : whole.toString();
+    if (!after.isEmpty())
+        out += u'.' + after.toString();
+    bool zero = true;
+    for (const QChar c : out)
+        zero = zero && (c == u'0' || c == u'.');
+    if (!sign.isNull() && kind.sign && !zero)
+        out.prepend(sign);
+    return out;
+}
+
 TypedNumber readTypedNumber(const QString& typed, NumberKind kind) {
     const QString text = numberEntryText(typed);
     if (text.isEmpty())
         return {};
     const bool signedText = text.startsWith(u'-') || text.startsWith(u'+');
     const QStringView digits = signedText ? QStringView(text).mid(1) : QStringView(text);
-    if (!isDigitsAndPoint(digits, kind.fraction)) {
-        // "9.5" where a whole number goes says what it is.
-        if (!kind.fraction && isDigitsAndPoint(digits, true))
-            return {{}, quoted(typed) + QStringLiteral("不是整数，没有填入。这里只能填一个整数。")};
-        return {{}, notANumber(typed, kind)};
-    }
-    if (signedText && !kind.sign) {
-        if (text.startsWith(u'-'))
-            return {{}, quoted(typed) + QStringLiteral("是负数，没有填入。这里只能填0或更大的数。")};
-        return {{}, notANumber(typed, kind)};
-    }
-    // A number no double holds would read as 0 later.
-    if (!std::isfinite(text.toDouble()))
-        return {{}, quoted(typed) + QStringLiteral("太大了，没有填入。")};
-    return {text, std::nullopt};
+    if (!isDigitsAndPoint(digits, kind.fraction))
+        return {{}, notANumber(text, kind)};
+    // A "+" is the sign a number without one has.
+    if (text.startsWith(u'-') && !kind.sign)
+        return {{}, quoted(text) + QStringLiteral("是负数，没有填入。这里只能填0或更大的数。")};
+    const QString plain = plainNumberText(text, kind);
+    if (kind.maxLength > 0 && plain.size() > kind.maxLength)
+        return {{}, platform::ui::tooLongRefusal(text, kind.maxLength)};
+    if (kind.fraction && significantDigits(digits) > kDoubleDigits)
+        return {{}, quoted(text) + QStringLiteral("太长，没有填入。这里最多填") + QString::number(kDoubleDigits) +
+                        QStringLiteral("位数字。")};
+    const double value = plain.toDouble();
+    const double largest = kind.largest > 0      ? kind.largest
+                           : kind.fraction       ? std::numeric_limits<double>::max()
+                                                 : double(std::numeric_limits<int>::max());
+    const double smallest = !kind.sign             ? 0.0
+                            : kind.smallest < 0    ? kind.smallest
+                            : kind.fraction        ? -largest
+                                                   : double(std::numeric_limits<int>::min());
+    if (!std::isfinite(value) || value > largest)
+        return {{}, quoted(text) + QStringLiteral("太大了，没有填入。这里最多填") + boundText(largest, kind.fraction) +
+                        QStringLiteral("。")};
+    if (value < smallest)
+        return {{}, quoted(text) + QStringLiteral("太小了，没有填入。这里最少填") +
+                        boundText(smallest, kind.fraction) + QStringLiteral("。")};
+    return {plain, std::nullopt};
+}
+
+std::optional<TypedNumber> readNumberPart(const QString& part, NumberKind kind) {
+    if (numberEntryText(part) != part)
+        return std::nullopt;
+    TypedNumber n = readTypedNumber(part, kind);
+    if (!n.taken() || n.isEmpty())
+        return std::nullopt;
+    return n;
 }
 
 }  // namespace common

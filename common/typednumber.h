@@ -13,22 +13,51 @@
 // (values.h): they are stored spellings already.
 namespace common {
 
-// What a kind of place takes.
+// What a kind of place takes, its range among it: no place takes a number
+// larger than what stores and reads it.
 struct NumberKind {
     bool sign = false;      // a "-" or "+" in front (a sphere, a grade band's bound)
     bool fraction = true;   // one decimal point (not an age in months, a count)
+    // The largest value taken; 0: what the reader of the kind holds (a whole
+    // number an INT, as toInt reads it; a number with a fraction a double,
+    // which keeps kDoubleDigits digits).
+    double largest = 0;
+    // The smallest value a signed place takes; 0: the least the reader holds
+    // (an INT's least for a whole number). An unsigned place takes 0 and more.
+    double smallest = 0;
+    // The characters of the text column a number is kept in; 0: no bound.
+    int maxLength = 0;
 };
 inline constexpr NumberKind kNonNegativeNumber{false, true};
 inline constexpr NumberKind kSignedNumber{true, true};
 inline constexpr NumberKind kWholeNumber{false, false};
 inline constexpr NumberKind kSignedWholeNumber{true, false};
+// The digits a double keeps exactly: a number typed with more would be
+// stored as another.
+inline constexpr int kDoubleDigits = 15;
+
+// The kind, taking no value above largest (a count that sizes what a
+// program builds).
+constexpr NumberKind upTo(NumberKind kind, double largest) {
+    kind.largest = largest;
+    return kind;
+}
+// The kind, kept in a text column of that many characters.
+constexpr NumberKind keptIn(NumberKind kind, int maxLength) {
+    kind.maxLength = maxLength;
+    return kind;
+}
 
 struct TypedNumber {
-    // The stored spelling: full-width digits, points ("．", "。") and signs
-    // as ASCII, blanks before and after removed, nothing else changed
-    // ("92.50" stays "92.50"); empty for an entry that is empty or blank.
+    // The stored spelling, the number's plain form: full-width digits,
+    // points ("．", "。") and signs as ASCII, blanks and line ends before
+    // and after removed, no leading zeros but one before the point, no point
+    // at the end, no "+" where no sign goes; the digits after the point kept
+    // ("092.50" is "92.50", ".5" "0.5", "14." "14"); empty for an entry that
+    // is empty or blank.
     QString text;
-    // Why the entry is not taken, naming it as typed; then text is empty.
+    // Why the entry is not taken, naming it as the place shows it
+    // (numberEntryText); then text is empty.
     std::optional<QString> refusal;
 
     bool taken() const { return !refusal; }
@@ -38,17 +67,29 @@ struct TypedNumber {
     double value() const;
 };
 
-// The entry read by the rule of its kind of place.
+// The entry read by the rule of its kind of place, its range and length.
 TypedNumber readTypedNumber(const QString& typed, NumberKind kind = kNonNegativeNumber);
 
-// The entry as readTypedNumber reads it before it judges it: full-width
-// digits, points and signs as ASCII, blanks before and after removed. A
+// The plain form of a number text already read ("-" or "+", digits and at
+// most one point): see TypedNumber::text. A sign is kept where the kind
+// takes one, except on a zero.
+QString plainNumberText(const QString& number, NumberKind kind = kSignedNumber);
+
+// A part of a value that adds a syntax of its own around a number (an
+// acuity's number and its lines, a sphere before its "d") read as a number
+// that stands as it is: no blank around it, not empty; nothing otherwise.
+std::optional<TypedNumber> readNumberPart(const QString& part, NumberKind kind);
+
+// The entry as readTypedNumber reads it before it judges it, and as its
+// refusal names it: full-width digits, points, signs and commas as ASCII,
+// blanks and line ends before and after removed (a number pasted from a
+// spreadsheet cell comes with its line end). A
 // place whose values add a syntax of their own around a number (an acuity
 // "4.9+2", a sphere "+1.50D") reads its parts from this.
 QString numberEntryText(const QString& typed);
 
-// The entry with full-width digits, points and signs made ASCII, character
-// for character (so a cursor keeps its place): what an editor shows while
+// The entry with full-width digits, points, signs and commas made ASCII,
+// character for character (so a cursor keeps its place): what an editor shows while
 // the entry is typed with a Chinese input method. Nothing else changes.
 QString asciiNumberChars(QString typed);
 

@@ -7,6 +7,7 @@
 #include "clinic/core/state.h"
 #include "common/connect.h"
 #include "common/errors.h"
+#include "common/storednumbers.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/ui/ui.h"
@@ -23,13 +24,14 @@ void getAppParam() {
     clinic::AppState& st = clinic::state();
     try {
         clinic::readAppParams({
-            {"iSLModel", [&](const platform::Value& v) { st.slModel = common::toInt(v); }},
-            {"iWeightHeight", [&](const platform::Value& v) { st.whModel = common::toInt(v); }},
+            {"iSLModel", clinic::storedChoice(st.slModel, "iSLModel")},
+            {"iWeightHeight", clinic::storedChoice(st.whModel, "iWeightHeight")},
             {"sHistolName", [&](const platform::Value& v) { st.hospitalName = v.toString(); }},
         });
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("getAppParam()"), kModule);
     }
+    common::reportUnusableValues(QStringLiteral("getAppParam()"), kModule);
 }
 
 namespace {
@@ -40,10 +42,11 @@ void getYingYangModel() {
     clinic::AppState& st = clinic::state();
     try {
         clinic::readAppParams(
-            {{"iYingYangModel", [&](const platform::Value& v) { st.yingYangModel = common::toInt(v); }}});
+            {{"iYingYangModel", clinic::storedChoice(st.yingYangModel, "iYingYangModel")}});
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("getYingYangModel()"), kModule);
     }
+    common::reportUnusableValues(QStringLiteral("getYingYangModel()"), kModule);
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringEncoder>
+#include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <QWidget>
+#include <QWindow>
 #include <memory>
 #include <unistd.h>
 
@@ -188,6 +191,44 @@ bool typeInto(platform::Browser& browser, const QString& name, const QString& va
                                              " if (!e) return false; e.value = v; return true; })(%1, %2)")
                                   .arg(literal(name), literal(value)))
         .toBool();
+}
+
+QString keysInto(platform::Browser& browser, const QString& name, const QString& text) {
+    const QByteArray json = QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact);
+    const QString literal = QString::fromUtf8(json.mid(1, json.size() - 2));
+    const QString element = QStringLiteral("document.getElementsByName(%1)[0]").arg(literal);
+    if (!runInPage(browser, QStringLiteral("(function (e) { if (!e) return false; e.focus(); e.select(); "
+                                           "return document.activeElement === e; })(%1)")
+                                .arg(element))
+             .toBool())
+        return QString();
+    QWidget* view = browser.view();
+    view->window()->activateWindow();
+    QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+    target->setFocus();
+    // Each key to the window, which gives it to the view with the focus; a
+    // character beyond ASCII as the key that types it.
+    QWindow* window = view->window()->windowHandle();
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(window, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    // The keys reach the page asynchronously: the value once it stops changing.
+    QString value, last;
+    QElapsedTimer settled;
+    settled.start();
+    waitUntil([&] {
+        value = runInPage(browser, QStringLiteral("(function (e) { return e ? e.value : ''; })(%1)").arg(element))
+                    .toString();
+        if (value != last) {
+            last = value;
+            settled.restart();
+        }
+        return value == text || settled.elapsed() > 1500;
+    }, 20000);
+    return value;
 }
 
 void writePage(const QString& filePath, const QString& html) {

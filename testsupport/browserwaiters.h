@@ -50,6 +50,11 @@ void userClick(platform::Browser& browser, const QString& elementId);
 // Sets the value of the first element named name in the page's own world, as
 // typing into it would; false when the page has no such element.
 bool typeInto(platform::Browser& browser, const QString& name, const QString& value);
+// Types text into the first element named name with real keys, as a person
+// does: the element is focused with its text selected, and each character
+// goes as a key to the view's window. The element's value afterwards (what
+// the page kept of the keys); empty when it has no such element.
+QString keysInto(platform::Browser& browser, const QString& name, const QString& text);
 
 // Writes a page file as the programs do: GB18030 bytes, one CR LF at the end.
 void writePage(const QString& filePath, const QString& html);

@@ -15,10 +15,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QWebEngineView>
+#include <QPointer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -146,14 +149,72 @@ QList<TypingPlace> typingPlaces(QWidget* top, bool rowsAlike) {
 
 namespace {
 
-// A page stored whole (a report's HTML) that prints the slip among its other
-// texts, as a word of its own: not part of a longer number.
-bool printsSlip(const QString& value) {
+// A click on a tab where it is drawn, as staff switch pages.
+bool clickTab(QTabBar* bar, int index) {
+    if (bar->currentIndex() != index) {
+        QWidget* top = bar->window();
+        QTest::mouseClick(windowOf(bar), Qt::LeftButton, Qt::NoModifier,
+                          bar->mapTo(top, bar->tabRect(index).center()));
+        QTest::qWait(10);
+    }
+    return bar->currentIndex() == index;
+}
+
+QString placeKey(const TypingPlace& p) {
+    return p.where + QLatin1Char('|') + QString::number(quintptr(p.widget), 16);
+}
+
+}  // namespace
+
+QList<TypingPlace> typingPlacesOfEveryTab(QWidget* top, bool rowsAlike) {
+    QList<TypingPlace> out = typingPlaces(top, rowsAlike);
+    QSet<QString> seen;
+    for (const TypingPlace& p : out)
+        seen.insert(placeKey(p));
+    // A tab bar shown on another tab's page comes in once that page shows.
+    QList<QTabBar*> done;
+    for (bool more = true; more;) {
+        more = false;
+        for (QTabBar* bar : top->findChildren<QTabBar*>()) {
+            if (done.contains(bar) || !within(bar, top) || !bar->isEnabled())
+                continue;
+            done << bar;
+            more = true;
+            const int back = bar->currentIndex();
+            for (int i = 0; i < bar->count(); ++i) {
+                if (i == back || !bar->isTabEnabled(i) || !clickTab(bar, i))
+                    continue;
+                const QString tab = bar->tabText(i).simplified();
+                for (TypingPlace p : typingPlaces(top, rowsAlike)) {
+                    if (seen.contains(placeKey(p)))
+                        continue;
+                    seen.insert(placeKey(p));
+                    p.where = QStringLiteral("[") + tab + QStringLiteral("] ") + p.where;
+                    p.type = [bar = QPointer<QTabBar>(bar), i, type = p.type](const QString& text) {
+                        if (bar && !clickTab(bar, i))
+                            ADD_FAILURE() << "the tab " << i << " did not open";
+                        type(text);
+                    };
+                    out << p;
+                }
+            }
+            if (back >= 0)
+                clickTab(bar, back);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// A page stored whole (a report's HTML) that prints the entry among its
+// other texts, as a word of its own: not part of a longer number.
+bool printsEntry(const QString& value, const QString& typed) {
     if (!value.contains(u'<'))
         return false;
     const auto partOfNumber = [](QChar c) { return c.isDigit() || c == u'.' || c == u','; };
-    for (qsizetype at = value.indexOf(kNumberSlip); at >= 0; at = value.indexOf(kNumberSlip, at + 1)) {
-        const qsizetype end = at + kNumberSlip.size();
+    for (qsizetype at = value.indexOf(typed); at >= 0; at = value.indexOf(typed, at + 1)) {
+        const qsizetype end = at + typed.size();
         if ((at == 0 || !partOfNumber(value[at - 1])) && (end == value.size() || !partOfNumber(value[end])))
             return true;
     }
@@ -167,14 +228,17 @@ QString shortened(const QString& stored) {
         return stored;
     return stored.section(QStringLiteral(": "), 0, 0) + QStringLiteral(": (a page of %1 characters%2)")
                                                             .arg(value.size())
-                                                            .arg(printsSlip(value) ? QStringLiteral(" printing “12,7”")
+                                                            .arg(printsEntry(value, kNumberSlip) ? QStringLiteral(" printing “12,7”")
                                                                                    : QString());
 }
 
 }  // namespace
 
 QString PlaceOutcome::line() const {
-    QString text = window + QStringLiteral(" | ") + place + QStringLiteral(" | ") + verdict;
+    QString text = window + QStringLiteral(" | ") + place;
+    if (typed != kNumberSlip)
+        text += QStringLiteral(" | typed ") + (typed.size() > 20 ? typed.left(13) + QStringLiteral("…(%1 characters)").arg(typed.size()) : typed);
+    text += QStringLiteral(" | ") + verdict;
     if (!said.isEmpty())
         text += QStringLiteral(" | said: ") + said.join(QStringLiteral(" / "));
     QStringList shown;
@@ -187,34 +251,71 @@ QString PlaceOutcome::line() const {
 
 namespace {
 
+// Whether a message is about the entry typed: it names it (a long one by
+// its start), or it refuses a text too long for its place.
+bool namesEntry(const QString& said, const QString& typed) {
+    if (said.contains(typed))
+        return true;
+    if (typed.size() > 20 && said.contains(typed.left(20)))
+        return true;
+    return typed.size() > 20 && said.contains(QStringLiteral("太长"));
+}
+
+// The numbers that an entry becomes when it is read otherwise than typed:
+// a comma dropped or taken for the point, a long entry cut or clamped to
+// what an INT holds.
+bool readOtherwise(const QString& value, const QString& typed) {
+    if (value == typed)
+        return false;
+    bool number = false;
+    const double v = value.toDouble(&number);
+    if (typed.contains(u',')) {
+        QString dropped = typed;
+        dropped.remove(u',');
+        QString pointed = typed;
+        pointed.replace(u',', u'.');
+        return number && (v == dropped.toDouble() || v == pointed.toDouble());
+    }
+    if (typed.size() < 10)
+        return false;
+    if (value.size() >= 5 && typed.startsWith(value))
+        return true;
+    return number && (v == 2147483647.0 || v == 4294967295.0 || v == -2147483648.0 || v == typed.toDouble());
+}
+
 // The judgement of one place from what was said since and what was stored.
-PlaceOutcome judge(const QString& window, const QString& place, const QStringList& said, const QStringList& stored,
-                   const QString& before, const QString& shown) {
-    PlaceOutcome o{window, place, {}, false, said, stored};
+PlaceOutcome judge(const QString& window, const QString& place, const QString& typed, const QStringList& said,
+                   const QStringList& stored, const QString& before, const QString& shown) {
+    PlaceOutcome o{window, place, {}, false, said, stored, typed};
     const QStringList values = StoredValues::valuesOf(stored);
-    const bool names = std::any_of(said.begin(), said.end(), [](const QString& s) { return s.contains(kNumberSlip); });
+    const bool names =
+        std::any_of(said.begin(), said.end(), [&](const QString& s) { return namesEntry(s, typed); });
     const bool toldSaved =
         std::any_of(said.begin(), said.end(), [](const QString& s) { return s.contains(QStringLiteral("成功")); });
-    const bool misread = values.contains(QStringLiteral("127")) || values.contains(QStringLiteral("12.7"));
-    if (values.contains(kNumberSlip) && !misread) {
+    const bool misread =
+        std::any_of(values.begin(), values.end(), [&](const QString& v) { return readOtherwise(v, typed); });
+    if (values.contains(typed) && !misread) {
         o.verdict = QStringLiteral("stored as typed");
         o.sound = true;
-    } else if (values.contains(kNumberSlip)) {
+    } else if (values.contains(typed)) {
         o.verdict = QStringLiteral("FAULT: stored as typed, and read otherwise too");
     } else if (stored.isEmpty() && names && !toldSaved) {
         o.verdict = QStringLiteral("refused");
         o.sound = true;
     } else if (stored.isEmpty() && !said.isEmpty() && !toldSaved) {
-        o.verdict = QStringLiteral("refused (the message does not name it)");
-        o.sound = true;
-    } else if (stored.isEmpty() && said.isEmpty() && shown == kNumberSlip) {
+        o.verdict = QStringLiteral("FAULT: a message that is not about what was typed");
+    } else if (stored.isEmpty() && said.isEmpty() && before == typed) {
+        // What it held already tells nothing of what it does with the entry.
+        o.verdict = QStringLiteral("FAULT: held it already, and nothing was said");
+    } else if (stored.isEmpty() && said.isEmpty() && shown == typed) {
         o.verdict = QStringLiteral("kept as typed");
         o.sound = true;
-    } else if (stored.isEmpty() && before == kNumberSlip &&
+    } else if (stored.isEmpty() && before == typed && !said.isEmpty() &&
                std::all_of(said.begin(), said.end(), [](const QString& s) { return s.contains(QStringLiteral("成功")); })) {
         o.verdict = QStringLiteral("stored as typed (held it already)");
         o.sound = true;
-    } else if (!misread && std::any_of(values.begin(), values.end(), printsSlip)) {
+    } else if (!misread && std::any_of(values.begin(), values.end(),
+                                       [&](const QString& v) { return printsEntry(v, typed); })) {
         // A report stores the page it prints: a text typed for it (a name)
         // is printed there as typed.
         o.verdict = QStringLiteral("stored as typed (printed in the page it stores)");
@@ -227,6 +328,49 @@ PlaceOutcome judge(const QString& window, const QString& place, const QStringLis
         o.verdict = QStringLiteral("FAULT: lost without a word (the place shows \"") + shown + QStringLiteral("\")");
     }
     return o;
+}
+
+// What a store holds by table and column: each column's distinct values,
+// in order (a save that writes every row of a record again and one that
+// changes a row in place store the same values once each).
+QHash<QString, QStringList> byColumn(const QStringList& stored) {
+    QHash<QString, QStringList> out;
+    for (const QString& s : stored)
+        out[s.section(QStringLiteral(": "), 0, 0)] << s.section(QStringLiteral(": "), 1);
+    for (QStringList& values : out) {
+        values.sort();
+        values.removeDuplicates();
+    }
+    return out;
+}
+
+// The columns that a text place's save derives from what was typed, told
+// apart by three saves of the place: the entry (bySlip, what the save of
+// the entry stored), then two texts that are no number (byFirst, bySecond:
+// what each changed of the one before). A column the two texts store alike
+// but the entry otherwise was derived from a reading of the entry as a
+// number (a rating of 127); one that changes with every save (a time, a
+// version) tells nothing.
+QStringList derivedFromEntry(const QStringList& bySlip, const QStringList& byFirst, const QStringList& bySecond,
+                             const QString& typed) {
+    const QHash<QString, QStringList> c = byColumn(bySlip), a = byColumn(byFirst), b = byColumn(bySecond);
+    QStringList out;
+    for (auto it = a.begin(); it != a.end(); ++it) {
+        const QString& column = it.key();
+        if (c.value(column).contains(typed) || it.value().contains(kNeutralTexts[0]))
+            continue;
+        const bool changesAlways = b.contains(column) && (!a.contains(column) || a.value(column) != b.value(column));
+        if (changesAlways)
+            continue;
+        const QStringList bySlipHere = c.value(column);
+        if (std::any_of(it.value().begin(), it.value().end(),
+                        [&](const QString& v) { return !bySlipHere.contains(v); }))
+            out << column + QStringLiteral(": ") + c.value(column).join(QLatin1Char(',')) + QStringLiteral(" for “") +
+                       typed + QStringLiteral("”, ") + it.value().join(QLatin1Char(',')) +
+                       QStringLiteral(" for a text");
+    }
+    out.sort();
+    return out;
 }
 
 QStringList saidSince(const ScriptedResponder& r, qsizetype from) {
@@ -259,9 +403,18 @@ std::function<void(const std::function<void(QWidget*)>&)> openModal(ScriptedResp
 }
 
 QList<PlaceOutcome> walkWindow(const WindowWalk& walk, StoredValues& stored, ScriptedResponder& responder) {
+    // One step types one text into one place and saves; the neutral texts of
+    // a text place follow its slip's step, which they judge further.
+    struct Step {
+        qsizetype place;
+        QString text;
+        qsizetype outcome = -1;  // the slip's outcome, for the neutral steps
+    };
+    QList<Step> steps;
     QList<PlaceOutcome> out;
+    QHash<qsizetype, QList<QStringList>> runs;  // by outcome: what each save stored
     qsizetype next = 0, total = -1;
-    for (int opened = 0; (total < 0 || next < total) && opened < 1000; ++opened) {
+    for (int opened = 0; (total < 0 || next < steps.size()) && opened < 1000; ++opened) {
         bool reached = false;
         walk.open([&](QWidget* w) {
             reached = true;
@@ -269,32 +422,65 @@ QList<PlaceOutcome> walkWindow(const WindowWalk& walk, StoredValues& stored, Scr
             EXPECT_TRUE(QTest::qWaitForWindowActive(w)) << walk.window.toStdString();
             if (walk.prepare)
                 walk.prepare(w, TypingPlace{});
-            const QList<TypingPlace> places = typingPlaces(w, walk.rowsAlike);
-            if (total < 0)
+            const QList<TypingPlace> places =
+                walk.everyTab ? typingPlacesOfEveryTab(w, walk.rowsAlike) : typingPlaces(w, walk.rowsAlike);
+            if (total < 0) {
                 total = places.size();
-            total = std::min(total, places.size());
-            while (next < total && w->isVisible()) {
-                const TypingPlace& p = places[next++];
-                if (std::any_of(walk.skip.begin(), walk.skip.end(),
-                                [&](const QString& s) { return p.where.startsWith(s); }))
+                for (qsizetype i = 0; i < total; ++i) {
+                    if (std::any_of(walk.skip.begin(), walk.skip.end(),
+                                    [&](const QString& s) { return places[i].where.startsWith(s); }))
+                        continue;
+                    for (const QString& slip : kEntrySlips)
+                        steps << Step{i, slip};
+                }
+            }
+            while (next < steps.size() && w->isVisible()) {
+                const Step step = steps[next++];
+                if (step.place >= places.size()) {
+                    ADD_FAILURE() << walk.window.toStdString() << " shows fewer places when opened again";
                     continue;
+                }
+                const TypingPlace& p = places[step.place];
                 if (walk.prepare)
                     walk.prepare(w, p);
                 settle();
                 stored.takeNew();
                 const qsizetype from = responder.messages.size();
                 const QString before = p.shown();
-                p.type(kNumberSlip);
+                p.type(step.text);
                 walk.submit(w, p);
                 settle();
+                const QStringList added = stored.takeNew();
+                if (step.outcome >= 0) {
+                    QList<QStringList>& saves = runs[step.outcome];
+                    saves << added;
+                    if (saves.size() == 3) {
+                        const QStringList derived = derivedFromEntry(saves[0], saves[1], saves[2], kNumberSlip);
+                        if (!derived.isEmpty()) {
+                            out[step.outcome].sound = false;
+                            out[step.outcome].verdict =
+                                QStringLiteral("FAULT: stored as typed, and read as a number beside it (") +
+                                derived.join(QStringLiteral("; ")) + QLatin1Char(')');
+                        }
+                    }
+                    continue;
+                }
                 const QString shown = w->isVisible() ? p.shown() : QString();
-                out << judge(walk.window, p.where, saidSince(responder, from), stored.takeNew(), before, shown);
+                out << judge(walk.window, p.where, step.text, saidSince(responder, from), added, before, shown);
+                if (step.text == kNumberSlip && out.last().verdict == QLatin1String("stored as typed")) {
+                    runs[out.size() - 1] << added;
+                    qsizetype at = next;
+                    for (const QString& text : kNeutralTexts)
+                        steps.insert(at++, Step{step.place, text, out.size() - 1});
+                }
             }
         });
         if (!reached) {
             ADD_FAILURE() << walk.window.toStdString() << " did not open";
             break;
         }
+        if (total == 0)
+            break;
     }
     return out;
 }
@@ -411,24 +597,30 @@ QList<PlaceOutcome> walkPageForms(const PageWalk& walk, StoredValues& stored, Sc
     walk.show();
     const QList<PageField> fields = pageFields(walk.browser->snapshot(), walk.walked);
     for (const PageField& f : fields) {
-        walk.show();
-        settle();
-        stored.takeNew();
-        const qsizetype from = responder.messages.size();
-        const QString where = walk.page + QStringLiteral(" field ") + (f.name.isEmpty() ? f.id : f.name);
-        if (walk.prepare)
-            walk.prepare(f.name);
-        const QString before = fieldValue(*walk.browser, f);
-        typeIntoField(*walk.browser, f, kNumberSlip);
-        if (fieldValue(*walk.browser, f) != kNumberSlip) {
-            out << PlaceOutcome{walk.window, where, QStringLiteral("FAULT: the keys did not reach the field"), false,
-                                {}, {}};
-            continue;
+        for (const QString& slip : kEntrySlips) {
+            walk.show();
+            settle();
+            stored.takeNew();
+            const qsizetype from = responder.messages.size();
+            const QString where = walk.page + QStringLiteral(" field ") + (f.name.isEmpty() ? f.id : f.name);
+            if (walk.prepare)
+                walk.prepare(f.name);
+            const QString before = fieldValue(*walk.browser, f);
+            typeIntoField(*walk.browser, f, slip);
+            if (fieldValue(*walk.browser, f) != slip) {
+                // A field that keeps fewer characters cuts what is typed
+                // without a word.
+                out << PlaceOutcome{walk.window, where,
+                                    QStringLiteral("FAULT: the keys did not reach the field (it shows \"") +
+                                        fieldValue(*walk.browser, f) + QStringLiteral("\")"),
+                                    false, {}, {}, slip};
+                continue;
+            }
+            walk.click(f.button);
+            settle();
+            out << judge(walk.window, where, slip, saidSince(responder, from), stored.takeNew(), before,
+                         fieldValue(*walk.browser, f));
         }
-        walk.click(f.button);
-        settle();
-        out << judge(walk.window, where, saidSince(responder, from), stored.takeNew(), before,
-                     fieldValue(*walk.browser, f));
     }
     return out;
 }

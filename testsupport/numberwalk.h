@@ -33,9 +33,21 @@ class ScriptedResponder;
 //     "12,7" (a search box); or it held "12,7" before and a save said saved
 //     stores it again;
 // anything else (127, 12.7, 12 or 0 stored, "12,7" lost without a word, a
-// save told as done without it) is a fault of the place. So a window added
+// save told as done without it, a message about something else, a value
+// stored beside a text that reads the text as a number) is a fault of the
+// place. A window's tab pages are walked each, the tab clicked as staff do. So a window added
 // later, or a place missed, is found by the same walk.
 inline const QString kNumberSlip = QStringLiteral("12,7");
+// After the slip, each place is given what no place takes for a number that
+// fits: a whole number beyond any INT, and a number of 300 digits. A number
+// place refuses both with a message about them; a text place stores them
+// as typed, or refuses what is longer than it keeps.
+inline const QStringList kEntrySlips{kNumberSlip, QStringLiteral("1234567890123"),
+                                     QStringLiteral("1234567890").repeated(30)};
+// Two texts that are no number, typed into a text place after the slip was
+// stored as typed: what its save stores beside the text must be the same for
+// the slip as for them (a rating read from "12,7" as 127 is not).
+inline const QStringList kNeutralTexts{QStringLiteral("x"), QStringLiteral("y")};
 
 // One place where a person types.
 struct TypingPlace {
@@ -53,6 +65,11 @@ struct TypingPlace {
 // With rowsAlike, the first data row of each grid column only.
 QList<TypingPlace> typingPlaces(QWidget* window, bool rowsAlike = false);
 
+// typingPlaces of every page of the window's tab bars: each tab clicked in
+// turn through the window, its places typed into with that tab clicked
+// first; the tabs are left as they were.
+QList<TypingPlace> typingPlacesOfEveryTab(QWidget* window, bool rowsAlike = false);
+
 // What the walk made of one place.
 struct PlaceOutcome {
     QString window;
@@ -61,6 +78,7 @@ struct PlaceOutcome {
     bool sound = false;  // one of the three
     QStringList said;    // the messages of the place, in order
     QStringList stored;  // what it stored ("vanto.table.column: value")
+    QString typed = kNumberSlip;  // what was typed there
     // A line for a report: window, place, verdict and what was said or stored.
     QString line() const;
 };
@@ -84,6 +102,9 @@ struct WindowWalk {
     // The rows of the window's grids are records of one kind (a list
     // editor's): the first row of each column is walked.
     bool rowsAlike = false;
+    // The places of every tab page are walked; false where the window's
+    // tabs are walked as windows of their own (each with its own save).
+    bool everyTab = true;
 };
 
 // An open for a WindowWalk of a modal window that action opens (a click on

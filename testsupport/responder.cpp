@@ -11,9 +11,14 @@ using platform::ui::Buttons;
 
 ScriptedResponder::ScriptedResponder() : previous_(platform::ui::responder()) {
     platform::ui::setResponder(this);
+    previousListener_ = platform::ui::setHeldAtWindowListener(
+        [this](const QString& held, const QString& window) { heldAtWindow(held, window); });
 }
 
-ScriptedResponder::~ScriptedResponder() { platform::ui::setResponder(previous_); }
+ScriptedResponder::~ScriptedResponder() {
+    platform::ui::setHeldAtWindowListener(std::move(previousListener_));
+    platform::ui::setResponder(previous_);
+}
 
 QStringList ScriptedResponder::texts() const {
     QStringList out;
@@ -90,6 +95,13 @@ void ScriptedResponder::dialogShown(QDialog* dialog) {
     h(dialog);
     if (dialog->isVisible())
         dialog->reject();
+}
+
+void ScriptedResponder::heldAtWindow(const QString& held, const QString& window) {
+    heldAtWindows << held + QStringLiteral(": ") + window;
+    if (!allowHeld_)
+        ADD_FAILURE() << "A window opened while the program held " << held.toStdString() << ": "
+                      << window.toStdString();
 }
 
 void ScriptedResponder::endProgram() {

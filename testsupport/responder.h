@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/ui.h"
+#include "platform/ui/windowguard.h"
 #include "testsupport/qtprint.h"
 
 #include <QDialog>
@@ -35,6 +36,13 @@ public:
     // killed in its middle): each error window that no handler of onDialog
     // takes goes to check, which reads it.
     void onAnyErrorWindow(std::function<void(QDialog*)> check) { anyErrorWindow_ = std::move(check); }
+    // A window that opens while the program holds a child's lock is a fault
+    // of the writer that opened it (the lock is let go first, its change
+    // abandoned): the test fails, naming the window. Only a test of that
+    // letting go itself allows it; it reads heldAtWindows.
+    void allowHeldAtWindow() { allowHeld_ = true; }
+    // "what was held: the window" for each such window.
+    QStringList heldAtWindows;
 
     QList<platform::ui::Message> messages;
     QStringList texts() const;
@@ -58,14 +66,17 @@ public:
     QString fileName(const platform::ui::FileRequest& request) override;
     void dialogShown(QDialog* dialog) override;
     void endProgram() override;
+    void heldAtWindow(const QString& held, const QString& window);
 
 private:
     Responder* previous_ = nullptr;
+    platform::ui::HeldAtWindow previousListener_;
     std::deque<platform::ui::Answer> answers_;
     std::deque<QString> inputs_;
     std::deque<QString> files_;
     std::deque<std::function<void(QDialog*)>> dialogs_;
     std::function<void(QDialog*)> anyErrorWindow_;
+    bool allowHeld_ = false;
 };
 
 }  // namespace testsupport

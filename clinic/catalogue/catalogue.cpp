@@ -3,6 +3,7 @@
 #include "clinic/core/frmAllTree.h"
 #include "clinic/core/frmWEB.h"
 #include "clinic/core/state.h"
+#include "common/storednumbers.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 
@@ -55,7 +56,7 @@ void next(Recordset& rs) {
 
 void loadGrades(healthSmallItem& item) {
     AppState& st = state();
-    item.grades = QList<healthItemGrade>(std::max(0, item.iGradeNum));
+    item.grades = QList<healthItemGrade>(item.iGradeNum);
     st.lastSql = QStringLiteral("select count(*) as iCount from checkBodyGradeTab where iSmallID=?");
     const int count = common::countBySql(st.lastSql, {item.id});
     st.lastSql = QStringLiteral("select * from checkBodyGradeTab where iSmallID=? order by fEveryGradeStartNum");
@@ -95,7 +96,15 @@ void loadSmallItems(healthBigItem& big) {
             tryRead([&] { item.sName = rs.field(QStringLiteral("sName")).toString(); });
             tryRead([&] { item.sDanWei = rs.field(QStringLiteral("sDanWei")).toString(); });
             tryRead([&] { item.iGradeType = intField(rs, "iGradeType"); });
-            tryRead([&] { item.iGradeNum = intField(rs, "iGradeNum"); });
+            // The count sizes the item's grades: one the program cannot use
+            // is named and left out, and the item has no grades.
+            tryRead([&] {
+                item.iGradeNum = common::usableWholeNumber(rs.field(QStringLiteral("iGradeNum")), 0, kMostGrades,
+                                                           QStringLiteral("checkBodySmallItemTab"),
+                                                           QStringLiteral("id为") + QString::number(item.id),
+                                                           QStringLiteral("iGradeNum"))
+                                     .value_or(0);
+            });
             tryRead([&] { item.iLocked = intField(rs, "iLocked"); });
             tryRead([&] { item.iHidden = intField(rs, "iHidden"); });
             tryRead([&] { item.iOrder = intField(rs, "iOrder"); });
@@ -107,9 +116,18 @@ void loadSmallItems(healthBigItem& big) {
     rs.close();
 }
 
+void loadCatalogue();
+
 }  // namespace
 
 void loadHealthItems() {
+    loadCatalogue();
+    common::reportUnusableValues(QStringLiteral("getHealthItem()"), QStringLiteral("modMain"));
+}
+
+namespace {
+
+void loadCatalogue() {
     AppState& st = state();
     st.lastSql = QStringLiteral("select count(*) as iCount from checkBodyBigItemTab");
     const int count = common::countBySql(st.lastSql);
@@ -134,6 +152,8 @@ void loadHealthItems() {
     }
     rs.close();
 }
+
+}  // namespace
 
 int findBigItemIndex(int id) {
     const auto& items = state().healthItems;

@@ -28,9 +28,9 @@ constexpr int kWeightRateItem = 4;
 constexpr int kNutritionFlagItem = 5;
 constexpr int kOverallAdviceItem = 9999;
 
-// The birthday of a card number without a register row (or of a row without
-// one), which rates and judges nothing: the zero date, as the check-up report
-// takes it, so that the stored flag and the printed verdict agree.
+// The birthday of a register row without one, which rates and judges
+// nothing: the zero date, as the check-up report takes it, so that the
+// stored flag and the printed verdict agree.
 const QDate kZeroDate(1899, 12, 30);
 
 // One statement of the save, named in the error window when it fails.
@@ -60,6 +60,7 @@ const QString kSavedWhole = QStringLiteral("\r\n体检数据和预防接种情�
 const QString kMaybeSaved =
     QStringLiteral("\r\n连接断开时这次体检可能已经保存，也可能没有；请在体检历史中查看后再决定是否重新保存。");
 const QString kStillOpenElsewhere = QStringLiteral("该儿童的体检正在别处保存，还没有完成，这次没有保存。请稍后再试。");
+const QString kBeyondWhatAChildHas = QStringLiteral("超出了该年龄儿童可能的范围，是否仍然保存？");
 const QString kCheckupOnTheDate = QStringLiteral("该儿童在此日期已有体检记录，是否覆盖？");
 const QString kCheckupChangedElsewhere =
     QStringLiteral("该儿童的这次体检记录在本窗口读出或保存以后，已在别处修改过，是否覆盖？");
@@ -233,6 +234,37 @@ void storeComputedRows(const CheckupEntry& e, const Child& child, const Measures
     }
 }
 
+// The measurements of the entry that no child of the register row's age and
+// sex can have, each its item's name and the value as stored ("身高950"),
+// joined by "、"; empty when there is none.
+QString implausibleMeasures(const CheckupEntry& e, const Child& child) {
+    const CheckupRules& rules = checkupRules();
+    const common::AgeArray age =
+        common::ageYearsMonths(child.birthday.toString(QStringLiteral("yyyy-MM-dd")), e.checkDate);
+    const QString sex = QString::number(child.sex);
+    QStringList found;
+    for (const CheckupItemRow& row : e.rows) {
+        std::optional<Measurement> m;
+        if (row.id == kHeightItem)
+            m = Measurement::Height;
+        else if (row.id == kWeightItem)
+            m = Measurement::Weight;
+        else if (row.id == rules.headItem)
+            m = Measurement::Head;
+        else if (row.id == rules.chestItem)
+            m = Measurement::Chest;
+        if (!m)
+            continue;
+        const QString value = valueToStore(row);
+        const double number = typedNumber(value);
+        if (number > 0 && isImplausibleMeasurement(*m, age[0], age[1], sex, number)) {
+            const healthSmallItem* item = catalogueItem(row.id);
+            found << (item ? item->sName : QString()) + value;
+        }
+    }
+    return found.join(QStringLiteral("、"));
+}
+
 void storeVaccinations(const CheckupEntry& e) {
     AppState& st = state();
     QStringList ids;
@@ -394,6 +426,23 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
             change.reset();
             platform::ui::message(kStillOpenElsewhere);
             return false;
+        }
+        // A measurement no child can have is most likely a slip (950 for
+        // 95.0): stored only when the user says so, and then with no band.
+        // Asked without the lock; what the save replaces is checked after.
+        if (const QString implausible = implausibleMeasures(entry, readChild(entry.cardNo));
+            !implausible.isEmpty()) {
+            change->pause();
+            if (platform::ui::message(implausible + kBeyondWhatAChildHas, platform::ui::Buttons::YesNo,
+                                      QStringLiteral("重要提示")) != platform::ui::Answer::Yes) {
+                change.reset();
+                return false;
+            }
+            if (!change->resume()) {
+                change.reset();
+                platform::ui::message(kStillOpenElsewhere);
+                return false;
+            }
         }
         // A stored check-up whose date was changed moves: its rows under the
         // date it had are removed too. Only its own child's rows, though: a

@@ -70,7 +70,10 @@ QString vaccinationVersion(const QString& cardNo);
 // a card change, or deleted) gets nothing stored, and a message says why.
 // No window is shown while the lock is held: the error windows of ratings
 // that could not be read come once it is let go. After a
-// complete save seen holds what it stored. False when the user declined or a
+// complete save seen holds what it stored. A height, weight, head or chest
+// circumference that no child of the child's age and sex can have (rated
+// common::kImplausibleRating) is asked about first too: "No" stores nothing,
+// "Yes" stores it with that rating, no band. False when the user declined or a
 // statement failed: the failure has been reported in the error window,
 // nothing after it ran, and the check-up and vaccinations are as they were
 // stored before, or will be once the server is back, which the error window

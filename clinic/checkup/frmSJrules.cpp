@@ -165,6 +165,7 @@ QStringList evaluationTexts(int iSmallId) {
         QStringList names;
         for (int rating = 0; rating <= 6; ++rating)
             names << getRateName(rating);
+        names << getRateName(common::kImplausibleRating);
         return names;
     }
     const healthSmallItem* item = catalogueItemById(iSmallId);

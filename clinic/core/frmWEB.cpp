@@ -483,8 +483,10 @@ QString frmWEB::dispatchAction(const QString& windowKey, const QString& action, 
     if (eq(action, "listHealthBigItemDelete"))
         return callPage("deleteBigItem", {num("id")});
     if (eq(action, "addSmallItem") || eq(action, "updateSmallItem")) {
-        // The number of grades is typed: "1,2" is no 12 grades.
-        const common::TypedNumber grades = common::readTypedNumber(first(pairs, "iGradeNum"), common::kWholeNumber);
+        // The number of grades is typed: "1,2" is no 12 grades, and no
+        // count larger than the pages show is taken.
+        const common::TypedNumber grades =
+            common::readTypedNumber(first(pairs, "iGradeNum"), common::upTo(common::kWholeNumber, kMostGrades));
         if (!grades.taken()) {
             platform::ui::message(QStringLiteral("分几个等级：") + *grades.refusal);
             return QString();

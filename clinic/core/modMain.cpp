@@ -6,12 +6,15 @@
 #include "common/errors.h"
 #include "common/rights.h"
 #include "common/schema.h"
+#include "common/storednumbers.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/settings/appfolder.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+
+#include <limits>
 
 namespace clinic {
 
@@ -43,13 +46,25 @@ void readAppParams(const QList<AppParamRow>& rows) {
     st.dbRecordset.close();
 }
 
+std::function<void(const platform::Value&)> storedChoice(int& setting, const char* name) {
+    return [&setting, name](const platform::Value& v) {
+        setting = common::usableWholeNumber(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                            QStringLiteral("appParamTab"),
+                                            QStringLiteral("sParamName为") + QLatin1String(name),
+                                            QStringLiteral("sParamValue"))
+                      .value_or(0);
+    };
+}
+
 void getAppParam() {
     AppState& st = state();
     try {
+        // A choice stored as a text the program cannot read as a whole
+        // number is named and left out: the choice of no row (0).
         readAppParams({
-            {"iSLModel", [&](const platform::Value& v) { st.slModel = common::toInt(v.toVariant()); }},
-            {"iWeightHeight", [&](const platform::Value& v) { st.whModel = common::toInt(v.toVariant()); }},
-            {"iYingYangModel", [&](const platform::Value& v) { st.yingYangModel = common::toInt(v.toVariant()); }},
+            {"iSLModel", storedChoice(st.slModel, "iSLModel")},
+            {"iWeightHeight", storedChoice(st.whModel, "iWeightHeight")},
+            {"iYingYangModel", storedChoice(st.yingYangModel, "iYingYangModel")},
             {"sHistolName", [&](const platform::Value& v) { st.hospitalName = v.toString(); }},
             {"sCompany", [&](const platform::Value& v) { st.companyName = v.toString(); }},
             {"sTel", [&](const platform::Value& v) { st.companyTel = v.toString(); }},
@@ -61,6 +76,7 @@ void getAppParam() {
     } catch (const AppError& e) {
         common::reportError(e, QStringLiteral("getAppParam()"), kModule);
     }
+    common::reportUnusableValues(QStringLiteral("getAppParam()"), kModule);
 }
 
 bool upgradeDatabase() {

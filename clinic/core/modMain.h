@@ -38,6 +38,10 @@ struct AppParamRow {
 // setter, in the order read, so the last row of a name wins; other rows are
 // skipped. Throws AppError on failure (what was set before stays set).
 void readAppParams(const QList<AppParamRow>& rows);
+// The setter of a row that chooses by a whole number (a standard, a
+// method): the number, or 0 (the choice of no row) for a value that is no
+// whole number, which is noted for common::reportUnusableValues.
+std::function<void(const platform::Value&)> storedChoice(int& setting, const char* name);
 
 // Opens the first page window; set by the page-window module when it is
 // linked into the program. Without it a passed start-up ends normally.

@@ -24,16 +24,18 @@ constexpr long errInvalidUseOfNull = 94;
 struct MeasurementInfo {
     const char* procName;
     char column;  // the letter of the cut-point columns: fw, fh, ft, fx
+    common::GrowthMeasure measure;
 };
 
 MeasurementInfo infoOf(Measurement m) {
+    using common::GrowthMeasure;
     switch (m) {
-    case Measurement::Weight: return {"getWeightRate()", 'w'};
-    case Measurement::Height: return {"getHeightRate()", 'h'};
-    case Measurement::Head: return {"getTRate()", 't'};
-    case Measurement::Chest: return {"getXRate()", 'x'};
+    case Measurement::Weight: return {"getWeightRate()", 'w', GrowthMeasure::WeightForAge};
+    case Measurement::Height: return {"getHeightRate()", 'h', GrowthMeasure::HeightForAge};
+    case Measurement::Head: return {"getTRate()", 't', GrowthMeasure::HeadForAge};
+    case Measurement::Chest: return {"getXRate()", 'x', GrowthMeasure::ChestForAge};
     }
-    return {"getWeightRate()", 'w'};
+    return {"getWeightRate()", 'w', GrowthMeasure::WeightForAge};
 }
 
 // The age key of the reference tables: 1900 + years, month months + 1, day 1.
@@ -65,36 +67,54 @@ CheckupRules& checkupRules() {
     return rules;
 }
 
-int growthRate(Measurement m, int years, int months, const QString& sex, double value) {
+namespace {
+
+// The rating of growthRate; throws platform::AppError when the row cannot be
+// read.
+int rateOnTable(Measurement m, int years, int months, const QString& sex, double value) {
     const MeasurementInfo info = infoOf(m);
     AppState& st = state();
     int rating = 0;
+    const QString table = checkupRules().referenceTable(m, st.whModel);
+    const QString sexCode = sexCodeOf(sex);
+    const QDate key = ageKey(years, months);
+    QStringList cols;
+    for (int i = 1; i <= 5; ++i)
+        cols << QStringLiteral("f%1%2").arg(QLatin1Char(info.column)).arg(i);
+    const QString select = QStringLiteral("select %1 from %2 where iSex=").arg(cols.join(','), table);
+    st.lastSql = select + sexCode + QStringLiteral(" and dAge='") + sqlDateText(key) + QLatin1Char('\'');
+    platform::Recordset rs;
+    rs.open(select + QStringLiteral("? and dAge=?"), st.dbConnection, {sexCode.toInt(), key});
+    if (!rs.eof() && value != 0) {
+        common::CutPoints c;
+        for (int i = 0; i < 5; ++i)
+            c[i] = numberOrNull(rs.field(i));
+        rating = common::rateGrowth(value, c, info.measure);
+    }
+    rs.close();
+    return rating;
+}
+
+}  // namespace
+
+int growthRate(Measurement m, int years, int months, const QString& sex, double value) {
+    const MeasurementInfo info = infoOf(m);
     try {
-        const QString table = checkupRules().referenceTable(m, st.whModel);
-        const QString sexCode = sexCodeOf(sex);
-        const QDate key = ageKey(years, months);
-        QStringList cols;
-        for (int i = 1; i <= 5; ++i)
-            cols << QStringLiteral("f%1%2").arg(QLatin1Char(info.column)).arg(i);
-        const QString select = QStringLiteral("select %1 from %2 where iSex=").arg(cols.join(','), table);
-        st.lastSql = select + sexCode + QStringLiteral(" and dAge='") + sqlDateText(key) + QLatin1Char('\'');
-        platform::Recordset rs;
-        rs.open(select + QStringLiteral("? and dAge=?"), st.dbConnection, {sexCode.toInt(), key});
-        if (!rs.eof() && value != 0) {
-            common::CutPoints c;
-            for (int i = 0; i < 5; ++i)
-                c[i] = numberOrNull(rs.field(i));
-            rating = common::rateAgainstCutPoints(value, c);
-        }
-        rs.close();
+        return rateOnTable(m, years, months, sex, value);
     } catch (const platform::AppError& e) {
         common::reportError(e, info.procName, kRatingModule);
-        return 0;
     } catch (const std::exception& e) {
         common::reportError(QString::fromLocal8Bit(e.what()), QString(), info.procName, kRatingModule);
-        return 0;
     }
-    return rating;
+    return 0;
+}
+
+bool isImplausibleMeasurement(Measurement m, int years, int months, const QString& sex, double value) {
+    try {
+        return rateOnTable(m, years, months, sex, value) == common::kImplausibleRating;
+    } catch (const std::exception&) {
+        return false;  // the rating itself reports it (AppError included)
+    }
 }
 
 int getWeightRate(int years, int months, const QString& sex, double value) {
@@ -197,6 +217,9 @@ QString getWHInfo_SJ(double weight, double height, int weightRate, int heightRat
                      int sex, const QDate& birthday, const QDate& checkDate, int& kind, bool showTrend) {
     Q_UNUSED(cardNo);
     QString text;
+    // A verdict on a measurement that no child can have would be made up.
+    if (weightRate == common::kImplausibleRating || heightRate == common::kImplausibleRating)
+        return text;
     try {
         const AppState& st = state();
         const common::AgeArray age =

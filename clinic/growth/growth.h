@@ -44,12 +44,18 @@ CheckupRules& checkupRules();
 // "1" is a boy, any other text a girl. Read on the table that
 // checkupRules().referenceTable names for the current whModel. The row is
 // the exact match of sex and age; no row, a value of 0, or a row whose five
-// cut points of the measurement are all NULL (no reference for it) rate 0.
+// cut points of the measurement are all NULL (no reference for it) rate 0;
+// a value beyond the limits of common::isPlausible for the row rates
+// common::kImplausibleRating, no band.
 int getWeightRate(int years, int months, const QString& sex, double value);
 int getHeightRate(int years, int months, const QString& sex, double value);
 int getTRate(int years, int months, const QString& sex, double value);
 int getXRate(int years, int months, const QString& sex, double value);
 int growthRate(Measurement m, int years, int months, const QString& sex, double value);
+// Whether growthRate would rate the value common::kImplausibleRating, asked
+// before a save: a failure to read the row is not reported here (the
+// rating that follows reports it) and gives false.
+bool isImplausibleMeasurement(Measurement m, int years, int months, const QString& sex, double value);
 
 // The rating bands and their names are shared with nutrane.
 using common::getRateName;
@@ -58,7 +64,8 @@ using common::getRateName;
 using common::getSmallItemResult;
 
 // The nutrition verdict text; kind is set to 1, 2, 3 or 4 when a finding
-// applies and left alone otherwise. The age median is fw3 of the table
+// applies and left alone otherwise. A weight or height rated implausible
+// gives no verdict: empty, kind left alone. The age median is fw3 of the table
 // checkupRules().referenceTable(Measurement::Weight, whModel) names, so a
 // program's table choice covers its verdict too.
 QString getWHInfo_SJ(double weight, double height, int weightRate, int heightRate, const QString& cardNo,

@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "common/fieldlimits.h"
 #include "common/pictures.h"
+#include "common/schema.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/db/value.h"
@@ -43,6 +44,38 @@ QDate dateOf(const platform::Value& v) {
         return {};
     return common::parseDateText(v.toString());
 }
+
+// The version of the register rows of a card number, as the server texts
+// their values: the ids and a digest of every column of each row, NULL when
+// there is none. Any change of a row (a photo, a letter's case) changes it.
+QString versionSql(const QString& rows, const QString& cardExpr) {
+    QStringList values;
+    if (const common::SchemaTable* t = common::schemaTable(QStringLiteral("childsjtab")))
+        for (const common::SchemaColumn& c : t->columns)
+            values << QStringLiteral("coalesce(concat('=',%1.%2),'-')").arg(rows, c.name);
+    return QStringLiteral("(select group_concat(concat(%1.id,':',md5(concat_ws(char(31),%2))) order by %1.id) "
+                          "from childsjtab %1 where %1.sNo=%3)")
+        .arg(rows, values.join(QLatin1Char(',')), cardExpr);
+}
+
+QString readVersion(const QString& cardNo) {
+    auto& st = state();
+    platform::Recordset rs;
+    st.lastSql = QStringLiteral("select %1 as sVersion").arg(versionSql(QStringLiteral("v"), QStringLiteral("?")));
+    rs.open(st.lastSql, st.dbConnection, {cardNo});
+    return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).toString();
+}
+
+// The ids of the register rows a version names.
+QList<qint64> idsOf(const QString& version) {
+    QList<qint64> ids;
+    for (const QString& row : version.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << row.section(QLatin1Char(':'), 0, 0).toLongLong();
+    return ids;
+}
+
+const QString kChangedSinceRead = QStringLiteral("该儿童的档案在本窗口读出以后，已在别处修改过，是否覆盖？");
+const QString kChangedSinceReadDelete = QStringLiteral("该儿童的档案在本窗口读出以后，已在别处修改过，是否仍要删除？");
 
 }  // namespace
 
@@ -107,9 +140,13 @@ void frmUserEdit::txtNo_Change() {
 void frmUserEdit::load() {
     auto& st = state();
     const QString no = withoutSpaces(txtNo->text());
-    st.lastSql = QStringLiteral("SELECT * FROM childsjtab WHERE sNo = ?");
+    // The version in the same statement as the values shown: what a save
+    // replaces is compared with exactly what the window read.
+    st.lastSql = QStringLiteral("SELECT c.*, %1 AS sVersion FROM childsjtab c WHERE c.sNo = ?")
+                     .arg(versionSql(QStringLiteral("v"), QStringLiteral("c.sNo")));
     st.dbRecordset.open(st.lastSql, st.dbConnection, {no});
     auto& rs = st.dbRecordset;
+    read_ = Read{};
     if (rs.eof()) {
         rs.close();
         platform::ui::message(QStringLiteral("未找到编(卡)号为") + no + QStringLiteral("的儿童信息。"));
@@ -150,6 +187,7 @@ void frmUserEdit::load() {
     }
     for (int n = 1; n <= 16; ++n)
         common::showWhole(cmb(n), text(QStringLiteral("sCMB%1").arg(n).toLatin1().constData()));
+    read_ = Read{no, text("sVersion")};
     rs.close();
 }
 
@@ -172,8 +210,34 @@ void frmUserEdit::cmdOK_Click() {
     }
 }
 
+std::optional<QString> frmUserEdit::confirmUnchanged(common::ChildChange& change, const QString& no,
+                                                     const QString& question, const QString& notDone) {
+    // The child the window read must still be the one under the number, and
+    // what stands must be what the window read, or what the user agreed to
+    // replace; the question is asked without the lock (the user may take
+    // his time), and everything is checked again once it is taken back.
+    const bool read = read_.cardNo == no && !read_.version.isEmpty();
+    std::optional<QString> accepted;
+    for (;;) {
+        const common::ChildWhereabouts where = common::childWhereabouts(no, read ? idsOf(read_.version) : QList<qint64>{});
+        if (where.state == common::ChildWhereabouts::State::NeverRegistered)
+            return QStringLiteral("未找到指定编(卡)号的儿童！");
+        if (where.gone())
+            return where.reason() + notDone;
+        const QString now = readVersion(no);
+        if ((read && now == read_.version) || accepted == now)
+            return QString();
+        change.pause();
+        if (platform::ui::message(question, platform::ui::Buttons::YesNo, QStringLiteral("重要提示")) !=
+            platform::ui::Answer::Yes)
+            return std::nullopt;
+        if (!change.resume())
+            return kBusy;
+        accepted = now;
+    }
+}
+
 void frmUserEdit::save() {
-    auto& st = state();
     if (!platform::ui::commitForSave(this))
         return;
     QString no, name;
@@ -184,50 +248,11 @@ void frmUserEdit::save() {
     values.removeFirst();
     if (!common::checkLengths(values))
         return;
-    const QDate birthday = dtBirthday->date();
-    const int sex = cmbSex->currentText() == QStringLiteral("男") ? 1 : 0;
-
-    // The child's lock is held from the look-ups to the update: no other
-    // change of the child runs in between, and one cut short before is put
-    // back first.
-    common::ChildChange change(no);
-    if (!change.held()) {
-        platform::ui::message(QStringLiteral("该儿童的记录正在别处修改，还没有完成，这次没有更新。请稍后再试。"));
-        return;
-    }
-    st.lastSql = QStringLiteral("SELECT sPic FROM childsjtab WHERE sNo = ?");
-    st.dbRecordset.open(st.lastSql, st.dbConnection, {no});
-    if (st.dbRecordset.eof()) {
-        st.dbRecordset.close();
-        platform::ui::message(QStringLiteral("未找到指定编(卡)号的儿童！"));
-        return;
-    }
-    const QString oldPhoto = st.dbRecordset.field("sPic").toString();
-    st.dbRecordset.close();
-
-    st.lastSql = QStringLiteral("SELECT sName, dBirthday FROM childsjtab WHERE sName = ? AND dBirthday = ? AND sNo <> ?");
-    st.dbRecordset.open(st.lastSql, st.dbConnection, {name, birthday, no});
-    if (!st.dbRecordset.eof()) {
-        const QString other = st.dbRecordset.field("sName").toString();
-        const QString born = common::shortDateText(dateOf(st.dbRecordset.field("dBirthday")));
-        st.dbRecordset.close();
-        platform::ui::message(QStringLiteral("儿童“") + other + QStringLiteral("”(生日") + born +
-                              QStringLiteral(")已经存在，但是与此编(卡)号不一样。请检查。"));
-        return;
-    }
-    st.dbRecordset.close();
-
-    const QDate created = dtCreateDate->date();
-
-    // The photo: a new copy is made before the row names it, and the old file
-    // goes only once the row no longer names it.
+    // The photo is checked and named before the child's lock is taken: a
+    // refusal is told with nothing held.
     const QString chosen = txtPhoto->text();
-    bool photoChanges = false;
     QString newPhoto;
-    QString copied;
-    if (chosen == QStringLiteral("no")) {
-        photoChanges = !oldPhoto.isEmpty();
-    } else if (!chosen.isEmpty()) {
+    if (!chosen.isEmpty() && chosen != QStringLiteral("no")) {
         if (QImage(chosen).isNull()) {
             platform::ui::message(QStringLiteral("请正确选择图片！"));
             return;
@@ -236,14 +261,47 @@ void frmUserEdit::save() {
         newPhoto = common::newPhotoFileName(chosen);
         if (!common::checkLengths({{QStringLiteral("照片文件名"), QStringLiteral("childsjtab"), QStringLiteral("sPic"), newPhoto}}))
             return;
-        copied = common::photoFolder() + newPhoto;
-        if (!QFile::copy(chosen, copied)) {
-            platform::ui::message(QStringLiteral("照片保存失败，儿童资料未保存！"));
-            return;
-        }
-        photoChanges = true;
     }
+    // What the locked part says is said once its locks are gone.
+    if (const std::optional<QString> said = store(no, name, chosen, newPhoto); said)
+        platform::ui::message(*said);
+}
 
+std::optional<QString> frmUserEdit::store(const QString& no, const QString& name, const QString& chosen,
+                                          const QString& newPhoto) {
+    auto& st = state();
+    const QDate birthday = dtBirthday->date();
+    const int sex = cmbSex->currentText() == QStringLiteral("男") ? 1 : 0;
+
+    // The child's lock is held from the look-ups to the update: no other
+    // change of the child runs in between, and one cut short before is put
+    // back first. The lock of the name and birthday keeps a registration or
+    // edit that gives another child the same ones out.
+    common::ChildChange change(no);
+    if (!change.held())
+        return kBusy;
+    if (const std::optional<QString> refusal = confirmUnchanged(change, no, kChangedSinceRead, QStringLiteral("这次没有保存。"));
+        !refusal || !refusal->isEmpty())
+        return refusal;
+    if (!change.lockRegisterEntry(name, birthday))
+        return kBusy;
+    st.lastSql = QStringLiteral("SELECT sPic FROM childsjtab WHERE sNo = ?");
+    st.dbRecordset.open(st.lastSql, st.dbConnection, {no});
+    const QString oldPhoto = st.dbRecordset.eof() ? QString() : st.dbRecordset.field("sPic").toString();
+    st.dbRecordset.close();
+
+    st.lastSql = QStringLiteral("SELECT sName, dBirthday FROM childsjtab WHERE sName = ? AND dBirthday = ? AND sNo <> ?");
+    st.dbRecordset.open(st.lastSql, st.dbConnection, {name, birthday, no});
+    if (!st.dbRecordset.eof()) {
+        const QString other = st.dbRecordset.field("sName").toString();
+        const QString born = common::shortDateText(dateOf(st.dbRecordset.field("dBirthday")));
+        st.dbRecordset.close();
+        return QStringLiteral("儿童“") + other + QStringLiteral("”(生日") + born +
+               QStringLiteral(")已经存在，但是与此编(卡)号不一样。请检查。");
+    }
+    st.dbRecordset.close();
+
+    const bool photoChanges = !newPhoto.isEmpty() || (chosen == QStringLiteral("no") && !oldPhoto.isEmpty());
     QString sql = QStringLiteral(
         "UPDATE childsjtab SET sName = ?, dBirthday = ?, iSex = ?, sTel = ?, sAddr = ?, dCreateDate = ?, "
         "sFather = ?, sFAge = ?, sFHeight = ?, sFMP = ?, sMonth = ?, sMAge = ?, sMHeight = ?, sMMP = ?, "
@@ -253,31 +311,32 @@ void frmUserEdit::save() {
     if (photoChanges)
         sql += QStringLiteral(", sPic = ?");
     sql += QStringLiteral(" WHERE sNo = ?");
-    platform::Params p{name,
-                       birthday,
-                       sex,
-                       txtTel->text(),
-                       txtAddr->text(),
-                       created};
+    platform::Params p{name, birthday, sex, txtTel->text(), txtAddr->text(), dtCreateDate->date()};
     p << familyAndListValues();
     if (photoChanges)
         p << newPhoto;
     p << no;
-    // A new photo is named by the change: put back, the change takes it
-    // away with the row of before. Once the row names it, the old photo goes.
-    try {
-        change.apply(common::ChangeScope{common::ChangeScope::Kind::WholeChild, no, {}, {}, {}, newPhoto},
-                     [&] { common::runChangeStatement(sql, p); });
-    } catch (const platform::AppError&) {
-        // The copy goes only when it is known that no row names it.
-        if (!copied.isEmpty() && (change.outcome() == common::ChildChange::Outcome::Untouched ||
-                                   change.outcome() == common::ChildChange::Outcome::PutBack))
-            QFile::remove(copied);
-        throw;
-    }
+    // The journal row names the new photo before the file is copied: put
+    // back, the change takes it away with the row of before. Once the row
+    // names it, the old photo goes.
+    bool copied = true;
+    QString stored;
+    change.apply(common::ChangeScope{common::ChangeScope::Kind::WholeChild, no, {}, {}, {}, newPhoto}, [&] {
+        // QFile::copy never replaces an existing file.
+        if (!newPhoto.isEmpty() && !QFile::copy(chosen, common::photoFolder() + newPhoto)) {
+            copied = false;
+            return;
+        }
+        common::runChangeStatement(sql, p);
+        stored = readVersion(no);
+    });
+    if (!copied)
+        return QStringLiteral("照片保存失败，儿童资料未保存！");
+    // The next save replaces what this one stored without a question.
+    read_ = Read{no, stored};
     if (photoChanges)
         delFile(oldPhoto);
-    platform::ui::message(QStringLiteral("更新成功！"));
+    return QStringLiteral("更新成功！");
 }
 
 void frmUserEdit::cmdDel_Click() {
@@ -288,32 +347,35 @@ void frmUserEdit::cmdDel_Click() {
     if (platform::ui::message(QStringLiteral("删除此儿童及其各次体检数据，删除后不能恢复，你确定要删除吗？"),
                               platform::ui::Buttons::YesNo, QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
         return;
+    std::optional<QString> said;
     try {
-        if (!remove())
-            return;
+        said = remove();
     } catch (const platform::AppError& e) {
         platform::ui::message(QStringLiteral("删除失败！") + e.description());
         return;
     }
-    platform::ui::message(QStringLiteral("删除成功！"));
+    if (said)
+        platform::ui::message(*said);
 }
 
-bool frmUserEdit::remove() {
+std::optional<QString> frmUserEdit::remove() {
     const QString no = txtNo->text();
     // Under the child's lock, whole or not at all: a change of the child cut
     // short before is put back first (it would bring the rows back after
     // the delete), and one still under way elsewhere is waited for.
     common::ChildChange change(no);
-    if (!change.held()) {
-        platform::ui::message(QStringLiteral("该儿童的记录正在别处修改，还没有完成，这次没有删除。请稍后再试。"));
-        return false;
-    }
+    if (!change.held())
+        return QStringLiteral("该儿童的记录正在别处修改，还没有完成，这次没有删除。请稍后再试。");
+    if (const std::optional<QString> refusal = confirmUnchanged(change, no, kChangedSinceReadDelete, QStringLiteral("这次没有删除。"));
+        !refusal || !refusal->isEmpty())
+        return refusal;
     change.apply(common::ChangeScope{common::ChangeScope::Kind::WholeChild, no, {}, {}, {}, {}}, [&] {
         for (const QString& table :
              {QStringLiteral("checkbodysjtab"), QStringLiteral("jk_yfjz_tab"), QStringLiteral("childsjtab")})
             common::runChangeStatement(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE sNo = ?"), {no});
     });
-    return true;
+    read_ = Read{};
+    return QStringLiteral("删除成功！");
 }
 
 void showFrmUserEdit(const QString& cardNo) {

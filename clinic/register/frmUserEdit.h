@@ -1,6 +1,12 @@
 #pragma once
 #include "common/frmUser.h"
 
+#include <optional>
+
+namespace common {
+class ChildChange;
+}
+
 class QPushButton;
 class QToolButton;
 
@@ -32,8 +38,26 @@ public:
 private:
     void load();
     void save();
-    // False when another program's change of the child kept it from running.
-    bool remove();
+    // The update and the delete under the child's lock: what they say once
+    // the lock is gone (nothing when the user answered "否").
+    std::optional<QString> store(const QString& no, const QString& name, const QString& chosen,
+                                 const QString& newPhoto);
+    std::optional<QString> remove();
+    // Under the lock: empty when the rows of the number are the ones the
+    // window read (or ones the user agreed, when asked, to replace); the
+    // reason, followed by notDone, when the child is gone (or the lock could
+    // not be taken back); nothing when the user answered "否".
+    std::optional<QString> confirmUnchanged(common::ChildChange& change, const QString& no, const QString& question,
+                                            const QString& notDone);
+
+    // The card number the window read the child of, and the version of its
+    // register rows then.
+    struct Read {
+        QString cardNo;
+        QString version;
+    };
+    Read read_;
+    const QString kBusy = QStringLiteral("该儿童的记录正在别处修改，还没有完成，这次没有更新。请稍后再试。");
 };
 
 // Opens the window modally, loaded with the child of that card number when

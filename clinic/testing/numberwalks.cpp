@@ -13,8 +13,10 @@
 #include "clinic/core/state.h"
 #include "clinic/register/frmHK.h"
 #include "clinic/register/frmUserEdit.h"
+#include "common/frmErr.h"
 #include "common/frmSelUser.h"
 #include "common/frmUser.h"
+#include "common/typednumber.h"
 #include "platform/browser/browser.h"
 #include "platform/ui/ui.h"
 #include "platform/grid/grid.h"
@@ -25,6 +27,7 @@
 #include "testsupport/responder.h"
 #include "testsupport/windowkeys.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -503,7 +506,11 @@ void expectEntryNumbers(ScriptedResponder& r, platform::Connection& db, const QL
         } else {
             EXPECT_EQ(e.shown, QStringLiteral(" "));
             ASSERT_EQ(e.said.size(), 1);
-            EXPECT_TRUE(e.said[0].startsWith(QStringLiteral("“") + e.typed + QStringLiteral("”")))
+            // The cell shows full-width digits as ASCII while they are
+            // typed: the message names what it shows.
+            EXPECT_TRUE(e.said[0].startsWith(QStringLiteral("“") + e.typed + QStringLiteral("”")) ||
+                        e.said[0].startsWith(QStringLiteral("“") + common::asciiNumberChars(e.typed) +
+                                             QStringLiteral("”")))
                 << e.said[0].toStdString();
             EXPECT_EQ(e.stored, QString());
             EXPECT_EQ(e.rating, QString());
@@ -513,6 +520,151 @@ void expectEntryNumbers(ScriptedResponder& r, platform::Connection& db, const QL
     if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
         for (const EntryNumber& e : table)
             std::cout << e.line().toStdString() << "\n";
+}
+
+namespace {
+
+// The band of a value against five cut points, as the rating tables give it:
+// at or below c1 the lowest, at or below c2 the next, below the median, below
+// c4, below c5, else the top; 0 for no row.
+int bandOf(double v, const QList<double>& c) {
+    if (c.size() != 5)
+        return 0;
+    if (v <= c[0]) return 6;
+    if (v <= c[1]) return 5;
+    if (v < c[2]) return 4;
+    if (v < c[3]) return 3;
+    if (v < c[4]) return 2;
+    return 1;
+}
+
+}  // namespace
+
+void expectImplausibleMeasures(ScriptedResponder& r, platform::Connection& db, int headItem) {
+    const QString boy = scalarOf(db, kDemoBoy);
+    ASSERT_FALSE(boy.isEmpty());
+    db.execute(QStringLiteral("UPDATE childsjtab SET dBirthday = CURDATE() - INTERVAL 2 YEAR WHERE sNo = ?"), {boy});
+    const QString question = QStringLiteral("超出了该年龄儿童可能的范围，是否仍然保存？");
+    const QString noBand = common::getRateName(common::kImplausibleRating);
+    struct Typed {
+        int item;
+        const char* value;
+        char column;
+    };
+    const Typed implausible[] = {{1, "950", 'h'}, {2, "125", 'w'}, {headItem, "480", 't'}};
+    QStringList report;
+    for (int standard = 1; standard <= 5; ++standard) {
+        SCOPED_TRACE(standard);
+        db.execute(QStringLiteral("UPDATE appParamTab SET sParamValue = ? WHERE sParamName = 'iWeightHeight'"),
+                   {QString::number(standard)});
+        state().whModel = standard;
+        const auto cutsOf = [&](int item, char column) {
+            const QString table = checkupRules().referenceTable(
+                item == 1 ? Measurement::Height : item == 2 ? Measurement::Weight : Measurement::Head, standard);
+            QStringList columns;
+            for (int i = 1; i <= 5; ++i)
+                columns << QStringLiteral("f%1%2").arg(QLatin1Char(column)).arg(i);
+            platform::Recordset rs;
+            rs.open(QStringLiteral("SELECT %1 FROM %2 WHERE iSex = 1 AND dAge = '1902-01-01'")
+                        .arg(columns.join(QLatin1Char(',')), table),
+                    db);
+            QList<double> c;
+            if (!rs.eof())
+                for (int i = 0; i < 5; ++i)
+                    if (!rs.field(i).isNull())
+                        c << rs.field(i).toString().toDouble();
+            return c;
+        };
+        for (const Typed& t : implausible) {
+            const bool referenced = cutsOf(t.item, t.column).size() == 5;
+            for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
+                if (referenced)
+                    r.answer(answer);
+                const QList<EntryNumber> got = entryNumbers(r, db, boy, {t.item}, {QString::fromLatin1(t.value)});
+                ASSERT_EQ(got.size(), 1);
+                const EntryNumber& e = got[0];
+                report << QStringLiteral("standard %1 | %2 | %3").arg(standard).arg(
+                              answer == platform::ui::Answer::Yes ? QStringLiteral("是") : QStringLiteral("否"),
+                              e.line());
+                SCOPED_TRACE(e.line().toStdString());
+                if (!referenced) {
+                    // No reference: nothing is judged, nothing asked.
+                    EXPECT_EQ(e.shown, e.typed + QStringLiteral(" 未测量"));
+                    EXPECT_TRUE(e.said.isEmpty());
+                    EXPECT_EQ(e.stored, e.typed);
+                    break;
+                }
+                EXPECT_EQ(e.shown, e.typed + QStringLiteral(" ") + noBand);
+                EXPECT_EQ(e.said, QStringList{e.cell + e.typed + question});
+                if (answer == platform::ui::Answer::No) {
+                    EXPECT_EQ(e.stored, QString());
+                    EXPECT_EQ(e.rating, QString());
+                    EXPECT_EQ(e.printed, QStringLiteral("(no report)"));
+                } else {
+                    EXPECT_EQ(e.stored, e.typed);
+                    EXPECT_EQ(e.rating, QString::number(common::kImplausibleRating));
+                    EXPECT_TRUE(e.printed.contains(e.typed + QStringLiteral("cm") + noBand) ||
+                                e.printed.contains(e.typed + QStringLiteral("kg") + noBand))
+                        << e.printed.toStdString();
+                }
+            }
+        }
+        // A height a child has is rated in the band of its cut points, as ever.
+        const int band = bandOf(92.5, cutsOf(1, 'h'));
+        const QList<EntryNumber> got = entryNumbers(r, db, boy, {1}, {QStringLiteral("92.5")});
+        ASSERT_EQ(got.size(), 1);
+        const EntryNumber& e = got[0];
+        report << QStringLiteral("standard %1 | %2").arg(standard).arg(e.line());
+        EXPECT_EQ(e.shown, QStringLiteral("92.5 ") + common::getRateName(band)) << e.line().toStdString();
+        EXPECT_TRUE(e.said.isEmpty()) << e.line().toStdString();
+        EXPECT_EQ(e.stored, QStringLiteral("92.5"));
+        EXPECT_EQ(e.rating, QString::number(band));
+        EXPECT_EQ(e.printed, QStringLiteral("身长：92.5cm") + common::getRateName(band)) << e.line().toStdString();
+    }
+    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
+        for (const QString& line : report)
+            std::cout << line.toStdString() << "\n";
+}
+
+QList<WindowOpened> openRegisteredWindows(ScriptedResponder& r, const QStringList& leftOut) {
+    QList<WindowOpened> out;
+    QStringList names = state().windows.names();
+    names.sort();
+    for (const QString& name : names) {
+        if (leftOut.contains(name, Qt::CaseInsensitive))
+            continue;
+        WindowOpened seen{name, {}, false};
+        const auto errorWindow = [&seen](QDialog* d) {
+            auto* e = qobject_cast<common::frmErr*>(d);
+            if (!e)
+                return false;
+            seen.errorReports << e->reportText;
+            seen.repairOffered = seen.repairOffered || e->cmdDBR != nullptr;
+            d->reject();
+            return true;
+        };
+        r.onAnyErrorWindow([&](QDialog* d) { errorWindow(d); });
+        std::function<void(QDialog*)> handler;
+        handler = [&](QDialog* d) {
+            if (errorWindow(d)) {
+                r.onDialog(handler);  // the window itself may come yet
+                return;
+            }
+            d->reject();
+        };
+        r.onDialog(handler);
+        const QWidgetList before = QApplication::topLevelWidgets();
+        (*state().windows.find(name))();
+        QTest::qWait(20);
+        r.dropDialogHandlers();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w->isVisible())
+                w->close();
+        QApplication::processEvents();
+        r.onAnyErrorWindow({});
+        out << seen;
+    }
+    return out;
 }
 
 void expectEntryAcuities(ScriptedResponder& r, platform::Connection& db) {

@@ -109,4 +109,28 @@ struct EntryNumber {
 QList<EntryNumber> entryNumbers(testsupport::ScriptedResponder& responder, platform::Connection& db,
                                 const QString& cardNo, const QList<int>& items, const QStringList& typed);
 
+// The demo boy 张子轩 made two years old today, and under each growth
+// standard the settings page offers (1 to 5): 身高 950, 体重 125 and the head
+// circumference (item headItem) 480, each typed by keys into the entry
+// window and saved with 保存并打印, answered "否" and then "是", and 身高 92.5.
+// A standard whose table has the child's row rates no measurement beyond
+// what a child can have: the cell shows "数值不可信", the save asks
+// "<item><value>超出了该年龄儿童可能的范围，是否仍然保存？", "否" stores
+// nothing and prints nothing, "是" stores the value with the rating of no
+// band and prints it without one; 92.5 is rated, stored and printed in the
+// band its cut points give it, and asked nothing. A standard without the row
+// rates nothing: "未测量", no question. Printed with VANTO_WALK_REPORT set.
+void expectImplausibleMeasures(testsupport::ScriptedResponder& responder, platform::Connection& db, int headItem);
+
+// What opening every window of the window registry showed: each window's
+// name and the reports of the error windows that came up meanwhile (each
+// closed; a modal window that opened is closed again, and so is a window of
+// its own left open).
+struct WindowOpened {
+    QString window;
+    QStringList errorReports;
+    bool repairOffered = false;  // by one of the error windows
+};
+QList<WindowOpened> openRegisteredWindows(testsupport::ScriptedResponder& responder, const QStringList& leftOut = {});
+
 }  // namespace clinic::testing

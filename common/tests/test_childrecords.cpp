@@ -4,14 +4,20 @@
 #include "common/childrecords.h"
 #include "common/dbstate.h"
 #include "platform/base/apperror.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/ui.h"
+#include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"
 
 #include "platform/db/recordset.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -262,6 +268,139 @@ TEST_F(ChildRecords, CardNumberColumnsThatCollateApartShareOneLockForEveryChild)
         exec(QString("ALTER TABLE %1 MODIFY sNo VARCHAR(30) COLLATE utf8mb4_general_ci NULL").arg(table));
         EXPECT_EQ(common::childLockName("C2001"), apart);
     }
+}
+
+// Records, at each window, whether another program could take the child's
+// lock while the window is open.
+class LockWatchingResponder : public testsupport::ScriptedResponder {
+public:
+    LockWatchingResponder(platform::Connection& other, const QString& lock) : other_(other), lock_(lock) {
+        allowHeldAtWindow();
+    }
+    QStringList freeAtWindow;
+
+    platform::ui::Answer message(const platform::ui::Message& m) override {
+        note();
+        return ScriptedResponder::message(m);
+    }
+    QString input(const QString& prompt, const QString& title, const QString& value) override {
+        note();
+        return ScriptedResponder::input(prompt, title, value);
+    }
+    QString fileName(const platform::ui::FileRequest& request) override {
+        note();
+        return ScriptedResponder::fileName(request);
+    }
+    void dialogShown(QDialog* dialog) override {
+        note();
+        ScriptedResponder::dialogShown(dialog);
+    }
+
+private:
+    void note() {
+        platform::Recordset rs;
+        rs.open("SELECT IS_FREE_LOCK(?)", other_, {lock_});
+        freeAtWindow << rs.field(0).toString();
+    }
+    platform::Connection& other_;
+    QString lock_;
+};
+
+// Every kind of window the program opens, opened in the middle of a change
+// of a child: before it opens, the child's lock is let go and the change
+// put back (the child's row as it was, no journal row left); the change
+// stores nothing after it, and the test's responder is told.
+TEST_F(ChildRecords, AWindowOpenedWhileAChildsLockIsHeldFindsTheLockFreeAndTheChangePutBack) {
+    const std::pair<const char*, std::function<void()>> windows[] = {
+        {"message", [] { platform::ui::message("请稍候"); }},
+        {"question",
+         [] { platform::ui::message("是否继续？", platform::ui::Buttons::YesNo, "重要提示"); }},
+        {"input box", [] { platform::ui::inputBox("数量"); }},
+        {"file dialog", [] { platform::ui::openFileName(nullptr, "选择", "*.*"); }},
+        {"modal window",
+         [] {
+             QDialog d;
+             d.setWindowTitle("错误报告");
+             platform::ui::execDialog(d);
+         }},
+    };
+    exec("INSERT INTO childsjtab (sNo, sName) VALUES ('X1', '王小明')");
+    platform::Connection other;
+    other.open(adminConnectionString(dbName()));
+    const QString lock = common::childLockName("X1");
+    for (const auto& [kind, open] : windows) {
+        SCOPED_TRACE(kind);
+        LockWatchingResponder r(other, lock);
+        common::ChildChange change("X1");
+        ASSERT_TRUE(change.held());
+        ASSERT_TRUE(change.lockRegisterEntry("王小明", QDate(2020, 1, 15)));
+        change.begin({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}});
+        common::runChangeStatement("UPDATE childsjtab SET sName = '李四' WHERE sNo = 'X1'");
+        open();
+        EXPECT_EQ(r.freeAtWindow, QStringList{"1"});
+        ASSERT_EQ(r.heldAtWindows.size(), 1);
+        EXPECT_TRUE(r.heldAtWindows[0].contains("X1")) << r.heldAtWindows[0].toStdString();
+        EXPECT_EQ(scalar("SELECT sName FROM childsjtab WHERE sNo = 'X1'"), "王小明");
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab"), "0");
+        EXPECT_EQ(scalar("SELECT IS_FREE_LOCK(?)", {common::registerEntryLockName("王小明", QDate(2020, 1, 15))}), "1");
+        // Nothing of the change runs after the window.
+        EXPECT_THROW(common::runChangeStatement("UPDATE childsjtab SET sName = '李四' WHERE sNo = 'X1'"),
+                     platform::AppError);
+        EXPECT_THROW(change.commit(), platform::AppError);
+        EXPECT_EQ(scalar("SELECT sName FROM childsjtab WHERE sNo = 'X1'"), "王小明");
+    }
+    // Paused for a question, a change holds nothing: the window is no fault.
+    LockWatchingResponder r(other, lock);
+    common::ChildChange change("X1");
+    change.pause();
+    platform::ui::message("是否覆盖？", platform::ui::Buttons::YesNo);
+    EXPECT_EQ(r.freeAtWindow, QStringList{"1"});
+    EXPECT_TRUE(r.heldAtWindows.isEmpty());
+    ASSERT_TRUE(change.resume());
+    change.apply({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}}, [] {
+        common::runChangeStatement("UPDATE childsjtab SET sName = '李四' WHERE sNo = 'X1'");
+    });
+    EXPECT_EQ(scalar("SELECT sName FROM childsjtab WHERE sNo = 'X1'"), "李四");
+}
+
+// A name and birthday that the register's name column takes for one share
+// one lock, whatever the card number; another birthday is another lock.
+TEST_F(ChildRecords, NamesTheRegisterTakesForOneWithOneBirthdayShareOneLock) {
+    const QDate born(2020, 1, 15);
+    const struct {
+        const char* collation;
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"utf8mb4_general_ci", "王小明", "王小明", true},
+        {"utf8mb4_general_ci", "Li Ming", "li ming", true},
+        {"utf8mb4_general_ci", "王小明", "王小明 ", true},
+        {"utf8mb4_general_ci", "王小明", "王小鸣", false},
+        {"utf8mb4_bin", "Li Ming", "li ming", false},
+        {"utf8mb4_nopad_bin", "王小明", "王小明 ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.collation) + " " + c.a + "|" + c.b);
+        exec(QString("ALTER TABLE childsjtab MODIFY sName VARCHAR(50) COLLATE %1 NULL").arg(c.collation));
+        EXPECT_EQ(common::registerEntryLockName(QString::fromUtf8(c.a), born) ==
+                      common::registerEntryLockName(QString::fromUtf8(c.b), born),
+                  c.same);
+        // As the server compares the column itself.
+        EXPECT_EQ(scalar(QString("SELECT CAST(? AS CHAR) COLLATE %1 = ?").arg(c.collation),
+                         {QString::fromUtf8(c.a), QString::fromUtf8(c.b)}),
+                  c.same ? "1" : "0");
+    }
+    EXPECT_NE(common::registerEntryLockName("王小明", born), common::registerEntryLockName("王小明", born.addDays(1)));
+    // Held by one program, another's waits for it and gives up.
+    exec("ALTER TABLE childsjtab MODIFY sName VARCHAR(50) COLLATE utf8mb4_general_ci NULL");
+    platform::Connection other;
+    other.open(adminConnectionString(dbName()));
+    common::ChildChange change("X1");
+    ASSERT_TRUE(change.lockRegisterEntry("王小明", born));
+    platform::Recordset rs;
+    rs.open("SELECT GET_LOCK(?, 0)", other, {common::registerEntryLockName("王小明 ", born)});
+    EXPECT_EQ(rs.field(0).toString(), "0");
 }
 
 // Where a child named by a change is, as the change reads it under its lock:

@@ -26,7 +26,6 @@ using testsupport::releaseTestMouse;
 
 namespace {
 
-const QString kNotAWhole = QStringLiteral("”不是一个整数，没有填入。这里只能用数字填一个整数。");
 const QString kNotWhole = QStringLiteral("”不是整数，没有填入。这里只能填一个整数。");
 
 class NumberEntry : public ::testing::Test {
@@ -53,7 +52,10 @@ TEST_F(NumberEntry, NumberColumnsTakeANumberWholeOrRefuseItWithAReason) {
         {"12.7", "12.7", "12.7", {}},
         {"１２．７", "12.7", "12.7", {}},
         {"12。7", "12.7", "12.7", {}},
-        {".5", ".5", ".5", {}},
+        {".5", ".5", "0.5", {}},
+        {"012.70", "012.70", "12.70", {}},
+        {"12.", "12.", "12", {}},
+        {"+12.7", "+12.7", "12.7", {}},
         {"0.4", "0.4", "0.4", {}},
         // Blanks around the number say nothing and are trimmed, a full-width
         // one too; one inside it would join the digits.
@@ -61,7 +63,7 @@ TEST_F(NumberEntry, NumberColumnsTakeANumberWholeOrRefuseItWithAReason) {
         {"12.7　", "12.7　", "12.7", {}},
         {"12 7", "12 7", "5", notANumber("12 7")},
         {"12,7", "12,7", "5", notANumber("12,7")},
-        {"12，7", "12，7", "5", notANumber("12，7")},
+        {"12，7", "12,7", "5", notANumber("12,7")},
         {"1e3", "1e3", "5", notANumber("1e3")},
         {"1a2 b", "1a2 b", "5", notANumber("1a2 b")},
         {"12..7", "12..7", "5", notANumber("12..7")},
@@ -70,8 +72,11 @@ TEST_F(NumberEntry, NumberColumnsTakeANumberWholeOrRefuseItWithAReason) {
         {"-5", "-5", "5", negative("-5")},
         {"－３", "-3", "5", negative("-3")},
         // Negative still, with a blank before or after it.
-        {"-3 ", "-3 ", "5", negative("-3 ")},
-        {" -2.5", " -2.5", "5", negative(" -2.5")},
+        {"-3 ", "-3 ", "5", negative("-3")},
+        {" -2.5", " -2.5", "5", negative("-2.5")},
+        // No more digits than a double keeps.
+        {"1234567890123456", "1234567890123456", "5",
+         "“1234567890123456”太长，没有填入。这里最多填15位数字。"},
     };
     testsupport::expectCellEntries(grid, 2, cases, [&] { return responder.takeTexts(); });
 }
@@ -81,21 +86,29 @@ TEST_F(NumberEntry, NumberColumnsTakeANumberWholeOrRefuseItWithAReason) {
 TEST_F(NumberEntry, AWholeNumberColumnRefusesAFractionAndAComma) {
     testsupport::ScriptedResponder responder;
     common::setNumberColumn(&grid, 1, common::kWholeNumber);
-    const std::pair<const char*, QString> cases[] = {
-        {"９", {}},
-        {" 18 ", {}},
-        {"9,5", "“9,5" + kNotAWhole},
-        {"9.5", "“9.5" + kNotWhole},
-        {"-1", "“-1”是负数，没有填入。这里只能填0或更大的数。"},
+    struct Case {
+        const char* typed;
+        const char* kept;  // the cell's text after it; "3" when refused
+        QString told;
     };
-    for (const auto& [typed, told] : cases) {
+    const Case cases[] = {
+        {"９", "9", {}},
+        {" 18 ", "18", {}},
+        {"018", "18", {}},
+        {"+18", "18", {}},
+        {"9,5", "3", "“9,5" + kNotWhole},
+        {"9.5", "3", "“9.5" + kNotWhole},
+        {"-1", "3", "“-1”是负数，没有填入。这里只能填0或更大的数。"},
+        {"2147483648", "3", "“2147483648”太大了，没有填入。这里最多填2147483647。"},
+    };
+    for (const auto& [typed, kept, told] : cases) {
         SCOPED_TRACE(typed);
         responder.messages.clear();
         grid.setCellText(1, 1, "3");
         grid.setCurrentCell(1, 1);
         testsupport::typeOnCell(grid, QString::fromUtf8(typed));
         testsupport::pressEnter(grid);
-        EXPECT_EQ(grid.cellText(1, 1), told.isEmpty() ? QString::fromUtf8(typed).trimmed().replace("９", "9") : "3");
+        EXPECT_EQ(grid.cellText(1, 1), QString::fromUtf8(kept));
         EXPECT_EQ(responder.texts(), told.isEmpty() ? QStringList() : QStringList{told});
     }
 }
@@ -158,10 +171,13 @@ TEST(NumberBox, TakesANumberWholeOrRefusesItAndASaveStraightFromItStops) {
         {"９２．５", "92.5", {}},
         {"", "", {}},
         {"92,5", "3.5", notANumber("92,5")},
-        {"92，5", "3.5", notANumber("92，5")},
+        {"92，5", "3.5", notANumber("92,5")},  // the box shows the comma as typed in ASCII
         {"1e2", "3.5", notANumber("1e2")},
         {"92.5cm", "3.5", notANumber("92.5cm")},
         {"-3", "3.5", negative("-3")},
+        {"092.50", "92.50", {}},
+        {"+92.5", "92.5", {}},
+        {"92.", "92", {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
@@ -255,10 +271,16 @@ TEST(NumberEntryOfColumns, AFieldTakesWhatItsColumnHolds) {
     common::limitToColumn(&name, "jk_month_tj", "sName");
     common::limitToColumn(&band, "checkBodyGradeTab", "fEveryGradeStartNum");
     ASSERT_TRUE(platform::ui::entryRule(&month));
-    EXPECT_EQ(platform::ui::entryRule(&month)("9,5").refusal, "“9,5" + kNotAWhole);
+    EXPECT_EQ(platform::ui::entryRule(&month)("9,5").refusal, "“9,5" + kNotWhole);
+    EXPECT_EQ(platform::ui::entryRule(&month)("1234567890123").refusal,
+              "“1234567890123”太大了，没有填入。这里最多填2147483647。");
     EXPECT_EQ(platform::ui::entryRule(&month)(" ９ ").kept, "9");
-    EXPECT_FALSE(platform::ui::entryRule(&name));
-    EXPECT_EQ(name.maxLength(), 50);
+    // A text column's length refuses a longer entry whole: no key is cut.
+    ASSERT_TRUE(platform::ui::entryRule(&name));
+    EXPECT_EQ(name.maxLength(), 32767);
+    EXPECT_FALSE(platform::ui::entryRule(&name)(QString(50, u'名')).refusal);
+    EXPECT_EQ(platform::ui::entryRule(&name)(QString(51, u'名')).refusal,
+              "“" + QString(51, u'名') + "”太长，没有填入。这里最多填50个字符。");
     EXPECT_EQ(platform::ui::entryRule(&band)("12.5").kept, "12.5");
     EXPECT_TRUE(platform::ui::entryRule(&band)("12,5").refusal);
 

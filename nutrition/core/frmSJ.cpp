@@ -9,6 +9,7 @@
 #include "nutrition/core/state.h"
 #include "platform/base/apperror.h"
 #include "platform/browser/browser.h"
+#include "common/storednumbers.h"
 #include "common/numberentry.h"
 #include "common/pages.h"
 #include "common/openfile.h"
@@ -21,6 +22,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 
+#include <limits>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -331,11 +333,14 @@ void frmSJ::loadLocalParameters() {
         const QString name = st.dbRecordset.field(QStringLiteral("sParamName")).toString();
         const QString value = st.dbRecordset.field(QStringLiteral("sParamValue")).toString();
         if (sameName(name, "iWHModel")) {
-            try {
-                st.whModel = toInt(value);
-            } catch (const platform::AppError&) {
-                st.whModel = 0;  // beyond any standard: the first one
-            }
+            // One that is no whole number is named and left out: the first
+            // standard.
+            st.whModel = common::usableWholeNumber(st.dbRecordset.field(QStringLiteral("sParamValue")),
+                                                   std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                                   QStringLiteral("appParamTab"),
+                                                   QStringLiteral("sParamName为") + name,
+                                                   QStringLiteral("sParamValue"))
+                             .value_or(0);
         } else if (name.left(11).compare(QLatin1String("dbBreakPrec"), Qt::CaseInsensitive) == 0) {
             // Only the three meals have a share; another suffix has no slot.
             const QString suffix = name.mid(11);
@@ -347,6 +352,7 @@ void frmSJ::loadLocalParameters() {
     st.dbRecordset.close();
     if (st.whModel == 0)
         st.whModel = 1;
+    common::reportUnusableValues(QStringLiteral("loadLocalParameters()"), QStringLiteral("frmSJ"));
 }
 
 void frmSJ::loadGridTJ() {
@@ -405,10 +411,9 @@ void frmSJ::layOutSWGrid() {
                             QStringLiteral("午点"), QStringLiteral("晚餐")},
                            true);
     SWGrid->setColumnDecimals(3, 0);
-    // Grams are typed as a decimal number and kept whole (the survey's
-    // handler rounds them); twelve characters keep every amount exact.
-    common::setNumberColumn(SWGrid, 3);
-    SWGrid->setColumnMaxLength(3, 12);
+    // Grams are whole: a fraction is refused, never rounded, so that the
+    // listing and the analysis read the amount typed.
+    common::setNumberColumn(SWGrid, 3, common::kWholeNumber);
 }
 
 void frmSJ::loadKindergartens() {

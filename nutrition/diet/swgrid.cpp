@@ -22,7 +22,6 @@ namespace nutrition {
 namespace {
 
 constexpr int foodCol = 2;
-constexpr int gramsCol = 3;
 
 // Places the pick button over the right end of the current food cell, or
 // hides it when the current cell is none.
@@ -47,30 +46,10 @@ void placePickButton(frmSJ& w) {
     b->raise();
 }
 
-// The grams typed into a row are kept whole, rounded half away from zero
-// (12.7 g is 13 g, 1.5 g is 2 g), so the listing and the analysis read the
-// same amount. An amount that becomes 0 g takes its row out of the
-// analysis, which the user is told.
-void keepWholeGrams(frmSJ& w, int r) {
-    const QString text = w.SWGrid->cellText(r, gramsCol);
-    if (text.isEmpty())
-        return;
-    const double grams = common::readTypedNumber(text).value();
-    const QString whole = common::formatFixed(grams, 0);
-    w.SWGrid->setCellText(r, gramsCol, whole);
-    if (grams > 0 && toDouble(whole) == 0)
-        w.SWGrid->tellLater(QStringLiteral("“") + text +
-                            QStringLiteral("”克按整克计是0克，这一行不计入膳食分析。"));
-}
-
 void attach(frmSJ& w) {
     QObject::connect(w.cmdAddRow, &QPushButton::clicked, &w, [&w] { cmdAddRow_Click(w); });
     QObject::connect(w.cmdDelRow, &QPushButton::clicked, &w, [&w] { cmdDelRow_Click(w); });
     QObject::connect(w.cmdSPFX, &QPushButton::clicked, &w, [&w] { cmdSPFX_Click(w); });
-    QObject::connect(w.SWGrid, &platform::Grid::cellChanged, &w, [&w](int r, int c) {
-        if (c == gramsCol)
-            keepWholeGrams(w, r);
-    });
 
     QTableWidget* t = w.SWGrid->table();
     auto* b = new QToolButton(t->viewport());

@@ -58,7 +58,7 @@ void guarded(const char* procName, bool* failed, Body body) {
     }
 }
 
-int rateByAge(char column, const char* procName, const common::AgeArray& age, const QString& sex, double value,
+int rateByAge(char column, common::GrowthMeasure measure, const char* procName, const common::AgeArray& age, const QString& sex, double value,
               bool* failed) {
     int rating = 0;
     guarded(procName, failed, [&] {
@@ -77,7 +77,7 @@ int rateByAge(char column, const char* procName, const common::AgeArray& age, co
             common::CutPoints c;
             for (int i = 0; i < 5; ++i)
                 c[i] = numberOrNull(rs.field(i));
-            rating = common::rateAgainstCutPoints(value, c);
+            rating = common::rateGrowth(value, c, measure);
         }
     });
     return rating;
@@ -142,16 +142,19 @@ QString wholePercentText(double d) {
 }
 
 int getWeightRate(const common::AgeArray& age, const QString& sex, double weight, bool* failed) {
-    return rateByAge('w', "getWeightRate()", age, sex, weight, failed);
+    return rateByAge('w', common::GrowthMeasure::WeightForAge, "getWeightRate()", age, sex, weight, failed);
 }
 
 int getHeightRate(const common::AgeArray& age, const QString& sex, double height, bool* failed) {
-    return rateByAge('h', "getHeightRate()", age, sex, height, failed);
+    return rateByAge('h', common::GrowthMeasure::HeightForAge, "getHeightRate()", age, sex, height, failed);
 }
 
 QString getWHInfo(double weight, double height, int weightRating, int heightRating, int sex,
                   const common::AgeArray& age, int& status, bool* failed) {
     QString text;
+    // A status found from a measurement that no child can have would be made up.
+    if (weightRating == common::kImplausibleRating || heightRating == common::kImplausibleRating)
+        return text;
     bool stopped = false;
     guarded("getWHInfo()", &stopped, [&] {
         if (weightRating == 6) {

@@ -13,13 +13,15 @@ namespace nutrition {
 // Rating 0..6 of a weight (kg) or height (cm) for a child of that age; sex
 // "1" is a boy, any other text a girl. The row is the exact match of sex and
 // age; no row, a value of exactly 0, or a row whose five cut points are all
-// NULL rate 0.
+// NULL rate 0; a value beyond the limits of common::isPlausible for the row
+// rates common::kImplausibleRating, no band.
 int getWeightRate(const common::AgeArray& age, const QString& sex, double weight, bool* failed = nullptr);
 int getHeightRate(const common::AgeArray& age, const QString& sex, double height, bool* failed = nullptr);
 
 // The growth status text (empty when nothing is found) and its code in
 // status: 0 nothing, 1 营养不良, 2 生长迟缓, 3..6 肥胖倾向 to 重度肥胖, 7 消瘦.
-// sex 1 is a boy, 0 a girl. On a failure the text is empty and status keeps
+// sex 1 is a boy, 0 a girl. A weight or height rated implausible gives no
+// status: empty, status left alone. On a failure the text is empty and status keeps
 // what the steps before it set.
 QString getWHInfo(double weight, double height, int weightRating, int heightRating, int sex,
                   const common::AgeArray& age, int& status, bool* failed = nullptr);

@@ -245,6 +245,19 @@ QString runReport(frmSJ& w) {
     const QString sexText = QString::number(sex);
     const int heightRating = getHeightRate(w.childAgeYM, sexText, height, &failed);
     const int weightRating = failed ? 0 : getWeightRate(w.childAgeYM, sexText, weight, &failed);
+    // A measurement that no child can have is most likely a slip (950 for
+    // 95.0): reported and stored only when the user says so, with no band.
+    if (!failed) {
+        QStringList implausible;
+        if (heightRating == common::kImplausibleRating)
+            implausible << L("身高") + common::readTypedNumber(w.txtHeight->text(), common::kNonNegativeNumber).text;
+        if (weightRating == common::kImplausibleRating)
+            implausible << L("体重") + common::readTypedNumber(w.txtWeight->text(), common::kNonNegativeNumber).text;
+        if (!implausible.isEmpty() &&
+            platform::ui::message(implausible.join(L("、")) + L("超出了该年龄儿童可能的范围，是否仍然保存？"),
+                                  platform::ui::Buttons::YesNo) != platform::ui::Answer::Yes)
+            return {};
+    }
     const double deviation = failed ? 0 : getWH(weight, height, sex, &failed);
     int status = 0;
     const QString statusText =

@@ -85,6 +85,23 @@ const char bridgeSource[] = R"JS(
     return { base: snapSerial, values: values };
   }
 
+  // A text box's maxlength would cut what is typed or pasted past it
+  // without a word: the limit is taken off the box before a key reaches it,
+  // and what is too long for where it is stored is refused by the save that
+  // reads it, with its message. The host still reads the attribute under
+  // its own name.
+  var limitMark = 'data-vanto-maxlength';
+  function freeLimits() {
+    var boxes = document.getElementsByTagName('input');
+    for (var i = 0; i < boxes.length; ++i) {
+      var el = boxes[i];
+      if (!el.hasAttribute('maxlength')) continue;
+      el.setAttribute(limitMark, el.getAttribute('maxlength'));
+      el.removeAttribute('maxlength');
+    }
+  }
+  function attrName(name) { return name === limitMark ? 'maxlength' : name; }
+
   function snapshot() {
     if (observer) observer.takeRecords();
     dirty = false;
@@ -95,7 +112,7 @@ const char bridgeSource[] = R"JS(
     for (var i = 0; i < all.length; ++i) {
       var el = all[i], tag = tagOf(el), attrs = [];
       for (var a = 0; a < el.attributes.length; ++a)
-        attrs.push([el.attributes[a].name, el.attributes[a].value]);
+        attrs.push([attrName(el.attributes[a].name), el.attributes[a].value]);
       var checked = tag === 'OPTION' ? el.selected === true : el.checked === true;
       elements.push({
         t: tag, id: attr(el, 'id'), n: attr(el, 'name'), ty: typeOf(el), v: valueOf(el), c: checked,
@@ -303,10 +320,15 @@ const char bridgeSource[] = R"JS(
   // The rules for values hold from the first paint, which a long page gets
   // before the parser is done; its free text is known once it is.
   showWhole();
+  freeLimits();
   document.addEventListener('DOMContentLoaded', function () {
     showWhole();
+    freeLimits();
     try {
       new MutationObserver(showWholeSoon).observe(document, { subtree: true, childList: true, characterData: true });
+      // A box a page script adds or limits is freed before a key reaches it.
+      new MutationObserver(freeLimits).observe(document, { subtree: true, childList: true, attributes: true,
+                                                           attributeFilter: ['maxlength'] });
     } catch (e) {
     }
   });

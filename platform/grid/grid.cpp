@@ -465,10 +465,8 @@ public:
         // An editor under a rule takes every key and holds back a text too
         // long for the column: cutting it at the limit would drop a digit.
         Grid::EntryRule rule = grid_->entryRule(r, c);
-        if (auto* le = qobject_cast<QLineEdit*>(ed); le && rule)
+        if (auto* le = qobject_cast<QLineEdit*>(ed); le && (rule || maxLength > 0))
             le->setValidator(new EntryValidator(std::move(rule), maxLength, le));
-        else if (le && maxLength > 0)
-            le->setMaxLength(maxLength);
         else if (auto* cb = qobject_cast<QComboBox*>(ed); cb && cb->lineEdit() && maxLength > 0)
             cb->lineEdit()->setMaxLength(maxLength);
         editor_ = ed;
@@ -545,8 +543,11 @@ public:
             editor_ = nullptr;
         // However the editor closes (Enter, Tab, a click elsewhere, the focus
         // going to another control or window, a save committing it), an
-        // entry held back is refused aloud; only Escape drops it quietly.
-        if (auto* le = qobject_cast<QLineEdit*>(ed); le && heldBack(le) && !le->property(RevertedProperty).toBool())
+        // entry held back is refused aloud; only Escape drops it quietly. A
+        // text the cell already held (a longer one stored before) is no
+        // entry: passing through the cell says nothing.
+        if (auto* le = qobject_cast<QLineEdit*>(ed); le && heldBack(le) && !le->property(RevertedProperty).toBool() &&
+                                                      le->text() != index.data(Qt::EditRole).toString())
             if (const auto* v = dynamic_cast<const EntryValidator*>(le->validator()))
                 if (const std::optional<QString> why = v->refusal(le->text()))
                     grid_->refuse(*why);

@@ -12,6 +12,29 @@
 
 namespace platform::ui {
 
+int characterCount(const QString& text) {
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    return n;
+}
+
+QString tooLongRefusal(const QString& entry, int maxLength) {
+    return QStringLiteral("“") + entry + QStringLiteral("”太长，没有填入。这里最多填") + QString::number(maxLength) +
+           QStringLiteral("个字符。");
+}
+
+EntryRule lengthRule(int maxLength) {
+    if (maxLength <= 0)
+        return {};
+    return [maxLength](const QString& entry) -> EntryReading {
+        if (characterCount(entry) > maxLength)
+            return {tooLongRefusal(entry, maxLength)};
+        return {};
+    };
+}
+
 EntryValidator::EntryValidator(EntryRule rule, int maxLength, QObject* parent)
     : QValidator(parent), rule_(std::move(rule)), maxLength_(maxLength) {}
 
@@ -23,9 +46,8 @@ QValidator::State EntryValidator::validate(QString& input, int&) const {
 }
 
 EntryReading EntryValidator::read(const QString& text) const {
-    if (maxLength_ > 0 && text.size() > maxLength_)
-        return {QStringLiteral("“") + text + QStringLiteral("”太长，没有填入。这里最多填") +
-                QString::number(maxLength_) + QStringLiteral("个字符。")};
+    if (maxLength_ > 0 && characterCount(text) > maxLength_)
+        return {tooLongRefusal(text, maxLength_)};
     return rule_ ? rule_(text) : EntryReading{};
 }
 

@@ -37,6 +37,18 @@ struct EntryReading {
 // The rule of a place where a person types: what an entry reads as.
 using EntryRule = std::function<EntryReading(const QString& entry)>;
 
+// Characters as the server counts them: a character beyond the basic plane
+// is one, not two.
+int characterCount(const QString& text);
+
+// "“X”太长，没有填入。这里最多填N个字符。": the refusal of an entry longer
+// than its place, a cell's or a box's.
+QString tooLongRefusal(const QString& entry, int maxLength);
+
+// The rule of a place that keeps at most maxLength characters: a longer
+// entry is refused whole, with tooLongRefusal, never cut; no rule for 0.
+EntryRule lengthRule(int maxLength);
+
 // A place where a person types that a save commits before it reads the
 // window: a grid, a date picker, a box under a rule.
 class SaveCommit {

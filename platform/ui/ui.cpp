@@ -2,6 +2,7 @@
 
 #include "platform/ui/escapekey.h"
 #include "platform/ui/formkeys.h"
+#include "platform/ui/windowguard.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -39,6 +40,7 @@
 #include <QTranslator>
 #include <QTreeView>
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,8 +54,32 @@ namespace {
 Responder* g_responder = nullptr;
 int g_modalDepth = 0;
 
+std::function<QString()>& windowGuard() {
+    static std::function<QString()> guard;
+    return guard;
+}
+HeldAtWindow& heldAtWindowListener() {
+    static HeldAtWindow listener;
+    return listener;
+}
+
+// Before a window opens: nothing that keeps other programs out stays held
+// while it waits.
+void letGoBeforeWindow(const QString& window) {
+    if (!windowGuard())
+        return;
+    const QString held = windowGuard()();
+    if (!held.isEmpty() && heldAtWindowListener())
+        heldAtWindowListener()(held, window);
+}
+
+// Every window of the seam: counted as modal while it is open, opened with
+// nothing held.
 struct ModalScope {
-    ModalScope() { ++g_modalDepth; }
+    explicit ModalScope(const QString& window) {
+        letGoBeforeWindow(window);
+        ++g_modalDepth;
+    }
     ~ModalScope() { --g_modalDepth; }
 };
 
@@ -383,6 +409,10 @@ void prepareApplication() {
 void setProgramTitle(const QString& title) { QGuiApplication::setApplicationDisplayName(title); }
 
 void setResponder(Responder* r) { g_responder = r; }
+void setWindowGuard(std::function<QString()> guard) { windowGuard() = std::move(guard); }
+HeldAtWindow setHeldAtWindowListener(HeldAtWindow listener) {
+    return std::exchange(heldAtWindowListener(), std::move(listener));
+}
 Responder* responder() { return g_responder; }
 bool insideModal() { return g_modalDepth > 0; }
 BusyScope::BusyScope() { ++g_modalDepth; }
@@ -405,7 +435,7 @@ static QMessageBox::Icon boxIcon(Icon icon) {
 }
 
 Answer message(const QString& text, Buttons buttons, const QString& title, Icon icon) {
-    ModalScope scope;
+    ModalScope scope(text);
     const QString t = title.isEmpty() ? defaultTitle() : title;
     if (g_responder)
         return g_responder->message({text, t, buttons, icon});
@@ -427,7 +457,7 @@ Answer message(const QString& text, Buttons buttons, const QString& title, Icon 
 }
 
 QString inputBox(const QString& prompt, const QString& title, const QString& value) {
-    ModalScope scope;
+    ModalScope scope(prompt);
     const QString t = title.isEmpty() ? defaultTitle() : title;
     if (g_responder)
         return g_responder->input(prompt, t, value);
@@ -444,7 +474,7 @@ static QString selectedOf(const QString& filter, int index) {
 
 QString fileName(QWidget* parent, FileKind kind, const QString& caption, const QString& filter,
                  const QString& initial, int selectedFilter) {
-    ModalScope scope;
+    ModalScope scope(caption);
     if (g_responder)
         return g_responder->fileName({kind, caption, filter, initial});
     ReturnFocus back(parent);
@@ -501,7 +531,7 @@ QString filterFromPairs(const QString& pairs) {
 }
 
 int execDialog(QDialog& dialog) {
-    ModalScope scope;
+    ModalScope scope(QLatin1Char('[') + dialog.windowTitle() + QLatin1Char(']'));
     ReturnFocus back(dialog.parentWidget());
     if (g_responder) {
         QPointer<QDialog> d(&dialog);

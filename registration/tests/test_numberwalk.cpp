@@ -58,3 +58,15 @@ TEST_F(PelricoNumberWalk, TheAcuityCellsTakeOnlyWhatTheNotationHolds) {
 }
 
 }  // namespace
+
+// A measurement that no child of two years can have (950 typed for 95.0, 125
+// for 12.5, 480 for 48.0) under each growth standard offered: no band, the
+// save asks, "否" stores nothing, "是" stores it with no band; 92.5 is rated
+// as its cut points rate it.
+TEST_F(PelricoNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
+    testsupport::ScriptedResponder r;
+    clinic::testing::loadDemoDatabase(admin());
+    exec("UPDATE checkBodySmallItemTab SET id = 147 WHERE id = 167");
+    ASSERT_TRUE(pelricotest::start());
+    clinic::testing::expectImplausibleMeasures(r, admin(), 147);
+}

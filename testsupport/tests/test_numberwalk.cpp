@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -158,14 +159,107 @@ TEST_F(Walk, JudgesEachPlaceByWhatWasSaidAndStored) {
     walk.submit = [](QWidget* w, const testsupport::TypingPlace&) {
         testsupport::clickOn(static_cast<WalkedWindow*>(w)->save);
     };
-    QStringList verdicts;
-    for (const PlaceOutcome& o : testsupport::walkWindow(walk, stored, r))
-        verdicts << o.place.section(' ', 0, 0) + ": " + o.verdict;
+    QStringList verdicts, large;
+    for (const PlaceOutcome& o : testsupport::walkWindow(walk, stored, r)) {
+        if (o.typed == testsupport::kNumberSlip)
+            verdicts << o.place.section(' ', 0, 0) + ": " + o.verdict;
+        else if (o.place.startsWith("number") || o.place.startsWith("text"))
+            large << o.place.section(' ', 0, 0) + " " + QString::number(o.typed.size()) + ": " + o.verdict;
+    }
+    // A column of 20 characters keeps 13 of them; the server cuts 300 to 20
+    // without a word, which the walk tells from a value stored as typed.
+    EXPECT_EQ(large, QStringList({"number 13: stored as typed", "number 300: FAULT: stored, but not as typed",
+                                  "text 13: stored as typed", "text 300: FAULT: stored, but not as typed"}));
     EXPECT_EQ(verdicts, QStringList({"number: refused", "text: stored as typed",
                                      "misread: FAULT: stored, but not as typed",
                                      "lost: FAULT: told as saved without what was typed",
                                      "printed: stored as typed (printed in the page it stores)",
                                      "joined: FAULT: stored, but not as typed", "grid(1,1): stored as typed"}));
+}
+
+// A window whose faults the walk finds only by going further than the places
+// shown: a box on a tab page not shown that drops the comma, a save that
+// answers with a message about something else, one that stores the text as
+// typed and a rating read from it as 127 beside it, and a box that held the
+// slip already and whose save says nothing.
+struct FaultyWindow : QDialog {
+    QTabBar* tabs = new QTabBar(this);
+    QLineEdit* shownBox = new QLineEdit(this);   // on the first tab: stores what is typed
+    QLineEdit* hiddenBox = new QLineEdit(this);  // on the second tab: drops the comma
+    QLineEdit* unrelated = new QLineEdit(this);  // its save is refused for another reason
+    QLineEdit* rated = new QLineEdit(this);      // stored as typed, and rated as the number 127
+    QLineEdit* silent = new QLineEdit(this);     // held the slip; its save says nothing
+    QPushButton* save = new QPushButton(QStringLiteral("保存"), this);
+    bool silentTyped = false;
+
+    explicit FaultyWindow(platform::Connection& db) {
+        for (auto [w, name] : {std::pair{shownBox, "shownBox"}, {hiddenBox, "hiddenBox"}, {unrelated, "unrelated"},
+                               {rated, "rated"}, {silent, "silent"}})
+            w->setObjectName(QString::fromLatin1(name));
+        tabs->addTab(QStringLiteral("第一页"));
+        tabs->addTab(QStringLiteral("第二页"));
+        auto* layout = new QVBoxLayout(this);
+        for (QWidget* w : {static_cast<QWidget*>(tabs), static_cast<QWidget*>(shownBox),
+                           static_cast<QWidget*>(hiddenBox), static_cast<QWidget*>(unrelated),
+                           static_cast<QWidget*>(rated), static_cast<QWidget*>(silent), static_cast<QWidget*>(save)})
+            layout->addWidget(w);
+        hiddenBox->hide();
+        silent->setText(testsupport::kNumberSlip);
+        connect(silent, &QLineEdit::textEdited, this, [this] { silentTyped = true; });
+        connect(tabs, &QTabBar::currentChanged, this, [this](int tab) {
+            shownBox->setVisible(tab == 0);
+            hiddenBox->setVisible(tab == 1);
+        });
+        connect(save, &QPushButton::clicked, this, [this, &db] {
+            if (!unrelated->text().isEmpty()) {
+                platform::ui::message(QStringLiteral("指定的幼儿园“名称”或“代号”已经存在！"));
+                unrelated->clear();
+                return;
+            }
+            if (std::exchange(silentTyped, false) && silent->text() == testsupport::kNumberSlip)
+                return;
+            const QString ratedText = rated->text();
+            const double asNumber = QString(ratedText).remove(u',').toDouble();
+            db.execute("UPDATE w_faulty SET sShown = ?, sHidden = ?, sRated = ?, iRating = ?",
+                       {shownBox->text(), QString(hiddenBox->text()).remove(u','), ratedText,
+                        asNumber > 100 ? 1 : 0});
+            shownBox->clear();
+            hiddenBox->clear();
+            rated->clear();
+            platform::ui::message(QStringLiteral("保存成功！"));
+        });
+        resize(300, 400);
+    }
+};
+
+TEST_F(Walk, FindsAFaultOnAHiddenTabAnUnrelatedMessageARatingReadFromATextAndASilentSave) {
+    exec("CREATE TABLE w_faulty (id INT AUTO_INCREMENT PRIMARY KEY, sShown VARCHAR(400), sHidden VARCHAR(400), "
+         "sRated VARCHAR(400), iRating INT)");
+    exec("INSERT INTO w_faulty (iRating) VALUES (0)");
+    testsupport::ScriptedResponder r;
+    StoredValues stored;
+    stored.watch(admin(), "vanto");
+    testsupport::WindowWalk walk;
+    walk.window = "faulty";
+    walk.open = [&](const std::function<void(QWidget*)>& inWindow) {
+        r.onDialog([&](QDialog* d) { inWindow(d); });
+        FaultyWindow w(admin());
+        platform::ui::execDialog(w);
+    };
+    walk.submit = [](QWidget* w, const testsupport::TypingPlace&) {
+        testsupport::clickOn(static_cast<FaultyWindow*>(w)->save);
+    };
+    QStringList verdicts;
+    for (const PlaceOutcome& o : testsupport::walkWindow(walk, stored, r))
+        if (o.typed == testsupport::kNumberSlip)
+            verdicts << o.place.section(' ', 0, 0) + " " + o.place.section(' ', 1, 1) + ": " +
+                            o.verdict.section(" (", 0, 0);
+    EXPECT_EQ(verdicts,
+              QStringList({"shownBox : stored as typed",
+                           "unrelated : FAULT: a message that is not about what was typed",
+                           "rated : FAULT: stored as typed, and read as a number beside it",
+                           "silent : FAULT: held it already, and nothing was said",
+                           "[第二页] hiddenBox: FAULT: stored, but not as typed"}));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "vision/core/localtables.h"
 
+#include "common/storednumbers.h"
+#include "common/values.h"
 #include "platform/base/apperror.h"
 #include "vision/core/state.h"
+
+#include <limits>
 
 namespace vision {
 
@@ -37,7 +41,10 @@ void getAppParam() {
         if (key == QLatin1String("schoolname"))
             st.schoolName = value.toString().trimmed();
         else if (key == QLatin1String("islmodel"))
-            st.slModel = common::toInt(value);
+            st.slModel = common::usableWholeNumber(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max(), QStringLiteral("appParamTab"),
+                                                   QStringLiteral("sParam为iSLModel"), QStringLiteral("sParamValue"))
+                             .value_or(0);
         else if (key == QLatin1String("ssheng"))
             st.provinceName = value.toString();
         else if (key == QLatin1String("sshi"))
@@ -51,6 +58,7 @@ void getAppParam() {
         st.provinceName = QStringLiteral("澜江省");
     if (st.cityName.isEmpty())
         st.cityName = QStringLiteral("沐城市");
+    common::reportUnusableValues(QStringLiteral("getAppParam()"), QStringLiteral("modMain"));
 }
 
 }  // namespace vision

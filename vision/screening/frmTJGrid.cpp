@@ -20,7 +20,6 @@
 #include "vision/screening/modPub.h"
 #include "vision/screening/valuetext.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
@@ -635,11 +634,6 @@ void frmTJGrid::fGridCellEdited(int row, int col) {
 
 void frmTJGrid::FGrid_LostFocus() {
     if (loading_ || !isVisible())
-        return;
-    // A button that saves itself follows: one save, and one question when
-    // another program changed the child meanwhile.
-    const QWidget* to = QApplication::focusWidget();
-    if (to == cmdSave || to == cmdPrint_s)
         return;
     saveGrid(true);
 }

@@ -4,6 +4,7 @@
 #include "common/numberentry.h"
 #include "common/typednumber.h"
 #include "common/values.h"
+#include "platform/ui/entryrule.h"
 #include "vision/core/state.h"
 #include "vision/screening/modHealthItem.h"
 
@@ -19,6 +20,10 @@ bool isRefractionItem(int id) { return id == 131 || id == 129 || id == 132 || id
 // and weight, and every item graded by numeric bands), or a text.
 enum class ValueKind { Acuity, Refraction, Number, Text };
 
+// The characters a value's column of the local file holds (sj's, and
+// checkBodyAllTab's sValue): varchar(50).
+constexpr int kValueLength = 50;
+
 ValueKind valueKind(int itemId) {
     if (isAcuityItem(itemId))
         return ValueKind::Acuity;
@@ -31,13 +36,6 @@ ValueKind valueKind(int itemId) {
 }
 
 QString quoted(const QString& text) { return QStringLiteral("“") + text + QStringLiteral("”"); }
-
-// A part of a value that is a number exactly as it stands, as the number
-// reader takes it: no blank, comma, exponent or second point in it.
-bool isPlainPart(const QString& part, common::NumberKind kind) {
-    const common::TypedNumber n = common::readTypedNumber(part, kind);
-    return n.taken() && !n.isEmpty() && n.text == part;
-}
 
 // One value read as its kind reads it: its stored spelling, and why it is
 // not taken. Blanks go only before and after the value: one between its
@@ -62,11 +60,12 @@ Reading readRefraction(const QString& typed) {
     const bool dioptre = core.endsWith(u'd') || core.endsWith(u'D') || core.endsWith(u'ｄ') || core.endsWith(u'Ｄ');
     if (dioptre)
         core.chop(1);
-    if (!isPlainPart(core, common::kSignedNumber))
+    const std::optional<common::TypedNumber> number = common::readNumberPart(core, common::kSignedNumber);
+    if (!number)
         return {{},
-                quoted(typed) +
+                quoted(common::numberEntryText(typed)) +
                     QStringLiteral("不是一个屈光度，没有填入。请用数字、小数点“.”和正负号填写，如-0.75、+1.50。")};
-    return {dioptre ? core + u'd' : core, std::nullopt};
+    return {dioptre ? number->text + u'd' : number->text, std::nullopt};
 }
 
 Reading readNumber(const QString& typed) {
@@ -137,10 +136,12 @@ std::optional<QString> valueRefusal(int itemId, const QString& text, int slModel
 
 platform::Grid::EntryRule valueEntryRule(int itemId) {
     if (valueKind(itemId) == ValueKind::Text)
-        return {};
+        return platform::ui::lengthRule(kValueLength);
     // The cell keeps a value taken in its stored spelling, as the save
     // stores it: what the screen grades is what is stored.
     return common::numberEntryRule([itemId](const QString& entry) {
+        if (const QString value = common::numberEntryText(entry); platform::ui::characterCount(value) > kValueLength)
+            return common::TypedNumber{{}, platform::ui::tooLongRefusal(value, kValueLength)};
         const Reading r = readValue(itemId, entry, state().slModel);
         return r.refusal ? common::TypedNumber{{}, r.refusal} : common::TypedNumber{r.stored, std::nullopt};
     });

@@ -49,6 +49,16 @@ TEST_F(PelmoraNumberWalk, TheEntryWindowsNumberCellsTakeTheNumberTypedOrRefuseIt
     clinic::testing::expectEntryNumbers(r, admin(), {1, 2, 167, 6, 11, 14});
 }
 
+// A measurement that no child of two years can have (950 typed for 95.0, 125
+// for 12.5, 480 for 48.0) under each growth standard offered: no band, the
+// save asks, "否" stores nothing, "是" stores it with no band; 92.5 is rated
+// as its cut points rate it.
+TEST_F(PelmoraNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
+    testsupport::ScriptedResponder r;
+    ASSERT_TRUE(start());
+    clinic::testing::expectImplausibleMeasures(r, admin(), 167);
+}
+
 // 左眼视力 under each notation: "43", "4.3", "0.5", "92.5", "5.3" and "4.9+2"
 // typed by keys and saved with 保存并打印, read by the notation's range.
 // (Before, "43" and "92.5" were taken and printed without 近视, and "4.3"

@@ -59,6 +59,68 @@ TEST_F(CatalogueWindow, ANameLongerThanItsColumnIsRefusedFromThePage) {
     EXPECT_EQ(r.messages.size(), 1);
 }
 
+// The number of grades sizes the catalogue each program builds at start: a
+// count past what the pages show is refused with its message when the form
+// is sent, typed with real keys, and no item is stored; no key typed is cut
+// off by the box's length (10), which once made 13 digits into 1234567890.
+TEST_F(CatalogueWindow, AGradeCountBeyondItsBoundIsRefusedAndNothingStored) {
+    exec("INSERT INTO checkBodyBigItemTab (id, sName) VALUES (7, '五官')");
+    clinic::loadHealthItems();
+    ScriptedResponder r;
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    const QString longNumber(300, u'7');
+    struct Case {
+        QString typed;
+        QString told;  // empty: stored
+    };
+    const Case cases[] = {
+        {"１２３４５６７８９０１２３", "分几个等级：“1234567890123”太大了，没有填入。这里最多填20。"},
+        {"1234567890123", "分几个等级：“1234567890123”太大了，没有填入。这里最多填20。"},
+        {longNumber, "分几个等级：“" + longNumber + "”太大了，没有填入。这里最多填20。"},
+        {"1234567890", "分几个等级：“1234567890”太大了，没有填入。这里最多填20。"},
+        {"21", "分几个等级：“21”太大了，没有填入。这里最多填20。"},
+        {"2,0", "分几个等级：“2,0”不是整数，没有填入。这里只能填一个整数。"},
+        {"＋２０", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.left(20).toStdString());
+        r.messages.clear();
+        show(w, clinic::editSmallItemRoot(7));
+        type(w, "sName", "听力");
+        type(w, "iGradeType", "1");
+        ASSERT_EQ(browsertest::keysInto(*w->WebEdit, "iGradeNum", c.typed), c.typed) << "a key was dropped";
+        if (c.told.isEmpty()) {
+            ASSERT_TRUE(clickAndWait(w, "addSmallItemOKID", [&] { return smallId("听力") > 0; }));
+            EXPECT_EQ(count("SELECT iGradeNum FROM checkBodySmallItemTab WHERE id=?", {smallId("听力")}), 20);
+        } else {
+            ASSERT_TRUE(clickAndWait(w, "addSmallItemOKID", [&] { return r.messages.size() == 1; }));
+            EXPECT_EQ(r.texts(), QStringList{c.told});
+            EXPECT_EQ(count("SELECT COUNT(*) FROM checkBodySmallItemTab"), 0);
+        }
+    }
+    // The catalogue is loaded again from what was stored.
+    clinic::loadHealthItems();
+    const auto [b, s] = clinic::findSmallItem(smallId("听力"));
+    EXPECT_EQ(st().healthItems[b].smallItems[s].grades.size(), 20);
+}
+
+// A name typed past the page box's length (10) is kept whole, as its column
+// (50) holds it, not cut at the box's length.
+TEST_F(CatalogueWindow, ANameTypedPastTheBoxLengthIsStoredWhole) {
+    exec("INSERT INTO checkBodyBigItemTab (id, sName) VALUES (7, '五官')");
+    clinic::loadHealthItems();
+    ScriptedResponder r;
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    show(w, clinic::editSmallItemRoot(7));
+    const QString name = QString::fromUtf8("一二三四五六七八九十一");
+    ASSERT_EQ(browsertest::keysInto(*w->WebEdit, "sName", name), name);
+    type(w, "iGradeType", "3");
+    ASSERT_TRUE(clickAndWait(w, "addSmallItemOKID", [&] { return smallId(name) > 0; }));
+    EXPECT_TRUE(r.messages.isEmpty()) << r.texts().join('|').toStdString();
+}
+
 TEST_F(CatalogueWindow, BigItemsAreAddedRenamedRefusedAndDeleted) {
     exec("INSERT INTO checkBodyBigItemTab (id, sName, iLocked) VALUES (1, '身体', 1)");
     clinic::loadHealthItems();

@@ -132,7 +132,9 @@ TEST_F(CheckupEditors, AgesAddChangeSaveUpsertsByMonth) {
 TEST_F(CheckupEditors, MonthsAreTakenAsTheWholeNumbersTypedOrRefusedWhole) {
     exec("INSERT INTO jk_month_tj (id, iMonth, sName, iTJ) VALUES (1,3,'3月',1)");
     exec("INSERT INTO jk_yfjz_sort (id, iStartMonth, sMonthName, sName, sJieDuanName) VALUES (1,2,'2月','乙肝','第一针')");
-    const QString notAWhole = "”不是一个整数，没有填入。这里只能用数字填一个整数。";
+    const QString notAWhole = "”不是整数，没有填入。这里只能填一个整数。";
+    const QString beyondAnInt = "”太大了，没有填入。这里最多填2147483647。";
+    const std::string longNumber(300, '9');
     struct Case {
         const char* typed;
         const char* month;  // stored after the save
@@ -143,8 +145,12 @@ TEST_F(CheckupEditors, MonthsAreTakenAsTheWholeNumbersTypedOrRefusedWhole) {
         {"9.5", nullptr, "”不是整数，没有填入。这里只能填一个整数。"},
         {"1e2", nullptr, notAWhole},
         {"-3", nullptr, "”是负数，没有填入。这里只能填0或更大的数。"},
+        {"1234567890123", nullptr, beyondAnInt},
+        {longNumber.c_str(), nullptr, beyondAnInt},
         {"９", "9", {}},
         {" 18", "18", {}},
+        {"+24", "24", {}},
+        {"036", "36", {}},
     };
     // The months stored, in order (the ages add a row for a changed month,
     // the vaccinations change theirs in place).

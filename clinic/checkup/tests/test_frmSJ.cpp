@@ -231,7 +231,9 @@ TEST_F(CheckupEntryWindow, AValueTypedAheadIsRatedWhole) {
     } cases[] = {
         {w.gridSZFY, rowWeight, "12", "上"},  {w.gridSZFY, rowWeight, "8", "下"},
         {w.gridSZFY, rowWeight, "10", "中+"}, {w.gridSZFY, rowHeight, "76", "中+"},
-        {w.gridSZFY, rowHeight, "7.6", "下"}, {w.gridWG, rowLeftEye, "4.6", "近视"},
+        // 7.6 cm (for 76) is a length no child of the age has: no band.
+        {w.gridSZFY, rowHeight, "60", "下"}, {w.gridSZFY, rowHeight, "7.6", "数值不可信"},
+        {w.gridWG, rowLeftEye, "4.6", "近视"},
         {w.gridWG, rowLeftEye, "4.7", ""},    {w.gridWG, rowLeftEye, "4.5", "近视"},
         {w.gridWG, rowLeftEye, "4.8", ""},    {w.gridWG, rowCaries, "4", "重度"},
         {w.gridWG, rowCaries, "3.5", "轻度"},
@@ -310,12 +312,16 @@ TEST_F(CheckupEntryWindow, BadInputInTheGridsIsRefusedWithItsReasonAndKeepsTheVa
         {w.gridSZFY, rowHeight, "-76", "76", "中+", "", negative},
         {w.gridSZFY, rowHeight, "1e300", "76", "中+", "", notANumber},
         {w.gridSZFY, rowHeight, "1e999", "76", "中+", "", notANumber},
-        {w.gridSZFY, rowHeight, "7.6", "7.6", "下", "", {}},
+        {w.gridSZFY, rowHeight, "7.6", "7.6", "数值不可信", "", {}},  // no child's length: no band
+        {w.gridSZFY, rowHeight, "60", "60", "下", "", {}},
         {w.gridSZFY, rowHeight, " 76 ", "76", "中+", "", {}},
         {w.gridSZFY, rowHeight, "", "", "未测量", "", {}},
         {w.gridSZFY, rowHeight, "   ", "", "未测量", "", {}},
         {w.gridSZFY, rowHeight, "0", "0", "未测量", "", {}},
-        {w.gridSZFY, rowHeight, "99999999999999999999", "99999999999999999999", "上", "", {}},
+        // No more digits than the number kept holds; a height no child has
+        // is taken as typed, in no band.
+        {w.gridSZFY, rowHeight, "99999999999999999999", "0", "未测量", "", "”太长，没有填入。这里最多填15位数字。"},
+        {w.gridSZFY, rowHeight, "999999999999999", "999999999999999", "数值不可信", "", {}},
         // Refused as the first entry of a row: entering it set the correction.
         {w.gridSZFY, rowWeight, "8kg", "", "", "无需矫治", notANumber},
         {w.gridSZFY, rowHead, "0", "0", "未测量", "", {}},
@@ -360,7 +366,45 @@ TEST_F(CheckupEntryWindow, BadInputInTheGridsIsRefusedWithItsReasonAndKeepsTheVa
         EXPECT_EQ(r.texts(), c.told.isEmpty() ? QStringList() : QStringList{"“" + typed + c.told});
     }
     EXPECT_EQ(w.measures().fWeight, 0);  // "8kg"
-    EXPECT_EQ(w.measures().fHeight, 99999999999999999999.0);
+    EXPECT_EQ(w.measures().fHeight, 999999999999999.0);
+}
+
+// 智力 is a whole number as the report reads it (an INT): a larger one, or
+// a fraction, is refused when typed with its message, and the cell keeps
+// what it had; a number is kept in its plain form.
+TEST_F(CheckupEntryWindow, TheIntelligenceCellTakesAWholeNumberWithinWhatTheReportReads) {
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    pick(r, w, kBoy);
+    constexpr int rowIq = 4;
+    ASSERT_EQ(w.gridCRB->cellText(rowIq, 6), "166");
+    const QString tooLarge = "”太大了，没有填入。这里最多填2147483647。";
+    const std::string longNumber(300, '9');
+    struct Case {
+        const char* typed;
+        const char* cell;  // after Enter: the one before when refused
+        QString told;      // after the quoted entry; empty: taken
+    };
+    const Case cases[] = {
+        {"95", "95", {}},
+        {"1234567890123", "95", tooLarge},
+        {longNumber.c_str(), "95", tooLarge},
+        {"2147483648", "95", tooLarge},
+        {"9.5", "95", "”不是整数，没有填入。这里只能填一个整数。"},
+        {"0105", "105", {}},
+        {"+110", "110", {}},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(typed.left(20).toStdString());
+        r.messages.clear();
+        w.gridCRB->setCurrentCell(rowIq, 2);
+        testsupport::typeInto(w.gridCRB->table(), typed);
+        QTest::keyClick(w.gridCRB->window()->windowHandle(), Qt::Key_Return);
+        QTest::qWait(10);
+        EXPECT_EQ(w.gridCRB->cellText(rowIq, 2), QString::fromUtf8(c.cell));
+        EXPECT_EQ(r.texts(), c.told.isEmpty() ? QStringList() : QStringList{"“" + typed + c.told});
+    }
 }
 
 // A check-up taken in the five-point notation, opened and printed after the
@@ -1110,7 +1154,7 @@ TEST_F(CheckupEntryWindow, TwoWindowsOnOneCheckupAskBeforeReplacingTheOthersRows
     type(b->gridSZFY, rowWeight, 2, "7.5");
     EXPECT_EQ(save(*b), (QStringList{onTheDate, "保存成功！"}));
     EXPECT_EQ(value(1), "");
-    type(a->gridSZFY, rowHead, 2, "40");
+    type(a->gridSZFY, rowHead, 2, "45");
     EXPECT_EQ(save(*a, Answer::No), QStringList{changed});
     EXPECT_EQ(value(2), "7.5");
     EXPECT_EQ(save(*a), (QStringList{changed, "保存成功！"}));

@@ -1,3 +1,4 @@
+#include "common/growthrating.h"
 #include "clinic/checkup/checkupsave.h"
 #include "clinic/checkup/tests/test_save_fixture.h"
 #include "common/frmErr.h"
@@ -119,7 +120,8 @@ TEST_F(CheckupSave, AValueItsItemReadsAsANumberIsStoredAsTheNumberOrRefusedWhole
     const Case cases[] = {
         {1, "９２．５", "92.5", nullptr},
         {1, " 92.5", "92.5", nullptr},
-        {1, "950", "950", nullptr},  // no range for a height
+        // No height a child has, but a number: asked about, then stored.
+        {1, "950", "950", "身高950超出了该年龄儿童可能的范围，是否仍然保存？"},
         {11, "4.9＋2", "4.9+2", nullptr},
         {6, "１２０", "120", nullptr},
         {1, "92,5", nullptr, "身高：“92,5”不是一个数字，没有填入。请只用数字和小数点“.”。请改正后再保存。"},
@@ -144,12 +146,42 @@ TEST_F(CheckupSave, AValueItsItemReadsAsANumberIsStoredAsTheNumberOrRefusedWhole
         EXPECT_EQ(saved, c.stored != nullptr);
         if (c.stored) {
             EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE iSmallItemID=?", {c.id}), QString(c.stored));
-            EXPECT_EQ(r.texts(), QStringList{kSaved});
+            EXPECT_EQ(r.texts(), (c.told ? QStringList{QString::fromUtf8(c.told), kSaved} : QStringList{kSaved}));
         } else {
             EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab"), 0);
             EXPECT_EQ(r.texts(), QStringList{QString::fromUtf8(c.told)});
         }
     }
+}
+
+// Measurements that no child of the child's age can have (950 for 95.0 cm,
+// 125 for 12.5 kg, 480 for 48.0 cm) are asked about in one question: "No"
+// stores nothing, "Yes" stores them with the rating of no band and judges no
+// growth from them.
+TEST_F(CheckupSave, AMeasurementNoChildCanHaveIsStoredOnlyWhenTheUserSaysSoWithNoBand) {
+    const QString question = "身高950、体重125、头围480超出了该年龄儿童可能的范围，是否仍然保存？";
+    const auto entry = [] { return newCheckup({{1, "950", "", ""}, {2, "125", "", ""}, {167, "480", "", ""}}); };
+    {
+        ScriptedResponder r;
+        r.answer(platform::ui::Answer::No);
+        EXPECT_FALSE(clinic::saveCheckUp(entry(), true));
+        EXPECT_EQ(r.texts(), QStringList{question});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab"), 0);
+    }
+    ScriptedResponder r;
+    r.answer(platform::ui::Answer::Yes);
+    EXPECT_TRUE(clinic::saveCheckUp(entry(), true));
+    EXPECT_EQ(r.texts(), (QStringList{question, kSaved}));
+    const QString none = QString::number(common::kImplausibleRating);
+    for (const auto& [item, stored] : {std::pair{1, QString("950")}, {2, QString("125")}, {167, QString("480")},
+                                       {3, none}, {4, none}, {169, none}, {5, QString("0")}})
+        EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE iSmallItemID=?", {item}), stored) << item;
+    // A height a child has beside them is rated as ever, and asks nothing.
+    exec("DELETE FROM checkbodysjtab");
+    ScriptedResponder plain;
+    EXPECT_TRUE(clinic::saveCheckUp(newCheckup({{1, "92.5", "", ""}, {2, "12.5", "", ""}}), true));
+    EXPECT_EQ(plain.texts(), QStringList{kSaved});
+    EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE iSmallItemID=3"), "2");
 }
 
 TEST_F(CheckupSave, EmptyCheckupStillHasTheOverallAdviceRow) {
@@ -221,10 +253,18 @@ TEST_F(CheckupSave, RatingsUseTheRegisterRowNotTheWindow) {
     ASSERT_TRUE(clinic::saveCheckUp(newCheckup({{1, "85", "", ""}, {2, "11.5", "", ""}, {168, "47", "", ""}}), false));
     EXPECT_EQ(storedRows().mid(3), (QStringList{"9999|-|-|1|", "170|0|-|1|-", "3|0|-|1|-", "4|0|-|1|-", "5|0|-|1|-"}));
 
-    // A card number without a register row is stored all the same, rated as
-    // nobody's.
+    // A card number without a register row gets nothing: its rows would
+    // belong to no child, and to the next one registered under it.
     CheckupEntry e = newCheckup({{1, "85", "", ""}});
     e.cardNo = QStringLiteral("NOBODY");
+    r.messages.clear();
+    EXPECT_FALSE(clinic::saveCheckUp(e, true));
+    EXPECT_EQ(r.texts(), QStringList{"编(卡)号“NOBODY”下没有儿童档案。这次体检没有保存。"});
+    EXPECT_TRUE(storedRows(kCheckDate, "NOBODY").isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM jk_yfjz_tab WHERE sNo='NOBODY'"), 0);
+
+    // A register row without a sex or birthday rates and judges nothing.
+    exec("INSERT INTO childsjtab (sNo) VALUES ('NOBODY')");
     ASSERT_TRUE(clinic::saveCheckUp(e, false));
     EXPECT_EQ(storedRows(kCheckDate, "NOBODY"), (QStringList{"1|85|-1|1|", "9999|-|-|1|", "3|0|-|1|-", "5|0|-|1|-"}));
 }
@@ -349,11 +389,12 @@ TEST_F(CheckupSave, ValuesAreBoundAsTyped) {
     e.cardNo = QStringLiteral("C'1");
     e.overallAdvice = QStringLiteral("x'); drop table childsjtab; --");
     e.givenVaccinations = {"1'"};
+    exec("INSERT INTO childsjtab (sNo, sName) VALUES (?, 'x')", {e.cardNo});
     ASSERT_TRUE(clinic::saveCheckUp(e, false));
     EXPECT_EQ(storedRows(kCheckDate, "C'1").mid(0, 2),
               (QStringList{"30|it's\"ok\\|-1|1|a'b", "9999|-|-|1|x'); drop table childsjtab; --"}));
     EXPECT_EQ(vaccinations("C'1"), QString("1'"));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM childsjtab"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM childsjtab"), 2);
 }
 
 TEST_F(CheckupSave, AFailingStatementIsReportedAndTheStoredCheckupIsPutBack) {

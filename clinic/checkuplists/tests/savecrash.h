@@ -157,6 +157,31 @@ protected:
         stopProgram();
     }
 
+    // The child's rows in the check-ups, the vaccinations and the register:
+    // "checkups/vaccinations/register".
+    QString records(const QString& no) {
+        QStringList n;
+        for (const char* table : {"checkbodysjtab", "jk_yfjz_tab", "childsjtab"})
+            n << scalar(QString("SELECT COUNT(*) FROM ") + table + " WHERE sNo = ?", {no});
+        return n.join('/');
+    }
+    // The check-up of the card number on a date, item ids in order with the
+    // values of height and weight: "1=65 2=7.5 3 4 5 9999".
+    QString rowsOn(const QString& no, const QDate& date) {
+        platform::Connection admin;
+        admin.open(adminConnectionString());
+        platform::Recordset rs;
+        rs.open("SELECT iSmallItemID, sValue FROM checkbodysjtab WHERE sNo=? AND DATE(dCheckTime)=? "
+                "ORDER BY iSmallItemID, id",
+                admin, {no, date});
+        QStringList out;
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString item = rs.field(0).toString();
+            out << (item == "1" || item == "2" ? item + "=" + rs.field(1).toString() : item);
+        }
+        return out.join(' ');
+    }
+
     void clearCheckups() {
         for (const char* table : {"checkbodysjtab", "jk_yfjz_tab", "checkbodysmalliteminfotab", "checkbodysjsavetab",
                                   "checkbodysjundotab", "jk_yfjz_undotab"})

@@ -2,6 +2,7 @@
 // A second pelmora on the test's database, in a process of its own: it
 // saves check-ups through its entry window as told, stops itself or dies at
 // a statement of its save, and prints what it was told (saver/saver.cpp).
+// Other second programs that talk by lines are run by it as well.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -24,10 +25,14 @@ public:
         }
     }
 
+#ifdef VANTO_CHECKUP_SAVER
     // Starts it with the test's own install folder, settings and server
     // (the environment), and waits until it is ready to save.
-    void start(const QStringList& args) {
-        p_.setProgram(QStringLiteral(VANTO_CHECKUP_SAVER));
+    void start(const QStringList& args) { start(QStringLiteral(VANTO_CHECKUP_SAVER), args); }
+#endif
+    // The same for another second program that prints "ready" once started.
+    void start(const QString& program, const QStringList& args) {
+        p_.setProgram(program);
         p_.setArguments(args);
         p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p_.start();

@@ -27,13 +27,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SaveCrash::SetUp());
         ASSERT_TRUE(files.isValid());
     }
-    // The child's rows in the check-ups, the vaccinations and the register.
-    QString records(const QString& no) {
-        QStringList n;
-        for (const char* table : {"checkbodysjtab", "jk_yfjz_tab", "childsjtab"})
-            n << scalar(QString("SELECT COUNT(*) FROM ") + table + " WHERE sNo = ?", {no});
-        return n.join('/');
-    }
     void expectJournalEmpty() {
         for (const char* t : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab", "childsjundotab"})
             EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM ") + t), "0") << t;

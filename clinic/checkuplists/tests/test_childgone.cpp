@@ -29,36 +29,12 @@ const QString kDeleted = QStringLiteral("该儿童的档案已在别处删除。
 
 class ChildGone : public SaveCrash {
 protected:
-    // The rows under the card number in the check-ups, the vaccinations and
-    // the register: "checkups/vaccinations/register".
-    QString records(const QString& no) {
-        QStringList n;
-        for (const char* table : {"checkbodysjtab", "jk_yfjz_tab", "childsjtab"})
-            n << scalar(QString("SELECT COUNT(*) FROM ") + table + " WHERE sNo = ?", {no});
-        return n.join('/');
-    }
     // Check-up and vaccination rows under a card number that no register
     // row carries: rows of no child.
     QString orphans() {
         return scalar("SELECT (SELECT COUNT(*) FROM checkbodysjtab c WHERE NOT EXISTS "
                       "(SELECT 1 FROM childsjtab h WHERE h.sNo = c.sNo)) + (SELECT COUNT(*) FROM jk_yfjz_tab v "
                       "WHERE NOT EXISTS (SELECT 1 FROM childsjtab h WHERE h.sNo = v.sNo))");
-    }
-    // The check-up of the card number on a date, item ids in order with the
-    // typed values: "1=65 2=7.5 3 4 5 9999".
-    QString rowsOn(const QString& no, const QDate& date) {
-        platform::Connection admin;
-        admin.open(adminConnectionString());
-        platform::Recordset rs;
-        rs.open("SELECT iSmallItemID, sValue FROM checkbodysjtab WHERE sNo=? AND DATE(dCheckTime)=? "
-                "ORDER BY iSmallItemID, id",
-                admin, {no, date});
-        QStringList out;
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString item = rs.field(0).toString();
-            out << (item == "1" || item == "2" ? item + "=" + rs.field(1).toString() : item);
-        }
-        return out.join(' ');
     }
     // A stored check-up (height 50) and the child's vaccinations.
     void storeCheckup(const QString& no, const QDate& date) {

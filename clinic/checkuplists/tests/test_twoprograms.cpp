@@ -32,20 +32,7 @@ class TwoPrograms : public SaveCrash {
 protected:
     // The check-up rows of the child on a date, item ids in order, with the
     // typed values: "1=65 2=7.5 3 4 5 9999".
-    QString rowsOn(const QDate& date) {
-        platform::Connection admin;
-        admin.open(adminConnectionString());
-        platform::Recordset rs;
-        rs.open("SELECT iSmallItemID, sValue FROM checkbodysjtab WHERE sNo=? AND DATE(dCheckTime)=? "
-                "ORDER BY iSmallItemID, id",
-                admin, {kChild, date});
-        QStringList out;
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString item = rs.field(0).toString();
-            out << (item == "1" || item == "2" ? item + "=" + rs.field(1).toString() : item);
-        }
-        return out.join(' ');
-    }
+    QString rowsOn(const QDate& date) { return SaveCrash::rowsOn(kChild, date); }
     static QString whole(const QStringList& values) { return values.join(' ') + " 3 4 5 9999"; }
 
     // The entry window of this program for the date: a new check-up with the

@@ -48,7 +48,11 @@ TEST_F(Ratings, EveryBoundaryOfEveryMeasurement) {
         {3, 4},                // below the median
         {4, 3},     {5, 3},    // at and above the median
         {6, 2},     {7, 2},    // at c4 and above
-        {8, 1},     {20, 1},   // at c5 and above
+        {8, 1},     {12, 1},   // at c5 and above
+        // The row's standard deviation is 2: beyond -6 and +5 SD of a
+        // weight, -6 and +6 SD of a height, -5 and +5 SD of a circumference
+        // no child is measured, and no band is given.
+        {20, common::kImplausibleRating},
     };
     for (int i = 0; i < 4; ++i) {
         for (const Case& c : cases) {
@@ -56,7 +60,8 @@ TEST_F(Ratings, EveryBoundaryOfEveryMeasurement) {
             EXPECT_EQ(rate(kAll[i], 1, 2, "1", v), c.rating) << procOf(kAll[i]) << " value " << v;
         }
         EXPECT_EQ(rate(kAll[i], 1, 2, "1", 0), 0) << procOf(kAll[i]);
-        EXPECT_EQ(rate(kAll[i], 1, 2, "1", -3), 6) << procOf(kAll[i]);
+        EXPECT_EQ(rate(kAll[i], 1, 2, "1", -3), common::kImplausibleRating) << procOf(kAll[i]);
+        EXPECT_EQ(rate(kAll[i], 1, 2, "1", base[i] - 6), 6) << procOf(kAll[i]);
     }
 }
 
@@ -88,6 +93,47 @@ TEST_F(Ratings, SexTextOneIsABoyAnyOtherTextAGirl) {
     EXPECT_EQ(clinic::getHeightRate(1, 2, "1", 79), 1);
     for (const char* girl : {"0", "", "2", " 1", "男"})
         EXPECT_EQ(clinic::getHeightRate(1, 2, girl, 79), 6) << "sex text '" << girl << "'";
+}
+
+// A value that no child of the row's age can have gets no band: the limits
+// lie -6/+5 SD (weight), -6/+6 SD (height) and -5/+5 SD (head and chest)
+// from the outer cut points, a standard deviation being c2 - c1 below the
+// median and c5 - c4 above it. A value on a limit is still rated.
+TEST_F(Ratings, AValueNoChildCanHaveGetsNoBand) {
+    // Below the median one SD is 1, above it 2.
+    for (Measurement m : kAll)
+        setCuts("HWDegreeTab", 1, "1902-01-01", m, cuts(10, 11, 14, 18, 20));
+    const int none = common::kImplausibleRating;
+    struct Case {
+        Measurement m;
+        double v;
+        int rating;
+    };
+    const Case cases[] = {
+        {Measurement::Weight, 6, 6},      {Measurement::Weight, 5.99, none},  // -6 SD
+        {Measurement::Weight, 26, 1},     {Measurement::Weight, 26.01, none}, // +5 SD
+        {Measurement::Height, 6, 6},      {Measurement::Height, 5.99, none},
+        {Measurement::Height, 28, 1},     {Measurement::Height, 28.01, none}, // +6 SD
+        {Measurement::Head, 7, 6},        {Measurement::Head, 6.99, none},    // -5 SD
+        {Measurement::Head, 26, 1},       {Measurement::Head, 26.01, none},
+        {Measurement::Chest, 7, 6},       {Measurement::Chest, 26.01, none},
+        {Measurement::Height, 14, 3},     {Measurement::Weight, -1, none},
+        {Measurement::Height, 1e300, none},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rate(c.m, 2, 0, "1", c.v), c.rating) << procOf(c.m) << " value " << c.v;
+    EXPECT_EQ(clinic::getRateName(none), "数值不可信");
+
+    // Without the spread of a side the outermost cut points it has are
+    // widened by their distance: 14..20 holds 8..26.
+    Cuts partial = cuts(10, 11, 14, 18, 20);
+    partial[0].reset();
+    partial[1].reset();
+    setCuts("HWDegreeTab", 1, "1902-01-01", Measurement::Weight, partial);
+    EXPECT_EQ(clinic::getWeightRate(2, 0, "1", 8), 4);
+    EXPECT_EQ(clinic::getWeightRate(2, 0, "1", 7.99), none);
+    EXPECT_EQ(clinic::getWeightRate(2, 0, "1", 26), 1);
+    EXPECT_EQ(clinic::getWeightRate(2, 0, "1", 26.01), none);
 }
 
 TEST_F(Ratings, NullCutPointFailsItsTest) {
@@ -250,6 +296,28 @@ TEST_F(ShippedReference, VerdictOnTheShippedWeightForHeightRows) {
     kind = 0;
     EXPECT_EQ(clinic::getWHInfo_SJ(28, 120.05, 2, 3, "", 1, QDate(2014, 1, 1), QDate(2020, 12, 1), kind, true),
               QString("轻度肥胖25.26%"));
+}
+
+// The slips of a two-year-old's measurements on the shipped references of
+// every standard that has the row: 950 for 95.0 cm, 125 for 12.5 kg, 480 for
+// 48.0 cm, and as many digits as a box takes, get no band; the measurements
+// meant are rated by the bands of the row, as they always were.
+TEST_F(ShippedReference, TheSlipsOfATwoYearOldGetNoBandTheValuesMeantTheirBand) {
+    for (int standard : {1, 3, 4, 6}) {
+        SCOPED_TRACE(standard);
+        st().whModel = standard;
+        const int none = common::kImplausibleRating;
+        EXPECT_EQ(clinic::getHeightRate(2, 0, "1", 950), none);
+        EXPECT_EQ(clinic::getHeightRate(2, 0, "1", 1e299), none);
+        EXPECT_EQ(clinic::getWeightRate(2, 0, "1", 125), none);
+        EXPECT_EQ(clinic::getTRate(2, 0, "1", 480), none);
+        for (const char* sex : {"1", "0"}) {
+            EXPECT_NE(clinic::getHeightRate(2, 0, sex, 95.0), none);
+            EXPECT_NE(clinic::getHeightRate(2, 0, sex, 92.5), none);
+            EXPECT_NE(clinic::getWeightRate(2, 0, sex, 12.5), none);
+            EXPECT_NE(clinic::getTRate(2, 0, sex, 48.0), none);
+        }
+    }
 }
 
 }  // namespace

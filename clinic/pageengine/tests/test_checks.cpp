@@ -33,7 +33,7 @@ fieldDef field(const char* name, int type, int null = 0, int showtype = 1) {
 
 // What a number field refuses is named by the reading of typed numbers' words.
 const char* const kNotANumber = "”不是一个数字，没有填入。请只用数字、小数点“.”和正负号。";
-const char* const kNotAWhole = "”不是一个整数，没有填入。这里只能用数字填一个整数。";
+const char* const kNotAWhole = "”不是整数，没有填入。这里只能填一个整数。";
 
 TEST_F(Checks, TheFirstFailingCheckOfTheFirstFailingField) {
     struct Case {
@@ -71,7 +71,7 @@ TEST_F(Checks, TheFirstFailingCheckOfTheFirstFailingField) {
         const QString why = type == 2 && QString(value).contains('.')
                                 ? QString("”不是整数，没有填入。这里只能填一个整数。")
                                 : QString::fromUtf8(type == 2 ? kNotAWhole : kNotANumber);
-        EXPECT_EQ(told, "项必须为数值！“" + QString::fromUtf8(value) + why) << type << " '" << value << "'";
+        EXPECT_EQ(told, "项必须为数值！“" + QString::fromUtf8(value).trimmed() + why) << type << " '" << value << "'";
     }
     // fields of showtype 0 and 8 are not looked at; the first failing field wins
     pairs("a=x&b=&c=y");

@@ -137,7 +137,7 @@ TEST_F(Saves, ChecksComeFirstAndAFailureWritesNothing) {
     loadQueryConfig();
     EXPECT_EQ(add("listonly", "sTitle=a"), "");
     EXPECT_EQ(update("listonly", "1", "sTitle=a"), "");
-    EXPECT_EQ(r.texts(), QStringList({"题不能为空！", "父必须为数值！“x”不是一个整数，没有填入。这里只能用数字填一个整数。",
+    EXPECT_EQ(r.texts(), QStringList({"题不能为空！", "父必须为数值！“x”不是整数，没有填入。这里只能填一个整数。",
                                       "未知道此功能模块的配置文件!", "没有设置新增之配置!",
                                       "没有设置更新之配置!"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM bg_ynjl"), 0);

@@ -5,14 +5,19 @@
 #include "clinic/core/frmAllTree.h"
 #include "clinic/pageengine/engine.h"
 #include "clinic/pageengine/tests/enginetest.h"
+#include "clinic/testing/numberwalks.h"
 #include "clinic/testing/pagewindowtest.h"
 #include "platform/browser/browser.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/numberwalk.h"
 #include "testsupport/responder.h"
+#include "testsupport/storedvalues.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using testsupport::ScriptedResponder;
 using browsertest::waitUntil;
@@ -190,6 +195,48 @@ TEST_F(EngineWindow, RecordsAreChangedAddedShownAndDeletedThroughTheBrowser) {
     EXPECT_EQ(r.texts().value(2), r.texts().value(1));
     EXPECT_EQ(count("SELECT COUNT(*) FROM pe_child WHERE id=3 AND sName='李3'"), 1);
     st().currentDbName = "vanto";
+}
+
+// The engine's forms as staff reach them in the page window (the list, its
+// search form and the edit and add forms its links open), walked by the
+// number walk: a slip or an entry too large for its column is refused in a
+// numeric field with the message that names it, and a text field stores
+// what is typed or refuses what is longer than its column.
+TEST_F(EngineWindow, EveryFieldOfTheFormsRefusesASlipForANumberOrStoresItAsTyped) {
+    const QString head = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<allquerys>\r\n";
+    const QString fields =
+        "<field name='sNo'><nameHZ>编号</nameHZ><type>4</type><showtype>1</showtype></field>"
+        "<field name='sName'><nameHZ>姓名</nameHZ><type>4</type><showtype>1</showtype></field>"
+        "<field name='iAge'><nameHZ>月龄</nameHZ><type>2</type><showtype>1</showtype></field>"
+        "<field name='fWeight'><nameHZ>体重</nameHZ><type>3</type><showtype>1</showtype></field>";
+    const QString kid = "<table>pe_child</table><primarykey>id</primarykey>";
+    enginetest::writeDefinition(
+        env->appFolder() + "/data", "walked.xml",
+        head + "<query name='walked'><nameHZ>孩子</nameHZ><action do='list'><type>1</type>" + kid +
+            "<query>select * from pe_child order by id</query><querycount>select count(*) as iCount from pe_child"
+            "</querycount>" + fields + "</action><action do='update'>" + kid + fields + "</action><action do='add'>" +
+            kid + fields + "</action><action do='search'>" + kid + fields + "</action></query></allquerys>");
+    ScriptedResponder r;
+    clinic::frmWEB* w = startAndLoad();
+    ASSERT_TRUE(w);
+    clinic::addTreeNode(w->webTree, {}, "methodName=listQueryHTML&queryName=walked", "孩子", 1);
+    testsupport::StoredValues stored;
+    stored.watch(admin(), "vanto");
+    const QList<testsupport::PlaceOutcome> outcomes = clinic::testing::walkPageWindow(w, r, stored);
+    const QStringList lines = clinic::testing::outcomeLines(outcomes);
+    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
+        for (const QString& l : lines)
+            std::cout << l.toStdString() << "\n";
+    EXPECT_EQ(testsupport::unsound(outcomes), QStringList());
+    // The numeric fields are among those walked, in the edit form and the
+    // search form at least.
+    const auto walkedField = [&](const QString& field) {
+        return std::count_if(outcomes.begin(), outcomes.end(), [&](const testsupport::PlaceOutcome& o) {
+            return o.place.endsWith(" field " + field) && o.typed == testsupport::kNumberSlip;
+        });
+    };
+    EXPECT_GE(walkedField("iAge"), 2);
+    EXPECT_GE(walkedField("fWeight"), 2);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "platform/grid/grid.h"
 #include "platform/settings/settings.h"
 #include "testsupport/responder.h"
+
+#include <tuple>
 #include "testsupport/windowkeys.h"
 
 #include <QComboBox>
@@ -147,7 +149,7 @@ TEST_F(Register, TheFamilysAndTheBirthsNumbersAreTakenAsTheNumbersTyped) {
     common::frmUser w(clinic::childFormVariant());
     w.show();
     const QString notANumber = "”不是一个数字，没有填入。请只用数字和小数点“.”。";
-    const QString notAWhole = "”不是一个整数，没有填入。这里只能用数字填一个整数。";
+    const QString notAWhole = "”不是整数，没有填入。这里只能填一个整数。";
     struct Case {
         QLineEdit* box;
         const char* column;
@@ -165,9 +167,34 @@ TEST_F(Register, TheFamilysAndTheBirthsNumbersAreTakenAsTheNumbersTyped) {
         {w.txtFAge, "sFAge", "28.5", nullptr, "”不是整数，没有填入。这里只能填一个整数。"},
         {w.txtYZ, "sYZ", "39", "39", {}},
         {w.txtTC, "sTC", "1,2", nullptr, notAWhole},
+        // One spelling is stored, a "+" and a pasted line end taken.
+        {w.txtFHeight, "sFHeight", "0175.50", "175.50", {}},
+        {w.txtWeight, "sWeight", ".5", "0.5", {}},
+        {w.txtHeight, "sHeight", "092.5", "92.5", {}},
+        {w.txtWeight, "sWeight", "5.", "5", {}},
+        {w.txtYZ, "sYZ", "+39", "39", {}},
     };
+    // Each of the ten boxes, with a number larger than a whole one is read
+    // as and one longer than its column (20 characters): refused whole, none
+    // cut to what fits.
+    const QString longNumber(300, u'9');
+    const std::string longText = longNumber.toStdString();
+    const QString tooLong = "”太长，没有填入。这里最多填20个字符。";
+    QList<Case> all(std::begin(cases), std::end(cases));
+    const std::tuple<QLineEdit*, const char*, bool> boxes[] = {
+        {w.txtFAge, "sFAge", true},       {w.txtFHeight, "sFHeight", false}, {w.txtMAge, "sMAge", true},
+        {w.txtMHeight, "sMHeight", false}, {w.txtTC, "sTC", true},          {w.txtCC, "sCC", true},
+        {w.txtYZ, "sYZ", true},           {w.txtYT, "sYT", true},            {w.txtWeight, "sWeight", false},
+        {w.txtHeight, "sHeight", false},
+    };
+    for (const auto& [box, column, whole] : boxes) {
+        all.append({box, column, longText.c_str(), nullptr, tooLong});
+        if (whole)
+            all.append({box, column, "1234567890123", nullptr, "”太大了，没有填入。这里最多填2147483647。"});
+        all.append({box, column, "123456789012345678901", nullptr, tooLong});
+    }
     int n = 0;
-    for (const Case& c : cases) {
+    for (const Case& c : all) {
         SCOPED_TRACE(c.typed);
         r.messages.clear();
         const QString no = QString("N%1").arg(++n);
@@ -392,37 +419,49 @@ TEST_F(Register, UnusualTextIsStoredUnchanged) {
 }
 
 // The fields take no more than their columns hold, so the server never cuts
-// a text; a longer text that reaches the save all the same (a field widened
-// to show a stored text whole) is refused with its message, nothing stored.
+// a text, and no key is cut either: a longer entry typed stays in sight and
+// is refused whole with its message when the box is left or saved from,
+// the box back on what it held and nothing stored; a longer text the
+// program put there (a stored text shown whole) stops the save, told.
 TEST_F(Register, TextsAreHeldToTheLengthsOfTheirColumns) {
     struct Case {
         QLineEdit* common::frmUser::*field;
         const char* column;
         int length;
-        const char* message;
     } cases[] = {
-        {&common::frmUser::txtNo, "sNo", 30, "“编(卡)号”最多30个字，请改短后再保存！"},
-        {&common::frmUser::txtName, "sName", 50, "“姓名”最多50个字，请改短后再保存！"},
-        {&common::frmUser::txtMMP, "sMMP", 30, "“母亲手机”最多30个字，请改短后再保存！"},
-        {&common::frmUser::txtAddr, "sAddr", 200, "“家庭住址”最多200个字，请改短后再保存！"},
+        {&common::frmUser::txtNo, "sNo", 30},
+        {&common::frmUser::txtName, "sName", 50},
+        {&common::frmUser::txtMMP, "sMMP", 30},
+        {&common::frmUser::txtAddr, "sAddr", 200},
+    };
+    const auto tooLong = [](const QString& text, int length) {
+        return "“" + text + "”太长，没有填入。这里最多填" + QString::number(length) + "个字符。";
     };
     int stored = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
         const QString no = QString::number(2009030001 + stored);
         common::frmUser w(clinic::childFormVariant());
+        w.show();
         fill(w, no, "张喆", QDate(2009, 3, 20).addDays(stored));
         QLineEdit* field = w.*c.field;
-        EXPECT_EQ(field->maxLength(), c.length);
-        field->setText(QString(c.length + 1, QChar(0x5803)));
-        EXPECT_EQ(field->text().size(), c.length);  // typing stops at the column's length
-
-        field->setMaxLength(32767);
-        field->setText(QString(c.length + 1, QChar(0x5803)));
+        field->clear();
+        const QString longer(c.length + 1, QChar(0x5803));
         {
             testsupport::ScriptedResponder r;
+            testsupport::typeInto(field, longer);
+            EXPECT_EQ(field->text(), longer);  // no key cut at the column's length
+            testsupport::clickOn(w.cmdOK);
+            QTest::qWait(20);
+            EXPECT_EQ(r.texts(), QStringList{tooLong(longer, c.length)});
+            EXPECT_EQ(field->text(), "");
+        }
+        EXPECT_EQ(children(), stored);
+        {
+            field->setText(longer);
+            testsupport::ScriptedResponder r;
             w.cmdOK->click();
-            EXPECT_EQ(r.texts(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(r.texts(), QStringList{tooLong(longer, c.length)});
         }
         EXPECT_EQ(children(), stored);
 
@@ -437,7 +476,10 @@ TEST_F(Register, TextsAreHeldToTheLengthsOfTheirColumns) {
     }
     // A list text: the combo's own text is held to the column too.
     common::frmUser w(clinic::childFormVariant());
-    EXPECT_EQ(w.cmb(2)->lineEdit()->maxLength(), 100);
+    const platform::ui::EntryRule rule = platform::ui::entryRule(w.cmb(2)->lineEdit());
+    ASSERT_TRUE(rule);
+    EXPECT_FALSE(rule(QString(100, u'园')).refusal);
+    EXPECT_EQ(rule(QString(101, u'园')).refusal, tooLong(QString(101, u'园'), 100));
 }
 
 TEST_F(Register, ListButtonsOpenTheEditorsAndRefillTheirCombos) {

@@ -196,13 +196,13 @@ TEST_F(DietSurveyTest, TheFoodCellsButtonPicksIntoItsRow) {
     EXPECT_FALSE(button->isVisible());
 }
 
-QString noGrams(const QString& text) { return "“" + text + "”克按整克计是0克，这一行不计入膳食分析。"; }
+QString notWhole(const QString& text) { return "“" + text + "”不是整数，没有填入。这里只能填一个整数。"; }
 
-// Grams are typed as a decimal number and kept whole, rounded half away from
-// zero; nothing typed there multiplies the amount (a dropped "." once made
-// 12.7 g into 127 g, a dropped "b" 1b0 into 10): what is no number is
-// refused whole and said, and an amount that becomes 0 g is said too.
-TEST_F(DietSurveyTest, TheGramsCellKeepsWholeGramsOfWhatWasTyped) {
+// Grams are whole: what is typed is taken as the grams it says or refused
+// whole and said, never rounded (0.5 g shown and analysed as 1 g) and never
+// multiplied (a dropped "." once made 12.7 g into 127 g, a dropped "b" 1b0
+// into 10); a refused entry leaves the grams the cell had.
+TEST_F(DietSurveyTest, TheGramsCellTakesWholeGramsAndRefusesAFraction) {
     releaseTestMouse();
     ScriptedResponder responder;
     struct Case {
@@ -210,22 +210,34 @@ TEST_F(DietSurveyTest, TheGramsCellKeepsWholeGramsOfWhatWasTyped) {
         const char* grams;  // the cell after Enter and leaving it
         QString told;
     };
+    const std::string longNumber(300, '9');
     const Case cases[] = {
-        {"12.7", "13", {}},   {"1.5", "2", {}},           {"2.5", "3", {}},
-        {"0.4", "0", noGrams("0.4")},                     {"250", "250", {}},
-        {"１２．７", "13", {}}, {"12。5", "13", {}},        {"12..7", "", notANumber("12..7")},
-        {"abc", "", notANumber("abc")},                   {"-5", "", negative("-5")},
-        {"1b0", "", notANumber("1b0")},
+        {"250", "250", {}},
+        {"0.5", "", notWhole("0.5")},
+        {".5", "", notWhole(".5")},
+        {"4.3", "", notWhole("4.3")},
+        {"12.7", "", notWhole("12.7")},
+        {"１２．７", "", notWhole("12.7")},
+        {"１２", "12", {}},
+        {"0250", "250", {}},
+        {"+35", "35", {}},
+        {"12..7", "", notWhole("12..7")},
+        {"abc", "", notWhole("abc")},
+        {"-5", "", negative("-5")},
+        {"1b0", "", notWhole("1b0")},
+        {"1234567890123", "", "“1234567890123”太大了，没有填入。这里最多填2147483647。"},
+        {longNumber.c_str(), "", "“" + QString::fromStdString(longNumber) + "”太大了，没有填入。这里最多填2147483647。"},
     };
     int r = 1;
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.typed);
+        SCOPED_TRACE(std::string(k.typed).substr(0, 20));
         responder.messages.clear();
         w->SWGrid->setCurrentCell(r, 3);
         testsupport::typeOnCell(*w->SWGrid, QString::fromUtf8(k.typed));
         testsupport::pressEnter(*w->SWGrid);
         w->SWGrid->setCurrentCell(r, 1);
         EXPECT_EQ(w->SWGrid->cellText(r, 3), k.grams);
+        EXPECT_EQ(w->SWGrid->displayText(r, 3), k.grams);
         EXPECT_EQ(responder.texts(), k.told.isEmpty() ? QStringList() : QStringList{k.told});
         ++r;
     }
@@ -235,8 +247,47 @@ TEST_F(DietSurveyTest, TheGramsCellKeepsWholeGramsOfWhatWasTyped) {
     ASSERT_TRUE(e);
     QGuiApplication::clipboard()->setText("7.5");
     e->paste();
+    responder.messages.clear();
     w->SWGrid->commitEditor();
-    EXPECT_EQ(w->SWGrid->cellText(r, 3), "8");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->SWGrid->cellText(r, 3), "");
+    EXPECT_EQ(responder.texts(), QStringList{notWhole("7.5")});
+}
+
+// A fraction of a gram refused leaves the day as it was: the analysis asked
+// for after it is the analysis of the grams the cell kept, to the last digit.
+TEST_F(DietSurveyTest, TheAnalysisAfterARefusedFractionIsTheOneOfTheGramsKept) {
+    releaseTestMouse();
+    ScriptedResponder responder;
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const auto report = [&] {
+        const int reports = localScalar("SELECT count(*) FROM checkTab").toInt();
+        QTest::mouseClick(w->cmdSPFX, Qt::LeftButton);
+        QTest::qWait(100);
+        EXPECT_EQ(localScalar("SELECT count(*) FROM checkTab").toInt(), reports + 1);
+        return localScalar("SELECT sWeb FROM checkTab ORDER BY id DESC LIMIT 1").toString();
+    };
+    fill(1, "早餐", "牛奶(全脂)", "1035", "4");
+    const QString ofFourGrams = report();
+    EXPECT_EQ(lastReportMilkGrams(), "4");
+    for (const char* typed : {"0.5", ".5", "4.3"}) {
+        SCOPED_TRACE(typed);
+        responder.messages.clear();
+        w->SWGrid->setCurrentCell(1, 3);
+        w->SWGrid->table()->setFocus();
+        testsupport::typeOnCell(*w->SWGrid, QString::fromUtf8(typed));
+        testsupport::pressEnter(*w->SWGrid);
+        EXPECT_EQ(responder.texts(), QStringList{notWhole(typed)});
+        EXPECT_EQ(w->SWGrid->cellText(1, 3), "4");
+        responder.messages.clear();
+        const QString after = report();
+        EXPECT_TRUE(responder.texts().isEmpty());
+        EXPECT_EQ(lastReportMilkGrams(), "4");
+        // The report differs at most in its date and time of making.
+        static const QRegularExpression stamp("[0-9]{4}-[0-9]{2}-[0-9]{2}( [0-9:]+)?");
+        EXPECT_EQ(QString(after).remove(stamp), QString(ofFourGrams).remove(stamp));
+    }
 }
 
 // What staff type into a number cell keeps its meaning on its way to the
@@ -256,14 +307,17 @@ TEST_F(DietSurveyTest, TypedNumbersReachTheReportAndTheFoodLibraryWithTheirMeani
     };
     const QString stored = "更新成功！";
     const Case cases[] = {
-        {"12.7", "13", {}, "12.7", stored},
-        {"12,7", "no report", notANumber("12,7"), "33", notANumber("12,7")},
-        {"12，7", "no report", notANumber("12，7"), "33", notANumber("12，7")},
-        {"１２．７", "13", {}, "12.7", stored},
-        {"1e3", "no report", notANumber("1e3"), "33", notANumber("1e3")},
+        {"12.7", "no report", notWhole("12.7"), "12.7", stored},
+        {"12,7", "no report", notWhole("12,7"), "33", notANumber("12,7")},
+        {"12，7", "no report", notWhole("12,7"), "33", notANumber("12,7")},
+        {"１２．７", "no report", notWhole("12.7"), "12.7", stored},
+        {"1e3", "no report", notWhole("1e3"), "33", notANumber("1e3")},
         {"-3", "no report", negative("-3"), "33", negative("-3")},
-        {"12..7", "no report", notANumber("12..7"), "33", notANumber("12..7")},
-        {"0.4", "-", noGrams("0.4"), "0.4", stored},
+        {"12..7", "no report", notWhole("12..7"), "33", notANumber("12..7")},
+        {"0.4", "no report", notWhole("0.4"), "0.4", stored},
+        {"13", "13", {}, "13", stored},
+        {"013", "13", {}, "13", stored},
+        {".5", "no report", notWhole(".5"), "0.5", stored},
     };
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));

@@ -200,7 +200,7 @@ TEST_F(FoodStoreTest, ANutrientThatIsNoNumberIsRefusedByItsNameAndNothingStored)
         const char* told;
     } cases[] = {
         {"fEnergy", "12,7", "能量“12,7”不是一个数字，没有填入。请只用数字和小数点“.”。"},
-        {"fCa", "12，7", "钙“12，7”不是一个数字，没有填入。请只用数字和小数点“.”。"},
+        {"fCa", "12，7", "钙“12,7”不是一个数字，没有填入。请只用数字和小数点“.”。"},
         {"fPrec", "abc", "食部%“abc”不是一个数字，没有填入。请只用数字和小数点“.”。"},
         {"fFe", "1e2", "铁“1e2”不是一个数字，没有填入。请只用数字和小数点“.”。"},
         {"fProtein", "12.7g", "蛋白质“12.7g”不是一个数字，没有填入。请只用数字和小数点“.”。"},

@@ -160,7 +160,7 @@ TEST_F(ElementGrid, AMeasuredValueIsReadAsTheNumberTyped) {
         {"１２．７", "", "12.7", {}, "", "12.7 10-20 ", "", nullptr},
         {"12。7", "", "12.7", {}, "", "12.7 10-20 ", "", nullptr},
         {"12,7", "", "", notANumber("12,7"), "", "-", nullptr, ""},
-        {"12，7", "", "", notANumber("12，7"), "", "-", nullptr, ""},
+        {"12，7", "", "", notANumber("12,7"), "", "-", nullptr, ""},
         // Blanks around a number are trimmed; one inside it is refused.
         {"12.7 ", "", "12.7", {}, "", "12.7 10-20 ", "", nullptr},
         {"12 7", "", "", notANumber("12 7"), "", "-", nullptr, ""},
@@ -270,6 +270,11 @@ TEST_F(ElementGrid, AMeasuredValueIsReadAsTheNumberTyped) {
 // report asked for straight from the box: what is no number is refused by
 // the box's name, the box goes back to what it held and no report is made
 // or stored; a number reads as typed, shown, printed and stored alike.
+const char* const kLongNumber =
+    "1234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890"
+    "1234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890"
+    "1234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890";
+
 TEST_F(ElementGrid, TheHeightAndWeightBoxesTakeTheNumberTyped) {
     ScriptedResponder r;
     frmSJ* w = start(r);
@@ -286,6 +291,11 @@ TEST_F(ElementGrid, TheHeightAndWeightBoxesTakeTheNumberTyped) {
         {"1e2", nullptr, "“1e2" + notOne},   {"92.5cm", nullptr, "“92.5cm" + notOne},
         {"-3", nullptr, "“-3”是负数，没有填入。这里只能填0或更大的数。"},
         {"95", "95", {}},                     {" 92.5", "92.5", {}},
+        // One spelling, the plain form, is kept, printed and stored.
+        {"092.5", "92.5", {}},                {".5", "0.5", {}},
+        {"14.", "14", {}},                    {"+92.5", "92.5", {}},
+        // No more digits than the number kept holds.
+        {kLongNumber, nullptr, QString("“") + kLongNumber + "”太长，没有填入。这里最多填15位数字。"},
     };
     testsupport::SeenTable seen("身高 and 体重 boxes, then a click on 获得指导食谱",
                                 {"box", "typed", "box after", "told", "身高 and 体重 printed", "stored in checkTab"});

@@ -36,8 +36,12 @@ TEST_F(Growth, RatesByTheBandsOfTheRow) {
         double weight;
         int rating;
     };
-    const Case cases[] = {{-3, 6}, {8, 6},  {9, 5},  {10, 5}, {11, 4}, {12, 3},
-                          {13, 3}, {14, 2}, {15, 2}, {16, 1}, {40, 1}, {0, 0}};
+    // The row's standard deviation is 2 kg (2 cm): a weight of 0 and 22 kg
+    // (-6 and +5 SD) and a height of 62 and 86 cm (-6 and +6 SD) are the
+    // last a child can have; beyond them no band is given.
+    const int none = common::kImplausibleRating;
+    const Case cases[] = {{-3, none}, {1, 6},  {8, 6},  {9, 5},  {10, 5}, {11, 4}, {12, 3},  {13, 3},
+                          {14, 2},    {15, 2}, {16, 1}, {20, 1}, {40, none}, {0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(getWeightRate(age, "1", c.weight), c.rating) << c.weight;
         EXPECT_EQ(getHeightRate(age, "1", c.weight + 62), c.weight == 0 ? 6 : c.rating) << c.weight + 62;
@@ -61,8 +65,9 @@ TEST_F(Growth, RowChoiceBySexAgeAndStandard) {
         st().whModel = model;
         EXPECT_EQ(getWeightRate(age, "1", 12), 3) << model;
     }
+    // 8 kg is the lowest band there, and the top one (within +5 SD) here.
     st().whModel = 2;
-    EXPECT_EQ(getWeightRate(age, "1", 12), 1);
+    EXPECT_EQ(getWeightRate(age, "1", 8), 1);
 }
 
 TEST_F(Growth, AFailureIsReportedAndRatesZero) {

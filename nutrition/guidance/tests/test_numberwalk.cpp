@@ -15,6 +15,7 @@
 #include "nutrition/guidance/guidance.h"
 #include "nutrition/testing/nutranetest.h"
 #include "common/connect.h"
+#include "common/growthrating.h"
 #include "platform/browser/browser.h"
 #include "platform/db/connection.h"
 #include "platform/grid/grid.h"
@@ -25,6 +26,8 @@
 #include "testsupport/windowkeys.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -140,6 +143,7 @@ TEST_F(NutraneNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
     testsupport::WindowWalk diet;
     diet.window = "frmSJ 1、膳食调查";
     diet.rowsAlike = true;  // every meal row is one of a kind
+    diet.everyTab = false;  // each tab is walked with the save it has
     diet.open = [&](const std::function<void(QWidget*)>& inWindow) {
         showTab(w, 0);
         inWindow(w);
@@ -155,6 +159,7 @@ TEST_F(NutraneNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
 
     testsupport::WindowWalk guidance;
     guidance.window = "frmSJ 2、营养指导";
+    guidance.everyTab = false;
     guidance.open = [&](const std::function<void(QWidget*)>& inWindow) {
         showTab(w, 1);
         inWindow(w);
@@ -237,6 +242,114 @@ TEST_F(NutraneNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
         for (const PlaceOutcome& o : outcomes)
             std::cout << o.line().toStdString() << "\n";
     EXPECT_EQ(testsupport::unsound(outcomes), QStringList());
+}
+
+// A child of two years under each growth standard the window offers: 身高
+// 950 (typed for 95.0) and 体重 125 (for 12.5), typed by keys with the other
+// measurement one a child has, and the report asked for: where the standard
+// has the child's row no band is given, the report asks first, "否" makes and
+// stores no report, "是" makes it with "数值不可信" in place of the band and
+// stores the rating of no band. 身高 92.5 is rated as its cut points rate it,
+// and nothing is asked.
+TEST_F(NutraneNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
+    ScriptedResponder r;
+    frmSJ* w = startWithChild(r, "喆");
+    ASSERT_TRUE(w);
+    showTab(w, 1);
+    w->dtBirthday->setDate(w->dtCheckDate->date().addYears(-2));
+    const char* shares[] = {"30", "45", "25"};
+    for (int i = 0; i < 3; ++i)
+        w->txtPrecBreak[i]->setText(shares[i]);
+    const auto reports = [&] { return localScalar("SELECT count(*) FROM checkTab WHERE iType = 0").toInt(); };
+    const auto typeBox = [](QLineEdit* box, const QString& text) {
+        box->clear();
+        testsupport::typeInto(box, text);
+    };
+    const QString noBand = common::getRateName(common::kImplausibleRating);
+    QStringList lines;
+    for (int i = 0; i < w->cmbModel->count(); ++i) {
+        w->cmbModel->setCurrentIndex(i);
+        const int standard = w->cmbModel->itemData(i).toInt();
+        SCOPED_TRACE(standard);
+        const QString table = common::byAgeReferenceTable(standard);
+        const auto cuts = [&](char column) {
+            QList<double> c;
+            for (int k = 1; k <= 5; ++k) {
+                const QString v = localScalar(QString("SELECT f%1%2 FROM %3 WHERE iSex = 1 AND dAge = '1902-01-01'")
+                                                  .arg(QLatin1Char(column))
+                                                  .arg(k)
+                                                  .arg(table));
+                if (!v.isEmpty())
+                    c << v.toDouble();
+            }
+            return c;
+        };
+        struct Case {
+            const char* name;
+            const char* height;
+            const char* weight;
+            char column;
+        } cases[] = {{"身高", "950", "12.5", 'h'}, {"体重", "87.5", "125", 'w'}};
+        for (const Case& c : cases) {
+            const bool referenced = cuts(c.column).size() == 5;
+            const QString typed = c.column == 'h' ? c.height : c.weight;
+            for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
+                typeBox(w->txtHeight, c.height);
+                typeBox(w->txtWeight, c.weight);
+                if (referenced)
+                    r.answer(answer);
+                const int before = reports();
+                r.messages.clear();
+                st().pageHtml.clear();
+                clickOn(w->cmdSP);
+                const QStringList said = r.texts();
+                const QString page = st().pageHtml;
+                lines << QString("standard %1 | %2 %3 | %4 | %5 | reports %6 -> %7 | %8")
+                             .arg(standard)
+                             .arg(c.name, typed,
+                                  answer == platform::ui::Answer::Yes ? "是" : "否", said.join(" / "))
+                             .arg(before)
+                             .arg(reports())
+                             .arg(page.isEmpty() ? "(no report)" : page.contains(QString(c.name) + "等级" + noBand)
+                                                                      ? QString(c.name) + "等级" + noBand
+                                                                      : "report");
+                if (!referenced) {
+                    EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+                    break;
+                }
+                EXPECT_EQ(said, QStringList{QString(c.name) + typed + "超出了该年龄儿童可能的范围，是否仍然保存？"});
+                if (answer == platform::ui::Answer::No) {
+                    EXPECT_TRUE(page.isEmpty());
+                    EXPECT_EQ(reports(), before);
+                } else {
+                    EXPECT_TRUE(page.contains(QString(c.name) + "等级" + noBand)) << page.toStdString();
+                    EXPECT_EQ(reports(), before + 1);
+                    const char* rating = c.column == 'h' ? "iHRate" : "iWRate";
+                    EXPECT_EQ(localScalar(QString("SELECT %1 FROM checkTab ORDER BY id DESC LIMIT 1").arg(rating)),
+                              QString::number(common::kImplausibleRating));
+                }
+            }
+        }
+        // A height a child has: the band of its cut points, nothing asked.
+        const QList<double> h = cuts('h');
+        int band = 0;
+        if (h.size() == 5) {
+            const double v = 92.5;
+            band = v <= h[0] ? 6 : v <= h[1] ? 5 : v < h[2] ? 4 : v < h[3] ? 3 : v < h[4] ? 2 : 1;
+        }
+        typeBox(w->txtHeight, "92.5");
+        typeBox(w->txtWeight, "13.5");
+        r.messages.clear();
+        st().pageHtml.clear();
+        clickOn(w->cmdSP);
+        EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+        EXPECT_TRUE(st().pageHtml.contains("身高等级" + common::getRateName(band) + "，")) << band;
+        EXPECT_EQ(localScalar("SELECT iHRate FROM checkTab ORDER BY id DESC LIMIT 1"), QString::number(band));
+        lines << QString("standard %1 | 身高 92.5 | band %2 %3").arg(standard).arg(band).arg(common::getRateName(band));
+    }
+    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
+        for (const QString& line : lines)
+            std::cout << line.toStdString() << "\n";
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST_F(Report, AMealShareThatIsNoNumberIsRefusedAndNothingStored) {
         QString told;  // empty: the report is made
     } cases[] = {
         {"30", "12,7", "25", "午餐营养比例“12,7" + notANumber},
-        {"30", "45", "2，5", "晚餐营养比例“2，5" + notANumber},
+        {"30", "45", "2，5", "晚餐营养比例“2,5" + notANumber},
         {"1e1", "45", "25", "早餐营养比例“1e1" + notANumber},
         {"30%", "45", "25", "早餐营养比例“30%" + notANumber},
         {"３０", " 45 ", "２５．０", {}},

@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -223,6 +224,26 @@ TEST_F(BrowserTest, ButtonClickCarriesItsFormsFieldsAsTheyAreAtClickTime) {
 
     // The snapshot that came with the click shows the typed text.
     EXPECT_EQ(browser().snapshot().find(QStringLiteral("sNameID"))->value, QStringLiteral("李喆"));
+}
+
+// A box's maxlength never cuts what is typed: every key stays in the box
+// and the click sends the whole value, for the save that reads it to judge
+// by where it is stored. The host reads the page's markup as written.
+TEST_F(BrowserTest, ABoxsMaxLengthCutsNoKeyTyped) {
+    show(QStringLiteral("limit.htm"),
+         QStringLiteral("<form name=f><input type=text name=n ID=nID value='' size=16 maxlength=3>"
+                        "<input type=button name=ok ID=okID value='OK'></form>"));
+    ASSERT_TRUE(browser().bindClick(QStringLiteral("okID")));
+    ASSERT_TRUE(waitIdle(browser()));
+    EXPECT_EQ(browser().snapshot().find(QStringLiteral("nID"))->attribute(QStringLiteral("maxlength")), "3");
+    ASSERT_EQ(keysInto(browser(), QStringLiteral("n"), QStringLiteral("12,7五")), QStringLiteral("12,7五"));
+    const PageClick click = clickAndWait(QStringLiteral("okID"));
+    EXPECT_EQ(click.fault, ClickFault::None);
+    EXPECT_EQ(click.fields.value(0), (QPair<QString, QString>{"n", QStringLiteral("12,7五")}));
+    // A box a page script adds later is freed too.
+    runInPage(browser(), QStringLiteral("var e = document.createElement('input'); e.name = 'm'; "
+                                        "e.setAttribute('maxlength', '2'); document.forms.f.appendChild(e); true"));
+    ASSERT_EQ(keysInto(browser(), QStringLiteral("m"), QStringLiteral("12345")), QStringLiteral("12345"));
 }
 
 // A click brings the host's snapshot up to date, whether the user only typed

@@ -1020,22 +1020,35 @@ TEST_F(GridTest, TextsWithoutItemsArePaintedAndMoveIntoTheirItems) {
     EXPECT_EQ(grid.cellText(3, 2), "编辑后");
 }
 
-// A column's editor takes no more characters than the column is given; a
-// longer text already in the cell opens whole, so leaving it cuts nothing.
-TEST_F(GridTest, ColumnMaxLengthHoldsTheEditorButNotAStoredText) {
+// A column's editor takes every key and refuses an entry longer than the
+// column whole, with its message: a key cut at the limit would be lost. A
+// longer text already in the cell opens whole, and leaving it cuts nothing
+// and says nothing.
+TEST_F(GridTest, ColumnMaxLengthRefusesALongerEntryButKeepsAStoredText) {
+    releaseTestMouse();
+    testsupport::ScriptedResponder responder;
     grid.setColumnMaxLength(1, 5);
-    ASSERT_TRUE(grid.editCell(1, 1));
-    auto* e = qobject_cast<QLineEdit*>(grid.editor());
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->maxLength(), 5);
-    grid.commitEditor();
+    grid.setCellText(1, 1, "旧");
+    grid.setCurrentCell(1, 1);
+    testsupport::typeOnCell(grid, "一二三四五六");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(grid.editor())->text(), "一二三四五六");
+    testsupport::pressEnter(grid);
+    EXPECT_EQ(grid.cellText(1, 1), "旧");
+    EXPECT_EQ(responder.texts(), QStringList{"“一二三四五六”太长，没有填入。这里最多填5个字符。"});
+    responder.messages.clear();
+    testsupport::typeOnCell(grid, "一二三四五");
+    testsupport::pressEnter(grid);
+    EXPECT_EQ(grid.cellText(1, 1), "一二三四五");
+
     grid.setCellText(2, 1, "一二三四五六七");
     ASSERT_TRUE(grid.editCell(2, 1));
-    e = qobject_cast<QLineEdit*>(grid.editor());
+    auto* e = qobject_cast<QLineEdit*>(grid.editor());
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->text(), "一二三四五六七");
     grid.commitEditor();
     EXPECT_EQ(grid.cellText(2, 1), "一二三四五六七");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(responder.texts().isEmpty());
 }
 
 TEST_F(GridTest, CheckCellsToggleOnTheUsersClickAndKeepAnyOtherTickedValue) {

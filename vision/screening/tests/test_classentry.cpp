@@ -431,7 +431,7 @@ TEST_F(ClassEntry, HeightAndWeightAreTakenAsTheNumbersTypedOrRefusedWhole) {
     // Between the values taken, others that the bands grade otherwise, so
     // that each save is seen to store.
     const Case typed[] = {
-        {"92,5", nullptr, notANumber("92,5")},   {"92，5", nullptr, notANumber("92，5")},
+        {"92,5", nullptr, notANumber("92,5")},   {"92，5", nullptr, notANumber("92,5")},
         {"９２．５", "92.5", {}},                 {"1e2", nullptr, notANumber("1e2")},
         {"92.5cm", nullptr, notANumber("92.5cm")}, {"-3", nullptr, negativeNumber("-3")},
         {"950", "950", {}},                       {"92.5", "92.5", {}},

@@ -171,11 +171,17 @@ TEST_F(TwoVistrels, TheClassGridsSaveOfOneChildAtOnceStoresOneProgramsValuesWhol
         ASSERT_FALSE(labelA.isNull()) << a.lines().join("\n").toStdString();
         ASSERT_FALSE(labelB.isNull()) << b.lines().join("\n").toStdString();
         const QString stored = valuesOf(id++);
-        // One was asked, the other saved without a word.
-        const bool askedA = saidA == changedElsewhere(child), askedB = saidB == changedElsewhere(child);
+        // One was asked, the other saved without a word. The press on 保存
+        // takes the focus from the grid, whose own save runs first: after
+        // "否" the button's save asks once more.
+        const QString question = changedElsewhere(child);
+        const QString askedOnce = question, askedTwice = question + " | " + question;
+        const bool askedA = saidA == askedOnce || saidA == askedTwice;
+        const bool askedB = saidB == askedOnce || saidB == askedTwice;
         EXPECT_NE(askedA, askedB) << saidA.toStdString() << " / " << saidB.toStdString();
         EXPECT_TRUE(askedA || saidA.isEmpty()) << saidA.toStdString();
         EXPECT_TRUE(askedB || saidB.isEmpty()) << saidB.toStdString();
+        EXPECT_EQ(askedA ? saidA : saidB, round.yes ? askedOnce : askedTwice);
         // Whose values stand: the asked one's after "是", else the other's.
         const bool aStands = askedA == round.yes;
         EXPECT_EQ(stored, aStands ? kWholeA : kWholeB);

@@ -32,6 +32,13 @@ inline QString negativeNumber(const QString& typed) {
     return "“" + typed + "”是负数，没有填入。这里只能填0或更大的数。";
 }
 
+// A number of some 300 digits, and what a cell says of it.
+inline const char* const kLongNumber =
+    "999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+    "999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+    "9999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999";
+inline QString tooLong(const QString& typed) { return "“" + typed + "”太长，没有填入。这里最多填50个字符。"; }
+
 // The rows of the entry grids.
 enum : int { rightAcuity = 1, rightSphere = 3 };
 
@@ -54,7 +61,7 @@ inline std::vector<TypedValue> ofAFiveYearOld() {
         // The cell shows full-width digits as ASCII while they are typed: the
         // message names what it shows.
         {0, rightAcuity, "１２．７", "", "", tooLarge("12.7", 0)},
-        {0, rightAcuity, "12.7 ", "", "", tooLarge("12.7 ", 0)},
+        {0, rightAcuity, "12.7 ", "", "", tooLarge("12.7", 0)},
         {0, rightAcuity, "1e3", "", "", notAnAcuity("1e3", 0)},
         {0, rightAcuity, "-3", "", "", negativeAcuity("-3", 0)},
         {0, rightAcuity, "12..7", "", "", notAnAcuity("12..7", 0)},
@@ -91,6 +98,17 @@ inline std::vector<TypedValue> ofAFiveYearOld() {
         {0, rightSphere, "+1.50D", "+1.50d", "正常", {}},
         {0, rightSphere, "4.3", "4.3", "远视异常", {}},
         {1, rightSphere, "-3", "-3", "近视异常", {}},
+        // One spelling is stored: the plain form of the number.
+        {1, rightAcuity, ".5", "0.5", "视力异常", {}},
+        {1, rightAcuity, "01.0", "1.0", "视力正常", {}},
+        {0, rightAcuity, "04.3", "4.3", "视力异常", {}},
+        {0, rightSphere, "5.", "5", "远视异常", {}},
+        {0, rightSphere, "092.5", "92.5", "远视异常", {}},
+        {0, rightSphere, "+0175.50D", "+175.50d", "远视异常", {}},
+        {0, rightSphere, "-.5", "-0.5", "正常", {}},
+        // No longer than the local file's column holds (50 characters).
+        {0, rightSphere, kLongNumber, "", "", tooLong(kLongNumber)},
+        {0, rightAcuity, kLongNumber, "", "", tooLong(kLongNumber)},
     };
 }
 

@@ -18,7 +18,8 @@
 // standard input after "ready" is printed). --card may name one card number
 // for each round, separated by commas. Each round prints "said: " and
 // the texts shown joined by " | " (an error window as "[错误报告] " and its
-// report's description), then "done".
+// report's description; a window shown while the child's lock was held as
+// "[held] "), then "done".
 //
 // --stop-when-open stops it before the statement that follows its journal
 // row: the change open, the child's lock held.
@@ -43,6 +44,7 @@
 #include "platform/grid/grid.h"
 #include "platform/ui/application.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windowguard.h"
 
 #include <QDateEdit>
 #include <QDateTime>
@@ -89,7 +91,14 @@ void say(QString line) {
 // and closes the error window.
 class Driver : public platform::ui::Responder {
 public:
-    explicit Driver(const Options& o) : o_(o) { platform::ui::setResponder(this); }
+    explicit Driver(const Options& o) : o_(o) {
+        platform::ui::setResponder(this);
+        // A window opened while the child's lock was held is a fault: the
+        // tests see it among the texts shown.
+        platform::ui::setHeldAtWindowListener([this](const QString& held, const QString& window) {
+            said << QStringLiteral("[held] ") + held + QStringLiteral(": ") + window;
+        });
+    }
     ~Driver() override { platform::ui::setResponder(nullptr); }
 
     QStringList said;

@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/db/value.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace common {
+
+// A whole number read from a stored row that a program sizes, counts,
+// indexes or chooses by (a number of grades, a month, a standard): the
+// number, read as toInt reads a stored number, when it lies from lowest to
+// highest. Any other value (a count of 1234567890, a month of -1, a number
+// too large for any whole number, a text that is no number) is not used: it is noted with its table, its row and column, and the
+// caller leaves it out; reportUnusableValues shows the notes. NULL and an
+// empty text are no value: nullopt, and nothing is noted.
+std::optional<int> usableWholeNumber(const platform::Value& value, int lowest, int highest, const QString& table,
+                                     const QString& row, const QString& column);
+
+// The values noted since the last call, shown in one error window (without
+// the repair button: the tables are sound, a value in them is what the
+// program cannot use), and then forgotten. Nothing is shown when none was
+// noted.
+void reportUnusableValues(const QString& procName, const QString& moduleName);
+
+}  // namespace common
