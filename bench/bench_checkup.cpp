@@ -95,11 +95,11 @@ clinic::CheckupEntry entry() {
     return e;
 }
 
-// The server's count of statements run on the program's connection, so that
-// both benchmarks can show that they run the same number.
-long long serverStatements() {
+// The server's count of statements run on a connection, so that both
+// benchmarks can show that they run the same number.
+long long serverStatements(platform::Connection& c = clinic::state().dbConnection) {
     platform::Recordset rs;
-    rs.open(QStringLiteral("show session status like 'Com_stmt_execute'"), clinic::state().dbConnection);
+    rs.open(QStringLiteral("show session status like 'Com_stmt_execute'"), c);
     return rs.eof() ? 0 : rs.field(1).toString().toLongLong();
 }
 
@@ -164,7 +164,7 @@ QList<Step> bareSteps() {
         QStringLiteral("select concat(count(*),':',coalesce(max(id),0),':',md5(coalesce(group_concat(sValue order by id "
                        "separator '|'),''))) as sVersion from jk_yfjz_tab where sNo=?");
     QList<Step> s;
-    s.append({true, common::childLockNameStatement(), {no}});
+    s.append({true, common::childLockNameStatement(), {no, no, no}});
     s.append({true, QStringLiteral("select get_lock(?,?) as iLocked"), {lock, 5}});
     s.append({true,
               QStringLiteral("select sSaveId,sNo,sNewNo,dCheckTime,dOldCheckTime,iWhole,sAddedPhoto from "
@@ -238,15 +238,16 @@ QList<Step> bareSteps() {
 
 void BM_BareStatements(benchmark::State& state) {
     fill();
-    auto& c = clinic::state().dbConnection;
     const QList<Step> steps = bareSteps();
-    // The bare statements are the save's own, run without it: the connection
-    // takes them as it takes those of a change of a child's records.
-    ++clinic::state().childRecordWriters;
+    // The bare statements are the save's own, run without it: on a
+    // connection of their own to the same database, which has no guard of a
+    // child's records (the program's refuses them outside a change).
+    platform::Connection c;
+    c.open(clinic::state().dbConnection.connectionString());
     long long executed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const long long before = serverStatements();
+        const long long before = serverStatements(c);
         state.ResumeTiming();
         for (const Step& step : steps) {
             if (step.select) {
@@ -258,10 +259,9 @@ void BM_BareStatements(benchmark::State& state) {
             }
         }
         state.PauseTiming();
-        executed = serverStatements() - before;
+        executed = serverStatements(c) - before;
         state.ResumeTiming();
     }
-    --clinic::state().childRecordWriters;
     state.counters["statements"] = static_cast<double>(executed);
 }
 

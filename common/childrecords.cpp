@@ -11,10 +11,11 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <algorithm>
+#include <utility>
 #include <optional>
 
 namespace common {
@@ -63,32 +64,44 @@ const QList<Table>& recordTables() {
 const Table& checkupTable() { return recordTables()[0]; }
 const Table& vaccinationTable() { return recordTables()[1]; }
 
+}  // namespace
+
 // Lets the statements of putting back write a child's records.
-class WriterScope {
+class ChildRecordsWriting {
 public:
-    WriterScope() { ++dbState().childRecordWriters; }
-    ~WriterScope() { --dbState().childRecordWriters; }
-    WriterScope(const WriterScope&) = delete;
-    WriterScope& operator=(const WriterScope&) = delete;
+    ChildRecordsWriting() { ++dbState().childRecordsPermit.records_; }
+    ~ChildRecordsWriting() { --dbState().childRecordsPermit.records_; }
+    ChildRecordsWriting(const ChildRecordsWriting&) = delete;
+    ChildRecordsWriting& operator=(const ChildRecordsWriting&) = delete;
 };
+
+namespace {
 
 // The names of the locks of the card numbers, each made by the server from
 // the card number's key under the collation of checkbodysjtab's column (a
 // number bound beside the column in a union takes the column's collation),
 // and from the database's name (locks are the whole server's): numbers the
-// column takes for equal share one lock. Where no key is known for the
-// collation, every child of the database shares one lock.
+// column takes for equal share one lock. The change's statements on
+// jk_yfjz_tab and childsjtab compare by their own columns: where those
+// collate otherwise, no one key is sure to join every two numbers one of
+// the three takes for equal (a binary column and a case-blind one; two
+// case-blind ones that differ on some letters), so every child of the
+// database shares one lock then, as where no key is known for the
+// collation. A save takes milliseconds: one lock costs a wait, two locks
+// for one child would let two programs change it at once.
 QStringList lockNames(const QStringList& cards) {
     const QString sql = childLockNameStatement();
     QStringList names;
     for (const QString& card : cards) {
         platform::Recordset rs;
-        openChangeQuery(rs, sql, {card});
+        openChangeQuery(rs, sql, {card, card, card});
         if (rs.eof()) {
             names << QString();
             continue;
         }
-        switch (platform::TextKey::kindOf(rs.field(0).toString())) {
+        const QString collation = rs.field(0).toString();
+        const bool oneCollation = rs.field(4).toString() == collation && rs.field(5).toString() == collation;
+        switch (oneCollation ? platform::TextKey::kindOf(collation) : platform::TextKey::Kind::None) {
         case platform::TextKey::Kind::PadSpace:
             names << rs.field(1).toString();
             break;
@@ -116,29 +129,88 @@ void releaseLock(const QString& name) {
     openChangeQuery(rs, QStringLiteral("select release_lock(?) as iReleased"), {name});
 }
 
+}  // namespace
+
+// The server keeps a silent connection, and with it the locks it holds, for
+// wait_timeout (8 hours unless set otherwise): a program that hangs holding a
+// child's lock (a frozen machine, one whose power went) would keep every
+// other change of that child out for that long. While a set of locks is
+// held, the session is bounded so that the server drops a holder that says
+// nothing for DbState::childLockHolderSeconds, lets its locks go with its
+// connection, and the next settling puts its change back; the bounds of
+// before come back when the last set is released.
+class ChildLockBound {
+public:
+    static void enter() {
+        ChildRecordsPermit& permit = dbState().childRecordsPermit;
+        if (permit.lockSets_ == 0)
+            runChangeStatement(QStringLiteral(
+                "set @vanto_wait_timeout=@@session.wait_timeout,@vanto_net_read_timeout=@@session.net_read_timeout,"
+                "@vanto_net_write_timeout=@@session.net_write_timeout,session wait_timeout=least(@@session.wait_timeout,%1),"
+                "session net_read_timeout=least(@@session.net_read_timeout,%1),"
+                "session net_write_timeout=least(@@session.net_write_timeout,%1)")
+                                   .arg(std::max(1, dbState().childLockHolderSeconds)));
+        ++permit.lockSets_;
+    }
+    // Never throws: a lost connection took the bounds with it (a new one has
+    // the server's own).
+    static void leave() noexcept {
+        ChildRecordsPermit& permit = dbState().childRecordsPermit;
+        if (permit.lockSets_ == 0 || --permit.lockSets_ > 0)
+            return;
+        try {
+            runChangeStatement(QStringLiteral(
+                "set session wait_timeout=ifnull(@vanto_wait_timeout,@@global.wait_timeout),"
+                "session net_read_timeout=ifnull(@vanto_net_read_timeout,@@global.net_read_timeout),"
+                "session net_write_timeout=ifnull(@vanto_net_write_timeout,@@global.net_write_timeout)"));
+        } catch (const std::exception&) {
+        }
+    }
+};
+
+namespace {
+
+// Lets a set of locks go; the session's bounds come back with the last set.
+// Every lock is tried; the first failure is thrown once all were.
+void releaseAll(const QStringList& names) {
+    std::optional<AppError> failed;
+    for (const QString& name : names)
+        try {
+            releaseLock(name);
+        } catch (const AppError& e) {
+            if (!failed)
+                failed = e;
+        }
+    ChildLockBound::leave();
+    if (failed)
+        throw *failed;
+}
+
 // The locks of several card numbers, taken in one order by every program so
 // that two changes of the same two children never wait for each other.
-// Released again when not all could be taken.
+// Released again when not all could be taken. The session is bounded
+// before the first is taken: a lock is never held on a session without it
+// (a connection lost in between fails the lock's statement, which is never
+// run again on a new one).
 std::optional<QStringList> takeAll(const QStringList& cards, int waitSeconds) {
     QStringList names = lockNames(cards);
     names.removeDuplicates();
     std::sort(names.begin(), names.end());
+    ChildLockBound::enter();
     QStringList taken;
     for (const QString& name : names) {
         bool got = false;
         try {
             got = getLock(name, waitSeconds);
         } catch (const AppError&) {
-            for (const QString& t : taken)
-                try {
-                    releaseLock(t);
-                } catch (const AppError&) {
-                }
+            try {
+                releaseAll(taken);
+            } catch (const AppError&) {
+            }
             throw;
         }
         if (!got) {
-            for (const QString& t : taken)
-                releaseLock(t);
+            releaseAll(taken);
             return std::nullopt;
         }
         taken << name;
@@ -183,7 +255,7 @@ void deleteRecords(const JournalRow& j) {
 // step can run again: what an earlier putting back left half done is
 // removed first. A photo the change added goes once no row names it.
 void putBack(const JournalRow& j) {
-    WriterScope writing;
+    ChildRecordsWriting writing;
     deleteRecords(j);
     for (const Table& t : recordTables()) {
         if (!j.wholeChild && t.name == kRegister)
@@ -222,10 +294,7 @@ Settled settleOne(const QString& id, const QStringList& cards) {
     // Under the locks to the end: a lost connection ends the putting back,
     // which the next settling finishes.
     platform::SessionHold hold(dbState().dbConnection);
-    const auto release = [&] {
-        for (const QString& name : *locks)
-            releaseLock(name);
-    };
+    const auto release = [&] { releaseAll(*locks); };
     try {
         // Read again under the locks: the change may have ended meanwhile.
         platform::Recordset rs;
@@ -255,24 +324,152 @@ QList<ChildChange*>& liveChanges() {
 
 }  // namespace
 
-bool writesChildRecords(const QString& sql) {
-    // The tables a statement writes: what follows INTO of an insert, the
-    // tables before SET of an update, those of a delete before its WHERE
-    // (tables it only joins count too: this errs on the side of the guard).
-    static const QRegularExpression target(
-        QStringLiteral("^\\s*(?:(?:insert|replace)\\b[^(]*?\\binto\\s+(.*?)(?:\\(|\\bvalues\\b|\\bselect\\b|\\bset\\b|$)"
-                       "|update\\b(.*?)\\bset\\b|delete\\b(.*?)(?:\\bwhere\\b|$)|truncate\\b(.*)"
-                       "|load\\b.*?\\binto\\s+table\\b(.*?)(?:\\(|\\bfields\\b|\\bcharacter\\b|$))"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression guarded(QStringLiteral("\\b(checkbodysjtab|jk_yfjz_tab|childsjtab)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = target.match(sql);
-    if (!m.hasMatch())
+namespace {
+
+// A statement as the server reads it: its words and quoted names, with the
+// comments left out but the executable ones ("/*!...*/", "/*M!...*/"),
+// whose text the server runs. Which of "'" literals end where depends on
+// the server's NO_BACKSLASH_ESCAPES, so the text is read both ways.
+struct StatementWords {
+    QStringList words;   // words and quoted names, in the order written
+    bool firstInExecutableComment = false;
+    bool severalStatements = false;  // a ";" with more after it
+};
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() >= 0x80; }
+
+StatementWords readStatement(const QString& sql, bool backslashEscapes) {
+    StatementWords out;
+    const qsizetype n = sql.size();
+    bool inExecutable = false;
+    bool ended = false;  // a ";" was met: anything but blanks and comments after it is a second statement
+    const auto word = [&](const QString& w) {
+        if (ended)
+            out.severalStatements = true;
+        if (out.words.isEmpty())
+            out.firstInExecutableComment = inExecutable;
+        out.words << w;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        const QChar next = i + 1 < n ? sql[i + 1] : QChar();
+        if (inExecutable && c == u'*' && next == u'/') {
+            inExecutable = false;
+            i += 2;
+            continue;
+        }
+        if (c == u'/' && next == u'*') {
+            const qsizetype body = i + 2;
+            if (!inExecutable && body < n && (sql[body] == u'!' || (sql.mid(body, 2).compare(QLatin1String("M!"), Qt::CaseInsensitive) == 0))) {
+                // Its text runs (on a server of that version or later: this
+                // reads it as run whatever the version).
+                i = body + (sql[body] == u'!' ? 1 : 2);
+                while (i < n && sql[i].isDigit())
+                    ++i;
+                inExecutable = true;
+                continue;
+            }
+            const qsizetype close = sql.indexOf(QLatin1String("*/"), body);
+            i = close < 0 ? n : close + 2;
+            continue;
+        }
+        // "--" starts a comment only before a blank or a control character
+        // (or the end); "#" always.
+        if (c == u'#' || (c == u'-' && next == u'-' && (i + 2 >= n || sql[i + 2].isSpace() || sql[i + 2].unicode() < 0x20))) {
+            const qsizetype eol = sql.indexOf(QLatin1Char('\n'), i);
+            i = eol < 0 ? n : eol + 1;
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            // A literal ("'", and '"' unless ANSI_QUOTES) or a quoted name
+            // ('`', '"' under ANSI_QUOTES): doubled quotes stay inside.
+            QString text;
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                if (backslashEscapes && c != u'`' && sql[j] == u'\\' && j + 1 < n) {
+                    text += sql[++j];
+                    continue;
+                }
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        text += c;
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                text += sql[j];
+            }
+            // A literal names no table; a quoted name may.
+            if (c == u'\'')
+                word(QStringLiteral("'"));
+            else
+                word(text);
+            i = j + 1;
+            continue;
+        }
+        if (c == u';') {
+            ended = true;
+            ++i;
+            continue;
+        }
+        if (isWordChar(c)) {
+            qsizetype j = i;
+            while (j < n && isWordChar(sql[j]))
+                ++j;
+            word(sql.mid(i, j - i));
+            i = j;
+            continue;
+        }
+        // "(" before a read's first word, an operator, a blank.
+        ++i;
+    }
+    return out;
+}
+
+bool writesChildRecordsRead(const QString& sql, bool backslashEscapes) {
+    const StatementWords s = readStatement(sql, backslashEscapes);
+    bool names = false;
+    for (const QString& w : s.words)
+        if (w.compare(kCheckups, Qt::CaseInsensitive) == 0 || w.compare(kVaccinations, Qt::CaseInsensitive) == 0 ||
+            w.compare(kRegister, Qt::CaseInsensitive) == 0)
+            names = true;
+    if (!names)
         return false;
-    for (int i = 1; i <= m.lastCapturedIndex(); ++i)
-        if (guarded.match(m.captured(i)).hasMatch())
-            return true;
-    return false;
+    // A read: one statement that starts with SELECT or SHOW, that word not
+    // inside an executable comment (a server older than its version skips
+    // it, and runs what follows).
+    const QString first = s.words.value(0);
+    const bool read = !s.severalStatements && !s.firstInExecutableComment &&
+                      (first.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0 ||
+                       first.compare(QLatin1String("show"), Qt::CaseInsensitive) == 0);
+    return !read;
+}
+
+}  // namespace
+
+bool ChildRecordsPermit::allows(const QString& sql) const {
+    if (records_ > 0)
+        return true;
+    if (layout_ == 0)
+        return false;
+    // The upgrade adds tables and columns; it writes no rows.
+    for (const bool escapes : {true, false}) {
+        const StatementWords s = readStatement(sql, escapes);
+        const QString first = s.words.value(0);
+        if (s.severalStatements || s.firstInExecutableComment ||
+            (first.compare(QLatin1String("alter"), Qt::CaseInsensitive) != 0 &&
+             first.compare(QLatin1String("create"), Qt::CaseInsensitive) != 0))
+            return false;
+    }
+    return true;
+}
+
+bool writesChildRecords(const QString& sql) {
+    // Errs on the side of the guard: a statement that is no plain read and
+    // names one of the tables anywhere (in a join, a subquery, a SET
+    // STATEMENT) counts, however it is spelled.
+    return writesChildRecordsRead(sql, true) || writesChildRecordsRead(sql, false);
 }
 
 long long runChangeStatement(const QString& sql, const Params& params) {
@@ -369,6 +566,18 @@ QString leaveOutOpenChanges(const OpenChanges& open, const QString& cardExpr, co
     return sql;
 }
 
+QString openChangesNote(const OpenChanges& open) {
+    QStringList cards;
+    for (const OpenCheckup& c : open.checkups)
+        cards << c.cardNo;
+    cards << open.wholeChildren;
+    cards.removeDuplicates();
+    if (cards.isEmpty())
+        return {};
+    return QStringLiteral("编(卡)号为%1的儿童的记录正在别处修改，还没有完成，这次没有列出正在修改的体检记录。请稍后再查询。")
+        .arg(cards.join(QStringLiteral("、")));
+}
+
 bool isOpenCheckup(const OpenChanges& open, const QString& cardNo, const QDate& checkDate) {
     // The times are the server's texts of the saves' dates at 00:00:00.
     const QString time = checkDate.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
@@ -454,8 +663,11 @@ QString ChildWhereabouts::reason() const {
 
 QString childLockNameStatement() {
     const QString name = QStringLiteral("concat('vanto.child.',md5(concat(database(),char(0),ifnull(%1,''))))");
-    return QStringLiteral("select collation(x) as sCollation,%1 as sPadSpace,%2 as sNoPad,%3 as sEveryChild "
-                          "from (select sNo as x from checkbodysjtab where 0 union all select ?) t")
+    return QStringLiteral("select collation(x) as sCollation,%1 as sPadSpace,%2 as sNoPad,%3 as sEveryChild,"
+                          "collation(y) as sVaccinationCollation,collation(z) as sRegisterCollation "
+                          "from (select sNo as x from checkbodysjtab where 0 union all select ?) t,"
+                          "(select sNo as y from jk_yfjz_tab where 0 union all select ?) v,"
+                          "(select sNo as z from childsjtab where 0 union all select ?) r")
         .arg(name.arg(platform::TextKey(platform::TextKey::Kind::PadSpace).sql(QStringLiteral("x"))),
              name.arg(platform::TextKey(platform::TextKey::Kind::NoPad).sql(QStringLiteral("x"))),
              name.arg(QStringLiteral("''")));
@@ -495,7 +707,7 @@ QString registerEntryLockName(const QString& name, const QDate& birthday) {
 
 void deleteCheckupRowsOfItem(int itemId) {
     settleChildChanges();
-    WriterScope writing;
+    ChildRecordsWriting writing;
     runChangeStatement(QStringLiteral("delete from checkbodysjtab where iSmallItemID=?"), {itemId});
     runChangeStatement(QStringLiteral("delete from checkbodysjundotab where iSmallItemID=?"), {itemId});
 }
@@ -571,9 +783,9 @@ bool ChildChange::takeLocks(int waitSeconds) {
 }
 
 void ChildChange::releaseLocks() noexcept {
-    for (const QString& name : std::as_const(locks_))
+    if (held_)
         try {
-            releaseLock(name);
+            releaseAll(locks_);
         } catch (const std::exception&) {
             // A lost connection has let them go already.
         }
@@ -583,11 +795,12 @@ void ChildChange::releaseLocks() noexcept {
 }
 
 void ChildChange::pause() {
-    for (const QString& name : std::as_const(locks_))
-        releaseLock(name);
-    locks_.clear();
+    if (!held_)
+        return;
     held_ = false;
-    letSessionGo();
+    const QStringList names = std::exchange(locks_, {});
+    const auto letGo = qScopeGuard([this] { letSessionGo(); });
+    releaseAll(names);
 }
 
 void ChildChange::letSessionGo() noexcept {
@@ -616,7 +829,10 @@ void ChildChange::begin(const ChangeScope& scope) {
     id_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     stage_ = Stage::Copying;
     const bool whole = scope.kind == ChangeScope::Kind::WholeChild;
+    // The copies read the records: statements that name them, which the
+    // connection takes from the change alone.
     const auto copy = [&](const Table& t, const QString& where, const Params& params) {
+        ChildRecordsWriting copying;
         return runChangeStatement(QStringLiteral("insert into %1 (sSaveId,%2) select ?,%2 from %3 where %4")
                                       .arg(t.copies, t.columns, t.name, where),
                                   Params{id_} << params);
@@ -644,7 +860,7 @@ void ChildChange::begin(const ChangeScope& scope) {
                         whole ? QVariant() : scope.checkTime, whole ? QVariant() : scope.oldCheckTime, whole ? 1 : 0,
                         scope.addedPhoto});
     stage_ = Stage::Open;
-    ++dbState().childRecordWriters;
+    ++dbState().childRecordsPermit.records_;
 }
 
 void ChildChange::apply(const ChangeScope& scope, const std::function<void()>& statements) {
@@ -670,6 +886,9 @@ QString abandonedText(ChildChange::Outcome outcome) {
         return QStringLiteral("\r\n这次修改没有完成；数据库服务器恢复后，已改动的部分会被撤销，记录恢复原样。请重新操作。");
     case ChildChange::Outcome::Done:
         break;
+    case ChildChange::Outcome::PutBack:
+        return QStringLiteral("\r\n这次修改没有保存：与数据库服务器的连接在修改中途断开了（程序停顿太久时，服务器会断开它的连接），"
+                              "已改动的部分已经撤销，记录是修改前的样子。请重新操作。");
     case ChildChange::Outcome::Unknown:
         return QStringLiteral("\r\n连接断开时这次修改可能已经完成，也可能没有；记录是完整的，请查看后再决定是否重新操作。");
     }
@@ -685,10 +904,12 @@ void ChildChange::commit() {
         releaseLocks();
         return;
     }
+    // From here a lost connection leaves it unknown whether the row went.
+    committing_ = true;
     runChangeStatement(QStringLiteral("delete from checkbodysjsavetab where sSaveId=?"), {id_});
     // Counted down once: a failed delete leaves the change open, and its
     // abandon() counts it down.
-    --dbState().childRecordWriters;
+    --dbState().childRecordsPermit.records_;
     stage_ = Stage::Committed;
     dropCopies(id_);
     stage_ = Stage::Done;
@@ -708,7 +929,7 @@ ChildChange::Outcome ChildChange::abandonAt(Stage at) noexcept {
     if (at == Stage::Done)
         return outcome_;
     if (at == Stage::Open)
-        --dbState().childRecordWriters;
+        --dbState().childRecordsPermit.records_;
     stage_ = Stage::Done;
     if (at == Stage::Checking) {
         releaseLocks();
@@ -731,12 +952,16 @@ ChildChange::Outcome ChildChange::abandonAt(Stage at) noexcept {
     if (at == Stage::Copying)
         return Outcome::Untouched;
     if (settled == Settled::PutBack)
-        return Outcome::Untouched;
-    if (settled == Settled::NoJournal)
-        // Under the locks held all along, only the commit removed the row
-        // (its answer was lost); with the connection lost another program
-        // may have put the change back first.
-        return lost ? Outcome::Unknown : Outcome::Done;
+        return lost ? Outcome::PutBack : Outcome::Untouched;
+    if (settled == Settled::NoJournal) {
+        // Under the locks held all along, only the commit removed the row.
+        if (!lost)
+            return Outcome::Done;
+        // With the connection lost (the server dropped a program that hung
+        // too long) another program put the change back once the locks were
+        // free; only a commit whose answer was lost leaves it unknown which.
+        return committing_ ? Outcome::Unknown : Outcome::PutBack;
+    }
     // The server gone, or another program putting it back this moment: the
     // journal row keeps the records out of every list until it is put back.
     return Outcome::PutBackLater;

@@ -10,6 +10,7 @@
 #include <functional>
 
 namespace platform {
+class Connection;
 class Recordset;
 }
 
@@ -32,9 +33,38 @@ class Recordset;
 //
 // The program's connection refuses a statement that writes one of those
 // tables outside a change that has written its journal row, so no writer
-// can go around this. Tables: checkbodysjsavetab (the journal),
+// can go around this: any statement that is no read and names one of them,
+// however it is spelled. Tables: checkbodysjsavetab (the journal),
 // checkbodysjundotab, jk_yfjz_undotab and childsjundotab (the copies).
 namespace common {
+
+struct SchemaUpgrade;
+SchemaUpgrade upgradeVantoTables(platform::Connection& connection, QString* lastSql);
+
+// What lets the program's connection run a statement that may write a
+// child's records. Only the guard grants it: a change from the moment its
+// journal row is written, the putting back of changes cut short, and the
+// layout upgrade for its ALTER TABLE and CREATE TABLE statements. No other
+// code can raise it.
+class ChildRecordsPermit {
+public:
+    ChildRecordsPermit() = default;
+    ChildRecordsPermit(const ChildRecordsPermit&) = delete;
+    ChildRecordsPermit& operator=(const ChildRecordsPermit&) = delete;
+
+    // Whether the statement may run now (writesChildRecords says whether it
+    // needs to).
+    bool allows(const QString& sql) const;
+
+private:
+    friend class ChildChange;
+    friend class ChildRecordsWriting;
+    friend class ChildLockBound;
+    friend SchemaUpgrade upgradeVantoTables(platform::Connection& connection, QString* lastSql);
+    int records_ = 0;  // a change open, or a putting back: every statement
+    int layout_ = 0;   // the upgrade: its statements on the tables' layout
+    int lockSets_ = 0;  // the sets of children's locks the session holds
+};
 
 // What a change may touch, put back whole when it is cut short.
 struct ChangeScope {
@@ -80,6 +110,11 @@ OpenChanges settleChildChanges();
 // The start-up's settling, after the layout upgrade: a failure goes to the
 // error window under the procedure and form named, and the program goes on.
 void recoverChildChanges(const QString& procedure, const QString& form);
+
+// What a list says after it left out the records of the changes under way
+// elsewhere (the card numbers whose records it did not list): empty when
+// none are.
+QString openChangesNote(const OpenChanges& open);
 
 // Whether the check-up of the card number and check date belongs to a change
 // under way, the card numbers compared as checkbodysjtab's column compares
@@ -157,6 +192,11 @@ public:
         Untouched,     // the records were never changed, or have been put back
         PutBackLater,  // the copies could not be put back now: the journal row stays for the next settling
         Done,          // the change stands whole; only copies were left to drop
+        // The connection was lost in the middle of the change (the server
+        // drops a program that hangs holding the locks) and the records are
+        // as before it: put back by this program on a new connection, or by
+        // another program's settling. Nothing of the change was stored.
+        PutBack,
         // Whole either way, but which the program cannot tell: the
         // connection was lost after the change's last statement had been
         // sent, and another program may have put it back since.
@@ -189,6 +229,7 @@ private:
     ChangeScope scope_;
     Stage stage_ = Stage::Checking;
     long long copiedCheckups_ = 0;
+    bool committing_ = false;
     Outcome outcome_ = Outcome::Untouched;
     // Abandoned by the window guard: nothing more of it runs.
     bool cutByWindow_ = false;
@@ -247,7 +288,8 @@ ChildWhereabouts childWhereabouts(const QString& cardNo, const QList<qint64>& re
 
 // The name of the server lock that a change of the child of that card
 // number holds (the lock of every child of the database, where the
-// collation gives no key). Throws platform::AppError.
+// collation gives no key, or the card-number columns of the three tables
+// collate differently). Throws platform::AppError.
 QString childLockName(const QString& cardNo);
 
 // The name of the lock that ChildChange::lockRegisterEntry takes for a name
@@ -255,6 +297,7 @@ QString childLockName(const QString& cardNo);
 QString registerEntryLockName(const QString& name, const QDate& birthday);
 
 // The statement that names a child's lock: the first one of every change.
+// It takes the card number three times.
 QString childLockNameStatement();
 
 // Whether a statement writes one of the tables of a child's records: what the

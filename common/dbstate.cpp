@@ -14,7 +14,7 @@ DbState::DbState() {
     // A writer of a child's records that went around the guard would be
     // undone, or mixed with another program's change, without a word.
     dbConnection.setStatementCheck([this](const QString& sql) {
-        if (childRecordWriters == 0 && writesChildRecords(sql))
+        if (!childRecordsPermit.allows(sql) && writesChildRecords(sql))
             throw platform::AppError(platform::errDatabase, QStringLiteral("ChildChange"),
                                      QStringLiteral("儿童的档案、体检和预防接种记录只能在保存的保护下修改，这条语句没有执行。"));
     });

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/childrecords.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
@@ -22,10 +23,9 @@ struct DbState {
     // currentDbName unless the settings point "vanto" at another database.
     QString serverDbName;
 
-    // The statements that may write a child's records (childrecords.h): a
-    // change that has written its journal row, or the putting back of one.
-    // dbConnection refuses such a statement while this is 0.
-    int childRecordWriters = 0;
+    // What lets dbConnection run a statement that may write a child's
+    // records (childrecords.h): only the guard grants it.
+    ChildRecordsPermit childRecordsPermit;
     // Called with each statement of a change of a child's records, or of the
     // putting back of one, before it runs: tests stop the server or the
     // program there. The programs never set it.
@@ -35,6 +35,15 @@ struct DbState {
     // program that hangs holds its lock until the server lets its connection
     // go.
     int childLockWaitSeconds = 5;
+    // How long the server keeps the connection of a program that holds a
+    // child's lock and says nothing (it hangs, or its machine lost power
+    // while the server runs on): then the connection goes, and the lock with
+    // it. A change's statements follow each other within milliseconds, and
+    // a machine that is slow (swapping, a photo copied from a slow disk)
+    // still answers within seconds; a nurse told that the child's change
+    // runs elsewhere waits at most a minute before hers goes through, where
+    // the server's own wait_timeout would keep the child for 8 hours.
+    int childLockHolderSeconds = 60;
 
     DbState();
     DbState(const DbState&) = delete;

@@ -1,10 +1,12 @@
 #include "common/schema.h"
 
+#include "common/dbstate.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace common {
@@ -163,7 +165,30 @@ QString partColumn(const QString& part) { return part.section(QLatin1Char('('), 
 
 }  // namespace
 
+bool isLaterAddition(const QString& table, const QString& column) {
+    // The journal of a change of a child's records and its copies, the
+    // monthly figures, and the food table's later nutrients and its flag.
+    static const QStringList tables{QStringLiteral("checkbodysjsavetab"), QStringLiteral("checkbodysjundotab"),
+                                    QStringLiteral("jk_yfjz_undotab"), QStringLiteral("childsjundotab"),
+                                    QStringLiteral("jk_month_tj")};
+    static const QStringList columns{
+        QStringLiteral("foodtab_new.iN1"),          QStringLiteral("foodtab_new.iCY1"),
+        QStringLiteral("foodtab_new.iCY2"),         QStringLiteral("foodtab_new.iCY3"),
+        QStringLiteral("foodtab_new.iFS"),          QStringLiteral("foodtab_new.iUpdate"),
+        QStringLiteral("checkbodysjsavetab.sNewNo"), QStringLiteral("checkbodysjsavetab.iWhole"),
+        QStringLiteral("checkbodysjsavetab.sAddedPhoto")};
+    if (column.isEmpty())
+        return tables.contains(table, Qt::CaseInsensitive);
+    return tables.contains(table, Qt::CaseInsensitive) ||
+           columns.contains(table + QLatin1Char('.') + column, Qt::CaseInsensitive);
+}
+
 SchemaUpgrade upgradeVantoTables(platform::Connection& c, QString* lastSql) {
+    // The program's connection takes the upgrade's statements on the tables
+    // of a child's records from here alone.
+    ChildRecordsPermit& permit = dbState().childRecordsPermit;
+    ++permit.layout_;
+    const auto granted = qScopeGuard([&permit] { --permit.layout_; });
     SchemaUpgrade done;
     auto statement = [lastSql](const QString& sql) {
         if (lastSql)

@@ -44,6 +44,11 @@ int columnLength(const QString& table, const QString& column);
 enum class ColumnNumbers { None, Whole, Real };
 ColumnNumbers columnNumbers(const QString& table, const QString& column);
 
+// The tables and columns that releases after the first added: a database of
+// an earlier release lacks them, and the upgrade creates them (empty) or
+// adds them. Without a column, whether the table is one; names ignore case.
+bool isLaterAddition(const QString& table, const QString& column = {});
+
 // What an upgrade did: the tables altered or created, and the text columns it
 // left with their old type because a stored value is longer than the new one.
 struct SchemaUpgrade {

@@ -47,6 +47,12 @@ const QString kReplacedNotSaved =
     QStringLiteral("\r\n这次体检没有保存；数据库服务器恢复后，原来保存的体检记录会恢复原样。请重新保存。");
 const QString kNewNotSaved =
     QStringLiteral("\r\n这次体检没有保存；数据库服务器恢复后，已写入的部分会被撤销。请重新保存。");
+// The connection was lost in the middle of the save (the server drops a
+// program that hangs holding the child's lock) and the check-up is back as
+// it was before it, put back by this program or by another.
+const QString kPutBackNotSaved = QStringLiteral(
+    "\r\n这次体检没有保存：与数据库服务器的连接在保存中途断开了（程序停顿太久时，服务器会断开它的连接），"
+    "已写入的部分已经撤销，体检记录是保存前的样子。请重新保存。");
 // The journal row was gone already: only the copies were left to drop.
 const QString kSavedWhole = QStringLiteral("\r\n体检数据和预防接种情况都已保存。");
 // The connection was lost after the save's last statement was sent: stored
@@ -402,6 +408,9 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
                 break;
             case common::ChildChange::Outcome::PutBackLater:
                 text += change->replacesCheckups() ? kReplacedNotSaved : kNewNotSaved;
+                break;
+            case common::ChildChange::Outcome::PutBack:
+                text += kPutBackNotSaved;
                 break;
             case common::ChildChange::Outcome::Unknown:
                 text += kMaybeSaved;

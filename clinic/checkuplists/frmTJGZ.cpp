@@ -148,8 +148,9 @@ void frmTJGZ::cmdSearch_Click() {
         // one whose save runs elsewhere this moment may be half written and
         // count for no check-up.
         platform::Params leftOut;
-        const QString leaveOut = common::leaveOutOpenChanges(common::settleChildChanges(), QStringLiteral("sNo"),
-                                                      QStringLiteral("dCheckTime"), leftOut);
+        const common::OpenChanges open = common::settleChildChanges();
+        const QString leaveOut =
+            common::leaveOutOpenChanges(open, QStringLiteral("sNo"), QStringLiteral("dCheckTime"), leftOut);
         const auto withLeftOut = [&leftOut](platform::Params params) {
             params << leftOut;
             return params;
@@ -246,6 +247,8 @@ void frmTJGZ::cmdSearch_Click() {
                 gridChild->setCellBackColor(r, kColDue, QColor(0, 0, 255));
         }
         gridChild->widenColumnsToTexts();
+        if (const QString note = common::openChangesNote(open); !note.isEmpty())
+            platform::ui::message(note);
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("cmdSearch_Click()"), kModule);
     }

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace clinic {
@@ -349,8 +350,9 @@ void frmTJH::cmdSearch_Click() {
         // A check-up whose save was cut short is put back first; one whose
         // save runs elsewhere this moment may be half written and is left
         // out.
-        cond.onCheckups = common::leaveOutOpenChanges(common::settleChildChanges(), QStringLiteral("c.sNo"),
-                                               QStringLiteral("c.dCheckTime"), cond.checkupParams);
+        const common::OpenChanges open = common::settleChildChanges();
+        cond.onCheckups = common::leaveOutOpenChanges(open, QStringLiteral("c.sNo"), QStringLiteral("c.dCheckTime"),
+                                                      cond.checkupParams);
         if (!txtNo->text().isEmpty()) {
             cond.onCheckups += QStringLiteral(" AND c.sNo LIKE CONCAT(?, '%') ESCAPE '|'");
             cond.checkupParams << common::likeLiteral(txtNo->text());
@@ -417,6 +419,8 @@ void frmTJH::cmdSearch_Click() {
         }
         gridChild->setRows(r + 1);
         gridChild->widenColumnsToTexts();
+        if (const QString note = common::openChangesNote(open); !note.isEmpty())
+            platform::ui::message(note);
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("cmdSearch_Click()"), kModule);
     }
@@ -459,6 +463,7 @@ void frmTJH::cmdDel_Click() {
         return;
     auto& st = state();
     long long deleted = 0;
+    std::optional<common::ChildChange> change;
     // Told once the lock is let go.
     QString refused;
     try {
@@ -468,8 +473,8 @@ void frmTJH::cmdDel_Click() {
         // would put the check-up back once it ends, so a delete now would be
         // undone after it was told as done. A save cut short before is put
         // back first.
-        common::ChildChange change(gridChild->cellText(r, kColNo));
-        if (!change.held()) {
+        change.emplace(gridChild->cellText(r, kColNo));
+        if (!change->held()) {
             platform::ui::message(QStringLiteral("该儿童的体检正在别处保存，还没有完成，这次没有删除。请稍后再试。"));
             return;
         }
@@ -488,14 +493,20 @@ void frmTJH::cmdDel_Click() {
         platform::Params params;
         const QString rows = refused.isEmpty() ? childRowsCondition(*gridChild, r, params) : QString();
         if (!rows.isEmpty()) {
-            change.begin(common::ChangeScope{common::ChangeScope::Kind::Checkup, gridChild->cellText(r, kColNo), {},
-                                             checkTimeOfRow(*gridChild, r), {}, {}});
+            change->begin(common::ChangeScope{common::ChangeScope::Kind::Checkup, gridChild->cellText(r, kColNo), {},
+                                              checkTimeOfRow(*gridChild, r), {}, {}});
             st.lastSql = QStringLiteral("DELETE c") + rows;
             deleted = common::runChangeStatement(st.lastSql, params);
         }
-        change.commit();
+        change->commit();
+        change.reset();
     } catch (const platform::AppError& e) {
-        common::reportError(e, QStringLiteral("cmdDel_Click()"), kModule);
+        // The error window says what became of the check-up: put back, or
+        // put back once the server is back.
+        const QString said = change ? common::abandonedText(change->abandon()) : QString();
+        change.reset();
+        common::reportError(platform::AppError(e.number(), e.source(), e.description() + said, e.sqlState()),
+                            QStringLiteral("cmdDel_Click()"), kModule);
         return;
     }
     if (!refused.isEmpty()) {

@@ -4,8 +4,9 @@
 #include "clinic/core/modMain.h"
 #include "clinic/core/state.h"
 #include "common/connect.h"
-#include "common/frmErr.h"
 #include "common/errors.h"
+#include "common/frmErr.h"
+#include "common/schema.h"
 #include "common/values.h"
 #include "platform/archive/archive.h"
 #include "platform/base/apperror.h"
@@ -18,10 +19,12 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMdiSubWindow>
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -169,14 +172,19 @@ void tellFailure(const QString& reason, const QString& failed) {
     platform::ui::message(failed);
 }
 
-// Copies what from holds and to lacks into to, subfolders included; a name
-// that to holds already is left as it is.
+// Copies what from's subfolders (the photos) and its db.opt hold and to
+// lacks into to; a name that to holds already is left as it is. The files
+// of from's tables are never taken: a table the backup lacks would be
+// today's beside the backup's others.
 bool copyMissing(const QString& from, const QString& to, QString* error) {
     QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo source(it.next());
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source.filePath());
+        const QString relative = QDir(from).relativeFilePath(source.filePath());
+        if (!relative.contains(QLatin1Char('/')) && !source.isDir() && relative != QLatin1String("db.opt"))
+            continue;
+        const QString target = to + QLatin1Char('/') + relative;
         const QFileInfo there(target);
         if (there.exists() || there.isSymLink())
             continue;
@@ -259,6 +267,92 @@ QString damagedTables(const QString& folder, const QString& what) {
     return what + QStringLiteral("中有损坏的数据表：") + damaged.join(QStringLiteral("、"));
 }
 
+// The files a table of a database's folder has: its definition, and the
+// data and index files that the folder holds of it (a view has only the
+// definition).
+QStringList tableFiles(const QString& folder, const QString& table) {
+    QStringList files{table + QStringLiteral(".frm")};
+    if (isViewDefinition(folder + QLatin1Char('/') + files[0]))
+        return files;
+    for (const char* ext : {".MYD", ".MYI"})
+        if (QFileInfo::exists(folder + QLatin1Char('/') + table + QLatin1String(ext)))
+            files << table + QLatin1String(ext);
+    return files;
+}
+
+// Every table of the database's folder live, with each of its files, in the
+// folder unpacked from a backup; a table that a database of an earlier
+// release lacks (the upgrade creates it) may be missing whole. Empty when
+// the backup holds them all; else what names each table missing and each
+// one missing a file.
+QString missingTables(const QString& live, const QString& unpacked, const QString& what) {
+    QStringList missing, incomplete;
+    for (const QFileInfo& frm : QDir(live).entryInfoList({QStringLiteral("*.frm")}, QDir::Files, QDir::Name)) {
+        const QString table = frm.completeBaseName();
+        QStringList lacks;
+        for (const QString& file : tableFiles(live, table))
+            if (!QFileInfo::exists(unpacked + QLatin1Char('/') + file))
+                lacks << file;
+        if (lacks.isEmpty())
+            continue;
+        const bool none = QDir(unpacked).entryList({table + QStringLiteral(".*")}, QDir::Files).isEmpty();
+        if (none && common::isLaterAddition(table))
+            continue;
+        if (none)
+            missing << QStringLiteral("“%1”").arg(table);
+        else
+            incomplete << QStringLiteral("“%1”（缺少文件%2）").arg(table, lacks.join(QStringLiteral("、")));
+    }
+    QStringList why;
+    if (!missing.isEmpty())
+        why << what + QStringLiteral("中缺少数据表：") + missing.join(QStringLiteral("、"));
+    if (!incomplete.isEmpty())
+        why << what + QStringLiteral("中有损坏的数据表：") + incomplete.join(QStringLiteral("、"));
+    return why.join(QStringLiteral("；"));
+}
+
+// The tables of the connected database whose columns are neither the
+// schema's nor those of an earlier release that the upgrade brings up to
+// date (which lacks only columns added since): another table's files under
+// a table's name would be given the table's columns by the upgrade, and
+// whatever it held would be lost. Empty when every table is sound; else
+// what names each one with the columns it lacks and those it has besides.
+QString tablesOfAnotherLayout(const QString& what) {
+    AppState& st = state();
+    QHash<QString, QSet<QString>> columns;  // table -> its columns, in lower case
+    st.lastSql = QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()");
+    platform::Recordset rs;
+    rs.open(st.lastSql, st.dbConnection);
+    for (; !rs.eof(); rs.moveNext())
+        columns[rs.field(0).toString().toLower()].insert(rs.field(1).toString().toLower());
+    rs.close();
+    QStringList wrong;
+    for (const common::SchemaTable& t : common::vantoSchema()) {
+        const auto found = columns.constFind(t.name.toLower());
+        if (found == columns.constEnd())
+            continue;
+        QSet<QString> extra = *found;
+        QStringList lacks;
+        for (const common::SchemaColumn& c : t.columns) {
+            if (!extra.remove(c.name.toLower()) && !common::isLaterAddition(t.name, c.name))
+                lacks << c.name;
+        }
+        if (lacks.isEmpty() && extra.isEmpty())
+            continue;
+        QStringList besides = extra.values();
+        besides.sort();
+        QStringList words;
+        if (!lacks.isEmpty())
+            words << QStringLiteral("缺少列%1").arg(lacks.join(QStringLiteral("、")));
+        if (!besides.isEmpty())
+            words << QStringLiteral("多出列%1").arg(besides.join(QStringLiteral("、")));
+        wrong << QStringLiteral("“%1”（%2）").arg(t.name, words.join(QStringLiteral("，")));
+    }
+    if (wrong.isEmpty())
+        return {};
+    return what + QStringLiteral("中有表结构不对的数据表：") + wrong.join(QStringLiteral("、"));
+}
+
 // A restore made beside the database's folder and swapped in whole. The
 // folder it replaces stays beside it until the restored data has been
 // brought up to date, so that a failure can put the database back as it was.
@@ -276,8 +370,9 @@ public:
 
     const QString& before() const { return aside_; }
 
-    // The archive unpacked over a copy of the database's folder, as an
-    // unpack over the folder itself would leave it.
+    // The archive unpacked into a folder of its own, with the photos of the
+    // database's folder that it lacks; every table the database has must
+    // come from the backup.
     bool prepare(const QString& archive, QString* error) {
         const QFileInfo live(live_);
         if (!live.isDir()) {
@@ -292,8 +387,11 @@ public:
         staging.setAutoRemove(false);
         staging_ = staging.path();
         aside_ = staging_ + QStringLiteral("-before");
-        if (!platform::archive::unpackInto(archive, staging_, error) || !copyMissing(live_, staging_, error)
-            || !QFile::setPermissions(staging_, live.permissions()))
+        if (!platform::archive::unpackInto(archive, staging_, error))
+            return false;
+        *error = missingTables(live_, staging_, QStringLiteral("要导入的数据库"));
+        if (!error->isEmpty() || !copyMissing(live_, staging_, error) ||
+            !QFile::setPermissions(staging_, live.permissions()))
             return false;
         // Only sound tables are taken: a table cut short or overwritten in
         // the backup would replace the sound one and stay damaged.
@@ -601,6 +699,22 @@ void exportDatabase() {
         platform::ui::message(QStringLiteral("导出结束。导出到了\"") + file + QLatin1Char('"'));
 }
 
+namespace {
+
+// What tablesOfAnotherLayout says of the restored database, into layout;
+// false when it could not be read (the error window has told why).
+bool readLayout(QString* layout) {
+    try {
+        *layout = tablesOfAnotherLayout(QStringLiteral("要导入的数据库"));
+        return true;
+    } catch (const AppError& e) {
+        common::reportError(e, QStringLiteral("importDatabase()"), QStringLiteral("modMain"));
+        return false;
+    }
+}
+
+}  // namespace
+
 void importDatabase() {
     if (platform::ui::message(
             QStringLiteral("导入的数据库将覆盖现有的本幼儿园的数据库。建议在导入之前先将当前数据导出备份。您真的要导入吗？"),
@@ -637,8 +751,13 @@ void importDatabase() {
     // window names the statement), and the database goes back as it was.
     QString failure;
     bool parametersRead = false;
+    QString layout;
     if (const QString notUp = bringServerUp(); !notUp.isEmpty()) {
         failure = QStringLiteral("导入后") + notUp + QStringLiteral("。");
+    } else if (!readLayout(&layout)) {
+        failure = QStringLiteral("没能读出导入的数据库的表结构（原因见错误报告）。");
+    } else if (!layout.isEmpty()) {
+        failure = layout + QStringLiteral("。");
     } else if (!upgradeDatabase()) {
         failure = QStringLiteral("导入的数据库没能更新为本程序的表结构（原因见错误报告）。");
     } else {

@@ -9,7 +9,11 @@
 #include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"
 
+#include "platform/db/recordset.h"
+
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -31,14 +35,43 @@ TEST(ChildRecordsWriters, AreTheStatementsThatWriteTheTablesOfAChildsRecords) {
         {"delete from checkbodysjtab where iSmallItemID = ?", true},
         {"DELETE c FROM checkbodysjtab c JOIN childsjtab s ON s.sNo = c.sNo WHERE c.sNo = ?", true},
         {"truncate table childsjtab", true},
-        // The journal and its copies, and what only reads those tables.
-        {"insert into checkbodysjundotab (sSaveId,id) select ?,id from checkbodysjtab where sNo=?", false},
-        {"insert into childsjundotab (sSaveId,id,sNo) select ?,id,sNo from childsjtab where sNo=?", false},
+        // Every other spelling the server takes for a write.
+        {"INSERT childsjtab (sNo) VALUES (?)", true},
+        {"INSERT LOW_PRIORITY checkbodysjtab SET sNo = ?", true},
+        {"REPLACE childsjtab SET sNo = ?", true},
+        {"/* a note */ UPDATE jk_yfjz_tab SET sValue = ?", true},
+        {"-- a note\nDELETE FROM checkbodysjtab WHERE sNo = ?", true},
+        {"# a note\nDELETE FROM checkbodysjtab", true},
+        {"insert into/**/checkbodysjtab (sNo) values (?)", true},
+        {"insert into`childsjtab`(sNo) values (?)", true},
+        {"set statement max_statement_time=10 for delete from childsjtab where sNo = ?", true},
+        {"delete from vanto.childsjtab", true},
+        {"DELETE FROM `vanto`.`CHILDSJTAB`", true},
+        {"delete from \"childsjtab\"", true},
+        {"/*!40101 DELETE FROM childsjtab */", true},
+        {"/*M!100100 UPDATE jk_yfjz_tab SET sValue = '' */", true},
+        {"/*!99999 select */ delete from childsjtab", true},
+        {"select 1; delete from childsjtab", true},
+        // A quote that ends otherwise with NO_BACKSLASH_ESCAPES hides nothing.
+        {"select 'a\\'; delete from childsjtab; -- '", true},
+        {"insert into checkbodysmalliteminfotab (sInfo) select sName from childsjtab", true},
+        {"insert into checkbodysjundotab (sSaveId,id) select ?,id from checkbodysjtab where sNo=?", true},
+        {"insert into childsjundotab (sSaveId,id,sNo) select ?,id,sNo from childsjtab where sNo=?", true},
+        {"load data infile 'x' into table childsjtab", true},
+        {"alter table childsjtab add column x int", true},
+        // What only reads those tables, and writers of other tables.
         {"delete from jk_yfjz_undotab where sSaveId=?", false},
         {"update checkBodySmallItemTab set sName=? where id=?", false},
         {"select sNo from childsjtab where sNo=?", false},
+        {" (SELECT sNo FROM vanto.childsjtab) UNION (SELECT sNo FROM `checkbodysjtab`)", false},
+        {"/* a note */ select sNo from childsjtab", false},
+        {"show columns from checkbodysjtab", false},
+        {"select sNo from childsjtab where sName = 'delete from childsjtab';", false},
         {"delete from sj where id=?", false},
         {"insert into childsjtabcopy (sNo) values (?)", false},
+        {"update appParamTab set sParamValue='childsjtab' where sParamName=?", false},
+        {"-- childsjtab\nupdate appParamTab set sParamValue=?", false},
+        {"--childsjtab\nupdate appParamTab set sParamValue=?", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(common::writesChildRecords(QString::fromUtf8(c.sql)), c.writes) << c.sql;
@@ -96,8 +129,97 @@ TEST_F(ChildRecords, AWriterAroundTheGuardIsRefusedAndStoresNothing) {
     EXPECT_THROW(state.dbConnection.execute("DELETE FROM childsjtab"), platform::AppError);
 }
 
-// Card numbers that the check-up table's column takes for one share one
-// lock: under its default collation letter case and trailing blanks make no
+// Each spelling of a write of a child's records, sent through the program's
+// connection outside a change: refused before it reaches the server, and
+// nothing of the three tables changes.
+TEST_F(ChildRecords, EverySpellingOfAWriteIsRefusedOutsideAChange) {
+    exec("INSERT INTO childsjtab (sNo, sName) VALUES ('X1', 'x')");
+    exec("INSERT INTO checkbodysjtab (sNo, iSmallItemID, sValue) VALUES ('X1', 1, '50')");
+    exec("INSERT INTO jk_yfjz_tab (sNo, sValue) VALUES ('X1', '1')");
+    const auto sums = [this] {
+        return scalar("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM childsjtab), (SELECT COUNT(*) FROM checkbodysjtab), "
+                      "(SELECT COUNT(*) FROM jk_yfjz_tab))") +
+               " " + scalar("SELECT GROUP_CONCAT(CONCAT_WS(',', sNo, sName)) FROM childsjtab") + " " +
+               scalar("SELECT GROUP_CONCAT(CONCAT_WS(',', sNo, sValue)) FROM checkbodysjtab") + " " +
+               scalar("SELECT GROUP_CONCAT(CONCAT_WS(',', sNo, sValue)) FROM jk_yfjz_tab");
+    };
+    const QString before = sums();
+    for (const char* sql : {
+             "INSERT childsjtab (sNo, sName) VALUES ('X2', 'y')",
+             "INSERT LOW_PRIORITY checkbodysjtab SET sNo = 'X2', iSmallItemID = 1",
+             "REPLACE childsjtab SET sNo = 'X3', sName = 'z'",
+             "/* a note */ UPDATE jk_yfjz_tab SET sValue = '9'",
+             "-- a note\nDELETE FROM checkbodysjtab WHERE sNo = 'X1'",
+             "insert into/**/checkbodysjtab (sNo, iSmallItemID) values ('X4', 1)",
+             "insert into`childsjtab`(sNo) values ('X5')",
+             "set statement max_statement_time=10 for delete from childsjtab where sNo = 'X1'",
+             "/*!40101 DELETE FROM childsjtab */",
+             "/*M!100100 UPDATE jk_yfjz_tab SET sValue = '' */",
+             "UPDATE `CHILDSJTAB` SET sName = 'w'",
+         }) {
+        SCOPED_TRACE(sql);
+        try {
+            state.dbConnection.execute(QString::fromUtf8(sql));
+            ADD_FAILURE() << "not refused";
+        } catch (const platform::AppError& e) {
+            EXPECT_TRUE(e.description().contains("只能在保存的保护下修改")) << e.description().toStdString();
+        }
+    }
+    EXPECT_EQ(sums(), before);
+    // Reads still run.
+    platform::Recordset rs;
+    rs.open("/* a note */ SELECT sName FROM `childsjtab` WHERE sNo = 'X1'", state.dbConnection);
+    EXPECT_EQ(rs.field(0).toString(), "x");
+}
+
+// While a change holds a child's lock its session is bounded: the server
+// drops a holder that says nothing for DbState::childLockHolderSeconds, and
+// the lock with it. The session's own bounds come back once it lets go, and
+// while a question is open (no lock held then).
+TEST_F(ChildRecords, ASessionHoldingAChildsLockIsDroppedWhenItIsSilent) {
+    const auto timeouts = [this] {
+        platform::Recordset rs;
+        rs.open("SELECT CONCAT_WS(',', @@session.wait_timeout, @@session.net_read_timeout, "
+                "@@session.net_write_timeout)",
+                state.dbConnection);
+        return rs.field(0).toString();
+    };
+    state.dbConnection.execute("SET SESSION wait_timeout = 28800, net_read_timeout = 30, net_write_timeout = 90");
+    const QString own = timeouts();
+    ASSERT_EQ(own, "28800,30,90");
+    {
+        common::ChildChange change("X1", "X2");
+        ASSERT_TRUE(change.held());
+        EXPECT_EQ(timeouts(), "60,30,60");
+        change.pause();
+        EXPECT_EQ(timeouts(), own);
+        ASSERT_TRUE(change.resume());
+        EXPECT_EQ(timeouts(), "60,30,60");
+        // The putting back of changes cut short takes locks of its own.
+        common::settleChildChanges();
+        EXPECT_EQ(timeouts(), "60,30,60");
+    }
+    EXPECT_EQ(timeouts(), own);
+
+    // The server drops the silent holder, and its lock is free then.
+    state.childLockHolderSeconds = 2;
+    common::ChildChange change("X1");
+    ASSERT_TRUE(change.held());
+    const QString lock = common::childLockName("X1");
+    EXPECT_EQ(scalar("SELECT IS_FREE_LOCK(?)", {lock}), "0");
+    QElapsedTimer waited;
+    waited.start();
+    while (scalar("SELECT IS_FREE_LOCK(?)", {lock}) != "1" && waited.elapsed() < 10000)
+        QThread::msleep(100);
+    EXPECT_EQ(scalar("SELECT IS_FREE_LOCK(?)", {lock}), "1");
+    EXPECT_GE(waited.elapsed(), 1500);
+    EXPECT_LT(waited.elapsed(), 5000);
+    // Its next statement says the connection is gone, never runs without the lock.
+    EXPECT_THROW(change.begin({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}}), platform::AppError);
+}
+
+// Card numbers that the card-number columns take for one share one lock:
+// under their default collation letter case and trailing blanks make no
 // other child; under a binary one they do.
 TEST_F(ChildRecords, CardNumbersTheServerTakesForOneChildShareOneLock) {
     const struct {
@@ -117,13 +239,34 @@ TEST_F(ChildRecords, CardNumbersTheServerTakesForOneChildShareOneLock) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.collation) + " " + c.a + "|" + c.b);
-        exec(QString("ALTER TABLE checkbodysjtab MODIFY sNo VARCHAR(30) COLLATE %1 NULL").arg(c.collation));
+        for (const char* table : {"checkbodysjtab", "jk_yfjz_tab", "childsjtab"})
+            exec(QString("ALTER TABLE %1 MODIFY sNo VARCHAR(30) COLLATE %2 NULL").arg(table, c.collation));
         EXPECT_EQ(common::childLockName(QString::fromUtf8(c.a)) == common::childLockName(QString::fromUtf8(c.b)),
                   c.same);
         // As the server compares the column itself.
         EXPECT_EQ(scalar(QString("SELECT CAST(? AS CHAR) COLLATE %1 = ?").arg(c.collation),
                          {QString::fromUtf8(c.a), QString::fromUtf8(c.b)}),
                   c.same ? "1" : "0");
+    }
+}
+
+// Where the card-number columns of the three tables collate differently, no
+// one key joins every two numbers one of them takes for equal: every child
+// shares one lock, and a change still runs.
+TEST_F(ChildRecords, CardNumberColumnsThatCollateApartShareOneLockForEveryChild) {
+    const QString apart = common::childLockName("C2001");
+    EXPECT_NE(apart, common::childLockName("C2002"));
+    for (const char* table : {"childsjtab", "jk_yfjz_tab"}) {
+        SCOPED_TRACE(table);
+        exec(QString("ALTER TABLE %1 MODIFY sNo VARCHAR(30) COLLATE utf8mb4_bin NULL").arg(table));
+        EXPECT_EQ(common::childLockName("C2001"), common::childLockName("C2002"));
+        EXPECT_EQ(common::childLockName("C2001"), common::childLockName("c2001"));
+        {
+            common::ChildChange change("C2001");
+            EXPECT_TRUE(change.held());
+        }
+        exec(QString("ALTER TABLE %1 MODIFY sNo VARCHAR(30) COLLATE utf8mb4_general_ci NULL").arg(table));
+        EXPECT_EQ(common::childLockName("C2001"), apart);
     }
 }
 

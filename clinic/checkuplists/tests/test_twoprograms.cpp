@@ -5,6 +5,9 @@
 // save told "保存成功！" is never undone afterwards.
 #include "clinic/checkuplists/tests/savecrash.h"
 #include "clinic/checkuplists/tests/secondprogram.h"
+#include "clinic/register/frmUserEdit.h"
+#include "clinic/register/register.h"
+#include "common/frmUser.h"
 
 #include <QDateTime>
 
@@ -225,6 +228,211 @@ TEST_P(HangingProgram, ASaveToldAsSavedStandsAfterTheOtherDies) {
             EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM ") + journal), "0") << journal;
     }
 }
+
+// ---- a program that hangs holding the child's lock ------------------------
+
+// The other program, replacing the stored check-up (height 50), stops
+// (SIGSTOP) once its journal row is written, the child's lock held, as a
+// frozen machine or one whose power went while the server runs on. The
+// server drops its silent connection within the bound (one minute), and
+// with it the lock: this program's save, pressed again and again meanwhile,
+// is told the child's save runs elsewhere until then, then puts the other's
+// change back and stores its own whole. The other, resumed, is told that its
+// save was not stored, and takes nothing of this one's away.
+TEST_F(TwoPrograms, AProgramThatHangsHoldingTheLockKeepsTheChildOutForAMinuteAtMost) {
+    const QStringList base{"--card", kChild, "--date", kFirstDate.toString(Qt::ISODate), "--stored", "--value",
+                           kValuesA[0], "--value", kValuesA[1]};
+    QStringList statements;
+    {
+        storeBefore(kFirstDate);
+        SecondProgram listing;
+        ASSERT_NO_FATAL_FAILURE(listing.start(base + QStringList{"--list"}));
+        ASSERT_TRUE(listing.waitForEnd());
+        for (const QString& line : listing.lines())
+            if (line.startsWith("sql: "))
+                statements << line.mid(5);
+        ASSERT_EQ(listing.lines().filter("said: ").value(0), "said: " + kSaved);
+    }
+    const int opens = indexOf(statements, "insert into checkbodysjsavetab");
+    ASSERT_GT(opens, 0);
+    clearCheckups();
+    storeBefore(kFirstDate);
+
+    ScriptedResponder r;
+    clinic::state().childLockWaitSeconds = 1;
+    auto w = window(r, kFirstDate, true, kValuesB);
+    r.messages.clear();
+    SecondProgram other;
+    ASSERT_NO_FATAL_FAILURE(other.start(base + QStringList{"--stop-before", QString::number(opens + 1)}));
+    ASSERT_FALSE(other.waitFor("stopped: ").isNull()) << other.lines().join("\n").toStdString();
+    ASSERT_NO_FATAL_FAILURE(other.waitUntilStopped());
+    QElapsedTimer keptOut;
+    keptOut.start();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab"), "1");
+
+    QString said;
+    int refused = 0;
+    while (keptOut.elapsed() < 150000) {
+        r.messages.clear();
+        clickThroughWindow(w->cmdSaveAll);
+        said = r.texts().join(" | ");
+        if (said != kHeldElsewhere)
+            break;
+        ++refused;
+    }
+    const qint64 ms = keptOut.elapsed();
+    EXPECT_EQ(said, kSaved);
+    EXPECT_GE(ms, 55000);
+    EXPECT_LT(ms, 70000);
+    EXPECT_EQ(rowsOn(kFirstDate), whole(kValuesB));
+
+    other.signal(SIGCONT);
+    ASSERT_TRUE(other.waitForEnd());
+    const QString hungSaid = other.lines().filter("said: ").value(0);
+    EXPECT_TRUE(hungSaid.contains("这次体检没有保存：与数据库服务器的连接在保存中途断开了")) << hungSaid.toStdString();
+    EXPECT_FALSE(hungSaid.contains(kSaved)) << hungSaid.toStdString();
+    EXPECT_EQ(rowsOn(kFirstDate), whole(kValuesB));
+    for (const char* journal : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab"})
+        EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM ") + journal), "0") << journal;
+    std::cout << "the other stopped before " << opens + 1 << ": " << statements[opens].left(80).toStdString()
+              << "\n    this one kept out " << ms << " ms (" << refused << " presses told: "
+              << kHeldElsewhere.toStdString() << "), then told: " << said.toStdString()
+              << "\n    stored: " << rowsOn(kFirstDate).toStdString()
+              << "\n    the other, resumed, told: " << hungSaid.toStdString() << "\n";
+}
+
+// Each other writer of a child's records, hung (SIGSTOP) in the other
+// program with its change open and the child's lock held; this program's
+// change of that child, pressed again and again: kept out until the server
+// drops the silent holder, then through, the other's change put back; the
+// other, resumed, says its change was not stored.
+struct HungWriter {
+    const char* name;
+    QStringList args;  // the other program's writer
+    QString heldText;  // what this program's change says while it is kept out
+    QString doneText;  // and once it goes through
+    QString openCards;  // the card numbers the history says are being changed meanwhile
+};
+
+class HungWriters : public TwoPrograms, public ::testing::WithParamInterface<HungWriter> {
+protected:
+    QString registerColumn(const QString& column, const QString& no) {
+        return scalar("SELECT GROUP_CONCAT(" + column + ") FROM childsjtab WHERE sNo = ?", {no});
+    }
+};
+
+TEST_P(HungWriters, AHungWriterKeepsTheChildOutForAMinuteAtMostAndIsPutBack) {
+    const HungWriter& hw = GetParam();
+    const QString writer = hw.args.value(1);
+    storeBefore(kFirstDate);
+    exec("UPDATE childsjtab SET sTel = '100' WHERE sNo = ?", {kChild});
+    ScriptedResponder r;
+    clinic::state().childLockWaitSeconds = 1;
+    // This program's change, its window opened before the other's starts.
+    std::unique_ptr<clinic::frmSJ> entry;
+    std::unique_ptr<clinic::frmUserEdit> edit;
+    std::unique_ptr<common::frmUser> add;
+    QPushButton* press = nullptr;
+    if (writer == "delete") {
+        entry = window(r, kFirstDate, true, kValuesB);
+        press = entry->cmdSaveAll;
+    } else if (writer == "register") {
+        add = std::make_unique<common::frmUser>(clinic::childFormVariant());
+        add->show();
+        add->txtNo->setText("C2002");
+        add->txtName->setText("王五");
+        add->dtBirthday->setDate(QDate(2020, 7, 1));
+        press = add->cmdOK;
+    } else {
+        edit = std::make_unique<clinic::frmUserEdit>();
+        edit->show();
+        edit->txtNo->setText(kChild);
+        edit->txtTel->setText("222");
+        press = edit->cmdOK;
+    }
+    r.messages.clear();
+
+    SecondProgram other;
+    ASSERT_NO_FATAL_FAILURE(other.start(hw.args + QStringList{"--date", kFirstDate.toString(Qt::ISODate),
+                                                              "--stop-when-open"}));
+    ASSERT_FALSE(other.waitFor("stopped: ").isNull()) << other.lines().join("\n").toStdString();
+    ASSERT_NO_FATAL_FAILURE(other.waitUntilStopped());
+    QElapsedTimer keptOut;
+    keptOut.start();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab"), "1");
+    // The history meanwhile lists what it can and says what it left out.
+    QStringList listed, listingSaid;
+    {
+        ScriptedResponder listing;
+        listed = historyLines();
+        listingSaid = listing.texts();
+    }
+    EXPECT_EQ(listingSaid, QStringList{"编(卡)号为" + hw.openCards +
+                                       "的儿童的记录正在别处修改，还没有完成，这次没有列出正在修改的体检记录。请稍后再查询。"});
+    // Only the check-ups of the child being changed are left out.
+    EXPECT_EQ(listed, writer == "register" ? QStringList{kChild + "|" + kFirstDate.toString("yyyy-MM-dd")}
+                                           : QStringList{});
+
+    QString said;
+    int refused = 0;
+    while (keptOut.elapsed() < 150000) {
+        r.messages.clear();
+        clickThroughWindow(press);
+        said = r.texts().join(" | ");
+        if (said != hw.heldText)
+            break;
+        ++refused;
+    }
+    const qint64 ms = keptOut.elapsed();
+    EXPECT_EQ(said, hw.doneText);
+    EXPECT_GE(ms, 55000);
+    EXPECT_LT(ms, 70000);
+
+    other.signal(SIGCONT);
+    ASSERT_TRUE(other.waitForEnd());
+    const QString hungSaid = other.lines().filter("said: ").value(0);
+    // What is stored: this program's change, nothing of the other's.
+    QString stored;
+    if (writer == "delete") {
+        stored = rowsOn(kFirstDate);
+        EXPECT_EQ(stored, whole(kValuesB));
+    } else if (writer == "register") {
+        stored = "C2002: " + registerColumn("sName", "C2002");
+        EXPECT_EQ(stored, "C2002: 王五");
+    } else {
+        stored = kChild + ": " + registerColumn("sTel", kChild) + "; C2999: " + registerColumn("sTel", "C2999");
+        EXPECT_EQ(stored, kChild + ": 222; C2999: ");
+        EXPECT_EQ(rowsOn(kFirstDate), "1=50 9999");
+    }
+    EXPECT_TRUE(hungSaid.contains("这次修改没有保存：与数据库服务器的连接在修改中途断开了")) << hungSaid.toStdString();
+    EXPECT_FALSE(hungSaid.contains("成功")) << hungSaid.toStdString();
+    for (const char* journal : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab", "childsjundotab"})
+        EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM ") + journal), "0") << journal;
+    std::cout << hw.name << ": the other hung with its change open\n    the history meanwhile listed "
+              << listed.size() << " lines and said: " << listingSaid.join(" | ").toStdString()
+              << "\n    this one kept out " << ms << " ms ("
+              << refused << " presses told: " << hw.heldText.toStdString() << "), then told: " << said.toStdString()
+              << "\n    stored: " << stored.toStdString() << "\n    the other, resumed, told: " << hungSaid.toStdString()
+              << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, HungWriters,
+    ::testing::Values(
+        HungWriter{"TheHistorysDelete", {"--writer", "delete", "--card", kChild}, kHeldElsewhere, kSaved, kChild},
+        HungWriter{"Register",
+                   {"--writer", "register", "--card", "C2002", "--name", "李四"},
+                   "此编(卡)号的记录正在别处修改，还没有完成，这次没有保存。请稍后再试。",
+                   "新增成功！可以到“散居儿童体检”里为其添加体检数据。", "C2002"},
+        HungWriter{"RegisterEdit",
+                   {"--writer", "edit", "--card", kChild, "--tel", "111"},
+                   "该儿童的记录正在别处修改，还没有完成，这次没有更新。请稍后再试。",
+                   "更新成功！", kChild},
+        HungWriter{"CardChange",
+                   {"--writer", "cardchange", "--card", kChild, "--new-card", "C2999"},
+                   "该儿童的记录正在别处修改，还没有完成，这次没有更新。请稍后再试。",
+                   "更新成功！", kChild + "、C2999"}),
+    [](const ::testing::TestParamInfo<HungWriter>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Hangs, HangingProgram, ::testing::Values(Then::Killed, Then::ResumedAndKilled),
                          [](const ::testing::TestParamInfo<Then>& info) {

@@ -25,6 +25,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <iostream>
 #include <csignal>
 #include <thread>
 
@@ -810,6 +811,106 @@ TEST_F(OwnServer, ARestoreOfABackupWithADamagedTableNamesItAndChangesNothing) {
     EXPECT_EQ(r.shown, (QStringList{kImportQuestion, "导入成功！"}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjtab"), QString("12"));
     EXPECT_EQ(tablesNotSound(cs), QStringList());
+}
+
+namespace {
+
+// The rows of every table of vanto, counted.
+QStringList tableRowCounts(const QString& cs) {
+    QStringList counts;
+    forEachTable(cs, "SELECT COUNT(*) FROM %1",
+                 [&](const QString& table, platform::Recordset& rs) { counts << table + " " + rs.field(0).toString(); });
+    return counts;
+}
+
+}  // namespace
+
+// A restore takes every table of the database from the backup, each with
+// its own layout, or nothing. A backup without a table, without one of a
+// table's files, or with one table's files under another's names names the
+// table and what is wrong, says it failed, and leaves the database as it was
+// (every table's rows, summed and counted); nothing of today's database is
+// put beside the backup's tables.
+TEST_F(OwnServer, ARestoreOfABackupThatIsNotWholeNamesTheTableAndChangesNothing) {
+    auto& st = clinic::state();
+    ASSERT_NO_FATAL_FAILURE(loadDemoWithChild("2020010001"));
+    for (int item = 1; item <= 6; ++item)
+        exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck, sJianKangJianYi) "
+             "VALUES ('2024-05-01', '2020010001', ?, ?, 0, 0, '')",
+             {item, QString("值%1").arg(item)});
+    const QString backup = backupNow("备份.vto");
+    const QString unpacked = env->path("unpacked");
+    ASSERT_TRUE(platform::archive::unpackInto(backup, unpacked));
+    // The database moved on since the backup: a child added, with a check-up.
+    exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sPic) VALUES ('2020010002', '李小红', 2, '2020-03-01', '')");
+    exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck, sJianKangJianYi) "
+         "VALUES ('2024-08-01', '2020010002', 1, '80', 0, 0, '')");
+    const QString cs = adminConnectionString();
+    const QStringList sumsBefore = tableChecksums(cs), countsBefore = tableRowCounts(cs);
+
+    const auto removeFile = [](const QString& folder, const QString& file) {
+        ASSERT_TRUE(QFile::remove(folder + "/" + file)) << file.toStdString();
+    };
+    const struct Case {
+        const char* name;
+        std::function<void(const QString& folder)> change;
+        QString said;
+    } cases[] = {
+        {"without the check-ups' table",
+         [&](const QString& f) {
+             for (const char* ext : {".frm", ".MYD", ".MYI"})
+                 removeFile(f, QString("checkbodysjtab") + ext);
+         },
+         "要导入的数据库中缺少数据表：“checkbodysjtab”。数据库没有任何改动。"},
+        {"without the check-ups' index", [&](const QString& f) { removeFile(f, "checkbodysjtab.MYI"); },
+         "要导入的数据库中有损坏的数据表：“checkbodysjtab”（缺少文件checkbodysjtab.MYI）。数据库没有任何改动。"},
+        {"without the register's data", [&](const QString& f) { removeFile(f, "childsjtab.MYD"); },
+         "要导入的数据库中有损坏的数据表：“childsjtab”（缺少文件childsjtab.MYD）。数据库没有任何改动。"},
+        {"the parameters' files under the register's names",
+         [&](const QString& f) {
+             for (const char* ext : {".frm", ".MYD", ".MYI"}) {
+                 removeFile(f, QString("childsjtab") + ext);
+                 ASSERT_TRUE(QFile::copy(f + "/appparamtab" + ext, f + "/childsjtab" + ext));
+             }
+         },
+         "要导入的数据库中有表结构不对的数据表：“childsjtab”（缺少列"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString copy = env->path(QString("broken-%1").arg(c.name).replace(' ', '-'));
+        ASSERT_EQ(platform::shell::run("/bin/cp", {"-a", unpacked, copy}), 0);
+        ASSERT_NO_FATAL_FAILURE(c.change(copy));
+        const QString broken = copy + ".vto";
+        ASSERT_TRUE(platform::archive::packFolder(copy, broken));
+
+        ScriptedResponder r;
+        r.fileNameValue(broken);
+        clinic::importDatabase();
+        std::cout << c.name << ": " << r.shown.join(" | ").toStdString() << "\n";
+        ASSERT_EQ(r.shown.size(), 3) << r.shown.join("|").toStdString();
+        EXPECT_EQ(r.shown[0], kImportQuestion);
+        EXPECT_TRUE(r.shown[1].startsWith(c.said)) << r.shown[1].toStdString();
+        EXPECT_EQ(r.shown[2], QString("导入失败"));
+        EXPECT_EQ(tableChecksums(cs), sumsBefore);
+        EXPECT_EQ(tableRowCounts(cs), countsBefore);
+        EXPECT_EQ(tablesNotSound(cs), QStringList());
+        EXPECT_EQ(besideDataFolder(), QStringList{"data"});
+        ASSERT_TRUE(st.dbConnection.isOpen());
+        if (QString(c.name).startsWith("the parameters'")) {
+            // The register's columns the upgrade would have given the
+            // parameters' rows are named, and the parameters' own.
+            EXPECT_TRUE(r.shown[1].contains("sNo、")) << r.shown[1].toStdString();
+            EXPECT_TRUE(r.shown[1].contains("多出列sparamname、sparamvalue）。已恢复为导入前的数据库。"))
+                << r.shown[1].toStdString();
+        }
+    }
+    // The backup whole restores: the child added since is gone with its check-up.
+    ScriptedResponder r;
+    r.fileNameValue(backup);
+    clinic::importDatabase();
+    EXPECT_EQ(r.shown, (QStringList{kImportQuestion, "导入成功！"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM childsjtab WHERE sNo = '2020010002'"), QString("0"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjtab"), QString("6"));
 }
 
 // A backup onto a disk that is full says so and that it failed; by then the

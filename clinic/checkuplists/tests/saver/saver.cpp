@@ -9,7 +9,7 @@
 //
 //   vanto_checkup_saver --card C2001 --date 2021-03-20 --value 1=65 [--value 2=7.5]
 //       [--stored] [--answer yes|no] [--lock-wait SECONDS]
-//       [--stop-before N] [--die-before N] [--list]
+//       [--stop-before N] [--die-before N] [--stop-when-open] [--list]
 //       [--rounds K --at EPOCH_MS|- --period MS]
 //
 // --stored opens the stored check-up of the card number and date (as the
@@ -20,13 +20,27 @@
 // the texts shown joined by " | " (an error window as "[错误报告] " and its
 // report's description; a window shown while the child's lock was held as
 // "[held] "), then "done".
+//
+// --stop-when-open stops it before the statement that follows its journal
+// row: the change open, the child's lock held.
+//
+// --writer names another writer of a child's records, done once through its
+// window instead of the entry window's save: "delete" (the history's delete
+// of the check-up of --card and --date), "register" (儿童建档 of --card as
+// --name), "edit" (儿童档案修改 of --card, its telephone set to --tel) or
+// "cardchange" (换卡或补卡 of --card to --new-card).
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/checkup/checkupentry.h"
 #include "clinic/checkup/frmSJ.h"
+#include "clinic/checkuplists/frmTJH.h"
 #include "clinic/core/modMain.h"
 #include "clinic/core/state.h"
+#include "clinic/register/frmHK.h"
+#include "clinic/register/frmUserEdit.h"
+#include "clinic/register/register.h"
 #include "common/frmErr.h"
 #include "common/frmSelUser.h"
+#include "common/frmUser.h"
 #include "platform/grid/grid.h"
 #include "platform/ui/application.h"
 #include "platform/ui/ui.h"
@@ -60,11 +74,16 @@ struct Options {
     int lockWait = -1;
     int stopBefore = 0, dieBefore = 0;
     bool list = false;
+    bool stopWhenOpen = false;  // stop before the statement after the journal row's
     int rounds = 1;
     qint64 at = 0, period = 0;
+    QString writer = QStringLiteral("save");
+    QString name, tel, newCard;
 };
 
-void say(const QString& line) {
+// One line each: a text of several lines is joined by " / ".
+void say(QString line) {
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" / ")).replace(QLatin1Char('\n'), QStringLiteral(" / "));
     std::cout << line.toStdString() << std::endl;
 }
 
@@ -120,6 +139,8 @@ bool parse(const QStringList& args, Options& o) {
             o.stored = true;
         else if (a == QLatin1String("--list"))
             o.list = true;
+        else if (a == QLatin1String("--stop-when-open"))
+            o.stopWhenOpen = true;
         else if (next.isNull())
             return false;
         else if (a == QLatin1String("--card"))
@@ -142,6 +163,14 @@ bool parse(const QStringList& args, Options& o) {
             o.at = next == QLatin1String("-") ? -1 : next.toLongLong(), ++i;
         else if (a == QLatin1String("--period"))
             o.period = next.toLongLong(), ++i;
+        else if (a == QLatin1String("--writer"))
+            o.writer = next, ++i;
+        else if (a == QLatin1String("--name"))
+            o.name = next, ++i;
+        else if (a == QLatin1String("--tel"))
+            o.tel = next, ++i;
+        else if (a == QLatin1String("--new-card"))
+            o.newCard = next, ++i;
         else
             return false;
     }
@@ -198,6 +227,49 @@ QStringList saveAt(Driver& d, clinic::frmSJ& w, qint64 at, bool& armed) {
     return d.said;
 }
 
+// The other writers, each through its window: the texts it showed.
+QStringList writeOnce(Driver& d, const Options& o, bool& armed) {
+    d.said.clear();
+    const auto press = [&](QPushButton* b) {
+        armed = true;
+        click(b);
+        armed = false;
+    };
+    if (o.writer == QLatin1String("delete")) {
+        clinic::frmTJH h;
+        h.show();
+        click(h.cmdSearch);
+        for (int r = 1; r < h.gridChild->rows(); ++r)
+            if (h.gridChild->cellText(r, 1) == o.card &&
+                h.gridChild->cellText(r, 5) == o.date.toString(QStringLiteral("yyyy-MM-dd")))
+                h.gridChild->setCurrentCell(r, 1);
+        d.said.clear();
+        press(h.cmdDel);
+    } else if (o.writer == QLatin1String("register")) {
+        common::frmUser w(clinic::childFormVariant());
+        w.show();
+        w.txtNo->setText(o.card);
+        w.txtName->setText(o.name);
+        w.dtBirthday->setDate(o.date);
+        press(w.cmdOK);
+    } else if (o.writer == QLatin1String("edit")) {
+        clinic::frmUserEdit w;
+        w.show();
+        w.txtNo->setText(o.card);
+        w.txtTel->setText(o.tel);
+        d.said.clear();
+        press(w.cmdOK);
+    } else if (o.writer == QLatin1String("cardchange")) {
+        clinic::frmHK w;
+        w.show();
+        w.txtOldNo->setText(o.card);
+        w.txtNewNo->setText(o.newCard);
+        d.said.clear();
+        press(w.cmdOK);
+    }
+    return d.said;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,13 +292,20 @@ int main(int argc, char** argv) {
         clinic::state().childLockWaitSeconds = o.lockWait;
     // The statements of the save are counted from the press of the button.
     int ran = 0;
-    bool armed = false;
+    bool armed = false, opened = false;
     clinic::state().childChangeHook = [&](const QString& sql) {
         if (!armed)
             return;
         ++ran;
         if (o.list)
             say(QStringLiteral("sql: ") + sql);
+        if (o.stopWhenOpen && opened) {
+            opened = false;
+            say(QStringLiteral("stopped: %1").arg(ran));
+            std::raise(SIGSTOP);
+        }
+        if (sql.startsWith(QLatin1String("insert into checkbodysjsavetab")))
+            opened = true;
         if (ran == o.stopBefore) {
             say(QStringLiteral("stopped: %1").arg(ran));
             std::raise(SIGSTOP);
@@ -236,6 +315,12 @@ int main(int argc, char** argv) {
             std::raise(SIGKILL);
         }
     };
+    if (o.writer != QLatin1String("save")) {
+        say(QStringLiteral("ready"));
+        say(QStringLiteral("said: ") + writeOnce(driver, o, armed).join(QStringLiteral(" | ")));
+        say(QStringLiteral("done"));
+        return 0;
+    }
     // Every round's window is opened (and reads what is stored) before the
     // first round, as windows open on several machines before their saves.
     std::vector<std::unique_ptr<clinic::frmSJ>> windows;
