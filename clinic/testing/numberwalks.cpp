@@ -370,32 +370,28 @@ int rowOfItem(const platform::Grid* g, int id) {
 QList<EntryNumber> entryNumbers(ScriptedResponder& r, platform::Connection& db, const QString& cardNo,
                                 const QList<int>& items, const QStringList& typed) {
     QList<EntryNumber> out;
-    frmSJ w;
-    w.Form_Load();
-    w.show();
-    pickChild(r, cardNo, w.cmdSearchNo);
     const CheckupRules& rules = checkupRules();
     for (const int id : items) {
-        platform::Grid* g = nullptr;
-        int row = -1;
-        for (platform::Grid* grid : {w.gridSZFY, w.gridWG, w.gridCRB})
-            if ((row = rowOfItem(grid, id)) > 0) {
-                g = grid;
-                break;
-            }
-        if (!g) {
-            ADD_FAILURE() << "no row of item " << id;
-            continue;
-        }
         const int ratingItem = id == 1 ? 3 : id == 2 ? 4 : id == rules.headItem ? rules.headRateItem : 0;
         for (const QString& text : typed) {
             db.execute(QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ?"), {cardNo});
-            // The row as a new check-up has it: no value, no rating.
-            g->setCellText(row, 2, QString());
-            w.itemGridCellChange(g, row, 2);
-            g->setCellText(row, 3, QString());
-            w.sOldNo.clear();
-            w.dOldCheckDate = QDate();
+            // A new check-up in a window of its own: a window that stored
+            // one asks before a save replaces what was deleted since.
+            frmSJ w;
+            w.Form_Load();
+            w.show();
+            pickChild(r, cardNo, w.cmdSearchNo);
+            platform::Grid* g = nullptr;
+            int row = -1;
+            for (platform::Grid* grid : {w.gridSZFY, w.gridWG, w.gridCRB})
+                if ((row = rowOfItem(grid, id)) > 0) {
+                    g = grid;
+                    break;
+                }
+            if (!g) {
+                ADD_FAILURE() << "no row of item " << id;
+                break;
+            }
             EntryNumber e{g->cellText(row, 1), text};
             const qsizetype from = r.messages.size();
             QString report;
