@@ -718,21 +718,24 @@ ChildChange::ChildChange(const QString& cardNo, const QString& otherCardNo) {
         return true;
     }();
     (void)guarding;
-    liveChanges() << this;
     cards_ << cardNo;
     if (!otherCardNo.isNull())
         cards_ << otherCardNo;
-    if (!takeLocks(dbState().childLockWaitSeconds))
+    // Known to the window guard once made (a constructor that throws makes
+    // nothing the destructor would take away again).
+    if (!takeLocks(dbState().childLockWaitSeconds)) {
+        liveChanges() << this;
         return;
+    }
     // The changes cut short before, this child's among them, are put back
     // first: what is checked next is the child's records whole.
     try {
         settleChildChanges();
     } catch (...) {
         releaseLocks();
-        liveChanges().removeOne(this);
         throw;
     }
+    liveChanges() << this;
 }
 
 ChildChange::~ChildChange() {

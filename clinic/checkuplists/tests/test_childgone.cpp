@@ -387,9 +387,15 @@ TEST_F(ChildGone, NoWriterShowsAWindowWhileAChildsLockIsHeld) {
         QStringList shown;
         int errorWindows;
     } steps[] = {
+        // The program cannot show a window under a lock of its own (the
+        // window guard lets it go first): the watch sees one held by another
+        // program.
         {"a message under a lock (the watch itself)",
-         [] {
-             common::ChildChange change(kChild);
+         [&] {
+             platform::Connection other;
+             other.open(adminConnectionString());
+             platform::Recordset rs;
+             rs.open("SELECT GET_LOCK(?, 0)", other, {common::childLockName(kChild)});
              platform::ui::message("x");
          },
          {"x"}, 0},
