@@ -9,6 +9,8 @@
 #include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
 
+#include <QTest>
+
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
