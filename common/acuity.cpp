@@ -28,7 +28,10 @@ TypedNumber readTypedAcuity(const QString& typed, int slModel) {
     const QString number = plus < 0 ? entry : entry.left(plus);
     const QString lines = plus < 0 ? QString() : entry.mid(plus + 1);
     const std::optional<TypedNumber> n = readNumberPart(number, kSignedNumber);
-    const std::optional<TypedNumber> l = lines.isEmpty() ? TypedNumber{} : readNumberPart(lines, kWholeNumber);
+    // The lines are digits alone: a second "+" ("4.9++2") is no count of lines.
+    const std::optional<TypedNumber> l = lines.isEmpty()           ? TypedNumber{}
+                                         : lines.front().isDigit() ? readNumberPart(lines, kWholeNumber)
+                                                                   : std::nullopt;
     if (!n || !l)
         return {{},
                 quoted(entry) + QStringLiteral("不是一个视力值，没有填入。视力请用数字和小数点“.”填写，如") +

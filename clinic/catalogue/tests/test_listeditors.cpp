@@ -9,6 +9,8 @@
 #include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
 
+#include <QTest>
+
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -181,7 +183,13 @@ TEST_F(ListEditors, AnEntryLongerThanItsColumnIsRefusedAndNothingStored) {
     clinic::frmData w;
     w.iFromIndex = 3;
     w.Form_Load();
+    // A longer entry is refused whole, never cut at the column's length.
     type(w.gridData, 1, 1, QString(101, QChar(0x5803)));
+    QTest::qWait(20);
+    EXPECT_EQ(w.gridData->cellText(1, 1), "a");
+    EXPECT_EQ(r.texts(), QStringList{"“" + QString(101, QChar(0x5803)) + "”太长，没有填入。这里最多填100个字符。"});
+    r.messages.clear();
+    type(w.gridData, 1, 1, QString(100, QChar(0x5803)));
     EXPECT_EQ(w.gridData->cellText(1, 1), QString(100, QChar(0x5803)));
     w.gridData->setCellText(2, 1, QString(101, QChar(0x5803)));  // as a stored text would stand
     w.cmdOK->click();
