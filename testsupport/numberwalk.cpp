@@ -234,11 +234,17 @@ QString shortened(const QString& stored) {
 
 }  // namespace
 
+// What was typed, as a report names it: nothing for the slip.
+static QString entryLabel(const QString& typed) {
+    if (typed == kNumberSlip)
+        return {};
+    return QStringLiteral(" | typed ") +
+           (typed.size() > 20 ? typed.left(13) + QStringLiteral("…(%1 characters)").arg(typed.size()) : typed);
+}
+
 QString PlaceOutcome::line() const {
     QString text = window + QStringLiteral(" | ") + place;
-    if (typed != kNumberSlip)
-        text += QStringLiteral(" | typed ") + (typed.size() > 20 ? typed.left(13) + QStringLiteral("…(%1 characters)").arg(typed.size()) : typed);
-    text += QStringLiteral(" | ") + verdict;
+    text += entryLabel(typed) + QStringLiteral(" | ") + verdict;
     if (!said.isEmpty())
         text += QStringLiteral(" | said: ") + said.join(QStringLiteral(" / "));
     QStringList shown;
@@ -266,7 +272,8 @@ bool namesEntry(const QString& said, const QString& typed) {
 // a comma dropped or taken for the point, a long entry cut or clamped to
 // what an INT holds.
 bool readOtherwise(const QString& value, const QString& typed) {
-    if (value == typed)
+    // Another of the walk's own entries is what an earlier place kept.
+    if (value == typed || kEntrySlips.contains(value))
         return false;
     bool number = false;
     const double v = value.toDouble(&number);
@@ -622,6 +629,23 @@ QList<PlaceOutcome> walkPageForms(const PageWalk& walk, StoredValues& stored, Sc
             out << judge(walk.window, where, slip, saidSince(responder, from), stored.takeNew(), before,
                          fieldValue(*walk.browser, f));
         }
+    }
+    return out;
+}
+
+QString PlaceOutcome::key() const {
+    return window + QStringLiteral(" | ") + place + entryLabel(typed) + QStringLiteral(" | ") +
+           verdict.section(QStringLiteral(" ("), 0, 0);
+}
+
+QStringList unsoundBeyond(const QList<PlaceOutcome>& outcomes, const QStringList& stillOpen) {
+    QStringList out;
+    QStringList open = stillOpen;
+    for (const PlaceOutcome& o : outcomes) {
+        if (o.sound)
+            continue;
+        if (!open.removeOne(o.key()))
+            out << o.line();
     }
     return out;
 }

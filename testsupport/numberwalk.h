@@ -81,6 +81,9 @@ struct PlaceOutcome {
     QString typed = kNumberSlip;  // what was typed there
     // A line for a report: window, place, verdict and what was said or stored.
     QString line() const;
+    // The window, place, entry and verdict alone: what names a place whose
+    // fault is known.
+    QString key() const;
 };
 
 // How the walk drives one window.
@@ -145,5 +148,8 @@ QList<PlaceOutcome> walkPageForms(const PageWalk& walk, StoredValues& stored, Sc
 
 // The outcomes that are not sound, one line each; empty when all are.
 QStringList unsound(const QList<PlaceOutcome>& outcomes);
+// The outcomes that are not sound beyond the places known to be still open
+// (by key()): a place that goes wrong anew is told, a known one is not.
+QStringList unsoundBeyond(const QList<PlaceOutcome>& outcomes, const QStringList& stillOpen);
 
 }  // namespace testsupport

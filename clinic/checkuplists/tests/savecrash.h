@@ -438,12 +438,15 @@ protected:
         const QStringList listedAfter = {kChild + "|" +
                                          (kind == Kind::Moved ? kMovedDate : kFirstDate).toString("yyyy-MM-dd")};
 
+        const int releases = indexOf(statements, "select release_lock", commits);
+        ASSERT_GT(releases, commits);
         for (int n = 1; n <= statements.size(); ++n) {
             const std::string at = std::to_string(n) + ": " + statements[n - 1].left(90).toStdString();
             SCOPED_TRACE(at);
             // The child's lock goes with the connection: a save killed
-            // before it lets the lock go has done all of its work.
-            const bool completes = statements[n - 1].startsWith("select release_lock");
+            // before it lets the lock go, or after (the session's own
+            // limits given back), has done all of its work.
+            const bool completes = n >= releases;
             const Outcome o = saveKilledBefore(kind, n, completes);
             const bool open = n > opens && n <= commits, whole = n > commits;
             const QString said = completes ? QString()

@@ -47,6 +47,12 @@ TEST_F(SaveCrash, APuttingBackCutShortAtAnyStatementIsFinishedByTheNextStart) {
     ASSERT_GT(indexOf(statements, "insert into checkbodysjtab"), 0);
     ASSERT_GT(indexOf(statements, "insert into jk_yfjz_tab"), 0);
 
+    // Once the putting back has let its lock go, what follows (the
+    // session's own limits given back) cuts nothing short.
+    int finished = 0;
+    for (int at = indexOf(statements, "select release_lock"); at > 0; at = indexOf(statements, "select release_lock", at))
+        finished = at;
+    ASSERT_GT(finished, 0);
     for (int m = 1; m <= statements.size(); ++m) {
         const std::string at = std::to_string(m) + ": " + statements[m - 1].left(90).toStdString();
         SCOPED_TRACE(at);
@@ -70,7 +76,8 @@ TEST_F(SaveCrash, APuttingBackCutShortAtAnyStatementIsFinishedByTheNextStart) {
                 clinic::registerCheckupEntry();
                 clinic::Main();
             });
-            EXPECT_TRUE(r.dialogTitles.contains("错误报告")) << r.dialogTitles.join("|").toStdString();
+            if (m <= finished)
+                EXPECT_TRUE(r.dialogTitles.contains("错误报告")) << r.dialogTitles.join("|").toStdString();
         }
         common::closeDatabase();
         clinic::resetState();
@@ -115,7 +122,12 @@ TEST_F(SaveCrash, AProgramNotRestartedNeverShowsAHalfSavedCheckup) {
         EXPECT_EQ(historyLines(), QStringList{});
         EXPECT_EQ(followUp(), QStringList{kChild + "||2021-03"});
         EXPECT_EQ(clinic::studentOneReport_SJ1(kFirstDate, kChild), QString());
-        EXPECT_EQ(r.texts(), QStringList{"这次体检正在别处保存，数据还不完整，没有生成报告。请稍后再试。"});
+        // The two lists say whose check-up they left out, the report why it
+        // made none.
+        const QString leftOut = "编(卡)号为" + kChild +
+                                "的儿童的记录正在别处修改，还没有完成，这次没有列出正在修改的体检记录。请稍后再查询。";
+        EXPECT_EQ(r.texts(),
+                  QStringList({leftOut, leftOut, "这次体检正在别处保存，数据还不完整，没有生成报告。请稍后再试。"}));
         EXPECT_TRUE(r.dialogTitles.isEmpty()) << r.dialogTitles.join("|").toStdString();
         EXPECT_EQ(storedRows(), QStringList{d1 + " 1=76"});
     }

@@ -266,7 +266,7 @@ TEST_F(DietSurveyTest, TheAnalysisAfterARefusedFractionIsTheOneOfTheGramsKept) {
         QTest::mouseClick(w->cmdSPFX, Qt::LeftButton);
         QTest::qWait(100);
         EXPECT_EQ(localScalar("SELECT count(*) FROM checkTab").toInt(), reports + 1);
-        return localScalar("SELECT sWeb FROM checkTab ORDER BY id DESC LIMIT 1").toString();
+        return localScalar("SELECT sWeb FROM checkTab ORDER BY id DESC LIMIT 1");
     };
     fill(1, "早餐", "牛奶(全脂)", "1035", "4");
     const QString ofFourGrams = report();
@@ -421,16 +421,20 @@ TEST_F(DietSurveyTest, KeysTypedRightAfterAClickOnTheCurrentCellAreStoredWhole) 
 
 // 12.7 typed key by key is the 13 g the report lists and the analysis adds:
 // its totals are those of 13 g.
-TEST_F(DietSurveyTest, ADecimalAmountReachesTheReportAsWholeGrams) {
+// Amounts are whole grams: a fraction typed over 13 is refused with its
+// reason, the cell keeps 13 and the report is the report of 13 g, never of
+// a rounded entry.
+TEST_F(DietSurveyTest, ADecimalAmountIsRefusedAndTheReportUsesTheGramsKept) {
     ScriptedResponder r;
     fill(1, "早餐", "牛奶(全脂)", "1035", "13");
     w->cmdSPFX->click();
     const QString totalsOf13 = localScalar("SELECT sTMP1 FROM checkTab");
 
-    fill(1, "早餐", "牛奶(全脂)", "1035", "");
     w->SWGrid->setCurrentCell(1, 3);
     testsupport::typeOnCell(*w->SWGrid, "12.7");
     testsupport::pressEnter(*w->SWGrid);
+    EXPECT_EQ(r.texts(), QStringList{"“12.7”不是整数，没有填入。这里只能填一个整数。"});
+    EXPECT_EQ(w->SWGrid->cellText(1, 3), "13");
     w->cmdSPFX->click();
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("\n").toStdString();
     ASSERT_EQ(localScalar("SELECT count(*) FROM checkTab"), "2");

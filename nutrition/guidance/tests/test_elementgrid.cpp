@@ -316,7 +316,12 @@ TEST_F(ElementGrid, TheHeightAndWeightBoxesTakeTheNumberTyped) {
                 localScalar("SELECT printf('%g/%g', lHeight, lWeight) FROM checkTab WHERE iType=0 ORDER BY id DESC "
                             "LIMIT 1");
             if (c.kept) {
-                EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+                // A value no child of that age has (0.5 cm, 92.5 kg) is
+                // asked about first, answered 是: it is the spelling kept
+                // that this table is about.
+                QStringList said = r.texts();
+                said.removeIf([](const QString& t) { return t.endsWith("超出了该年龄儿童可能的范围，是否仍然保存？"); });
+                EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
                 EXPECT_EQ(box->text(), QString(c.kept));
                 ASSERT_EQ(reports(), stored + 1);
                 EXPECT_EQ(box == w->txtHeight ? m.captured(1) : m.captured(2), QString(c.kept));

@@ -1,5 +1,6 @@
 #include "reportfixture.h"
 
+#include "common/typednumber.h"
 #include "nutrition/core/modPub.h"
 #include "nutrition/guidance/report.h"
 #include "platform/settings/settings.h"
@@ -90,10 +91,13 @@ TEST_F(Report, HeightAndWeightMustBeNumbersAboveZero) {
             box->setText(QString::fromUtf8(c.typed));
             ScriptedResponder r;
             EXPECT_EQ(tj_report(*w), "");
+            // A refusal quotes the entry as the box shows it: "92，5" as
+            // "92,5".
+            const QString shown = common::asciiNumberChars(QString::fromUtf8(c.typed));
             EXPECT_EQ(r.texts(), QStringList{c.told.isEmpty() ? QString("身高体重请正确输入！")
-                                                             : name + "“" + QString::fromUtf8(c.typed) + c.told});
+                                                             : name + "“" + shown + c.told});
             if (!c.told.isEmpty())
-                EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
+                EXPECT_EQ(box->text(), shown);
         }
     }
     EXPECT_EQ(checkTabRows(), 0);

@@ -112,7 +112,7 @@ TEST_F(ValueText, AVisionValueIsTakenWhenItsGraderReadsItAsTheNumberMeant) {
         {12, 0, "60", tooLarge("60", 0)},
         {12, 0, "5.31", tooLarge("5.31", 0)},
         {12, 0, "１２．７", tooLarge("12.7", 0)},
-        {12, 0, "12.7 ", tooLarge("12.7 ", 0)},
+        {12, 0, "12.7 ", tooLarge("12.7", 0)},
         // acuity, decimal
         {12, 1, "1.0", {}},
         {12, 1, "1.0+", {}},
@@ -130,7 +130,7 @@ TEST_F(ValueText, AVisionValueIsTakenWhenItsGraderReadsItAsTheNumberMeant) {
         {129, 0, "1.5d", {}},
         {132, 0, "-0.75D", {}},
         {130, 0, " -0.75d ", {}},
-        {130, 0, " - 0 . 7 5 d ", notARefraction(" - 0 . 7 5 d ")},
+        {130, 0, " - 0 . 7 5 d ", notARefraction("- 0 . 7 5 d")},
         {131, 0, "-0.75 d", notARefraction("-0.75 d")},
         {131, 0, "12.7 ", {}},
         {131, 0, "１２．７", {}},
@@ -175,8 +175,11 @@ TEST_F(ValueText, AVisionValueIsTakenWhenItsGraderReadsItAsTheNumberMeant) {
     EXPECT_EQ(rule("4.3").refusal.value_or(QString()), tooLarge("4.3", 1));
     st().slModel = 0;
     EXPECT_FALSE(rule("4.3").refusal);
-    EXPECT_FALSE(vision::valueEntryRule(148));
-    EXPECT_FALSE(vision::valueEntryRule(bodyitems::note));
+    // A text item's cell takes any text its column holds.
+    for (const int item : {148, int(bodyitems::note)}) {
+        const platform::Grid::EntryRule text = vision::valueEntryRule(item);
+        EXPECT_TRUE(!text || !text("12,7").refusal) << item;
+    }
     ASSERT_TRUE(vision::valueEntryRule(bodyitems::caries));
     EXPECT_EQ(vision::valueEntryRule(bodyitems::caries)("1,200").refusal.value_or(QString()), notANumber("1,200"));
     // A value taken is kept as it is stored.

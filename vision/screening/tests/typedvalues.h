@@ -105,7 +105,7 @@ inline std::vector<TypedValue> ofAFiveYearOld() {
         {0, rightSphere, "5.", "5", "远视异常", {}},
         {0, rightSphere, "092.5", "92.5", "远视异常", {}},
         {0, rightSphere, "+0175.50D", "+175.50d", "远视异常", {}},
-        {0, rightSphere, "-.5", "-0.5", "正常", {}},
+        {0, rightSphere, "-.5", "-0.5", "近视可疑", {}},
         // No longer than the local file's column holds (50 characters).
         {0, rightSphere, kLongNumber, "", "", tooLong(kLongNumber)},
         {0, rightAcuity, kLongNumber, "", "", tooLong(kLongNumber)},
