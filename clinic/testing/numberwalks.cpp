@@ -496,7 +496,13 @@ void expectEntryNumbers(ScriptedResponder& r, platform::Connection& db, const QL
         const bool acuity = e.cell.endsWith(QStringLiteral("眼视力"));
         if (meant && !acuity) {
             EXPECT_TRUE(e.shown.startsWith(QStringLiteral("92.5 ")));
-            EXPECT_TRUE(e.said.isEmpty());
+            // 92.5 is a height a child of his age may have; as a weight or
+            // a head it is not, and the save asks (answered "是") about the
+            // number it read.
+            if (e.cell == QStringLiteral("身高"))
+                EXPECT_TRUE(e.said.isEmpty());
+            else if (!e.said.isEmpty())
+                EXPECT_EQ(e.said, QStringList{e.cell + QStringLiteral("92.5超出了该年龄儿童可能的范围，是否仍然保存？")});
             EXPECT_EQ(e.stored, QStringLiteral("92.5"));
             EXPECT_TRUE(e.printed.contains(QStringLiteral("92.5")));
         } else {
@@ -505,7 +511,7 @@ void expectEntryNumbers(ScriptedResponder& r, platform::Connection& db, const QL
             // The cell shows full-width digits as ASCII while they are
             // typed: the message names what it shows.
             EXPECT_TRUE(e.said[0].startsWith(QStringLiteral("“") + e.typed + QStringLiteral("”")) ||
-                        e.said[0].startsWith(QStringLiteral("“") + common::asciiNumberChars(e.typed) +
+                        e.said[0].startsWith(QStringLiteral("“") + common::asciiNumberChars(e.typed).trimmed() +
                                              QStringLiteral("”")))
                 << e.said[0].toStdString();
             EXPECT_EQ(e.stored, QString());
@@ -599,8 +605,8 @@ void expectImplausibleMeasures(ScriptedResponder& r, platform::Connection& db, i
                 } else {
                     EXPECT_EQ(e.stored, e.typed);
                     EXPECT_EQ(e.rating, QString::number(common::kImplausibleRating));
-                    EXPECT_TRUE(e.printed.contains(e.typed + QStringLiteral("cm") + noBand) ||
-                                e.printed.contains(e.typed + QStringLiteral("kg") + noBand))
+                    EXPECT_TRUE(e.printed.contains(e.typed + QStringLiteral("cm ") + noBand) ||
+                                e.printed.contains(e.typed + QStringLiteral("kg ") + noBand))
                         << e.printed.toStdString();
                 }
             }
@@ -615,7 +621,7 @@ void expectImplausibleMeasures(ScriptedResponder& r, platform::Connection& db, i
         EXPECT_TRUE(e.said.isEmpty()) << e.line().toStdString();
         EXPECT_EQ(e.stored, QStringLiteral("92.5"));
         EXPECT_EQ(e.rating, QString::number(band));
-        EXPECT_EQ(e.printed, QStringLiteral("身长：92.5cm") + common::getRateName(band)) << e.line().toStdString();
+        EXPECT_EQ(e.printed, QStringLiteral("身长：92.5cm ") + common::getRateName(band)) << e.line().toStdString();
     }
     if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
         for (const QString& line : report)

@@ -2,6 +2,7 @@
 
 #include "clinic/testing/numberwalks.h"
 #include "common/frmErr.h"
+#include "platform/db/recordset.h"
 #include "testsupport/responder.h"
 
 #include <QDialog>
@@ -23,7 +24,12 @@ QStringList catalogueSettingsAndRegisterTables() {
 
 void expectStartAndWindowsOn(platform::Connection& db, testsupport::Extreme extreme,
                              const std::function<bool()>& start, const QStringList& leftOut) {
-    const QStringList set = testsupport::setExtremes(db, QStringLiteral("vanto"), catalogueSettingsAndRegisterTables(),
+    // Each test has a database of its own: the one db is connected to.
+    platform::Recordset current;
+    current.open(QStringLiteral("SELECT DATABASE()"), db);
+    const QString database = current.eof() ? QString() : current.field(0).toString();
+    current.close();
+    const QStringList set = testsupport::setExtremes(db, database, catalogueSettingsAndRegisterTables(),
                                                      extreme, {QStringLiteral("appParamTab.sParamValue")});
     EXPECT_FALSE(set.isEmpty());
     testsupport::ScriptedResponder r;

@@ -128,22 +128,26 @@ TEST_F(PelmoraClicks, TheSaveButtonsOfANewCheckupTakeAClickAtTheirMiddleAndLower
         });
         testsupport::clickInWindow(e->cmdSearchNo);
         ASSERT_EQ(e->txtNo->text(), boy);
-        typeHeight(e, "92.5");
-
+        // Nothing is deleted behind the window between the clicks (its save
+        // would ask before replacing that): each click stores a height of
+        // its own.
+        exec("DELETE FROM checkbodysjtab");
+        const char* heights[] = {"92.5", "93.5", "94.5", "95.5"};
+        int next = 0;
         for (const Spot& s : kSpots) {
             SCOPED_TRACE(s.name);
-            exec("DELETE FROM checkbodysjtab");
+            typeHeight(e, heights[next++]);
             saved << saveAt(r, e, s);
         }
         for (const Spot& s : kSpots) {
             SCOPED_TRACE(s.name);
-            exec("DELETE FROM checkbodysjtab");
+            typeHeight(e, heights[next++]);
             printAt(r, e, s, reports);
         }
     });
     openNode(checkups, "item1=1&item2=1");
-    EXPECT_EQ(saved, QStringList({"the middle: 保存成功！ 92.5", "the lower quarter: 保存成功！ 92.5"}));
-    EXPECT_EQ(reports, QStringList({"the middle: clinic::frmWEB_C 92.5", "the lower quarter: clinic::frmWEB_C 92.5"}));
+    EXPECT_EQ(saved, QStringList({"the middle: 保存成功！ 92.5", "the lower quarter: 保存成功！ 93.5"}));
+    EXPECT_EQ(reports, QStringList({"the middle: clinic::frmWEB_C 94.5", "the lower quarter: clinic::frmWEB_C 95.5"}));
     EXPECT_EQ(r.dialogTitles.size(), 4);  // the entry window, the picker and two reports
 }
 
