@@ -240,8 +240,10 @@ void storeComputedRows(const CheckupEntry& e, const Child& child, const Measures
 QString implausibleMeasures(const CheckupEntry& e) {
     Child child;
     {
+        AppState& st = state();
+        st.lastSql = QStringLiteral("select iSex,dBirthday from childsjtab where sNo=?");
         platform::Recordset rs;
-        rs.open(QStringLiteral("select iSex,dBirthday from childsjtab where sNo=?"), state().dbConnection, {e.cardNo});
+        rs.open(st.lastSql, st.dbConnection, {e.cardNo});
         if (!rs.eof()) {
             child.sex = common::toInt(rs.field(QStringLiteral("iSex")));
             const QDate born = common::parseDateText(rs.field(QStringLiteral("dBirthday")).toString());
@@ -386,13 +388,6 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
     // on from, wait until the child's lock is let go: declared before the
     // change, which lets it go first.
     common::HeldErrorReports heldReports;
-    // A measurement no child can have is most likely a slip (950 for 95.0):
-    // stored only when the user says so, and then with no band. Asked before
-    // the child's lock is taken; what the save replaces is checked after.
-    if (const QString implausible = implausibleMeasures(entry); !implausible.isEmpty() &&
-        platform::ui::message(implausible + kBeyondWhatAChildHas, platform::ui::Buttons::YesNo,
-                              QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
-        return false;
     std::optional<common::ChildChange> change;
     std::optional<SeenRecords> stored;
     // Reports the failure of the statement that failed, not of the putting
@@ -433,6 +428,14 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
         return false;
     };
     try {
+        // A measurement no child can have is most likely a slip (950 for 95.0):
+        // stored only when the user says so, and then with no band. Asked
+        // before the child's lock is taken; what the save replaces is checked
+        // after. Its read of the child fails as the save's statements do.
+        if (const QString implausible = implausibleMeasures(entry); !implausible.isEmpty() &&
+            platform::ui::message(implausible + kBeyondWhatAChildHas, platform::ui::Buttons::YesNo,
+                                  QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
+            return false;
         // The child's lock is held from here to the last statement: no other
         // program's save of the child runs between this one's checks and its
         // end. One that runs now (or hangs, or whose machine went down and

@@ -1394,7 +1394,8 @@ TEST_F(RatingsFollowTheAge, TheRatingsFollowTheChildAndTheRegistersBirthday) {
     ScriptedResponder r;
     frmSJ& w = openToday();
     typeValue(w, rowHeight, "92.5");
-    EXPECT_EQ(w.gridSZFY->cellText(rowHeight, 3), "上");  // no child: an age of 0
+    // No child: an age of 0, at which no child is 92.5 cm long.
+    EXPECT_EQ(w.gridSZFY->cellText(rowHeight, 3), "数值不可信");
     // Head circumference, WHO 2006 medians 49.03 cm (7 months) and 48.93.
     typeValue(w, rowHead, "49");
     pick(r, w, kChild);

@@ -332,6 +332,7 @@ TEST_F(CheckupSave, ChangedDateMovesTheStoredCheckup) {
     // Another child's check-up of the old date is no part of the move.
     CheckupEntry sister = newCheckup({{1, "80", "", ""}}, d1);
     sister.cardNo = QStringLiteral("C2");
+    exec("INSERT INTO childsjtab (sNo, sName) VALUES (?, 'x')", {sister.cardNo});
     ASSERT_TRUE(clinic::saveCheckUp(sister, false));
 
     // Opened from the history (d1), saved under d2.
@@ -414,8 +415,8 @@ TEST_F(CheckupSave, AFailingStatementIsReportedAndTheStoredCheckupIsPutBack) {
          true},
         {"advice phrases gone, date moved", "DROP TABLE checkbodysmalliteminfotab",
          "select id from checkbodysmalliteminfotab", 3, true},
-        {"vaccinations gone", "DROP TABLE jk_yfjz_tab", "select concat(count(*),':',coalesce(max(id),0),':',md5(", 0,
-         true},
+        // The name of the child's lock is read from the vaccination table too.
+        {"vaccinations gone", "DROP TABLE jk_yfjz_tab", "select collation(x) as sCollation", 0, true},
         {"a rating row refused", refuseWeightRating,
          "insert into checkbodysjtab (dCheckTime,sNo,iSmallItemID,sValue,iCheck) values", 0, true},
         {"a rating row refused, date moved", refuseWeightRating,

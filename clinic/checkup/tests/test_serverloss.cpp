@@ -31,8 +31,9 @@ const QString kChild = QStringLiteral("C2001");
 const QDate kCheckDate(2021, 3, 20);
 const QString kLost = QStringLiteral("与数据库服务器的连接已断开（SQLSTATE ");
 const QString kStillLost = QStringLiteral("与数据库服务器的连接已断开，重新连接没有成功（SQLSTATE ");
-// A save begins with the name of its child's lock.
-const QString kFirstStatementOfASave = common::childLockNameStatement();
+// A save begins with the read of its child's sex and birthday, by which it
+// asks about a measurement no child can have before it takes the child's lock.
+const QString kFirstStatementOfASave = QStringLiteral("select iSex,dBirthday from childsjtab where sNo=?");
 
 class ServerLoss : public clinic::testing::OwnServerTest {
 protected:
