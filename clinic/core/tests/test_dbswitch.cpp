@@ -197,7 +197,14 @@ TEST_F(OwnServer, KindergartenSwitchUnpacksTheTemplateOnceAndConnects) {
     // and the layout of an older release there is brought up to date
     st.dbConnection.execute("update appParamTab set sParamValue='kept' where sParamName='sSchoolName'");
     const QStringList current = testsupport::databaseLayout(st.dbConnection);
-    testsupport::makeOlderLayout(st.dbConnection);
+    {
+        // The older layout is made as the server's administrator would: the
+        // program's connection alters a child's records only in the upgrade.
+        platform::Connection admin;
+        admin.open(adminConnectionString().replace(";DATABASE=vanto;", ";DATABASE=Yey01;"));
+        testsupport::makeOlderLayout(admin);
+        ASSERT_NE(testsupport::databaseLayout(admin), current);
+    }
     common::connectDatabase("vanto");
     clinic::enterYeyData("YEY01", "另一个名字");
     EXPECT_EQ(st.currentDbName, QString("YEY01"));

@@ -109,7 +109,17 @@ TEST_F(Startup, ParametersAreReadWithDefaultsAndKeysIgnoringCase) {
          "('sCompany',''),('iWeightHeight','3'),('other','x')");
     logon("nurse");
     ScriptedResponder r;
-    EXPECT_FALSE(runMain(r));
+    // The choice the program cannot read is named in the error window, and
+    // only it: the others were read.
+    const testsupport::ErrorWindowSeen seen = testsupport::errorWindowOf(r, [&] { EXPECT_FALSE(runMain(r)); });
+    EXPECT_EQ(seen.report.section("\r\n", 0, 0), QString("在modMain 的 getAppParam()中发生如下错误：")) << seen.report.toStdString();
+    EXPECT_EQ(seen.report.section("\r\n", 1, 2),
+              QString("[错误描述]数据库中保存的下列数值程序不能使用，已略去：\r\n"
+                      "表appParamTab中sParamName为iYingYangModel的行，sParamValue的值“abc”"
+                      "（这里只能是-2147483648到2147483647之间的整数）。"))
+        << seen.report.toStdString();
+    EXPECT_EQ(seen.note, QString("数据库中保存的数值程序不能使用，这不是数据库损坏。请在相应的设置中改正它。"));
+    EXPECT_FALSE(seen.repairOffered);
     const auto& st = clinic::state();
     EXPECT_EQ(st.slModel, 1);
     EXPECT_EQ(st.whModel, 3);  // the row read last wins
