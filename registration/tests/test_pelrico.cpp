@@ -518,10 +518,13 @@ TEST_F(PelricoParams, ReadsItsThreeRowsOnly) {
         QStringList rows;  // name=value; a value "NULL" stores NULL
         int slModel, whModel;
         QString hospital;
+        // The stored value the error window names as left out; none: no window.
+        QString leftOut = QString();
     } cases[] = {
         {"names ignore case", {"isLmodel=1", "IWEIGHTHEIGHT=4", "shistolname=一院"}, 1, 4, "一院"},
         {"3.0 and blanks around 3", {"iWeightHeight=3.0", "iSLModel= 3 "}, 3, 3, "preset"},
-        {"a value that is no number", {"iWeightHeight=abc"}, 9, 0, "preset"},
+        {"a value that is no number is named and left out", {"iWeightHeight=abc"}, 9, 0, "preset",
+         "表appParamTab中sParamName为iWeightHeight的行，sParamValue的值“abc”"},
         {"the last row of a name wins", {"iWeightHeight=2", "iWeightHeight=5", "sHistolName=NULL"}, 9, 5, ""},
         {"no rows: no defaults", {}, 9, 9, "preset"},
         {"rows of other programs are skipped",
@@ -540,8 +543,24 @@ TEST_F(PelricoParams, ReadsItsThreeRowsOnly) {
         st().yingYangModel = 0;
         st().hospitalName = "preset";
         ScriptedResponder r;
+        QStringList reports;
+        r.onAnyErrorWindow([&](QDialog* d) {
+            if (auto* w = qobject_cast<common::frmErr*>(d)) {
+                reports << w->reportText;
+                EXPECT_EQ(w->cmdDBR, nullptr);  // a setting to correct, no damaged database
+            }
+            d->reject();
+        });
         registration::getAppParam();
-        EXPECT_TRUE(r.dialogTitles.isEmpty());
+        if (c.leftOut.isEmpty()) {
+            EXPECT_TRUE(r.dialogTitles.isEmpty()) << r.dialogTitles.join('|').toStdString();
+        } else {
+            EXPECT_EQ(r.dialogTitles, QStringList{"错误报告"});
+            ASSERT_EQ(reports.size(), 1);
+            EXPECT_TRUE(reports[0].startsWith("在modMain 的 getAppParam()中发生如下错误：")) << reports[0].toStdString();
+            EXPECT_TRUE(reports[0].contains("数据库中保存的下列数值程序不能使用，已略去")) << reports[0].toStdString();
+            EXPECT_TRUE(reports[0].contains(c.leftOut)) << reports[0].toStdString();
+        }
         EXPECT_EQ(st().slModel, c.slModel);
         EXPECT_EQ(st().whModel, c.whModel);
         EXPECT_EQ(st().hospitalName, c.hospital);

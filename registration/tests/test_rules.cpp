@@ -141,12 +141,17 @@ TEST_F(PelricoRules, HeadAndChestRatingsOnTheStandardsCutPoints) {
         double value;
         int rating;
     } cases[] = {
-        {Measurement::Head, "1", 2, 0, 0},      {Measurement::Head, "1", 2, -1, 6},
+        {Measurement::Head, "1", 2, 0, 0},      {Measurement::Head, "1", 2, 38, 6},
         {Measurement::Head, "1", 2, 44, 6},     {Measurement::Head, "1", 2, 45, 5},
         {Measurement::Head, "1", 2, 46, 5},     {Measurement::Head, "1", 2, 47, 4},
         {Measurement::Head, "1", 2, 48, 3},     {Measurement::Head, "1", 2, 49.5, 3},
         {Measurement::Head, "1", 2, 50, 2},     {Measurement::Head, "1", 2, 52, 1},
-        {Measurement::Head, "1", 2, 60, 1},
+        {Measurement::Head, "1", 2, 58, 1},
+        // One SD of the row is 2: beyond -5 and +5 SD (below 38, above 58)
+        // no child's head is measured, and no band is given.
+        {Measurement::Head, "1", 2, 37.9, common::kImplausibleRating},
+        {Measurement::Head, "1", 2, -1, common::kImplausibleRating},
+        {Measurement::Head, "1", 2, 60, common::kImplausibleRating},
         {Measurement::Head, "1", 3, 48, 0},  // no row for the age
         {Measurement::Head, "0", 2, 44, 3},     {Measurement::Head, "", 2, 44, 3},
         {Measurement::Head, "x", 2, 44, 3},
