@@ -235,7 +235,7 @@ TEST_F(MainWindow, StoredLimitsAreReadAsTheNumberCellsReadThem) {
         {"min_fCa", "10,5", ""},    {"max_fCa", "２０．５", "20.5"}, {"min_fFe", " 7.5", "7.5"},
         {"max_fFe", "11。8", "11.8"}, {"min_fZn", "-3", ""},        {"max_fZn", "1e3", ""},
         {"min_fP", "12..7", ""},    {"max_fP", "abc", ""},         {"min_fM", "0", "0"},
-        {"max_fM", "", ""},         {"min_fCu", ".5", ".5"},       {"max_fCu", "12.", "12."},
+        {"max_fM", "", ""},         {"min_fCu", ".5", "0.5"},      {"max_fCu", "12.", "12"},
     };
     for (const Limit& l : limits)
         platform::settings::save("tolvan", "mcv", l.key, QString::fromUtf8(l.stored));

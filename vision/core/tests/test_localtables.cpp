@@ -1,3 +1,4 @@
+#include "common/frmErr.h"
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
 #include "vision/core/localtables.h"
@@ -55,20 +56,28 @@ TEST_F(LocalTables, ParametersIgnoreCaseAndTakeTheLaterRow) {
         int slModel;
         const char* province;
         const char* city;
+        const char* unusable;  // the stored value an error window names, or nullptr for no window
     } cases[] = {
-        {"defaults", {}, "幼儿园", 0, "澜江省", "沐城市"},
+        {"defaults", {}, "幼儿园", 0, "澜江省", "沐城市", nullptr},
         {"empty values", {{"schoolName", ""}, {"sSheng", ""}, {"sShi", ""}, {"iSLModel", ""}},
-         "幼儿园", 0, "澜江省", "沐城市"},
+         "幼儿园", 0, "澜江省", "沐城市", nullptr},
         {"capitals and blanks", {{"SCHOOLNAME", "  阳光幼儿园  "}, {"ISLMODEL", "1"}, {"SSHENG", "江北省"},
                                  {"sshi", "河口市"}},
-         "阳光幼儿园", 1, "江北省", "河口市"},
-        {"not a number", {{"iSLModel", "对数"}}, "幼儿园", 0, "澜江省", "沐城市"},
+         "阳光幼儿园", 1, "江北省", "河口市", nullptr},
+        {"not a number", {{"iSLModel", "对数"}}, "幼儿园", 0, "澜江省", "沐城市", "对数"},
         {"repeated key", {{"schoolName", "甲"}, {"iSLModel", "1"}, {"schoolname", "乙"}, {"islmodel", "0"}},
-         "乙", 0, "澜江省", "沐城市"},
-        {"other keys", {{"sCompany", "x"}, {"schoolNameX", "y"}}, "幼儿园", 0, "澜江省", "沐城市"},
+         "乙", 0, "澜江省", "沐城市", nullptr},
+        {"other keys", {{"sCompany", "x"}, {"schoolNameX", "y"}}, "幼儿园", 0, "澜江省", "沐城市", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ScriptedResponder r;
+        QStringList reports;
+        r.onAnyErrorWindow([&](QDialog* d) {
+            if (auto* w = qobject_cast<common::frmErr*>(d))
+                reports << w->reportText;
+            d->reject();
+        });
         localExec("DELETE FROM appParamTab");
         for (const auto& [k, v] : c.rows)
             localExec("INSERT INTO appParamTab (sParam, sParamValue) VALUES (?, ?)", {QString(k), QString(v)});
@@ -82,6 +91,14 @@ TEST_F(LocalTables, ParametersIgnoreCaseAndTakeTheLaterRow) {
         EXPECT_EQ(st().provinceName, QString(c.province));
         EXPECT_EQ(st().cityName, QString(c.city));
         EXPECT_FALSE(st().dbRecordset.isOpen());
+        if (c.unusable) {
+            ASSERT_EQ(reports.size(), 1);
+            EXPECT_TRUE(reports[0].contains("数据库中保存的下列数值程序不能使用，已略去")) << reports[0].toStdString();
+            EXPECT_TRUE(reports[0].contains("iSLModel")) << reports[0].toStdString();
+            EXPECT_TRUE(reports[0].contains(c.unusable)) << reports[0].toStdString();
+        } else {
+            EXPECT_TRUE(reports.isEmpty());
+        }
     }
 }
 
