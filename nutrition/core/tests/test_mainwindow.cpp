@@ -6,6 +6,7 @@
 #include "nutrition/core/nutrientref.h"
 #include "nutrition/testing/nutranetest.h"
 #include "common/connect.h"
+#include "common/frmErr.h"
 #include "nutrition/core/modPub.h"
 #include "platform/base/textcodec.h"
 #include "platform/db/recordset.h"
@@ -159,7 +160,18 @@ TEST_F(MainWindow, FormLoadFromLocalParametersAndSettings) {
         localExec("DELETE FROM appParamTab");
         for (const auto& [name, value] : c.rows)
             localExec("INSERT INTO appParamTab (sParamName, sParamValue) VALUES (?, ?)", {name, value});
+        // A stored choice that is no number is named in the error window
+        // and left out: the default stands.
+        testsupport::ScriptedResponder r;
+        QStringList errors;
+        r.onAnyErrorWindow([&](QDialog* d) {
+            if (auto* e = qobject_cast<common::frmErr*>(d))
+                errors << e->reportText;
+        });
         frmSJ* w = open();
+        EXPECT_EQ(errors.size(), QString(c.what) == "iWHModel text" ? 1 : 0) << errors.join("\n").toStdString();
+        if (!errors.isEmpty())
+            EXPECT_TRUE(errors[0].contains("iWHModel") && errors[0].contains("abc")) << errors[0].toStdString();
         EXPECT_EQ(st().whModel, c.whModel);
         EXPECT_EQ(w->cmbModel->currentIndex(), c.modelIndex);
         if (c.modelIndex >= 0)
