@@ -433,7 +433,7 @@ TEST_F(DietSurveyTest, ADecimalAmountIsRefusedAndTheReportUsesTheGramsKept) {
     w->SWGrid->setCurrentCell(1, 3);
     testsupport::typeOnCell(*w->SWGrid, "12.7");
     testsupport::pressEnter(*w->SWGrid);
-    EXPECT_EQ(r.texts(), QStringList{"“12.7”不是整数，没有填入。这里只能填一个整数。"});
+    EXPECT_EQ(r.takeTexts(), QStringList{"“12.7”不是整数，没有填入。这里只能填一个整数。"});
     EXPECT_EQ(w->SWGrid->cellText(1, 3), "13");
     w->cmdSPFX->click();
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("\n").toStdString();
