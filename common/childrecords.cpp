@@ -9,7 +9,10 @@
 #include "platform/db/textkey.h"
 #include "platform/ui/windowguard.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QHash>
 #include <QScopeGuard>
 #include <QUuid>
@@ -544,9 +547,46 @@ OpenChanges settleChildChanges() {
     return open;
 }
 
+int sweepPhotos() {
+    // Only names the program makes (newPhotoFileName): any other file of the
+    // folder is not ours to judge.
+    static const QRegularExpression ours(QStringLiteral("^[0-9]{20}(_[0-9]+)?(\\.[A-Za-z0-9]+)?$"));
+    // The folder is listed before the names are read. A photo is named by a
+    // journal row before its file is made and by a register row (or a copy
+    // of one) until its file goes, so a file listed then was named then, and
+    // one statement reads every table that can name it at one moment.
+    QStringList listed;
+    for (const QString& f : QDir(photoFolder()).entryList(QDir::Files | QDir::Hidden))
+        if (ours.match(f).hasMatch())
+            listed << f;
+    if (listed.isEmpty())
+        return 0;
+    QSet<QString> named;
+    {
+        platform::Recordset rs;
+        try {
+            openChangeQuery(rs, QStringLiteral("select sPic from childsjtab union all select sPic from childsjundotab "
+                                           "union all select sAddedPhoto from checkbodysjsavetab"));
+        } catch (const AppError& e) {
+            // A database from before the journal: nothing to go by.
+            if (e.number() == kNoSuchTable)
+                return 0;
+            throw;
+        }
+        for (; !rs.eof(); rs.moveNext())
+            named.insert(rs.field(0).toString());
+    }
+    int removed = 0;
+    for (const QString& f : listed)
+        if (!named.contains(f) && QFile::remove(photoFolder() + f))
+            ++removed;
+    return removed;
+}
+
 void recoverChildChanges(const QString& procedure, const QString& form) {
     try {
         settleChildChanges();
+        sweepPhotos();
     } catch (const AppError& e) {
         reportError(e, procedure, form);
     }

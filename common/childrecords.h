@@ -107,8 +107,17 @@ struct OpenChanges {
 };
 OpenChanges settleChildChanges();
 
-// The start-up's settling, after the layout upgrade: a failure goes to the
-// error window under the procedure and form named, and the program goes on.
+// Removes the photos of the photo folder that no row names: neither a
+// register row, nor the copy of one that a change keeps, nor a change's
+// journal row (a program stopped after its change and before it removed the
+// photo replaced, or a child deleted with its photo). Files whose names the
+// program does not make are left alone. Returns how many went. Throws
+// platform::AppError.
+int sweepPhotos();
+
+// The start-up's settling, after the layout upgrade, and the sweep of the
+// photo folder: a failure goes to the error window under the procedure and
+// form named, and the program goes on.
 void recoverChildChanges(const QString& procedure, const QString& form);
 
 // What a list says after it left out the records of the changes under way

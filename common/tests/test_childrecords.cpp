@@ -2,6 +2,7 @@
 // one lock of card numbers the server takes for one child, and the refusal
 // of a writer that goes around it.
 #include "common/childrecords.h"
+#include "common/childregister.h"
 #include "common/dbstate.h"
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
@@ -12,6 +13,8 @@
 #include "platform/db/recordset.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -442,6 +445,52 @@ TEST_F(ChildRecords, AChildMovedOrDeletedSinceItsRowsWereReadIsToldApart) {
     }
     EXPECT_EQ(common::registerRowIds("X2"), (QList<qint64>{2, 3}));
     EXPECT_TRUE(common::registerRowIds("X6").isEmpty());
+}
+
+// The sweep of the photo folder at start-up takes away the photos no row
+// names (one left by a program stopped after its change, before it removed
+// the photo it replaced; one of a child deleted) and nothing else: not a
+// register row's photo, not the photo a change under way replaced (its copy
+// names it) or added (its journal row names it), not a file whose name the
+// program does not make.
+TEST_F(ChildRecords, ThePhotosNoRowNamesGoAndNoOther) {
+    const QString folder = common::photoFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString kept = "20260101120000000001.jpg", replaced = "20260101120000000002.jpg",
+                  added = "20260101120000000003.png", left = "20260101120000000004.jpg",
+                  leftToo = "20260101120000000005_1", foreign = "notes.txt", foreignToo = "2026.jpg";
+    for (const QString& f : {kept, replaced, added, left, leftToo, foreign, foreignToo}) {
+        QFile file(folder + f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    {
+        common::ChildChange change("X1");
+        ASSERT_TRUE(change.held());
+        change.apply({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}}, [&] {
+            common::runChangeStatement("INSERT INTO childsjtab (sNo, sName, sPic) VALUES ('X1', 'a', ?), ('X2', 'b', ?)",
+                                       {kept, replaced});
+        });
+    }
+    const auto inFolder = [&] {
+        QStringList files = QDir(folder).entryList(QDir::Files);
+        files.sort();
+        return files.join(',');
+    };
+    {
+        // A change of X2's photo under way.
+        common::ChildChange change("X2");
+        ASSERT_TRUE(change.held());
+        change.begin({common::ChangeScope::Kind::WholeChild, "X2", {}, {}, {}, added});
+        common::runChangeStatement("UPDATE childsjtab SET sPic = ? WHERE sNo = 'X2'", {added});
+        EXPECT_EQ(common::sweepPhotos(), 2);
+        EXPECT_EQ(inFolder(), QStringList({foreignToo, kept, replaced, added, foreign}).join(','));
+    }
+    // Put back, the change took its photo away with it; the sweep finds
+    // nothing more.
+    EXPECT_EQ(scalar("SELECT sPic FROM childsjtab WHERE sNo = 'X2'"), replaced);
+    EXPECT_EQ(common::sweepPhotos(), 0);
+    EXPECT_EQ(inFolder(), QStringList({foreignToo, kept, replaced, foreign}).join(','));
 }
 
 }  // namespace
