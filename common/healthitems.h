@@ -8,6 +8,14 @@
 // item and the evaluation of a value against an item's entries.
 namespace common {
 
+// The most grades an item may be given: the count sizes what the programs
+// build from it (a slot per grade in the catalogue, a row per grade on the
+// grade page, an entry per grade in a choice cell's list). Twenty rows are
+// what the grade page shows in the settings pane without scrolling, and
+// twenty choices what a cell's drop-down list shows at once; the items in
+// use have two or three.
+inline constexpr int kMostGrades = 20;
+
 // One band of a numeric item, or one option of a choice item. An entry that
 // no grade row filled keeps zero bounds, an empty name and iNeedCure 0, and
 // matches no value.

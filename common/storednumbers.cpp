@@ -55,6 +55,11 @@ std::optional<int> usableWholeNumber(const platform::Value& value, int lowest, i
     return std::nullopt;
 }
 
+std::optional<int> usableMonthOfAge(const platform::Value& value, const QString& table, const QString& row,
+                                    const QString& column) {
+    return usableWholeNumber(value, 0, kMostMonthsOfAge, table, row, column);
+}
+
 void reportUnusableValues(const QString& procName, const QString& moduleName) {
     if (notes().isEmpty())
         return;

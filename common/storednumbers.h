@@ -17,6 +17,17 @@ namespace common {
 std::optional<int> usableWholeNumber(const platform::Value& value, int lowest, int highest, const QString& table,
                                      const QString& row, const QString& column);
 
+// The oldest age, in completed months, that a stored age setting may name
+// (a check-up age, a vaccination's due month): 18 years, older than any
+// child the clinics look after. A negative month lies before the birth; a
+// larger one names no child's age, and a month of 2147483647 puts a due date
+// 178 million years away.
+inline constexpr int kMostMonthsOfAge = 18 * 12;
+
+// usableWholeNumber for an age in completed months, 0 to kMostMonthsOfAge.
+std::optional<int> usableMonthOfAge(const platform::Value& value, const QString& table, const QString& row,
+                                    const QString& column);
+
 // The values noted since the last call, shown in one error window (without
 // the repair button: the tables are sound, a value in them is what the
 // program cannot use), and then forgotten. Nothing is shown when none was

@@ -64,7 +64,7 @@ QString extremeName(Extreme e) {
 QString longNumberText() { return QString(300, QLatin1Char('9')); }
 
 QStringList setExtremes(platform::Connection& db, const QString& database, const QStringList& tables, Extreme e,
-                        const QStringList& textNumbers) {
+                        const QStringList& textNumbers, const QStringList& links) {
     QStringList done;
     for (const QString& table : tables) {
         platform::Recordset rs;
@@ -85,7 +85,7 @@ QStringList setExtremes(platform::Connection& db, const QString& database, const
                               rs.field(3).toString().toInt() > 0};
         rs.close();
         for (const Column& c : columns) {
-            if (c.key)
+            if (c.key || links.contains(table + QLatin1Char('.') + c.name, Qt::CaseInsensitive))
                 continue;
             QString value;
             if (e == Extreme::LongText) {
@@ -107,7 +107,7 @@ QStringList setExtremes(platform::Connection& db, const QString& database, const
 }
 
 QStringList setExtremesSqlite(platform::Connection& db, const QStringList& tables, Extreme e,
-                              const QStringList& textNumbers) {
+                              const QStringList& textNumbers, const QStringList& links) {
     QStringList done;
     for (const QString& table : tables) {
         platform::Recordset rs;
@@ -121,7 +121,7 @@ QStringList setExtremesSqlite(platform::Connection& db, const QStringList& table
             columns << Column{rs.field(0).toString(), rs.field(1).toString().toLower(), rs.field(2).toString() != "0"};
         rs.close();
         for (const Column& c : columns) {
-            if (c.key)
+            if (c.key || links.contains(table + QLatin1Char('.') + c.name, Qt::CaseInsensitive))
                 continue;
             QString value;
             if (e == Extreme::LongText) {

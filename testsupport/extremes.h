@@ -25,13 +25,16 @@ QString longNumberText();
 // column), each row, leaving out the columns of a primary or unique key
 // (the rows stay the rows they were). LongText sets the text columns named
 // in textNumbers ("table.column") to longNumberText(), cut to the column's
-// length where it is shorter. Returns what it set, one line a column.
+// length where it is shorter. The columns of links ("table.column": a row's
+// parent, the row of another table it belongs to) are left as they are, so
+// that the program still reaches the rows and reads their values. Returns
+// what it set, one line a column.
 QStringList setExtremes(platform::Connection& db, const QString& database, const QStringList& tables, Extreme e,
-                        const QStringList& textNumbers = {});
+                        const QStringList& textNumbers = {}, const QStringList& links = {});
 
 // The same on a SQLite file: INTEGER columns take the 64-bit extremes' 32-bit
 // ones (the programs read them as INT), REAL columns those of a double.
 QStringList setExtremesSqlite(platform::Connection& db, const QStringList& tables, Extreme e,
-                              const QStringList& textNumbers = {});
+                              const QStringList& textNumbers = {}, const QStringList& links = {});
 
 }  // namespace testsupport

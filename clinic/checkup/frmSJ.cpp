@@ -7,6 +7,7 @@
 #include "common/childrecords.h"
 #include "common/errors.h"
 #include "common/pictures.h"
+#include "common/storednumbers.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
@@ -366,6 +367,7 @@ void frmSJ::txtNo_Change() {
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("txtNo_Change()"), kForm);
     }
+    common::reportUnusableValues(QStringLiteral("txtNo_Change()"), kForm);
 }
 
 void frmSJ::dtCheckDate_Change() { ageChanged(QStringLiteral("dtCheckDate_Change()")); }

@@ -1,6 +1,7 @@
 #pragma once
 #include "clinic/checkup/checkupsave.h"
 #include "clinic/checkup/frmSJrules.h"
+#include "platform/db/value.h"
 
 #include <QDate>
 #include <QDialog>
@@ -130,7 +131,7 @@ private:
     struct VaccineRule {
         int id = 0;
         QString startMonth;  // as stored, so NULL stays a column of its own
-        int months = 0;
+        platform::Value months;  // read where a due month is shown
         QString monthName;
         QString name;
         QString stage;

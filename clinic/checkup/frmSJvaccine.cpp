@@ -1,5 +1,6 @@
 #include "clinic/checkup/frmSJ.h"
 #include "clinic/core/state.h"
+#include "common/storednumbers.h"
 #include "common/values.h"
 #include "platform/grid/grid.h"
 
@@ -48,7 +49,7 @@ QList<QList<frmSJ::VaccineRule>> frmSJ::readVaccineRules() {
         VaccineRule rule;
         rule.id = common::toInt(rs.field("id"));
         rule.startMonth = start.isNull() ? QStringLiteral("NULL") : start.toString();
-        rule.months = common::toInt(start);
+        rule.months = start;
         rule.monthName = rs.field("sMonthName").toString();
         rule.name = rs.field("sName").toString();
         rule.stage = rs.field("sJieDuanName").toString();
@@ -101,8 +102,13 @@ void frmSJ::showYFJZ() {
         for (int r = 1; r <= rules.size() && r < gridYFJZ->rows(); ++r) {
             const VaccineRule& rule = rules[r - 1];
             QString text = rule.name + rule.stage;
+            // A month that is no child's age has no due month: it is named
+            // once the grid is shown.
             if (born.isValid())
-                text += QStringLiteral("(") + dueMonth(born, rule.months) + QStringLiteral(")");
+                if (const auto months = common::usableMonthOfAge(rule.months, QStringLiteral("jk_yfjz_sort"),
+                                                                 QStringLiteral("id为") + QString::number(rule.id),
+                                                                 QStringLiteral("iStartMonth")))
+                    text += QStringLiteral("(") + dueMonth(born, *months) + QStringLiteral(")");
             markGiven(gridYFJZ, r, c, false);
             gridYFJZ->setCellText(r, c, text);
             gridYFJZ->setCellTag(r, c, QString::number(rule.id));

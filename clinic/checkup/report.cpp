@@ -8,6 +8,7 @@
 #include "common/childregister.h"
 #include "common/errors.h"
 #include "common/html.h"
+#include "common/storednumbers.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/ui/ui.h"
@@ -163,9 +164,18 @@ QDate nextCheckup(const QDate& birthday, int months) {
     st.lastSql = QStringLiteral("select iMonth from jk_month_tj where iMonth>? order by iMonth asc");
     st.dbRecordset.close();
     st.dbRecordset.open(st.lastSql, st.dbConnection, {months});
+    // The first later age that is a child's age; one that is none is named
+    // and passed over.
     int n = months;
-    if (!st.dbRecordset.eof())
-        n = common::toInt(st.dbRecordset.field(QStringLiteral("iMonth")));
+    for (; !st.dbRecordset.eof(); st.dbRecordset.moveNext())
+        if (const auto m = common::usableMonthOfAge(st.dbRecordset.field(QStringLiteral("iMonth")),
+                                                    QStringLiteral("jk_month_tj"),
+                                                    QStringLiteral("iMonth为") +
+                                                        st.dbRecordset.field(QStringLiteral("iMonth")).toString(),
+                                                    QStringLiteral("iMonth"))) {
+            n = *m;
+            break;
+        }
     st.dbRecordset.close();
     return birthday.addMonths(n);
 }
@@ -350,7 +360,9 @@ QString buildReport(const QDate& checkDate, const QString& givenCardNo) {
 
 QString studentOneReport_SJ1(const QDate& checkDate, const QString& cardNo) {
     try {
-        return buildReport(checkDate, cardNo);
+        const QString report = buildReport(checkDate, cardNo);
+        common::reportUnusableValues(QStringLiteral("studentOneReport_SJ1()"), QStringLiteral("modSJET"));
+        return report;
     } catch (const AppError& e) {
         common::reportError(e, QStringLiteral("studentOneReport_SJ1()"), QStringLiteral("modSJET"));
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "clinic/core/state.h"
 #include "clinic/register/frmUserEdit.h"
 #include "common/errors.h"
+#include "common/storednumbers.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/db/textkey.h"
@@ -130,11 +131,16 @@ void frmTJGZ::cmdSearch_Click() {
         }
 
         QList<int> ages;
-        st.lastSql = QStringLiteral("SELECT iMonth FROM jk_month_tj WHERE iTJ = 1 ORDER BY iMonth");
+        st.lastSql = QStringLiteral("SELECT id, iMonth FROM jk_month_tj WHERE iTJ = 1 ORDER BY iMonth");
         st.dbRecordset.open(st.lastSql, st.dbConnection);
+        // An age that is no child's age is named and left out.
         for (; !st.dbRecordset.eof(); st.dbRecordset.moveNext())
-            ages << common::toInt(st.dbRecordset.field("iMonth"));
+            if (const auto m = common::usableMonthOfAge(st.dbRecordset.field("iMonth"), QStringLiteral("jk_month_tj"),
+                                                        QStringLiteral("id为") + st.dbRecordset.field("id").toString(),
+                                                        QStringLiteral("iMonth")))
+                ages << *m;
         st.dbRecordset.close();
+        common::reportUnusableValues(QStringLiteral("cmdSearch_Click()"), kModule);
 
         // Three statements in place of one look-up per child and age, the
         // check-up rows read from their keys alone: every check time that can

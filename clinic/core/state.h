@@ -23,13 +23,7 @@ using common::pageSearch;
 
 using common::healthItemGrade;
 
-// The most grades an item may be given: the count sizes what the programs
-// build from it (a slot per grade in the catalogue, a row per grade on the
-// grade page, an entry per grade in a choice cell's list). Twenty rows are
-// what the grade page shows in the settings pane without scrolling, and
-// twenty choices what a cell's drop-down list shows at once; the items in
-// use have two or three.
-inline constexpr int kMostGrades = 20;
+using common::kMostGrades;
 
 struct healthSmallItem {
     int id = 0;

@@ -1,15 +1,10 @@
 #include "clinic/testing/storedextremes.h"
 
 #include "clinic/testing/numberwalks.h"
-#include "common/frmErr.h"
 #include "platform/db/recordset.h"
-#include "testsupport/responder.h"
-
-#include <QDialog>
+#include "testsupport/openedwindows.h"
 
 #include <gtest/gtest.h>
-
-#include <iostream>
 
 namespace clinic::testing {
 
@@ -29,36 +24,22 @@ void expectStartAndWindowsOn(platform::Connection& db, testsupport::Extreme extr
     current.open(QStringLiteral("SELECT DATABASE()"), db);
     const QString database = current.eof() ? QString() : current.field(0).toString();
     current.close();
-    const QStringList set = testsupport::setExtremes(db, database, catalogueSettingsAndRegisterTables(),
-                                                     extreme, {QStringLiteral("appParamTab.sParamValue")});
+    // An item keeps its group, a grade its item, a session its items: the
+    // loaders reach the rows whose values they read.
+    const QStringList links{QStringLiteral("checkBodySmallItemTab.iBigID"), QStringLiteral("checkBodyGradeTab.iSmallID"),
+                            QStringLiteral("checkBodyMain_SmallItemTab.iMainID"),
+                            QStringLiteral("checkBodyMain_SmallItemTab.iSmallItemID")};
+    const QStringList set =
+        testsupport::setExtremes(db, database, catalogueSettingsAndRegisterTables(), extreme,
+                                 {QStringLiteral("appParamTab.sParamValue")}, links);
     EXPECT_FALSE(set.isEmpty());
     testsupport::ScriptedResponder r;
-    QList<WindowOpened> seen{{QStringLiteral("(start)"), {}, false}};
-    r.onAnyErrorWindow([&](QDialog* d) {
-        if (auto* e = qobject_cast<common::frmErr*>(d)) {
-            seen[0].errorReports << e->reportText;
-            seen[0].repairOffered = seen[0].repairOffered || e->cmdDBR != nullptr;
-        }
-        d->reject();
-    });
-    ASSERT_TRUE(start()) << r.texts().join(QLatin1Char('|')).toStdString();
-    seen += openRegisteredWindows(r, leftOut);
-    const QString named = QStringLiteral("数据库中保存的下列数值程序不能使用，已略去");
-    for (const WindowOpened& w : seen) {
-        SCOPED_TRACE(w.window.toStdString());
-        EXPECT_FALSE(w.repairOffered);
-        for (const QString& report : w.errorReports)
-            EXPECT_TRUE(report.contains(named)) << report.toStdString();
-    }
-    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT")) {
-        std::cout << testsupport::extremeName(extreme).toStdString() << ": " << set.join(", ").toStdString() << "\n";
-        for (const WindowOpened& w : seen)
-            std::cout << "  " << w.window.toStdString() << ": "
-                      << (w.errorReports.isEmpty() ? std::string("opened")
-                                                   : w.errorReports.join(" || ").simplified().toStdString())
-                      << "\n";
-        std::cout << "  messages: " << r.texts().join(" | ").toStdString() << "\n";
-    }
+    bool started = false;
+    QList<testsupport::OpenedWindow> seen{testsupport::startNoting(r, [&] { started = start(); })};
+    ASSERT_TRUE(started) << r.texts().join(QLatin1Char('|')).toStdString();
+    for (const WindowOpened& w : openRegisteredWindows(r, leftOut))
+        seen << testsupport::OpenedWindow{w.window, true, w.errorReports, w.repairOffered, {}};
+    testsupport::expectOnlyUnusableValuesNamed(seen, testsupport::extremeName(extreme), set);
 }
 
 }  // namespace clinic::testing

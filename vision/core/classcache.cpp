@@ -1,5 +1,6 @@
 #include "vision/core/classcache.h"
 
+#include "common/storednumbers.h"
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
 
@@ -86,7 +87,10 @@ const TextColumn childTexts[] = {
     {"sBirthAddr", &childEntry::sBirthAddr},
 };
 
-int gradeKey(const classEntry& e, int thisYear) { return (thisYear - e.dCreateTime.year()) + e.iStartClass; }
+// Wide enough for any stored start grade.
+qint64 gradeKey(const classEntry& e, int thisYear) {
+    return qint64(thisYear) - e.dCreateTime.year() + e.iStartClass;
+}
 
 }  // namespace
 
@@ -129,7 +133,14 @@ void loadClasses() {
         step([&] { e.dCreateTime = datePart(rs.field(QStringLiteral("dCreateTime"))); });
         step([&] { e.dLeaveTime = datePart(rs.field(QStringLiteral("dLeaveTime"))); });
         step([&] { e.iSequence = common::toInt(rs.field(QStringLiteral("iSequence"))); });
-        step([&] { e.iStartClass = common::toInt(rs.field(QStringLiteral("iStartClass"))); });
+        step([&] {
+            const platform::Value start = rs.field(QStringLiteral("iStartClass"));
+            // A start grade that is none of 托小中大 names the class as left;
+            // the window says why.
+            common::usableWholeNumber(start, 0, 3, QStringLiteral("classTab"),
+                                      QStringLiteral("id为") + QString::number(e.id), QStringLiteral("iStartClass"));
+            e.iStartClass = common::toInt(start);
+        });
         step([&] { e.sTeacher = rs.field(QStringLiteral("sTeacher")).toString(); });
         step([&] { e.iXN = common::toInt(rs.field(QStringLiteral("iXN"))); });
         e = classAtDate(e, todayDate, todayDate);
@@ -155,6 +166,7 @@ void loadClasses() {
     for (int i = 0; i <= n; ++i)
         cache[i] = loadStudents(cache[i]);
     st.classCache = std::move(cache);
+    common::reportUnusableValues(QStringLiteral("loadClasses()"), QStringLiteral("modMain"));
 }
 
 classEntry loadStudents(const classEntry& entry) {

@@ -1,5 +1,6 @@
 #include "vision/screening/modHealthItem.h"
 
+#include "common/storednumbers.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
@@ -17,7 +18,6 @@ void step(F&& f) {
     try {
         f();
     } catch (const std::exception&) {
-        // AppError, or an item declaring more grades than memory holds
     }
 }
 
@@ -51,12 +51,20 @@ healthSmallItem readSmallItem(const platform::Recordset& rs, int bigId) {
     step([&] { item.id = intField(rs, "id"); });
     step([&] { item.sName = rs.field(QStringLiteral("sName")).toString(); });
     step([&] { item.iGradeType = intField(rs, "iGradeType"); });
-    step([&] { item.iGradeNum = intField(rs, "iGradeNum"); });
+    // The count sizes the item's grades: one the program cannot use is
+    // named and left out, and the item has no grades.
+    step([&] {
+        item.iGradeNum = common::usableWholeNumber(rs.field(QStringLiteral("iGradeNum")), 0, common::kMostGrades,
+                                                   QStringLiteral("checkBodySmallItemTab"),
+                                                   QStringLiteral("id为") + QString::number(item.id),
+                                                   QStringLiteral("iGradeNum"))
+                             .value_or(0);
+    });
     step([&] { item.iLocked = intField(rs, "iLocked"); });
     step([&] { item.iHidden = intField(rs, "iHidden"); });
     item.iBigID = bigId;
     if (item.iGradeType == 1 || item.iGradeType == 2) {
-        item.grades = readGrades(item.id, std::max(0, item.iGradeNum), item.hasGrades);
+        item.grades = readGrades(item.id, item.iGradeNum, item.hasGrades);
     }
     return item;
 }
@@ -96,6 +104,7 @@ void loadHealthItems() {
         rs.moveNext();
     }
     st.healthItems = std::move(items);
+    common::reportUnusableValues(QStringLiteral("loadHealthItems()"), QStringLiteral("modHealthItem"));
 }
 
 std::optional<std::pair<int, int>> findSmallItem(int id) {

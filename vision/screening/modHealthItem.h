@@ -11,11 +11,13 @@ namespace vision {
 
 // Rebuilds healthItems from checkBodyBigItemTab (teachers' groups last,
 // then by id), each group's items and each item's grade rows in the order
-// the file returns them. Never fails to its caller and shows nothing: when
-// the groups cannot be read, or there are none, the catalogue keeps what it
-// held; any other step that fails leaves what it would have set zero or
-// empty. A type 1 or 2 item gets exactly iGradeNum grade entries: rows
-// beyond them are ignored, entries without a row stay zero.
+// the file returns them. Never fails to its caller: when the groups cannot
+// be read, or there are none, the catalogue keeps what it held; any other
+// step that fails leaves what it would have set zero or empty. A type 1 or 2
+// item gets exactly iGradeNum grade entries: rows beyond them are ignored,
+// entries without a row stay zero. A count beyond 0..kMostGrades gives none,
+// and is named in the error window at the end of the load, the only window
+// the load shows.
 void loadHealthItems();
 
 // {index in healthItems, index in that group's smallItems} of the item with

@@ -16,7 +16,6 @@
 #include "testsupport/datekeys.h"
 #include "testsupport/gridkeys.h"
 #include "testsupport/layoutcheck.h"
-#include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
 #include "testsupport/seentable.h"
 #include "testsupport/testdatabase.h"
@@ -952,6 +951,45 @@ TEST_F(CheckupEntryWindow, ImmunisationTabShowsDueMonthsMarksAndToggles) {
     // Born on 31 January: one month on is February of the same year.
     EXPECT_EQ(g->cellText(1, 2), "乙肝疫苗第2剂(21年2月)");
     EXPECT_TRUE(r.texts().isEmpty());
+}
+
+// A stored start month that is no child's age (before the birth, or one
+// that puts the dose 178 million years on) gets no due month: the rule is
+// listed as ever, the others keep theirs, and one error window names each
+// such month (table, row, value) when the child is shown.
+TEST_F(CheckupEntryWindow, AStoredStartMonthNoChildHasGetsNoDueMonthAndIsNamed) {
+    const QString bcg = scalar("SELECT id FROM jk_yfjz_sort WHERE sName = '卡介苗'");
+    const QString booster = scalar("SELECT id FROM jk_yfjz_sort WHERE iStartMonth = 18");
+    exec("UPDATE jk_yfjz_sort SET iStartMonth = -1 WHERE id = ?", {bcg});
+    exec("UPDATE jk_yfjz_sort SET iStartMonth = 2147483647 WHERE id = ?", {booster});
+    ScriptedResponder r;
+    frmSJ& w = openNew();
+    Grid* g = w.gridYFJZ;
+    const auto cellOf = [g](const QString& id) {
+        for (int c = 1; c < g->cols(); ++c)
+            for (int row = 1; row < g->rows(); ++row)
+                if (g->cellTag(row, c) == id)
+                    return g->cellText(row, c);
+        return QString("(not listed)");
+    };
+    QStringList reports;
+    bool repairOffered = false;
+    r.onAnyErrorWindow([&](QDialog* d) {
+        auto* e = qobject_cast<common::frmErr*>(d);
+        ASSERT_TRUE(e);
+        reports << e->reportText;
+        repairOffered = repairOffered || e->cmdDBR != nullptr;
+    });
+    pick(r, w, kBoy);
+    EXPECT_EQ(cellOf(bcg), "卡介苗第1剂");
+    EXPECT_EQ(cellOf(booster), "百白破疫苗加强");
+    EXPECT_EQ(g->cellText(1, 2), "乙肝疫苗第1剂(20年1月)");
+    EXPECT_FALSE(repairOffered);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains("表jk_yfjz_sort中id为" + bcg + "的行，iStartMonth的值“-1”（这里只能是0到216之间的整数）"))
+        << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains("表jk_yfjz_sort中id为" + booster + "的行，iStartMonth的值“2147483647”"))
+        << reports[0].toStdString();
 }
 
 // The child block's verdict and advice controls where they were designed
