@@ -161,7 +161,7 @@ int monthsBetween(const QDate& from, const QDate& to) {
 
 QDate nextCheckup(const QDate& birthday, int months) {
     AppState& st = state();
-    st.lastSql = QStringLiteral("select iMonth from jk_month_tj where iMonth>? order by iMonth asc");
+    st.lastSql = QStringLiteral("select id,iMonth from jk_month_tj where iMonth>? order by iMonth asc");
     st.dbRecordset.close();
     st.dbRecordset.open(st.lastSql, st.dbConnection, {months});
     // The first later age that is a child's age; one that is none is named
@@ -170,8 +170,8 @@ QDate nextCheckup(const QDate& birthday, int months) {
     for (; !st.dbRecordset.eof(); st.dbRecordset.moveNext())
         if (const auto m = common::usableMonthOfAge(st.dbRecordset.field(QStringLiteral("iMonth")),
                                                     QStringLiteral("jk_month_tj"),
-                                                    QStringLiteral("iMonth为") +
-                                                        st.dbRecordset.field(QStringLiteral("iMonth")).toString(),
+                                                    QStringLiteral("id为") +
+                                                        st.dbRecordset.field(QStringLiteral("id")).toString(),
                                                     QStringLiteral("iMonth"))) {
             n = *m;
             break;

@@ -6,6 +6,7 @@
 #include "common/frmErr.h"
 #include "platform/browser/browser.h"
 #include "testsupport/browserwaiters.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/responder.h"
 
 #include <QDir>
@@ -168,6 +169,27 @@ TEST_F(CheckupReport, CellsFollowTheStoredValues) {
         EXPECT_TRUE(r.dialogTitles.isEmpty());
         clinic::checkupReportLayout() = {};
     }
+}
+
+// A check-up age that is no child's age is passed over, and named in one
+// error window after the report is made: with every later age such a one,
+// the next check-up is the one of a child with no later age listed (birth
+// plus the calendar months to the check-up).
+TEST_F(CheckupReport, AStoredCheckupAgeNoChildHasIsPassedOverAndNamed) {
+    exec("DELETE FROM checkbodysjtab");
+    exec("UPDATE childsjtab SET iSex=1, dBirthday='2022-01-31', sFHeight='174', sMHeight='160'");
+    const QString first = scalar("SELECT id FROM jk_month_tj WHERE iMonth > 1 ORDER BY iMonth LIMIT 1");
+    exec("UPDATE jk_month_tj SET iMonth = 2147483647 WHERE iMonth > 1");
+    ScriptedResponder r;
+    testsupport::ErrorWindowSeen seen;
+    testsupport::onErrorWindow(r, seen);
+    const QString html = clinic::studentOneReport_SJ1(kCheckDate, kCard);
+    EXPECT_TRUE(html.contains("<b>体检时年龄：</b>0岁1个月</td>")) << html.toStdString();
+    EXPECT_TRUE(html.contains("<b>下一次体检：</b>2022-3-31</td>")) << html.toStdString();
+    EXPECT_FALSE(seen.repairOffered);
+    EXPECT_TRUE(seen.report.contains("表jk_month_tj中id为" + first + "的行，iMonth的值“2147483647”（这里只能是0到216之间的整数）"))
+        << seen.report.toStdString();
+    EXPECT_EQ(r.dialogTitles.size(), 1);
 }
 
 TEST_F(CheckupReport, ChildWithoutNameIsReportedAndGivesNoReport) {
