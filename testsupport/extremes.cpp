@@ -63,8 +63,14 @@ QString extremeName(Extreme e) {
 
 QString longNumberText() { return QString(300, QLatin1Char('9')); }
 
-QStringList setExtremes(platform::Connection& db, const QString& database, const QStringList& tables, Extreme e,
+QStringList setExtremes(platform::Connection& db, const QStringList& tables, Extreme e,
                         const QStringList& textNumbers, const QStringList& links) {
+    QString database;
+    {
+        platform::Recordset current;
+        current.open(QStringLiteral("SELECT DATABASE()"), db);
+        database = current.eof() ? QString() : current.field(0).toString();
+    }
     QStringList done;
     for (const QString& table : tables) {
         platform::Recordset rs;

@@ -19,7 +19,8 @@ QString extremeName(Extreme e);
 // The number of 300 digits a LongText extreme stores.
 QString longNumberText();
 
-// Sets every numeric column of the tables (on a MariaDB database) to the
+// Sets every numeric column of the tables (of the MariaDB database db is
+// connected to: each test has one of its own) to the
 // extreme of its type (the largest and smallest of a TINYINT, SMALLINT, INT,
 // BIGINT, signed or not, and of a DOUBLE; 0; -1, or 0 for an unsigned
 // column), each row, leaving out the columns of a primary or unique key
@@ -29,7 +30,7 @@ QString longNumberText();
 // parent, the row of another table it belongs to) are left as they are, so
 // that the program still reaches the rows and reads their values. Returns
 // what it set, one line a column.
-QStringList setExtremes(platform::Connection& db, const QString& database, const QStringList& tables, Extreme e,
+QStringList setExtremes(platform::Connection& db, const QStringList& tables, Extreme e,
                         const QStringList& textNumbers = {}, const QStringList& links = {});
 
 // The same on a SQLite file: INTEGER columns take the 64-bit extremes' 32-bit

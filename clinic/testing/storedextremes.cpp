@@ -1,7 +1,6 @@
 #include "clinic/testing/storedextremes.h"
 
 #include "clinic/testing/numberwalks.h"
-#include "platform/db/recordset.h"
 #include "testsupport/openedwindows.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +18,13 @@ QStringList catalogueSettingsAndRegisterTables() {
 
 void expectStartAndWindowsOn(platform::Connection& db, testsupport::Extreme extreme,
                              const std::function<bool()>& start, const QStringList& leftOut) {
-    // Each test has a database of its own: the one db is connected to.
-    platform::Recordset current;
-    current.open(QStringLiteral("SELECT DATABASE()"), db);
-    const QString database = current.eof() ? QString() : current.field(0).toString();
-    current.close();
     // An item keeps its group, a grade its item, a session its items: the
     // loaders reach the rows whose values they read.
     const QStringList links{QStringLiteral("checkBodySmallItemTab.iBigID"), QStringLiteral("checkBodyGradeTab.iSmallID"),
                             QStringLiteral("checkBodyMain_SmallItemTab.iMainID"),
                             QStringLiteral("checkBodyMain_SmallItemTab.iSmallItemID")};
     const QStringList set =
-        testsupport::setExtremes(db, database, catalogueSettingsAndRegisterTables(), extreme,
+        testsupport::setExtremes(db, catalogueSettingsAndRegisterTables(), extreme,
                                  {QStringLiteral("appParamTab.sParamValue")}, links);
     EXPECT_FALSE(set.isEmpty());
     testsupport::ScriptedResponder r;

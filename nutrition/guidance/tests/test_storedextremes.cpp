@@ -50,10 +50,11 @@ TEST_P(NutraneStoredExtremes, StartsAndOpensEveryWindow) {
     const Extreme e = GetParam();
     // A sort keeps its parent and a food its sort: the library still lists
     // the rows whose values it reads.
-    QStringList set = testsupport::setExtremes(admin(), "vanto",
+    QStringList set = testsupport::setExtremes(admin(),
                                                {"childsjtab", "appParamTab", "foodtab_new", "foodsorttab_new"}, e,
                                                {"appParamTab.sParamValue"},
                                                {"foodsorttab_new.iFId", "foodtab_new.iFoodClass"});
+    EXPECT_FALSE(set.isEmpty());
     {
         platform::Connection local;
         common::openLocalDatabase(local, localFile());

@@ -36,8 +36,10 @@ TEST_P(VistrelStoredExtremes, StartsAndOpensEveryWindow) {
         {"classTab.iXN", "studentTab.iC_id", "checkBodyMain_SmallItemTab.iMainID",
          "checkBodyMain_SmallItemTab.iSmallItemID", "checkBodyAllTab.iMainID", "checkBodyAllTab.iS_id",
          "checkBodyAllTab.iSmallItemID", "checkBodySmallItemTab.iBigID", "checkBodyGradeTab.iSmallID"});
-    set += testsupport::setExtremes(admin(), "vanto", {"childsjtab", "schooltab", "appParamTab"}, e,
-                                    {"appParamTab.sParamValue"});
+    const QStringList vanto =
+        testsupport::setExtremes(admin(), {"childsjtab", "schooltab", "appParamTab"}, e, {"appParamTab.sParamValue"});
+    EXPECT_FALSE(vanto.isEmpty());
+    set += vanto;
     testsupport::ScriptedResponder r;
     bool ended = true;
     QList<testsupport::OpenedWindow> seen{testsupport::startNoting(r, [&] { ended = runMain(r); })};
