@@ -1,8 +1,8 @@
 // vistrel on databases whose catalogue, settings and register columns (its
 // local file's and vanto's) hold the extremes of their types: it starts, and
-// every window its start window's menu, its walk-in window's buttons and a
-// class entry open opens, with at most the error window naming a value it
-// cannot use.
+// every window its start window's menu, the trees of its page windows, its
+// walk-in window's buttons and a class entry open opens, with at most the
+// error window naming a value it cannot use.
 #include "demotest.h"
 
 #include "testsupport/extremes.h"
@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -58,7 +60,9 @@ TEST_P(VistrelStoredExtremes, StartsAndOpensEveryWindow) {
     seen << testsupport::startNoting(r, [walkIn] { testsupport::clickOn(walkIn->cmdMainMenu); }, "frmSJ 主菜单");
     vision::frmMain* start = vision::startWindowIfAny();
     ASSERT_TRUE(start);
-    // Every entry of the start window's menu page.
+    // Every entry of the start window's menu page; a page window stays open
+    // while each node of its tree is double-clicked, as staff open its pages
+    // and windows.
     for (const auto& [key, tree, text] : {std::tuple{"school", "", "幼儿园基本信息"},
                                           {"class", "1", "班级管理"},
                                           {"student", "1", "儿童管理"},
@@ -66,12 +70,40 @@ TEST_P(VistrelStoredExtremes, StartsAndOpensEveryWindow) {
                                           {"dbSet", "", ""},
                                           {"sl_sj", "", ""},
                                           {"help", "", ""}}) {
-        seen << testsupport::openNoting(r, QString("frmMain ") + key, [&, key = key, tree = tree, text = text] {
+        const QString name = QString("frmMain ") + key;
+        const auto page = [&, key = key] { return st().webForms.value(st().openSlotOf(key)).data(); };
+        const auto open = [&, key = key, tree = tree, text = text] {
             start->openChildMenu(key, tree, text);
-            if (QString(key) != "dbSet" && QString(key) != "sl_sj" && QString(key) != "help")
-                if (vision::frmWEB* w = st().webForms.value(st().openSlotOf(key)).data())
-                    browsertest::waitLoaded(*w->WebEdit);
-        });
+            if (vision::frmWEB* w = page())
+                browsertest::waitLoaded(*w->WebEdit);
+        };
+        if (QString(key) == "dbSet" || QString(key) == "sl_sj" || QString(key) == "help") {
+            seen << testsupport::openNoting(r, name, open);
+            continue;
+        }
+        seen << testsupport::startNoting(r, open, name);
+        vision::frmWEB* w = page();
+        seen.last().opened = w != nullptr;
+        if (w && !QString(tree).isEmpty()) {
+            w->webTree->expandAll();
+            QStringList nodes;
+            for (QTreeWidgetItemIterator it(w->webTree); *it; ++it)
+                nodes << (*it)->data(0, Qt::UserRole).toString();
+            for (const QString& node : nodes)
+                seen << testsupport::openNoting(r, name + " | " + node, [&] {
+                    vision::frmWEB* shown = page();
+                    if (!shown)
+                        return;
+                    shown->webTree->expandAll();
+                    for (QTreeWidgetItemIterator it(shown->webTree); *it; ++it)
+                        if ((*it)->data(0, Qt::UserRole).toString() == node) {
+                            shown->webTree->setCurrentItem(*it);
+                            shown->webTree_DblClick();
+                            browsertest::waitLoaded(*shown->WebEdit);
+                            break;
+                        }
+                });
+        }
         vision::destroyWindows();
         start = &vision::showStartWindow();
     }
