@@ -81,6 +81,90 @@ void giveUpWalkedCard() {
                 {testsupport::kNumberSlip});
 }
 
+// The entries that an earlier place of the walk stored as typed, given up
+// for values of their own: the next place that stores a name or code would
+// be refused as taken by the walk's own store, and a form showing a record
+// that the walk changed (a band's start that the end before it set) would
+// hold the entry before it is typed, its save telling nothing. tables
+// limits them (their names as the database has them); none: every table of
+// the program's database. A text becomes "w" and a number of its own,
+// within the column's length; a number (the long whole number a column of
+// numbers took) becomes 1.
+void giveUpWalkedEntries(const QStringList& tables = {}) {
+    platform::Connection own;
+    own.open(state().dbConnection.connectionString());
+    struct Column {
+        QString name;
+        qint64 length = 0;  // of a text; 0 for a number
+    };
+    static QMap<QString, QList<Column>> columns;
+    if (columns.isEmpty()) {
+        // Only a text column that keeps as many characters as "12,7", or a
+        // number column that holds thirteen digits, can hold an entry.
+        platform::Recordset rs;
+        rs.open(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, COALESCE(CHARACTER_MAXIMUM_LENGTH, 0) "
+                               "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                               "(CHARACTER_MAXIMUM_LENGTH >= ? OR DATA_TYPE IN ('bigint', 'double', 'float') OR "
+                               "(DATA_TYPE = 'decimal' AND NUMERIC_PRECISION - NUMERIC_SCALE >= 13)) "
+                               "ORDER BY TABLE_NAME, ORDINAL_POSITION"),
+                own, {testsupport::kNumberSlip.size()});
+        for (; !rs.eof(); rs.moveNext())
+            columns[rs.field(0).toString()] << Column{rs.field(1).toString(), rs.field(2).toString().toLongLong()};
+    }
+    QStringList marks;
+    platform::Params texts;
+    for (const QString& entry : testsupport::kEntrySlips) {
+        marks << QStringLiteral("?");
+        texts << entry;
+    }
+    const QString in = QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    const platform::Params number{testsupport::kEntrySlips[1].toLongLong()};
+    for (auto it = columns.begin(); it != columns.end(); ++it) {
+        if (!tables.isEmpty() && !tables.contains(it.key(), Qt::CaseInsensitive))
+            continue;
+        QStringList sets, wheres;
+        platform::Params setParams, whereParams;
+        for (const Column& column : it.value()) {
+            const QString c = QLatin1Char('`') + column.name + QLatin1Char('`');
+            const QString held = column.length > 0 ? c + in : c + QStringLiteral(" = ?");
+            const QString given = column.length > 0 ? QStringLiteral("CONCAT('w', RIGHT(UUID_SHORT(), ") +
+                                                          QString::number(std::min<qint64>(column.length - 1, 17)) +
+                                                          QStringLiteral("))")
+                                                    : QStringLiteral("1");
+            sets << c + QStringLiteral(" = IF(") + held + QStringLiteral(", ") + given + QStringLiteral(", ") + c +
+                        QLatin1Char(')');
+            wheres << held;
+            setParams << (column.length > 0 ? texts : number);
+            whereParams << (column.length > 0 ? texts : number);
+        }
+        own.execute(QStringLiteral("UPDATE `") + it.key() + QStringLiteral("` SET ") + sets.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE ") + wheres.join(QStringLiteral(" OR ")),
+                    setParams + whereParams);
+    }
+}
+
+// The card change that took an entry of the walk gives the child a card the
+// walk types again: the child (by its row) is given its card back, with its
+// records, to be picked again for the next place.
+void giveBackReplacedCard(const QString& cardToReplace, qint64& child) {
+    platform::Connection own;
+    own.open(state().dbConnection.connectionString());
+    const auto cardOf = [&](const QString& where, const QVariant& value) {
+        platform::Recordset rs;
+        rs.open(QStringLiteral("SELECT id, sNo FROM childsjtab WHERE ") + where + QStringLiteral(" = ?"), own, {value});
+        return rs.eof() ? std::pair<qint64, QString>{0, QString()}
+                        : std::pair<qint64, QString>{rs.field(0).toString().toLongLong(), rs.field(1).toString()};
+    };
+    if (child == 0)
+        child = cardOf(QStringLiteral("sNo"), cardToReplace).first;
+    const QString now = cardOf(QStringLiteral("id"), child).second;
+    if (child == 0 || now.isEmpty() || now == cardToReplace)
+        return;
+    for (const char* table : {"checkbodysjtab", "jk_yfjz_tab", "childsjtab"})
+        own.execute(QStringLiteral("UPDATE ") + QLatin1String(table) + QStringLiteral(" SET sNo = ? WHERE sNo = ?"),
+                    {cardToReplace, now});
+}
+
 // The check-up keeps a row's advice only with a value of the row: the row of
 // an advice cell walked gets a value first.
 void giveRowAValue(frmSJ* e, const QString& place) {
@@ -141,8 +225,10 @@ QMap<QString, WindowDrive> windowDrives(ScriptedResponder& r, const QString& car
                      [](QWidget* w, const TypingPlace&) { clickOn(as<frmUserEdit>(w)->cmdOK); }};
     edit.skip = user.skip;
     d["clinic::frmUserEdit"] = edit;
-    d["clinic::frmHK"] = {[&r, cardToReplace](QWidget* w, const TypingPlace&) {
+    auto* replaced = new qint64(0);  // lives with the test process: the row of the child whose card changes
+    d["clinic::frmHK"] = {[&r, cardToReplace, replaced](QWidget* w, const TypingPlace&) {
                               auto* h = as<frmHK>(w);
+                              giveBackReplacedCard(cardToReplace, *replaced);
                               giveUpWalkedCard();
                               if (h->txtOldNo->text().isEmpty())
                                   pickChild(r, cardToReplace, h->cmdSelOldNo);
@@ -152,6 +238,7 @@ QMap<QString, WindowDrive> windowDrives(ScriptedResponder& r, const QString& car
     // A kindergarten is added with a name and a code.
     d["clinic::frmSchool"] = {[counter](QWidget* w, const TypingPlace& place) {
                                   auto* s = as<frmSchool>(w);
+                                  giveUpWalkedEntries({QStringLiteral("schooltab")});
                                   ++*counter;
                                   if (place.widget == s->txtName)
                                       s->txtCode->setText(QStringLiteral("wk%1").arg(*counter));
@@ -300,7 +387,11 @@ QList<testsupport::PlaceOutcome> walkPageWindow(frmWEB* w, ScriptedResponder& r,
         QTreeWidgetItem* node = w->webTree->currentItem();
         const QString where = QStringLiteral("[") + (node ? node->text(0) : key) + QStringLiteral("] ");
         const QString title = b.snapshot().title;
-        testsupport::PageWalk page{w->windowTitle(), where + title, &b, [&] { showNode(key); },
+        testsupport::PageWalk page{w->windowTitle(), where + title, &b,
+                                   [&] {
+                                       giveUpWalkedEntries();
+                                       showNode(key);
+                                   },
                                    [&](const QString& id) { clickAndSettle(b, r, id); },
                                    [&](const QString& field) { fillOtherFields(b, field); }, &walked};
         out += testsupport::walkPageForms(page, stored, r);
@@ -322,6 +413,7 @@ QList<testsupport::PlaceOutcome> walkPageWindow(frmWEB* w, ScriptedResponder& r,
         for (const QString& link : links) {
             testsupport::PageWalk linked{w->windowTitle(), where + link, &b,
                                          [&] {
+                                             giveUpWalkedEntries();
                                              showNode(key);
                                              clickAndSettle(b, r, link);
                                          },

@@ -11,6 +11,7 @@
 #include "common/frmSelUser.h"
 #include "common/frmUser.h"
 #include "platform/browser/browser.h"
+#include "platform/db/recordset.h"
 #include "platform/grid/grid.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/numberwalk.h"
@@ -59,6 +60,50 @@ bool doubleClickNode(vision::frmWEB* w, const QString& key) {
             return true;
         }
     return false;
+}
+
+// The texts that an earlier place of the walk stored as typed in the local
+// file, each given up for a text of its own ("w" and its row): a form showing
+// a record the walk changed (the class it added) would hold the entry before
+// it is typed, and its save of what it held tells nothing.
+void giveUpWalkedTexts(platform::Connection& db) {
+    static QMap<QString, QStringList> columns;
+    if (columns.isEmpty()) {
+        platform::Recordset tables;
+        tables.open("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", db);
+        for (; !tables.eof(); tables.moveNext()) {
+            const QString table = tables.field(0).toString();
+            platform::Recordset info;
+            info.open("PRAGMA table_info(\"" + table + "\")", db);
+            for (; !info.eof(); info.moveNext()) {
+                const QString type = info.field("type").toString().toUpper();
+                if (type.isEmpty() || type.contains("CHAR") || type.contains("TEXT") || type.contains("CLOB"))
+                    columns[table] << info.field("name").toString();
+            }
+        }
+    }
+    QStringList marks;
+    platform::Params entries;
+    for (const QString& entry : testsupport::kEntrySlips) {
+        marks << "?";
+        entries << entry;
+    }
+    const QString in = " IN (" + marks.join(',') + ")";
+    for (auto it = columns.begin(); it != columns.end(); ++it) {
+        QStringList sets, wheres;
+        platform::Params params;
+        for (const QString& column : it.value()) {
+            sets << "\"" + column + "\" = CASE WHEN \"" + column + "\"" + in + " THEN 'w' || rowid ELSE \"" + column +
+                        "\" END";
+            params << entries;
+        }
+        for (const QString& column : it.value()) {
+            wheres << "\"" + column + "\"" + in;
+            params << entries;
+        }
+        if (!sets.isEmpty())
+            db.execute("UPDATE \"" + it.key() + "\" SET " + sets.join(", ") + " WHERE " + wheres.join(" OR "), params);
+    }
 }
 
 class VistrelNumberWalk : public VistrelDemoTest {
@@ -180,6 +225,7 @@ protected:
                         page.browser = open()->WebEdit;
                 };
                 page.show = [&, node, edit] {
+                    giveUpWalkedTexts(local());
                     showNode(node);
                     if (!edit.isEmpty())
                         click(edit);
@@ -359,47 +405,7 @@ TEST_F(VistrelNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
     if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
         for (const PlaceOutcome& o : outcomes)
             std::cout << o.line().toStdString() << "\n";
-    // The places the walk still finds wrong, each a fault to mend: the page
-    // forms' date fields refuse an entry that is no date without naming it,
-    // and a class code that held the entry already says nothing on its save.
-    // A place that goes wrong anew fails.
-    const QStringList stillOpen{
-    "班级管理 | [item1=2] 添加一个新班级 field dCreateTime | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=2] 添加一个新班级 field dCreateTime | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=2] 添加一个新班级 field dCreateTime | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=2] 添加一个新班级 field dLeaveTime | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=2] 添加一个新班级 field dLeaveTime | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=2] 添加一个新班级 field dLeaveTime | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=1] 所有班级 editID7 field sClassID | FAULT: held it already, and nothing was said",
-    "班级管理 | [item1=1] 所有班级 editID7 field dCreateTime | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=1] 所有班级 editID7 field dCreateTime | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=1] 所有班级 editID7 field dCreateTime | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=1] 所有班级 editID7 field dLeaveTime | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=1] 所有班级 editID7 field dLeaveTime | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=1] 所有班级 editID7 field dLeaveTime | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dBirthday | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dBirthday | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dBirthday | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dInsertDate | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dInsertDate | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dInsertDate | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dLeaveDate | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dLeaveDate | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dLeaveDate | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1&item3=add] 添加新儿童 field dBirthday | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1&item3=add] 添加新儿童 field dBirthday | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1&item3=add] 添加新儿童 field dBirthday | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1&item3=add] 添加新儿童 field dInsertDate | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1&item3=add] 添加新儿童 field dInsertDate | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1&item3=add] 添加新儿童 field dInsertDate | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "全园视力筛查 | [item1=1&iType=4] 体检测评 field dCheckTime | FAULT: a message that is not about what was typed",
-    "全园视力筛查 | [item1=1&iType=4] 体检测评 field dCheckTime | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "全园视力筛查 | [item1=1&iType=4] 体检测评 field dCheckTime | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "全园视力筛查 | [item1=2&item2=0] 修改体检测评 field dCheckTime | FAULT: a message that is not about what was typed",
-    "全园视力筛查 | [item1=2&item2=0] 修改体检测评 field dCheckTime | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "全园视力筛查 | [item1=2&item2=0] 修改体检测评 field dCheckTime | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    };
-    EXPECT_EQ(testsupport::unsoundBeyond(outcomes, stillOpen), QStringList());
+    EXPECT_EQ(testsupport::unsound(outcomes), QStringList());
 }
 
 }  // namespace
