@@ -81,66 +81,12 @@ void giveUpWalkedCard() {
                 {testsupport::kNumberSlip});
 }
 
-// The entries that an earlier place of the walk stored as typed, given up
-// for values of their own: the next place that stores a name or code would
-// be refused as taken by the walk's own store, and a form showing a record
-// that the walk changed (a band's start that the end before it set) would
-// hold the entry before it is typed, its save telling nothing. tables
-// limits them (their names as the database has them); none: every table of
-// the program's database. A text becomes "w" and a number of its own,
-// within the column's length; a number (the long whole number a column of
-// numbers took) becomes 1.
+// The walk's entries that earlier places stored, given up
+// (testsupport::giveUpEntries) on a connection of the test's own.
 void giveUpWalkedEntries(const QStringList& tables = {}) {
     platform::Connection own;
     own.open(state().dbConnection.connectionString());
-    struct Column {
-        QString name;
-        qint64 length = 0;  // of a text; 0 for a number
-    };
-    static QMap<QString, QList<Column>> columns;
-    if (columns.isEmpty()) {
-        // Only a text column that keeps as many characters as "12,7", or a
-        // number column that holds thirteen digits, can hold an entry.
-        platform::Recordset rs;
-        rs.open(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, COALESCE(CHARACTER_MAXIMUM_LENGTH, 0) "
-                               "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
-                               "(CHARACTER_MAXIMUM_LENGTH >= ? OR DATA_TYPE IN ('bigint', 'double', 'float') OR "
-                               "(DATA_TYPE = 'decimal' AND NUMERIC_PRECISION - NUMERIC_SCALE >= 13)) "
-                               "ORDER BY TABLE_NAME, ORDINAL_POSITION"),
-                own, {testsupport::kNumberSlip.size()});
-        for (; !rs.eof(); rs.moveNext())
-            columns[rs.field(0).toString()] << Column{rs.field(1).toString(), rs.field(2).toString().toLongLong()};
-    }
-    QStringList marks;
-    platform::Params texts;
-    for (const QString& entry : testsupport::kEntrySlips) {
-        marks << QStringLiteral("?");
-        texts << entry;
-    }
-    const QString in = QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    const platform::Params number{testsupport::kEntrySlips[1].toLongLong()};
-    for (auto it = columns.begin(); it != columns.end(); ++it) {
-        if (!tables.isEmpty() && !tables.contains(it.key(), Qt::CaseInsensitive))
-            continue;
-        QStringList sets, wheres;
-        platform::Params setParams, whereParams;
-        for (const Column& column : it.value()) {
-            const QString c = QLatin1Char('`') + column.name + QLatin1Char('`');
-            const QString held = column.length > 0 ? c + in : c + QStringLiteral(" = ?");
-            const QString given = column.length > 0 ? QStringLiteral("CONCAT('w', RIGHT(UUID_SHORT(), ") +
-                                                          QString::number(std::min<qint64>(column.length - 1, 17)) +
-                                                          QStringLiteral("))")
-                                                    : QStringLiteral("1");
-            sets << c + QStringLiteral(" = IF(") + held + QStringLiteral(", ") + given + QStringLiteral(", ") + c +
-                        QLatin1Char(')');
-            wheres << held;
-            setParams << (column.length > 0 ? texts : number);
-            whereParams << (column.length > 0 ? texts : number);
-        }
-        own.execute(QStringLiteral("UPDATE `") + it.key() + QStringLiteral("` SET ") + sets.join(QStringLiteral(", ")) +
-                        QStringLiteral(" WHERE ") + wheres.join(QStringLiteral(" OR ")),
-                    setParams + whereParams);
-    }
+    testsupport::giveUpEntries(own, tables);
 }
 
 // The card change that took an entry of the walk gives the child a card the

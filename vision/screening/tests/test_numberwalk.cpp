@@ -11,7 +11,6 @@
 #include "common/frmSelUser.h"
 #include "common/frmUser.h"
 #include "platform/browser/browser.h"
-#include "platform/db/recordset.h"
 #include "platform/grid/grid.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/numberwalk.h"
@@ -60,50 +59,6 @@ bool doubleClickNode(vision::frmWEB* w, const QString& key) {
             return true;
         }
     return false;
-}
-
-// The texts that an earlier place of the walk stored as typed in the local
-// file, each given up for a text of its own ("w" and its row): a form showing
-// a record the walk changed (the class it added) would hold the entry before
-// it is typed, and its save of what it held tells nothing.
-void giveUpWalkedTexts(platform::Connection& db) {
-    static QMap<QString, QStringList> columns;
-    if (columns.isEmpty()) {
-        platform::Recordset tables;
-        tables.open("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", db);
-        for (; !tables.eof(); tables.moveNext()) {
-            const QString table = tables.field(0).toString();
-            platform::Recordset info;
-            info.open("PRAGMA table_info(\"" + table + "\")", db);
-            for (; !info.eof(); info.moveNext()) {
-                const QString type = info.field("type").toString().toUpper();
-                if (type.isEmpty() || type.contains("CHAR") || type.contains("TEXT") || type.contains("CLOB"))
-                    columns[table] << info.field("name").toString();
-            }
-        }
-    }
-    QStringList marks;
-    platform::Params entries;
-    for (const QString& entry : testsupport::kEntrySlips) {
-        marks << "?";
-        entries << entry;
-    }
-    const QString in = " IN (" + marks.join(',') + ")";
-    for (auto it = columns.begin(); it != columns.end(); ++it) {
-        QStringList sets, wheres;
-        platform::Params params;
-        for (const QString& column : it.value()) {
-            sets << "\"" + column + "\" = CASE WHEN \"" + column + "\"" + in + " THEN 'w' || rowid ELSE \"" + column +
-                        "\" END";
-            params << entries;
-        }
-        for (const QString& column : it.value()) {
-            wheres << "\"" + column + "\"" + in;
-            params << entries;
-        }
-        if (!sets.isEmpty())
-            db.execute("UPDATE \"" + it.key() + "\" SET " + sets.join(", ") + " WHERE " + wheres.join(" OR "), params);
-    }
 }
 
 class VistrelNumberWalk : public VistrelDemoTest {
@@ -225,7 +180,7 @@ protected:
                         page.browser = open()->WebEdit;
                 };
                 page.show = [&, node, edit] {
-                    giveUpWalkedTexts(local());
+                    testsupport::giveUpEntries(local());
                     showNode(node);
                     if (!edit.isEmpty())
                         click(edit);
