@@ -1,6 +1,8 @@
 #include "testsupport/numberwalk.h"
 
 #include "platform/browser/browser.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/grid/grid.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/gridkeys.h"
@@ -631,6 +633,93 @@ QList<PlaceOutcome> walkPageForms(const PageWalk& walk, StoredValues& stored, Sc
         }
     }
     return out;
+}
+
+namespace {
+
+// A column that can hold one of the walk's entries: a text as long as "12,7"
+// at least, or a number of thirteen digits.
+struct EntryColumn {
+    QString name;
+    qint64 length = 0;  // of a text; 0 for a number
+};
+
+QMap<QString, QList<EntryColumn>> entryColumns(platform::Connection& c, bool sqlite) {
+    QMap<QString, QList<EntryColumn>> out;
+    platform::Recordset rs;
+    if (!sqlite) {
+        rs.open(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, COALESCE(CHARACTER_MAXIMUM_LENGTH, 0) "
+                               "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                               "(CHARACTER_MAXIMUM_LENGTH >= ? OR DATA_TYPE IN ('bigint', 'double', 'float') OR "
+                               "(DATA_TYPE = 'decimal' AND NUMERIC_PRECISION - NUMERIC_SCALE >= 13)) "
+                               "ORDER BY TABLE_NAME, ORDINAL_POSITION"),
+                c, {kNumberSlip.size()});
+        for (; !rs.eof(); rs.moveNext())
+            out[rs.field(0).toString()] << EntryColumn{rs.field(1).toString(), rs.field(2).toString().toLongLong()};
+        return out;
+    }
+    // A SQLite column keeps a text of any length; its declared type says
+    // whether it is one of numbers (SQLite's rules of affinity).
+    rs.open(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"), c);
+    QStringList tables;
+    for (; !rs.eof(); rs.moveNext())
+        tables << rs.field(0).toString();
+    for (const QString& table : tables) {
+        platform::Recordset info;
+        info.open(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table), c);
+        for (; !info.eof(); info.moveNext()) {
+            const QString type = info.field("type").toString().toUpper();
+            const bool text = type.isEmpty() || type.contains(QLatin1String("CHAR")) ||
+                              type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("CLOB"));
+            out[table] << EntryColumn{info.field("name").toString(), text ? 1 << 30 : 0};
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void giveUpEntries(platform::Connection& c, const QStringList& tables) {
+    const bool sqlite = c.connectionString().contains(QLatin1String("SQLite"), Qt::CaseInsensitive);
+    static QHash<QString, QMap<QString, QList<EntryColumn>>> known;  // by connection string
+    auto it = known.find(c.connectionString());
+    if (it == known.end())
+        it = known.insert(c.connectionString(), entryColumns(c, sqlite));
+    const QChar quote = sqlite ? QLatin1Char('"') : QLatin1Char('`');
+    QStringList marks;
+    platform::Params texts;
+    for (const QString& entry : kEntrySlips) {
+        marks << QStringLiteral("?");
+        texts << entry;
+    }
+    const QString in = QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    const platform::Params number{kEntrySlips[1].toLongLong()};
+    for (auto t = it->begin(); t != it->end(); ++t) {
+        if (!tables.isEmpty() && !tables.contains(t.key(), Qt::CaseInsensitive))
+            continue;
+        QStringList sets, wheres;
+        platform::Params setParams, whereParams;
+        for (const EntryColumn& column : t.value()) {
+            const QString name = quote + column.name + quote;
+            const QString held = column.length > 0 ? name + in : name + QStringLiteral(" = ?");
+            // Distinct for each row: a code or a name may have to be unique.
+            const QString given =
+                column.length == 0 ? QStringLiteral("1")
+                : sqlite           ? QStringLiteral("'w' || rowid")
+                                   : QStringLiteral("CONCAT('w', RIGHT(UUID_SHORT(), %1))")
+                                         .arg(std::min<qint64>(column.length - 1, 17));
+            sets << name + QStringLiteral(" = CASE WHEN ") + held + QStringLiteral(" THEN ") + given +
+                        QStringLiteral(" ELSE ") + name + QStringLiteral(" END");
+            wheres << held;
+            setParams << (column.length > 0 ? texts : number);
+            whereParams << (column.length > 0 ? texts : number);
+        }
+        if (!sets.isEmpty())
+            c.execute(QStringLiteral("UPDATE ") + quote + t.key() + quote + QStringLiteral(" SET ") +
+                          sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                          wheres.join(QStringLiteral(" OR ")),
+                      setParams + whereParams);
+    }
 }
 
 QString PlaceOutcome::key() const {

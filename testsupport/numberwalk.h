@@ -12,6 +12,7 @@ class QWidget;
 
 namespace platform {
 class Browser;
+class Connection;
 }
 
 namespace testsupport {
@@ -145,6 +146,18 @@ struct PageWalk {
 // area), each typed into with the slip as a user types it, and its form's
 // submit button clicked; judged as walkWindow judges.
 QList<PlaceOutcome> walkPageForms(const PageWalk& walk, StoredValues& stored, ScriptedResponder& responder);
+
+// The walk's entries that earlier places stored as typed, given up in the
+// database of the connection (MariaDB or a SQLite file) for values of their
+// own, so that the next place is judged on what the walk did not leave: a
+// name or code stored before would refuse the next as taken, and a form
+// showing a record the walk changed would hold the entry before it is
+// typed, its save telling nothing. A text becomes "w" and a number distinct
+// for its row, within the column's length; a number column holding the long
+// whole number holds 1. tables limits it (their names as the database has
+// them); none: every table. Called before a place's window or page is read
+// afresh, and before what the place stores is watched.
+void giveUpEntries(platform::Connection& connection, const QStringList& tables = {});
 
 // The outcomes that are not sound, one line each; empty when all are.
 QStringList unsound(const QList<PlaceOutcome>& outcomes);

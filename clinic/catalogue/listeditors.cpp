@@ -394,7 +394,8 @@ void frmSchool::add() {
         return;
     }
     if (!isSafeDatabaseName(code)) {
-        platform::ui::message(QStringLiteral("幼儿园代号只能由字母、数字和下划线组成！"));
+        platform::ui::message(QStringLiteral("幼儿园代号只能由字母、数字和下划线组成！“") + txtCode->text().trimmed() +
+                              QStringLiteral("”不能作为幼儿园代号，没有添加。"));
         return;
     }
     st.lastSql = QStringLiteral("SELECT id FROM schooltab WHERE sName = ? OR sCode = ?");

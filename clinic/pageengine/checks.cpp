@@ -6,6 +6,7 @@
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/settings/appfolder.h"
+#include "platform/ui/entryrule.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -33,7 +34,7 @@ QString firstFailure(const QList<fieldDef>& fields, const common::ParamPairs& pa
         if (f.type < 4 && !readsAsNumber(f, v))
             return f.nameHZ + QStringLiteral("必须为数值！") + fieldNumber(f, v).refusal.value_or(QString());
         if ((f.type == 5 || f.type == 6) && f.null == 0 && !readsAsDate(v))
-            return f.nameHZ + QStringLiteral("必须为日期！");
+            return f.nameHZ + QStringLiteral("必须为日期！") + platform::ui::notADateRefusal(v);
         if (f.type == 10 && f.null == 0 && !validTime(v))
             return f.nameHZ + QStringLiteral("必须为时间！");
     }

@@ -81,6 +81,36 @@ void giveUpWalkedCard() {
                 {testsupport::kNumberSlip});
 }
 
+// The walk's entries that earlier places stored, given up
+// (testsupport::giveUpEntries) on a connection of the test's own.
+void giveUpWalkedEntries(const QStringList& tables = {}) {
+    platform::Connection own;
+    own.open(state().dbConnection.connectionString());
+    testsupport::giveUpEntries(own, tables);
+}
+
+// The card change that took an entry of the walk gives the child a card the
+// walk types again: the child (by its row) is given its card back, with its
+// records, to be picked again for the next place.
+void giveBackReplacedCard(const QString& cardToReplace, qint64& child) {
+    platform::Connection own;
+    own.open(state().dbConnection.connectionString());
+    const auto cardOf = [&](const QString& where, const QVariant& value) {
+        platform::Recordset rs;
+        rs.open(QStringLiteral("SELECT id, sNo FROM childsjtab WHERE ") + where + QStringLiteral(" = ?"), own, {value});
+        return rs.eof() ? std::pair<qint64, QString>{0, QString()}
+                        : std::pair<qint64, QString>{rs.field(0).toString().toLongLong(), rs.field(1).toString()};
+    };
+    if (child == 0)
+        child = cardOf(QStringLiteral("sNo"), cardToReplace).first;
+    const QString now = cardOf(QStringLiteral("id"), child).second;
+    if (child == 0 || now.isEmpty() || now == cardToReplace)
+        return;
+    for (const char* table : {"checkbodysjtab", "jk_yfjz_tab", "childsjtab"})
+        own.execute(QStringLiteral("UPDATE ") + QLatin1String(table) + QStringLiteral(" SET sNo = ? WHERE sNo = ?"),
+                    {cardToReplace, now});
+}
+
 // The check-up keeps a row's advice only with a value of the row: the row of
 // an advice cell walked gets a value first.
 void giveRowAValue(frmSJ* e, const QString& place) {
@@ -141,8 +171,10 @@ QMap<QString, WindowDrive> windowDrives(ScriptedResponder& r, const QString& car
                      [](QWidget* w, const TypingPlace&) { clickOn(as<frmUserEdit>(w)->cmdOK); }};
     edit.skip = user.skip;
     d["clinic::frmUserEdit"] = edit;
-    d["clinic::frmHK"] = {[&r, cardToReplace](QWidget* w, const TypingPlace&) {
+    auto* replaced = new qint64(0);  // lives with the test process: the row of the child whose card changes
+    d["clinic::frmHK"] = {[&r, cardToReplace, replaced](QWidget* w, const TypingPlace&) {
                               auto* h = as<frmHK>(w);
+                              giveBackReplacedCard(cardToReplace, *replaced);
                               giveUpWalkedCard();
                               if (h->txtOldNo->text().isEmpty())
                                   pickChild(r, cardToReplace, h->cmdSelOldNo);
@@ -152,6 +184,7 @@ QMap<QString, WindowDrive> windowDrives(ScriptedResponder& r, const QString& car
     // A kindergarten is added with a name and a code.
     d["clinic::frmSchool"] = {[counter](QWidget* w, const TypingPlace& place) {
                                   auto* s = as<frmSchool>(w);
+                                  giveUpWalkedEntries({QStringLiteral("schooltab")});
                                   ++*counter;
                                   if (place.widget == s->txtName)
                                       s->txtCode->setText(QStringLiteral("wk%1").arg(*counter));
@@ -300,7 +333,11 @@ QList<testsupport::PlaceOutcome> walkPageWindow(frmWEB* w, ScriptedResponder& r,
         QTreeWidgetItem* node = w->webTree->currentItem();
         const QString where = QStringLiteral("[") + (node ? node->text(0) : key) + QStringLiteral("] ");
         const QString title = b.snapshot().title;
-        testsupport::PageWalk page{w->windowTitle(), where + title, &b, [&] { showNode(key); },
+        testsupport::PageWalk page{w->windowTitle(), where + title, &b,
+                                   [&] {
+                                       giveUpWalkedEntries();
+                                       showNode(key);
+                                   },
                                    [&](const QString& id) { clickAndSettle(b, r, id); },
                                    [&](const QString& field) { fillOtherFields(b, field); }, &walked};
         out += testsupport::walkPageForms(page, stored, r);
@@ -322,6 +359,7 @@ QList<testsupport::PlaceOutcome> walkPageWindow(frmWEB* w, ScriptedResponder& r,
         for (const QString& link : links) {
             testsupport::PageWalk linked{w->windowTitle(), where + link, &b,
                                          [&] {
+                                             giveUpWalkedEntries();
                                              showNode(key);
                                              clickAndSettle(b, r, link);
                                          },

@@ -249,23 +249,24 @@ QString DatePicker::entryText() const {
 
 std::optional<QDate> DatePicker::entryDate(QString* why) const {
     const Entry& en = *entry_;
-    auto refused = [&](const QString& reason) -> std::optional<QDate> {
+    auto refusedWith = [&](const QString& message) -> std::optional<QDate> {
         if (why)
-            *why = quoted(entryText()) + reason;
+            *why = message;
         return std::nullopt;
     };
+    auto refused = [&](const QString& reason) { return refusedWith(quoted(entryText()) + reason); };
     bool digits = true, whole = en.parts[Year].size() == 4;
     for (const QString& part : en.parts) {
         whole = whole && !part.isEmpty();
         digits = digits && std::all_of(part.begin(), part.end(), isAsciiDigit);
     }
     if (!digits)
-        return refused(QStringLiteral("不是一个日期，没有填入。") + kHowToType);
+        return refusedWith(notADateRefusal(entryText()));
     if (!whole)
         return refused(QStringLiteral("不是一个完整的日期，没有填入。") + kHowToType);
     const QDate d(en.parts[0].toInt(), en.parts[1].toInt(), en.parts[2].toInt());
     if (!d.isValid())
-        return refused(QStringLiteral("不是一个存在的日期，没有填入。"));
+        return refusedWith(noSuchDateRefusal(entryText()));
     // On a picker with a blank its minimum is the blank, not a date.
     const QDate lowest = specialValueText().isEmpty() ? minimumDate() : minimumDate().addDays(1);
     if (d < lowest || d > maximumDate())

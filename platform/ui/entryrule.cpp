@@ -25,6 +25,16 @@ QString tooLongRefusal(const QString& entry, int maxLength) {
            QStringLiteral("个字符。");
 }
 
+QString notADateRefusal(const QString& entry) {
+    if (entry.trimmed().isEmpty())
+        return QString();
+    return QStringLiteral("“") + entry + QStringLiteral("”不是一个日期，没有填入。请按年-月-日填写，如2024-01-10。");
+}
+
+QString noSuchDateRefusal(const QString& entry) {
+    return QStringLiteral("“") + entry + QStringLiteral("”不是一个存在的日期，没有填入。");
+}
+
 EntryRule lengthRule(int maxLength) {
     if (maxLength <= 0)
         return {};

@@ -45,6 +45,15 @@ int characterCount(const QString& text);
 // than its place, a cell's or a box's.
 QString tooLongRefusal(const QString& entry, int maxLength);
 
+// "“X”不是一个日期，没有填入。请按年-月-日填写，如2024-01-10。": the
+// refusal of an entry that is no date, a date picker's and a form's; nothing
+// for a blank entry (the place's own message tells that one is needed). A
+// form's message of its own goes before it.
+QString notADateRefusal(const QString& entry);
+// The same for an entry of the date's form that names no day of the calendar
+// ("2024-02-30"): "“X”不是一个存在的日期，没有填入。".
+QString noSuchDateRefusal(const QString& entry);
+
 // The rule of a place that keeps at most maxLength characters: a longer
 // entry is refused whole, with tooLongRefusal, never cut; no rule for 0.
 EntryRule lengthRule(int maxLength);

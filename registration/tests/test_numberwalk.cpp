@@ -5,7 +5,6 @@
 // takes a number refuses it with the message that names it and stores
 // nothing; a text place stores it as typed; a search box keeps it.
 #include "clinic/testing/numberwalks.h"
-#include "clinic/testing/stillopen.h"
 #include "clinic/testing/pagewindowtest.h"
 #include "registration/tests/pelricotest.h"
 #include "testsupport/responder.h"
@@ -35,7 +34,7 @@ TEST_F(PelricoNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
                     w, r, stored, [kindergartens](const QString& k) { return kindergartens && k.contains("item2="); });
             }
         });
-    EXPECT_EQ(testsupport::unsoundBeyond(outcomes, clinic::testing::kWalkStillOpen), QStringList());
+    EXPECT_EQ(testsupport::unsound(outcomes), QStringList());
 }
 
 TEST_F(PelricoNumberWalk, TheEntryWindowsNumberCellsTakeTheNumberTypedOrRefuseItWhole) {

@@ -3,6 +3,7 @@
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/db/connection.h"
+#include "platform/ui/entryrule.h"
 #include "platform/ui/ui.h"
 #include "vision/core/classcache.h"
 #include "vision/core/frmWEB.h"
@@ -219,7 +220,9 @@ void addOrUpdateClas(const QString& sClassID, const QString& dCreateTime, const 
     try {
         const QString created = storedDateText(dCreateTime), leaves = storedDateText(dLeaveTime);
         if (created.isEmpty() || leaves.isEmpty()) {
-            platform::ui::message(QStringLiteral("入园时间与离园时间必须正确填写！"), platform::ui::Buttons::Ok,
+            platform::ui::message(QStringLiteral("入园时间与离园时间必须正确填写！") +
+                                      platform::ui::notADateRefusal(created.isEmpty() ? dCreateTime : dLeaveTime),
+                                  platform::ui::Buttons::Ok,
                                   QStringLiteral("提示"), platform::ui::Icon::Question);
             return;
         }

@@ -4,6 +4,7 @@
 #include "platform/base/apperror.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/entryrule.h"
 #include "platform/ui/ui.h"
 #include "vision/core/classcache.h"
 #include "vision/core/frmWEB.h"
@@ -293,11 +294,14 @@ void addOrUpdateStudent(const common::ParamPairs& pairs) {
         if (sName.isEmpty())
             return void(refuse(QStringLiteral("姓名不可为空！"), true));
         if (storedDateText(dBirthday).isEmpty())
-            return void(refuse(QStringLiteral("出生日期时间必须正确填写！"), true));
+            return void(refuse(QStringLiteral("出生日期时间必须正确填写！") + platform::ui::notADateRefusal(dBirthday), true));
         if (!dInsertDate.trimmed().isEmpty() && storedDateText(dInsertDate).isEmpty())
-            return void(refuse(QStringLiteral("“插班日期”请填写正确，要么不填！"), false));
+            return void(refuse(QStringLiteral("“插班日期”请填写正确，要么不填！") + platform::ui::notADateRefusal(dInsertDate),
+                                 false));
         if (!dLeaveDate.trimmed().isEmpty() && storedDateText(dLeaveDate).isEmpty())
-            return void(refuse(QStringLiteral("转校或未上完就离校的日期格式应该正确填写！"), false));
+            return void(refuse(QStringLiteral("转校或未上完就离校的日期格式应该正确填写！") +
+                                     platform::ui::notADateRefusal(dLeaveDate),
+                                 false));
         if (sStudentID.size() == 1)
             sStudentID.prepend(QLatin1Char('0'));
 

@@ -7,6 +7,7 @@
 #include "platform/base/apperror.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/entryrule.h"
 #include "platform/ui/ui.h"
 #include "vision/core/classcache.h"
 #include "vision/core/frmWEB.h"
@@ -196,7 +197,7 @@ void addOrUpdateSchoolCheckBody(const QString& date, int type, const QString& re
     VisionState& st = state();
     const QDate day = common::parseDateText(date.trimmed());
     if (!day.isValid()) {
-        platform::ui::message(QStringLiteral("测量时间必须正确填写！"), platform::ui::Buttons::Ok,
+        platform::ui::message(QStringLiteral("测量时间必须正确填写！") + platform::ui::notADateRefusal(date), platform::ui::Buttons::Ok,
                               QStringLiteral("提示"), platform::ui::Icon::Question);
         return;
     }

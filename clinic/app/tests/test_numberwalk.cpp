@@ -7,7 +7,6 @@
 #include "clinic/app/tests/pelmoratest.h"
 #include "clinic/core/frmWEB.h"
 #include "clinic/testing/numberwalks.h"
-#include "clinic/testing/stillopen.h"
 #include "testsupport/responder.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +33,7 @@ TEST_F(PelmoraNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
             out += clinic::testing::walkPageWindow(kindergartens, r, stored,
                                                    [](const QString& key) { return key.contains("item2="); });
         });
-    EXPECT_EQ(testsupport::unsoundBeyond(outcomes, clinic::testing::kWalkStillOpen), QStringList());
+    EXPECT_EQ(testsupport::unsound(outcomes), QStringList());
 }
 
 // The entry window's number cells with a nurse's slips and the number meant,

@@ -139,7 +139,7 @@ TEST_F(Search, FailedChecksWriteNothing) {
         // A whole number searched as typed: "<= 3.7" is no "<= 4".
         {"iAge=3.7", "iAge项必须为数值！“3.7”不是整数，没有填入。这里只能填一个整数。"},
         {"iAge=1,200", "iAge项必须为数值！“1,200”不是整数，没有填入。这里只能填一个整数。"},
-        {"dBirthday=2009-13-01", "dBirthday项必须为日期！"},
+        {"dBirthday=2009-13-01", "dBirthday项必须为日期！“2009-13-01”不是一个日期，没有填入。请按年-月-日填写，如2024-01-10。"},
         {"tArrive=25:00", "tArrive项必须为时间！"},
         {"sNo=x&dBirthday=y", "sNo项必须为数值！“x”不是一个数字，没有填入。请只用数字、小数点“.”和正负号。"},
     };

@@ -91,7 +91,7 @@ TEST_F(Classes, AddAndEditForms) {
     // A bad date is refused; 2008/9/1 is stored as 2008-09-01.
     type(w->WebEdit, "dCreateTime", "2008/13/1");
     submit(w, "addClassOKID");
-    EXPECT_EQ(r.texts().value(0), QString("入园时间与离园时间必须正确填写！"));
+    EXPECT_EQ(r.texts().value(0), QString("入园时间与离园时间必须正确填写！“2008/13/1”不是一个日期，没有填入。请按年-月-日填写，如2024-01-10。"));
     EXPECT_EQ(count("classTab"), QString("0"));
     type(w->WebEdit, "dCreateTime", "2008/9/1");
     type(w->WebEdit, "dLeaveTime", "2011-7-1");

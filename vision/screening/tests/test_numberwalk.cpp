@@ -180,6 +180,7 @@ protected:
                         page.browser = open()->WebEdit;
                 };
                 page.show = [&, node, edit] {
+                    testsupport::giveUpEntries(local());
                     showNode(node);
                     if (!edit.isEmpty())
                         click(edit);
@@ -359,47 +360,7 @@ TEST_F(VistrelNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
     if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
         for (const PlaceOutcome& o : outcomes)
             std::cout << o.line().toStdString() << "\n";
-    // The places the walk still finds wrong, each a fault to mend: the page
-    // forms' date fields refuse an entry that is no date without naming it,
-    // and a class code that held the entry already says nothing on its save.
-    // A place that goes wrong anew fails.
-    const QStringList stillOpen{
-    "班级管理 | [item1=2] 添加一个新班级 field dCreateTime | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=2] 添加一个新班级 field dCreateTime | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=2] 添加一个新班级 field dCreateTime | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=2] 添加一个新班级 field dLeaveTime | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=2] 添加一个新班级 field dLeaveTime | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=2] 添加一个新班级 field dLeaveTime | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=1] 所有班级 editID7 field sClassID | FAULT: held it already, and nothing was said",
-    "班级管理 | [item1=1] 所有班级 editID7 field dCreateTime | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=1] 所有班级 editID7 field dCreateTime | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=1] 所有班级 editID7 field dCreateTime | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=1] 所有班级 editID7 field dLeaveTime | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=1] 所有班级 editID7 field dLeaveTime | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "班级管理 | [item1=1] 所有班级 editID7 field dLeaveTime | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dBirthday | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dBirthday | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dBirthday | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dInsertDate | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dInsertDate | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dInsertDate | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dLeaveDate | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dLeaveDate | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1] 班级【托一班】的所有儿童 editID1 field dLeaveDate | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1&item3=add] 添加新儿童 field dBirthday | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1&item3=add] 添加新儿童 field dBirthday | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1&item3=add] 添加新儿童 field dBirthday | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1&item3=add] 添加新儿童 field dInsertDate | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1&item3=add] 添加新儿童 field dInsertDate | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "儿童管理 | [item1=1&item2=1&item3=add] 添加新儿童 field dInsertDate | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "全园视力筛查 | [item1=1&iType=4] 体检测评 field dCheckTime | FAULT: a message that is not about what was typed",
-    "全园视力筛查 | [item1=1&iType=4] 体检测评 field dCheckTime | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "全园视力筛查 | [item1=1&iType=4] 体检测评 field dCheckTime | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    "全园视力筛查 | [item1=2&item2=0] 修改体检测评 field dCheckTime | FAULT: a message that is not about what was typed",
-    "全园视力筛查 | [item1=2&item2=0] 修改体检测评 field dCheckTime | typed 1234567890123 | FAULT: a message that is not about what was typed",
-    "全园视力筛查 | [item1=2&item2=0] 修改体检测评 field dCheckTime | typed 1234567890123…(300 characters) | FAULT: a message that is not about what was typed",
-    };
-    EXPECT_EQ(testsupport::unsoundBeyond(outcomes, stillOpen), QStringList());
+    EXPECT_EQ(testsupport::unsound(outcomes), QStringList());
 }
 
 }  // namespace

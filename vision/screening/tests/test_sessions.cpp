@@ -107,7 +107,7 @@ TEST_F(Sessions, AddingASessionThroughItsPage) {
     // A date that is no date: told, nothing stored.
     type(w->WebEdit, "dCheckTime", "2024-13-01");
     submit(w, "addCheckBodyOKID");
-    EXPECT_EQ(r.texts(), QStringList{"测量时间必须正确填写！"});
+    EXPECT_EQ(r.texts(), QStringList{"测量时间必须正确填写！“2024-13-01”不是一个日期，没有填入。请按年-月-日填写，如2024-01-10。"});
     EXPECT_EQ(r.icons().value(0), platform::ui::Icon::Question);
     EXPECT_EQ(localScalar("SELECT count(*) FROM checkBodyMainTab"), QString("4"));
 
