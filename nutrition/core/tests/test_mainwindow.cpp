@@ -18,6 +18,7 @@
 #include "platform/settings/settings.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/responder.h"
+#include "testsupport/windowkeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -425,6 +426,31 @@ TEST_F(MainWindow, ThePickerSearchesTheRegisterAndFillsTheChildBlock) {
     x.cmdCancel_Click();
     EXPECT_EQ(x.sComeFrom, "");
     EXPECT_EQ(w->txtAddr->text(), "河西路1号");
+}
+
+// The sex is one of its two entries, chosen from the list by keys or the
+// mouse: a text typed there would be read as a girl's by every report, so the
+// box takes none. What the picker writes it shows (the register's "未知").
+TEST_F(MainWindow, TheSexIsChosenFromItsListAndTakesNoTypedText) {
+    frmSJ* w = open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->cmbSex->setEditText("男");
+    for (const char* typed : {"12,7", "女", "x"}) {
+        testsupport::clickOn(w->cmbSex);
+        QTest::keyClick(testsupport::windowOf(w), Qt::Key_A, Qt::ControlModifier);
+        testsupport::typeToWindow(w->cmbSex, QString::fromUtf8(typed));
+        QTest::keyClick(testsupport::windowOf(w), Qt::Key_Backspace);
+        EXPECT_EQ(w->cmbSex->currentText(), "男") << typed;
+    }
+    // The arrow keys choose among the entries, in their order.
+    for (const auto& [key, sex] : {std::pair{Qt::Key_Down, "女"}, {Qt::Key_Down, "男"}, {Qt::Key_Up, "女"}}) {
+        QTest::keyClick(testsupport::windowOf(w), key);
+        EXPECT_EQ(w->cmbSex->currentText(), sex);
+    }
+    EXPECT_EQ(w->cmbSex->count(), 2);
+    w->cmbSex->setEditText("未知");
+    EXPECT_EQ(w->cmbSex->currentText(), "未知");
 }
 
 TEST_F(MainWindow, DietHistoryOrderRowsTicksAndView) {
