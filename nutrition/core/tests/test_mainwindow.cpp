@@ -7,6 +7,8 @@
 #include "nutrition/testing/nutranetest.h"
 #include "common/connect.h"
 #include "common/frmErr.h"
+#include "common/typednumber.h"
+#include "common/values.h"
 #include "nutrition/core/modPub.h"
 #include "platform/base/textcodec.h"
 #include "platform/db/recordset.h"
@@ -567,6 +569,37 @@ TEST_F(MainWindow, HistoryTitlesSortAndTickBoxesTickOnAClick) {
     EXPECT_TRUE(g->isCellChecked(3, 1));
     andWait(w, [&] { h.cmdView_Click(); });
     EXPECT_EQ(bodyText(w).trimmed(), "乙1");
+}
+
+// The height and weight of a guidance report are kept in number columns of
+// the local file: every number their boxes take (15 significant digits at
+// most) comes back from the store as the very number typed, and the
+// history prints it in its plain spelling; one digit more is refused when
+// typed, before anything is stored.
+TEST_F(MainWindow, AMeasurementTheBoxesTakeComesBackFromTheStoreAsTyped) {
+    open();
+    for (const char* typed : {"1234567890123", "123456789012345", "12345678901234.5", "0.00000000000001",
+                              "99.9999999999999", "106"}) {
+        SCOPED_TRACE(typed);
+        const common::TypedNumber n = common::readTypedNumber(typed);
+        ASSERT_TRUE(n.taken());
+        checktab::StoredReport r;
+        r.kind = checktab::guidanceReport;
+        r.checkDate = QDate(2024, 3, 10);
+        r.childId = 1;
+        r.height = r.weight = n.value();
+        r.web = "<p>指导</p>";
+        const int id = checktab::appendReport(r);
+        const QString column = localScalar("SELECT lHeight FROM checkTab WHERE id=?", {id});
+        EXPECT_EQ(column.toDouble(), QString(typed).toDouble()) << column.toStdString();
+        const QList<checktab::StoredReport> listed = checktab::reports(checktab::guidanceReport, 1);
+        ASSERT_FALSE(listed.isEmpty());
+        EXPECT_EQ(common::numberText(listed.first().height), typed);
+        EXPECT_EQ(common::numberText(listed.first().weight), typed);
+        localExec("DELETE FROM checkTab");
+    }
+    EXPECT_EQ(*common::readTypedNumber("1234567890123456").refusal,
+              "“1234567890123456”太长，没有填入。这里最多填15位数字。");
 }
 
 TEST_F(MainWindow, GuidanceHistoryStatusTextsAndLargeIds) {
