@@ -25,9 +25,9 @@ const QString kNull = QStringLiteral("\x01NULL");
 
 struct StoredValues::Table {
     QString name;
-    QStringList columns;  // the columns read, the self-numbered one left out
+    QStringList columns;          // the columns read, the self-numbered one left out
     QSet<QString> numberColumns;  // those that keep numbers, in lower case
-    int idColumn = -1;    // its position in the result, -1 when there is none
+    int idColumn = -1;            // its position in the result, -1 when there is none
     QString checksum;
     QList<Row> rows;
 };
