@@ -293,21 +293,54 @@ bool readOtherwise(const QString& value, const QString& typed) {
     return number && (v == 2147483647.0 || v == 4294967295.0 || v == -2147483648.0 || v == typed.toDouble());
 }
 
+// A number's exact value, as text: its sign, its digits without the zeros
+// before and after them, and the power of ten of the first ("0012.50" and
+// "1.25e1" are one number); nothing for a text that is no plain number.
+std::optional<QString> exactNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^([-+]?)([0-9]*)(?:\\.([0-9]*))?(?:[eE]([-+]?[0-9]+))?$"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch() || m.captured(2).size() + m.captured(3).size() == 0)
+        return std::nullopt;
+    QString digits = m.captured(2) + m.captured(3);
+    qsizetype power = m.captured(2).size() - 1 + m.captured(4).toLongLong();
+    while (digits.startsWith(u'0')) {
+        digits.remove(0, 1);
+        --power;
+    }
+    while (digits.endsWith(u'0'))
+        digits.chop(1);
+    if (digits.isEmpty())
+        return QStringLiteral("0");
+    return (m.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString()) + digits + u'e' +
+           QString::number(power);
+}
+
 // The judgement of one place from what was said since and what was stored.
+// A column that keeps numbers spells them as its database does (a REAL's
+// 1234567890123 reads "1234567890123.0"): it holds the number typed when it
+// holds that very number, not one rounded to what the column keeps.
 PlaceOutcome judge(const QString& window, const QString& place, const QString& typed, const QStringList& said,
-                   const QStringList& stored, const QString& before, const QString& shown) {
+                   const QStringList& stored, const QString& before, const QString& shown,
+                   const StoredValues& stores) {
     PlaceOutcome o{window, place, {}, false, said, stored, typed};
     const QStringList values = StoredValues::valuesOf(stored);
+    const std::optional<QString> typedNumber = exactNumber(typed);
+    const auto asTyped = [&](const QString& added) {
+        const QString v = added.section(QStringLiteral(": "), 1);
+        return v == typed || (typedNumber && stores.holdsNumbers(added) && exactNumber(v) == typedNumber);
+    };
+    const bool storedTyped = std::any_of(stored.begin(), stored.end(), asTyped);
     const bool names =
         std::any_of(said.begin(), said.end(), [&](const QString& s) { return namesEntry(s, typed); });
     const bool toldSaved =
         std::any_of(said.begin(), said.end(), [](const QString& s) { return s.contains(QStringLiteral("成功")); });
-    const bool misread =
-        std::any_of(values.begin(), values.end(), [&](const QString& v) { return readOtherwise(v, typed); });
-    if (values.contains(typed) && !misread) {
+    const bool misread = std::any_of(stored.begin(), stored.end(), [&](const QString& added) {
+        return !asTyped(added) && readOtherwise(added.section(QStringLiteral(": "), 1), typed);
+    });
+    if (storedTyped && !misread) {
         o.verdict = QStringLiteral("stored as typed");
         o.sound = true;
-    } else if (values.contains(typed)) {
+    } else if (storedTyped) {
         o.verdict = QStringLiteral("FAULT: stored as typed, and read otherwise too");
     } else if (stored.isEmpty() && names && !toldSaved) {
         o.verdict = QStringLiteral("refused");
@@ -423,6 +456,7 @@ QList<PlaceOutcome> walkWindow(const WindowWalk& walk, StoredValues& stored, Scr
     QList<Step> steps;
     QList<PlaceOutcome> out;
     QHash<qsizetype, QList<QStringList>> runs;  // by outcome: what each save stored
+    QSet<qsizetype> notRead;  // the outcomes of places only shown, saved again to see that
     qsizetype next = 0, total = -1;
     for (int opened = 0; (total < 0 || next < steps.size()) && opened < 1000; ++opened) {
         bool reached = false;
@@ -464,7 +498,12 @@ QList<PlaceOutcome> walkWindow(const WindowWalk& walk, StoredValues& stored, Scr
                 if (step.outcome >= 0) {
                     QList<QStringList>& saves = runs[step.outcome];
                     saves << added;
-                    if (saves.size() == 3) {
+                    if (saves.size() == 3 && notRead.contains(step.outcome)) {
+                        if (byColumn(saves[0]) == byColumn(saves[1]) && byColumn(saves[1]) == byColumn(saves[2])) {
+                            out[step.outcome].sound = true;
+                            out[step.outcome].verdict = QStringLiteral("kept as typed (its save does not read it)");
+                        }
+                    } else if (saves.size() == 3) {
                         const QStringList derived = derivedFromEntry(saves[0], saves[1], saves[2], kNumberSlip);
                         if (!derived.isEmpty()) {
                             out[step.outcome].sound = false;
@@ -476,8 +515,16 @@ QList<PlaceOutcome> walkWindow(const WindowWalk& walk, StoredValues& stored, Scr
                     continue;
                 }
                 const QString shown = w->isVisible() ? p.shown() : QString();
-                out << judge(walk.window, p.where, step.text, saidSince(responder, from), added, before, shown);
-                if (step.text == kNumberSlip && out.last().verdict == QLatin1String("stored as typed")) {
+                out << judge(walk.window, p.where, step.text, saidSince(responder, from), added, before, shown, stored);
+                const bool onlyShown =
+                    out.last().verdict == QLatin1String("FAULT: stored, but not as typed") &&
+                    out.last().said.isEmpty() && shown == step.text &&
+                    std::any_of(walk.shownOnly.begin(), walk.shownOnly.end(),
+                                [&](const QString& s) { return p.where.startsWith(s); });
+                if (onlyShown)
+                    notRead.insert(out.size() - 1);
+                if (onlyShown ||
+                    (step.text == kNumberSlip && out.last().verdict == QLatin1String("stored as typed"))) {
                     runs[out.size() - 1] << added;
                     qsizetype at = next;
                     for (const QString& text : kNeutralTexts)
@@ -628,8 +675,9 @@ QList<PlaceOutcome> walkPageForms(const PageWalk& walk, StoredValues& stored, Sc
             }
             walk.click(f.button);
             settle();
-            out << judge(walk.window, where, slip, saidSince(responder, from), stored.takeNew(), before,
-                         fieldValue(*walk.browser, f));
+            const QStringList added = stored.takeNew();
+            out << judge(walk.window, where, slip, saidSince(responder, from), added, before,
+                         fieldValue(*walk.browser, f), stored);
         }
     }
     return out;

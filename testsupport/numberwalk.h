@@ -32,7 +32,8 @@ class ScriptedResponder;
 //     text place);
 //   - kept as typed: nothing is said nor stored and the place still shows
 //     "12,7" (a search box); or it held "12,7" before and a save said saved
-//     stores it again;
+//     stores it again; or the place is one its save only shows, and the save
+//     stores the same for it as for any text (WindowWalk::shownOnly);
 // anything else (127, 12.7, 12 or 0 stored, "12,7" lost without a word, a
 // save told as done without it, a message about something else, a value
 // stored beside a text that reads the text as a number) is a fault of the
@@ -103,6 +104,15 @@ struct WindowWalk {
     std::function<void(QWidget*, const TypingPlace& place)> submit;
     // Places left out, by the start of their where.
     QStringList skip;
+    // Places whose text the save only shows, by the start of their where: a
+    // box of the child's particulars that no row or page this save stores
+    // holds (the report prints other particulars). Each is walked as any
+    // place; where its save stores something, but not the entry, the place
+    // is saved again with two texts that are no number, and it is "kept as
+    // typed (its save does not read it)" only when the three saves stored
+    // the very same values, the place still shows the entry and nothing was
+    // said; otherwise the verdict stands.
+    QStringList shownOnly;
     // The rows of the window's grids are records of one kind (a list
     // editor's): the first row of each column is walked.
     bool rowsAlike = false;

@@ -25,8 +25,9 @@ const QString kNull = QStringLiteral("\x01NULL");
 
 struct StoredValues::Table {
     QString name;
-    QStringList columns;  // the columns read, the self-numbered one left out
-    int idColumn = -1;    // its position in the result, -1 when there is none
+    QStringList columns;          // the columns read, the self-numbered one left out
+    QSet<QString> numberColumns;  // those that keep numbers, in lower case
+    int idColumn = -1;            // its position in the result, -1 when there is none
     QString checksum;
     QList<Row> rows;
 };
@@ -108,11 +109,39 @@ QStringList fileLines(const QString& path) {
 
 QString shown(const QString& value) { return value == kNull ? QStringLiteral("NULL") : value; }
 
+// The columns of the table that keep numbers: SQLite's of INTEGER, REAL or
+// NUMERIC affinity (by the rules of its declared type), MariaDB's of a
+// numeric type.
+QSet<QString> numberColumns(platform::Connection& c, bool sqlite, const QString& table) {
+    QSet<QString> out;
+    platform::Recordset rs;
+    if (sqlite) {
+        rs.open(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table), c);
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString type = rs.field("type").toString().toUpper();
+            const bool text = type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+                              type.contains(QLatin1String("TEXT"));
+            const bool blob = type.isEmpty() || type.contains(QLatin1String("BLOB"));
+            if (type.contains(QLatin1String("INT")) || (!text && !blob))
+                out.insert(rs.field("name").toString().toLower());
+        }
+        return out;
+    }
+    rs.open(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                           "AND TABLE_NAME = ? AND DATA_TYPE IN ('tinyint', 'smallint', 'mediumint', 'int', "
+                           "'bigint', 'decimal', 'float', 'double')"),
+            c, {table});
+    for (; !rs.eof(); rs.moveNext())
+        out.insert(rs.field(0).toString().toLower());
+    return out;
+}
+
 }  // namespace
 
 namespace {
 
 void readRows(platform::Connection& c, bool sqlite, StoredValues::Table& t) {
+    t.numberColumns = numberColumns(c, sqlite, t.name);
     platform::Recordset rs;
     rs.open(QStringLiteral("SELECT * FROM ") + quotedName(t.name, sqlite), c);
     t.rows.clear();
@@ -258,6 +287,19 @@ QStringList StoredValues::takeNew() {
         }
     }
     return added;
+}
+
+bool StoredValues::holdsNumbers(const QString& added) const {
+    // "source.table.column"; a file's values name no table.
+    const QStringList where = added.section(QStringLiteral(": "), 0, 0).split(QLatin1Char('.'));
+    if (where.size() != 3)
+        return false;
+    for (const Source* s : sources_)
+        if (s->connection && s->name == where[0])
+            for (const Table& t : s->tables)
+                if (t.name == where[1])
+                    return t.numberColumns.contains(where[2].toLower());
+    return false;
 }
 
 QStringList StoredValues::valuesOf(const QStringList& added) {

@@ -39,6 +39,10 @@ public:
     QStringList takeNew();
     // The bare values of such a list.
     static QStringList valuesOf(const QStringList& added);
+    // Whether the column of such a value ("local.checkTab.lHeight: 106.0")
+    // keeps numbers, which the database spells itself (a REAL's 106 reads
+    // "106.0"); not a text column, nor a file.
+    bool holdsNumbers(const QString& added) const;
 
     // What is kept of a table and of a watched database or file.
     struct Table;

@@ -198,6 +198,10 @@ void frmSJ::buildChildBlock() {
     // telephone number ("0000-3333333"), their labels just before them.
     label(QStringLiteral("性别"), frameET, 2950, 660, 380);
     cmbSex = comboBox("cmbSex", frameET, 3340, 630, 1280, true);
+    // The sex is chosen from the list: the reports read any text but "男" as
+    // a girl's, so a text typed there would change what it means. The box
+    // still shows what the child picker writes (the register's "未知" too).
+    cmbSex->lineEdit()->setReadOnly(true);
     label(QStringLiteral("出生日期"), frameET, 120, 1020);
     dtBirthday = dateEdit("dtBirthday", frameET, 1000, 990, 1500);
     label(QStringLiteral("联系电话"), frameET, 2580, 1020, 740);

@@ -31,6 +31,12 @@ using testsupport::StoredValues;
 
 class StoreWatch : public testsupport::DatabaseTest {};
 
+QString localValue(platform::Connection& c, const QString& sql) {
+    platform::Recordset rs;
+    rs.open(sql, c);
+    return rs.eof() ? QString() : rs.field(0).toString();
+}
+
 TEST_F(StoreWatch, TellsTheValuesAStepAddedAndNothingForRowsStoredAgain) {
     exec("CREATE TABLE w_row (id INT AUTO_INCREMENT PRIMARY KEY, sName VARCHAR(20), iAge INT)");
     exec("CREATE TABLE w_plain (sValue VARCHAR(20))");
@@ -260,6 +266,100 @@ TEST_F(Walk, FindsAFaultOnAHiddenTabAnUnrelatedMessageARatingReadFromATextAndASi
                            "rated : FAULT: stored as typed, and read as a number beside it",
                            "silent : FAULT: held it already, and nothing was said",
                            "[第二页] hiddenBox: FAULT: stored, but not as typed"}));
+}
+
+// A window whose save prints a report of the child's particulars and keeps
+// the measurements in number columns: the walk must take a box the report
+// only shows (when told so) for what it is only where the save stores the
+// same whatever is typed there, and a number column's own spelling of the
+// number typed for the number typed, but not one rounded to what a FLOAT
+// keeps.
+struct ReportWindow : QDialog {
+    QLineEdit* telephone = new QLineEdit(this);  // shown; the report holds it nowhere
+    QLineEdit* sex = new QLineEdit(this);        // said to be only shown, but rated: a digit makes a boy
+    QLineEdit* address = new QLineEdit(this);    // not read, and not said to be only shown
+    QLineEdit* height = new QLineEdit(this);     // a number kept in a REAL column
+    QLineEdit* single = new QLineEdit(this);     // a number kept in a FLOAT column
+    QPushButton* save = new QPushButton(QStringLiteral("报告"), this);
+
+    ReportWindow(platform::Connection& db, platform::Connection& local) {
+        for (auto [w, name] : {std::pair{telephone, "telephone"}, {sex, "sex"}, {address, "address"},
+                               {height, "height"}, {single, "single"}})
+            w->setObjectName(QString::fromLatin1(name));
+        auto* layout = new QVBoxLayout(this);
+        for (QWidget* w : {static_cast<QWidget*>(telephone), static_cast<QWidget*>(sex),
+                           static_cast<QWidget*>(address), static_cast<QWidget*>(height),
+                           static_cast<QWidget*>(single), static_cast<QWidget*>(save)})
+            layout->addWidget(w);
+        for (QLineEdit* box : {height, single})
+            platform::ui::setEntryRule(box, [](const QString& t) -> std::optional<QString> {
+                if (t.contains(u',') || t.size() > 15)
+                    return QStringLiteral("“") + t + QStringLiteral("”不是一个数字");
+                return std::nullopt;
+            });
+        connect(save, &QPushButton::clicked, this, [this, &db, &local] {
+            if (!platform::ui::commitForSave(this))
+                return;
+            const bool boy = sex->text().contains(QRegularExpression(QStringLiteral("[0-9]")));
+            db.execute("INSERT INTO w_report (sPage, iSex) VALUES ('<p>报告</p>', ?)", {boy ? 1 : 0});
+            if (!height->text().isEmpty())
+                local.execute("INSERT INTO m (lHeight) VALUES (?)", {height->text().toDouble()});
+            if (!single->text().isEmpty())
+                db.execute("INSERT INTO w_single (fValue) VALUES (?)", {single->text().toDouble()});
+        });
+        resize(300, 300);
+    }
+};
+
+TEST_F(Walk, APlaceOnlyShownIsKeptWhenItsSaveStoresTheSameForAnyTextAndANumberColumnHoldsTheNumberTyped) {
+    exec("CREATE TABLE w_report (id INT AUTO_INCREMENT PRIMARY KEY, sPage VARCHAR(100), iSex INT)");
+    exec("CREATE TABLE w_single (id INT AUTO_INCREMENT PRIMARY KEY, fValue FLOAT)");
+    QTemporaryDir dir;
+    platform::Connection local;
+    local.open("DRIVER={SQLite3};Database=" + dir.filePath("local.db"));
+    local.execute("CREATE TABLE m (id INTEGER PRIMARY KEY, lHeight DOUBLE)");
+    testsupport::ScriptedResponder r;
+    StoredValues stored;
+    stored.watch(admin(), "vanto");
+    stored.watch(local, "local");
+    testsupport::WindowWalk walk;
+    walk.window = "report";
+    walk.shownOnly = {"telephone", "sex"};
+    walk.open = [&](const std::function<void(QWidget*)>& inWindow) {
+        r.onDialog([&](QDialog* d) { inWindow(d); });
+        ReportWindow w(admin(), local);
+        platform::ui::execDialog(w);
+    };
+    walk.prepare = [](QWidget* w, const testsupport::TypingPlace&) {
+        for (QLineEdit* box : w->findChildren<QLineEdit*>())
+            box->clear();
+    };
+    walk.submit = [](QWidget* w, const testsupport::TypingPlace&) {
+        testsupport::clickOn(static_cast<ReportWindow*>(w)->save);
+    };
+    QStringList verdicts;
+    for (const PlaceOutcome& o : testsupport::walkWindow(walk, stored, r))
+        verdicts << o.place.section(' ', 0, 0) + " " + QString::number(o.typed.size()) + ": " + o.verdict;
+    EXPECT_EQ(verdicts, QStringList({
+                            "telephone 4: kept as typed (its save does not read it)",
+                            "telephone 13: kept as typed (its save does not read it)",
+                            "telephone 300: kept as typed (its save does not read it)",
+                            "sex 4: FAULT: stored, but not as typed",
+                            "sex 13: FAULT: stored, but not as typed",
+                            "sex 300: FAULT: stored, but not as typed",
+                            "address 4: FAULT: stored, but not as typed",
+                            "address 13: FAULT: stored, but not as typed",
+                            "address 300: FAULT: stored, but not as typed",
+                            "height 4: refused",
+                            "height 13: stored as typed",
+                            "height 300: refused",
+                            "single 4: refused",
+                            "single 13: FAULT: stored, but not as typed",
+                            "single 300: refused",
+                        }))
+        << verdicts.join('\n').toStdString();
+    // The number column's spelling, which the walk read as the number typed.
+    EXPECT_EQ(localValue(local, "SELECT lHeight FROM m"), "1234567890123.0");
 }
 
 }  // namespace

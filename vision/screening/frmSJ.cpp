@@ -106,6 +106,11 @@ frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
     place(txtName, 960, 600, 1215, 270);
     label(frameAdd, QStringLiteral("性别"), 3240, 600, 480);
     cmbSex = editableCombo(frameAdd);
+    // The sex is chosen from the list: the save stores any text but "男" as
+    // a girl's, so a text typed there would change what it means. The box
+    // still shows what the picker and the history write (the register's
+    // "未知" too).
+    cmbSex->lineEdit()->setReadOnly(true);
     place(cmbSex, 3720, 600, 615, 300);
     label(frameAdd, QStringLiteral("出生日期"), 120, 960);
     dtBirthday = new platform::ui::DatePicker(frameAdd);

@@ -7,6 +7,8 @@
 #include "nutrition/testing/nutranetest.h"
 #include "common/connect.h"
 #include "common/frmErr.h"
+#include "common/typednumber.h"
+#include "common/values.h"
 #include "nutrition/core/modPub.h"
 #include "platform/base/textcodec.h"
 #include "platform/db/recordset.h"
@@ -18,6 +20,7 @@
 #include "platform/settings/settings.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/responder.h"
+#include "testsupport/windowkeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -427,6 +430,31 @@ TEST_F(MainWindow, ThePickerSearchesTheRegisterAndFillsTheChildBlock) {
     EXPECT_EQ(w->txtAddr->text(), "河西路1号");
 }
 
+// The sex is one of its two entries, chosen from the list by keys or the
+// mouse: a text typed there would be read as a girl's by every report, so the
+// box takes none. What the picker writes it shows (the register's "未知").
+TEST_F(MainWindow, TheSexIsChosenFromItsListAndTakesNoTypedText) {
+    frmSJ* w = open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->cmbSex->setEditText("男");
+    for (const char* typed : {"12,7", "女", "x"}) {
+        testsupport::clickOn(w->cmbSex);
+        QTest::keyClick(testsupport::windowOf(w), Qt::Key_A, Qt::ControlModifier);
+        testsupport::typeToWindow(w->cmbSex, QString::fromUtf8(typed));
+        QTest::keyClick(testsupport::windowOf(w), Qt::Key_Backspace);
+        EXPECT_EQ(w->cmbSex->currentText(), "男") << typed;
+    }
+    // The arrow keys choose among the entries, in their order.
+    for (const auto& [key, sex] : {std::pair{Qt::Key_Down, "女"}, {Qt::Key_Down, "男"}, {Qt::Key_Up, "女"}}) {
+        QTest::keyClick(testsupport::windowOf(w), key);
+        EXPECT_EQ(w->cmbSex->currentText(), sex);
+    }
+    EXPECT_EQ(w->cmbSex->count(), 2);
+    w->cmbSex->setEditText("未知");
+    EXPECT_EQ(w->cmbSex->currentText(), "未知");
+}
+
 TEST_F(MainWindow, DietHistoryOrderRowsTicksAndView) {
     child("1", "甲", 1, "2019-01-01");
     child("2", "乙", QVariant(), "2019-02-01");
@@ -541,6 +569,37 @@ TEST_F(MainWindow, HistoryTitlesSortAndTickBoxesTickOnAClick) {
     EXPECT_TRUE(g->isCellChecked(3, 1));
     andWait(w, [&] { h.cmdView_Click(); });
     EXPECT_EQ(bodyText(w).trimmed(), "乙1");
+}
+
+// The height and weight of a guidance report are kept in number columns of
+// the local file: every number their boxes take (15 significant digits at
+// most) comes back from the store as the very number typed, and the
+// history prints it in its plain spelling; one digit more is refused when
+// typed, before anything is stored.
+TEST_F(MainWindow, AMeasurementTheBoxesTakeComesBackFromTheStoreAsTyped) {
+    open();
+    for (const char* typed : {"1234567890123", "123456789012345", "12345678901234.5", "0.00000000000001",
+                              "99.9999999999999", "106"}) {
+        SCOPED_TRACE(typed);
+        const common::TypedNumber n = common::readTypedNumber(typed);
+        ASSERT_TRUE(n.taken());
+        checktab::StoredReport r;
+        r.kind = checktab::guidanceReport;
+        r.checkDate = QDate(2024, 3, 10);
+        r.childId = 1;
+        r.height = r.weight = n.value();
+        r.web = "<p>指导</p>";
+        const int id = checktab::appendReport(r);
+        const QString column = localScalar("SELECT lHeight FROM checkTab WHERE id=?", {id});
+        EXPECT_EQ(column.toDouble(), QString(typed).toDouble()) << column.toStdString();
+        const QList<checktab::StoredReport> listed = checktab::reports(checktab::guidanceReport, 1);
+        ASSERT_FALSE(listed.isEmpty());
+        EXPECT_EQ(common::numberText(listed.first().height), typed);
+        EXPECT_EQ(common::numberText(listed.first().weight), typed);
+        localExec("DELETE FROM checkTab");
+    }
+    EXPECT_EQ(*common::readTypedNumber("1234567890123456").refusal,
+              "“1234567890123456”太长，没有填入。这里最多填15位数字。");
 }
 
 TEST_F(MainWindow, GuidanceHistoryStatusTextsAndLargeIds) {

@@ -1635,6 +1635,25 @@ TEST_F(WalkIn, AGradeStandsOnlyBesideTheValueItGrades) {
 // click on "仅保存" does. A name typed by hand is no child looked up: a
 // number typed then leaves it, as it always did. (Before, the old child's
 // name, sex and birthday stayed beside the new number and were stored so.)
+// The sex is chosen from its two entries by keys or the mouse: the save
+// stores any text but "男" as a girl's, so the box takes no typed text.
+TEST_F(WalkIn, TheSexIsChosenFromItsListAndTakesNoTypedText) {
+    frmSJ& w = startOnScreen();
+    w.cmbSex->setEditText("男");
+    for (const char* typed : {"12,7", "女", "x"}) {
+        windowinput::clickAt(w.cmbSex->lineEdit());
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_A, Qt::ControlModifier);
+        windowinput::typeKeys(QString::fromUtf8(typed));
+        windowinput::pressKey(Qt::Key_Backspace);
+        EXPECT_EQ(w.cmbSex->currentText(), "男") << typed;
+    }
+    for (const auto& [key, sex] : {std::pair{Qt::Key_Down, "女"}, {Qt::Key_Down, "男"}, {Qt::Key_Up, "女"}}) {
+        windowinput::pressKey(key);
+        EXPECT_EQ(w.cmbSex->currentText(), sex);
+    }
+    EXPECT_EQ(w.cmbSex->count(), 2);
+}
+
 TEST_F(WalkIn, TheChildBlockFollowsItsCardNumber) {
     addChild("R1", "王小明", "2021-06-07", 1, "5551234", "红星幼儿园");
     addChild("R3", "李红", "2019-03-04", 0, "5553333", "蓝天幼儿园");
