@@ -258,20 +258,19 @@ TEST_F(CheckupReport, WeightForHeightFigureAndVerdictReadTheSameRow) {
 TEST_F(CheckupReport, AWeightNoChildOfTheHeightHasGetsNoFigureAndNoVerdict) {
     exec("INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr2, fr3, fr4, fr5) VALUES (1,950,12,13,14,16,17)");
     clinic::state().yingYangModel = 1;
-    const QString none = QString::number(common::kImplausibleRating);
     struct Case {
-        const char* weight;
-        const char* heightRate;
+        QString weight;
+        QString heightRate;
         QString figure;
         QString verdict;
     } cases[] = {
         {"9", "2", "<b>W/H：</b>-35.7%(小于-20%消瘦，大于20%肥胖)</td>",
          "<b>发育评价：</b>消瘦，体重比身高体重中位数低36%</td>"},
         {"8.99", "2", "<b>W/H：</b>数值不可信</td>", "<b>发育评价：</b>体重/身高数值不可信</td>"},
-        {"9", none.toLatin1().constData(), "<b>W/H：</b>数值不可信</td>", "<b>发育评价：</b></td>"},
+        {"9", QString::number(common::kImplausibleRating), "<b>W/H：</b>数值不可信</td>", "<b>发育评价：</b></td>"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.weight) + " kg, height rated " + c.heightRate);
+        SCOPED_TRACE((c.weight + " kg, height rated " + c.heightRate).toStdString());
         exec("DELETE FROM checkbodysjtab");
         store(1, "95");
         store(2, c.weight);
