@@ -97,10 +97,14 @@ double ageMedian(int sex, const common::AgeArray& age) {
 
 struct WeightForHeightRow {
     common::CutPoints cuts;
+    // The height lies beyond the table's last 0.1 cm step: the row is the
+    // last one, read for the status as ever, but no reference for the
+    // weight of a child that tall.
+    bool beyondLastStep = false;
     const std::optional<double>& fr1() const { return cuts[0]; }
     const std::optional<double>& fr3() const { return cuts[2]; }
     bool holds(double weight) const {
-        return common::isPlausible(weight, cuts, common::GrowthMeasure::WeightForHeight);
+        return beyondLastStep || common::isPlausible(weight, cuts, common::GrowthMeasure::WeightForHeight);
     }
 };
 
@@ -111,17 +115,20 @@ std::optional<WeightForHeightRow> weightForHeightRow(int sex, double height) {
     // The product as its 15-significant-digit decimal, so that a height whose
     // product lands a hair below a step in binary still finds that step.
     const QString bound = common::numberText(height * 10);
+    const QString table = weightForHeightTable(st.whModel);
     const QString select =
-        QStringLiteral("select fr1,fr2,fr3,fr4,fr5 from %1 where iSex=%2 and iHeight<=%3 order by iHeight desc")
-            .arg(weightForHeightTable(st.whModel));
-    st.lastSql = select.arg(QString::number(sex), bound);
+        QStringLiteral("select fr1,fr2,fr3,fr4,fr5,%3>=(select max(iHeight)+1 from %1 where iSex=%2) from %1 "
+                       "where iSex=%2 and iHeight<=%3 order by iHeight desc");
+    st.lastSql = select.arg(table, QString::number(sex), bound);
     platform::Recordset rs;
-    rs.open(select.arg(QStringLiteral("?"), QStringLiteral("?")), st.localConnection, {sex, bound.toDouble()});
+    rs.open(select.arg(table, QStringLiteral("?"), QStringLiteral("?")), st.localConnection,
+            {bound.toDouble(), sex, sex, bound.toDouble()});
     if (rs.eof())
         return std::nullopt;
     WeightForHeightRow row;
     for (int i = 0; i < 5; ++i)
         row.cuts[size_t(i)] = numberOrNull(rs.field(i));
+    row.beyondLastStep = toInt(rs.field(5)) != 0;
     return row;
 }
 

@@ -6,6 +6,7 @@
 #include "testsupport/responder.h"
 
 #include <algorithm>
+#include <tuple>
 
 using namespace nutrition;
 using guidancetest::GuidanceTest;
@@ -165,7 +166,8 @@ TEST_F(Status, AFailureGivesNoTextAndKeepsTheCodeFoundBefore) {
 
 // A weight that no child of the height has gives no status, whatever it
 // would have found: the row's -2..+2 SD are 12, 13, 14, 16, 17, so -5 SD is
-// 9 and +5 SD is 20, on the table of the standard in force. On a limit the
+// 9 and +5 SD is 20, on the table of the standard in force (the highest row
+// of the boys' and of the girls'). On a limit the
 // status is what it always was; a hair beyond there is none, the code is
 // left as it was, and the text says why.
 TEST_F(Status, AWeightNoChildOfTheHeightHasGetsNoStatus) {
@@ -197,6 +199,17 @@ TEST_F(Status, AWeightNoChildOfTheHeightHasGetsNoStatus) {
         EXPECT_EQ(getWHInfo(c.weight, 95, c.weightRating, 3, c.sex, age, status), c.text);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(isImplausibleWeightForHeight(c.weight, 95, c.sex), c.text == word);
+    }
+    // The last row covers its 0.1 cm step; a taller child gets the status of
+    // that row as ever, but the row is no reference for the weight of a
+    // child that tall.
+    st().whModel = 1;
+    for (const auto& [height, text, code] : {std::tuple{95.09, word, 9}, {95.1, QString("消瘦，体重比身高体重中位数低36%"), 7},
+                                             {120.0, QString("消瘦，体重比身高体重中位数低36%"), 7}}) {
+        int status = 9;
+        EXPECT_EQ(getWHInfo(8.999, height, 5, 3, 1, age, status), text) << height;
+        EXPECT_EQ(status, code) << height;
+        EXPECT_EQ(isImplausibleWeightForHeight(8.999, height, 1), text == word) << height;
     }
     // A rating beyond its limits for the age still gives nothing at all.
     int status = 9;

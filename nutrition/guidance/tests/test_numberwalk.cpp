@@ -305,6 +305,20 @@ TEST_F(NutraneNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
             }
             return c;
         };
+        const QString whTable = standard == 3 ? "hwdegreewh2006tab"
+                                : standard >= 4 && standard <= 6 ? "hwdegreewh2009tab"
+                                                                 : "HWDegreeWHTab";
+        const auto beyondForHeight = [&](int tenths, double weight) {
+            QList<double> fr;
+            for (int k = 1; k <= 5; ++k) {
+                const QString v = localScalar(
+                    QString("SELECT fr%1 FROM %2 WHERE iSex = 1 AND iHeight = %3").arg(k).arg(whTable).arg(tenths));
+                if (!v.isEmpty())
+                    fr << v.toDouble();
+            }
+            return fr.size() == 5 && (weight < fr[0] - 3 * (fr[1] - fr[0]) || weight > fr[4] + 3 * (fr[4] - fr[3]));
+        };
+        const QString word = common::implausibleWeightForHeightVerdict();
         struct Case {
             const char* name;
             const char* height;
@@ -314,10 +328,15 @@ TEST_F(NutraneNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
         for (const Case& c : cases) {
             const bool referenced = cuts(c.column).size() == 5;
             const QString typed = c.column == 'h' ? c.height : c.weight;
+            // Without the by-age row the weight is still judged for the
+            // height where the standard's weight-for-height table reaches it
+            // (not 950 cm).
+            const bool forHeight =
+                !referenced && beyondForHeight(qRound(QString(c.height).toDouble() * 10), QString(c.weight).toDouble());
             for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
                 typeBox(w->txtHeight, c.height);
                 typeBox(w->txtWeight, c.weight);
-                if (referenced)
+                if (referenced || forHeight)
                     r.answer(answer);
                 const int before = reports();
                 r.messages.clear();
@@ -334,6 +353,13 @@ TEST_F(NutraneNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
                              .arg(page.isEmpty() ? "(no report)" : page.contains(QString(c.name) + "等级" + noBand)
                                                                       ? QString(c.name) + "等级" + noBand
                                                                       : "report");
+                if (forHeight) {
+                    EXPECT_EQ(said, QStringList{QString("体重%1超出了身高%2的儿童可能的范围，是否仍然保存？")
+                                                    .arg(c.weight, c.height)});
+                    EXPECT_EQ(reports(), answer == platform::ui::Answer::Yes ? before + 1 : before);
+                    EXPECT_EQ(page.contains(word), answer == platform::ui::Answer::Yes);
+                    continue;
+                }
                 if (!referenced) {
                     EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
                     break;
@@ -378,20 +404,6 @@ TEST_F(NutraneNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
         // report asks, "否" makes and stores nothing, "是" makes it with
         // "体重/身高数值不可信" in place of a status and stores none; within
         // (10 kg at 100 cm, 15 kg at 80 cm) nothing is asked, as before.
-        const QString whTable = standard == 3 ? "hwdegreewh2006tab"
-                                : standard >= 4 && standard <= 6 ? "hwdegreewh2009tab"
-                                                                 : "HWDegreeWHTab";
-        const auto beyondForHeight = [&](int tenths, double weight) {
-            QList<double> fr;
-            for (int k = 1; k <= 5; ++k) {
-                const QString v = localScalar(
-                    QString("SELECT fr%1 FROM %2 WHERE iSex = 1 AND iHeight = %3").arg(k).arg(whTable).arg(tenths));
-                if (!v.isEmpty())
-                    fr << v.toDouble();
-            }
-            return fr.size() == 5 && (weight < fr[0] - 3 * (fr[1] - fr[0]) || weight > fr[4] + 3 * (fr[4] - fr[3]));
-        };
-        const QString word = common::implausibleWeightForHeightVerdict();
         struct ForHeight {
             const char* height;
             const char* weight;
