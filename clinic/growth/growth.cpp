@@ -203,8 +203,8 @@ void openWeightForHeightRow(platform::Recordset& rs, int sex, double height) {
     // that step (853).
     const QString bound = common::numberText(height * 10);
     const QString select = QStringLiteral(
-        "select fr1,fr2,fr3,fr4,fr5 from HWDegreeWHTab where iSex=%1 and iHeight<=%2 and %2<(select max(iHeight)+1 from "
-        "HWDegreeWHTab where iSex=%1) order by iHeight desc limit 1");
+        "select fr1,fr2,fr3,fr4,fr5 from HWDegreeWHTab where iSex=%1 and iHeight<=%2 and %2<(select "
+        "max(iHeight)+1 from HWDegreeWHTab where iSex=%1) order by iHeight desc limit 1");
     st.lastSql = select.arg(QString::number(sex), bound);
     rs.close();
     rs.open(select.arg(QStringLiteral("?"), QStringLiteral("?")), st.dbConnection,
