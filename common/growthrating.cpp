@@ -24,7 +24,8 @@ PlausibleZ plausibleZ(GrowthMeasure m) {
     case GrowthMeasure::HeightForAge: return {-6, 6};
     case GrowthMeasure::WeightForAge: return {-6, 5};
     case GrowthMeasure::HeadForAge:
-    case GrowthMeasure::ChestForAge: break;
+    case GrowthMeasure::ChestForAge:
+    case GrowthMeasure::WeightForHeight: break;
     }
     return {-5, 5};
 }
@@ -56,6 +57,21 @@ int rateGrowth(double v, const CutPoints& c, GrowthMeasure m) {
     if (band == 0)
         return 0;
     return isPlausible(v, c, m) ? band : kImplausibleRating;
+}
+
+QString implausibleWeightForHeightVerdict() { return QStringLiteral("体重/身高数值不可信"); }
+
+QString implausibleMeasuresQuestion(const QStringList& byAge,
+                                    const std::optional<ImplausibleWeightForHeight>& weightForHeight) {
+    QStringList parts;
+    if (!byAge.isEmpty())
+        parts << byAge.join(QStringLiteral("、")) + QStringLiteral("超出了该年龄儿童可能的范围");
+    if (weightForHeight)
+        parts << weightForHeight->weight + QStringLiteral("超出了") + weightForHeight->height +
+                     QStringLiteral("的儿童可能的范围");
+    if (parts.isEmpty())
+        return {};
+    return parts.join(QStringLiteral("，")) + QStringLiteral("，是否仍然保存？");
 }
 
 QString byAgeReferenceTable(int whModel) {

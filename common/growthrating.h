@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -22,13 +23,15 @@ int rateAgainstCutPoints(double value, const CutPoints& cuts);
 constexpr int kImplausibleRating = 9;
 
 // A measurement rated against a row of cut points, for the limits beyond
-// which no child has it.
-enum class GrowthMeasure { HeightForAge, WeightForAge, HeadForAge, ChestForAge };
+// which no child has it. WeightForHeight is the weight against the row of
+// the child's height (HWDegreeWHTab and its like).
+enum class GrowthMeasure { HeightForAge, WeightForAge, HeadForAge, ChestForAge, WeightForHeight };
 
 // The z-scores beyond which a measurement is taken for a slip, not a child:
 // height for age below -6 or above +6, weight for age below -6 or above +5,
-// head circumference below -5 or above +5 (the limits of the WHO growth
-// software); chest circumference, which no standard references, as the head.
+// head circumference and weight for height below -5 or above +5 (the limits
+// of the WHO growth software); chest circumference, which no standard
+// references, as the head.
 struct PlausibleZ {
     double below;
     double above;
@@ -48,6 +51,24 @@ bool isPlausible(double value, const CutPoints& cuts, GrowthMeasure m);
 // rateAgainstCutPoints for a value within the limits, kImplausibleRating for
 // one beyond them; 0 for a row whose five cut points are all NULL.
 int rateGrowth(double value, const CutPoints& cuts, GrowthMeasure m);
+
+// The verdict shown in place of a nutrition verdict when the weight is one
+// that no child of the height can have: "体重/身高数值不可信".
+QString implausibleWeightForHeightVerdict();
+
+// A weight beyond what a child of the height can have, each as its name and
+// value ("体重8", "身高100").
+struct ImplausibleWeightForHeight {
+    QString weight;
+    QString height;
+};
+
+// The save's question about the measurements no child can have, empty when
+// there is none: the by-age ones, each its name and value ("身高950"),
+// joined by "、" before "超出了该年龄儿童可能的范围", then the weight for
+// the height ("体重8超出了身高100的儿童可能的范围"), then "，是否仍然保存？".
+QString implausibleMeasuresQuestion(const QStringList& byAge,
+                                    const std::optional<ImplausibleWeightForHeight>& weightForHeight);
 
 // The by-age reference table of weight and height under a growth standard:
 // 1 HWDegreeTab, 2 HWDegreeChinaTab, 3 hwdegree2006tab, 4 hwdegreechina2005tab,

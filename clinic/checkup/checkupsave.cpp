@@ -60,7 +60,6 @@ const QString kSavedWhole = QStringLiteral("\r\n体检数据和预防接种情�
 const QString kMaybeSaved =
     QStringLiteral("\r\n连接断开时这次体检可能已经保存，也可能没有；请在体检历史中查看后再决定是否重新保存。");
 const QString kStillOpenElsewhere = QStringLiteral("该儿童的体检正在别处保存，还没有完成，这次没有保存。请稍后再试。");
-const QString kBeyondWhatAChildHas = QStringLiteral("超出了该年龄儿童可能的范围，是否仍然保存？");
 const QString kCheckupOnTheDate = QStringLiteral("该儿童在此日期已有体检记录，是否覆盖？");
 const QString kCheckupChangedElsewhere =
     QStringLiteral("该儿童的这次体检记录在本窗口读出或保存以后，已在别处修改过，是否覆盖？");
@@ -234,10 +233,12 @@ void storeComputedRows(const CheckupEntry& e, const Child& child, const Measures
     }
 }
 
-// The measurements of the entry that no child of the register row's age and
-// sex can have, each its item's name and the value as stored ("身高950"),
-// joined by "、"; empty when there is none.
-QString implausibleMeasures(const CheckupEntry& e) {
+// The save's question about the measurements of the entry that no child of
+// the register row's age and sex can have, each its item's name and the
+// value as stored ("身高950"), and about a weight that no child of the
+// entry's height has (when both are within their limits for the age); empty
+// when there is none.
+QString implausibleMeasuresQuestion(const CheckupEntry& e) {
     Child child;
     {
         AppState& st = state();
@@ -255,7 +256,14 @@ QString implausibleMeasures(const CheckupEntry& e) {
     const common::AgeArray age =
         common::ageYearsMonths(child.birthday.toString(QStringLiteral("yyyy-MM-dd")), e.checkDate);
     const QString sex = QString::number(child.sex);
+    auto named = [](const CheckupItemRow& row, const QString& value) {
+        const healthSmallItem* item = catalogueItem(row.id);
+        return (item ? item->sName : QString()) + value;
+    };
     QStringList found;
+    QString heightNamed, weightNamed;
+    double height = 0, weight = 0;
+    bool heightOrWeightBeyond = false;
     for (const CheckupItemRow& row : e.rows) {
         std::optional<Measurement> m;
         if (row.id == kHeightItem)
@@ -270,12 +278,25 @@ QString implausibleMeasures(const CheckupEntry& e) {
             continue;
         const QString value = valueToStore(row);
         const double number = typedNumber(value);
-        if (number > 0 && isImplausibleMeasurement(*m, age[0], age[1], sex, number)) {
-            const healthSmallItem* item = catalogueItem(row.id);
-            found << (item ? item->sName : QString()) + value;
+        if (!(number > 0))
+            continue;
+        const bool beyond = isImplausibleMeasurement(*m, age[0], age[1], sex, number);
+        if (beyond)
+            found << named(row, value);
+        if (*m == Measurement::Height) {
+            height = number;
+            heightNamed = named(row, value);
+            heightOrWeightBeyond = heightOrWeightBeyond || beyond;
+        } else if (*m == Measurement::Weight) {
+            weight = number;
+            weightNamed = named(row, value);
+            heightOrWeightBeyond = heightOrWeightBeyond || beyond;
         }
     }
-    return found.join(QStringLiteral("、"));
+    std::optional<common::ImplausibleWeightForHeight> forHeight;
+    if (!heightOrWeightBeyond && isImplausibleWeightForHeight(child.sex, height, weight))
+        forHeight = common::ImplausibleWeightForHeight{weightNamed, heightNamed};
+    return common::implausibleMeasuresQuestion(found, forHeight);
 }
 
 void storeVaccinations(const CheckupEntry& e) {
@@ -432,8 +453,8 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
         // stored only when the user says so, and then with no band. Asked
         // before the child's lock is taken; what the save replaces is checked
         // after. Its read of the child fails as the save's statements do.
-        if (const QString implausible = implausibleMeasures(entry); !implausible.isEmpty() &&
-            platform::ui::message(implausible + kBeyondWhatAChildHas, platform::ui::Buttons::YesNo,
+        if (const QString question = implausibleMeasuresQuestion(entry); !question.isEmpty() &&
+            platform::ui::message(question, platform::ui::Buttons::YesNo,
                                   QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
             return false;
         // The child's lock is held from here to the last statement: no other

@@ -15,6 +15,8 @@
 
 #include <QUrl>
 
+#include <optional>
+
 namespace clinic {
 
 CheckupReportLayout& checkupReportLayout() {
@@ -143,15 +145,19 @@ Measures readMeasures(const QDate& checkDate, const QString& cardNo) {
 // The weight's deviation from the median weight for the height, to three
 // decimals; 0 without a reference row. The row is the verdict's, so a child
 // beyond the reference's last step gets no figure the verdict would not back.
-double weightForHeight(int sex, double height, double weight) {
-    AppState& st = state();
-    openWeightForHeightRow(st.dbRecordset2, sex, height);
-    double r = 0;
-    if (!st.dbRecordset2.eof()) {
-        const double median = common::toDouble(st.dbRecordset2.field(QStringLiteral("fr3")));
-        r = common::toDouble(common::formatFixed(common::safeDivide(weight - median, median), 3));
-    }
-    st.dbRecordset2.close();
+// None when the figure would be made from a value no child has: a height or
+// weight rated so, or a weight beyond the limits of the height's row.
+std::optional<double> weightForHeight(int sex, const Measures& m) {
+    if (m.heightRate == common::kImplausibleRating || m.weightRate == common::kImplausibleRating)
+        return std::nullopt;
+    const std::optional<common::CutPoints> cuts = weightForHeightCuts(sex, m.height);
+    if (!cuts)
+        return 0;
+    if (m.weight > 0 && m.height > 0 &&
+        !common::isPlausible(m.weight, *cuts, common::GrowthMeasure::WeightForHeight))
+        return std::nullopt;
+    const double median = (*cuts)[2].value_or(0);
+    const double r = common::toDouble(common::formatFixed(common::safeDivide(m.weight - median, median), 3));
     return r == 0 ? 0 : r;  // no "-0"
 }
 
@@ -285,7 +291,7 @@ QString buildReport(const QDate& checkDate, const QString& givenCardNo) {
     }
     const int predicted = predictedHeight(child);
     const Measures m = readMeasures(checkDate, child.cardNo);
-    const double wh = weightForHeight(child.sex, m.height, m.weight);
+    const std::optional<double> wh = weightForHeight(child.sex, m);
     const QString anaemia = m.haemoglobin > 0 && m.haemoglobin < 110 ? QStringLiteral("贫血") : QString();
     int kind = 0;
     const QString verdict = getWHInfo_SJ(m.weight, m.height, m.weightRate, m.heightRate, child.cardNo, child.sex,
@@ -324,8 +330,10 @@ QString buildReport(const QDate& checkDate, const QString& givenCardNo) {
              getRateName(m.weightRate) + QStringLiteral("</td><td height='22'><b>头围：</b>") + numberText(m.head) +
              cm + getRateName(m.headRate) + QStringLiteral("</td>"));
     h += row(QStringLiteral("<td height='22'><b>胸围：</b>") + numberText(m.chest) + cm + getRateName(m.chestRate) +
-             QStringLiteral("</td><td height='22'><b>W/H：</b>") + numberText(wh * 100) + QStringLiteral("%") +
-             layout.weightForHeightHint + QStringLiteral("</td><td height='22'><b>血红蛋白：</b>") +
+             QStringLiteral("</td><td height='22'><b>W/H：</b>") +
+             (wh ? numberText(*wh * 100) + QStringLiteral("%") + layout.weightForHeightHint
+                 : getRateName(common::kImplausibleRating)) +
+             QStringLiteral("</td><td height='22'><b>血红蛋白：</b>") +
              numberText(m.haemoglobin) + QStringLiteral(" ") + anaemia + QStringLiteral("</td>"));
     h += row(QStringLiteral("<td height='22'><b>坐高：</b>") + numberText(m.sittingHeight) + cm +
              QStringLiteral("</td><td height='22'><b>臀围：</b>") + numberText(m.hip) + cm +

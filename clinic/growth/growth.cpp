@@ -154,20 +154,18 @@ public:
     }
 
     struct WHRow {
-        std::optional<double> fr1;
-        std::optional<double> fr3;
+        common::CutPoints cuts;
+        const std::optional<double>& fr1() const { return cuts[0]; }
+        const std::optional<double>& fr3() const { return cuts[2]; }
     };
 
     // The weight-for-height row, read once per verdict: the wasting and the
-    // obesity tests ask for the same row.
+    // obesity tests and the limit ask for the same row.
     const std::optional<WHRow>& weightForHeight() {
         if (whRead_)
             return wh_;
-        platform::Recordset rs;
-        openWeightForHeightRow(rs, sex_, height_);
-        if (!rs.eof())
-            wh_ = WHRow{numberOrNull(rs.field(0)), numberOrNull(rs.field(1))};
-        rs.close();
+        if (auto cuts = weightForHeightCuts(sex_, height_))
+            wh_ = WHRow{*cuts};
         whRead_ = true;
         return wh_;
     }
@@ -205,17 +203,49 @@ void openWeightForHeightRow(platform::Recordset& rs, int sex, double height) {
     // that step (853).
     const QString bound = common::numberText(height * 10);
     const QString select = QStringLiteral(
-        "select fr1,fr3 from HWDegreeWHTab where iSex=%1 and iHeight<=%2 and %2<(select max(iHeight)+1 from "
-        "HWDegreeWHTab where iSex=%1) order by iHeight desc limit 1");
+        "select fr1,fr2,fr3,fr4,fr5 from HWDegreeWHTab where iSex=%1 and iHeight<=%2 and %2<(select "
+        "max(iHeight)+1 from HWDegreeWHTab where iSex=%1) order by iHeight desc limit 1");
     st.lastSql = select.arg(QString::number(sex), bound);
     rs.close();
     rs.open(select.arg(QStringLiteral("?"), QStringLiteral("?")), st.dbConnection,
             {sex, bound.toDouble(), bound.toDouble(), sex});
 }
 
+std::optional<common::CutPoints> weightForHeightCuts(int sex, double height) {
+    platform::Recordset rs;
+    openWeightForHeightRow(rs, sex, height);
+    std::optional<common::CutPoints> cuts;
+    if (!rs.eof()) {
+        cuts.emplace();
+        for (int i = 0; i < 5; ++i)
+            (*cuts)[size_t(i)] = numberOrNull(rs.field(i));
+    }
+    rs.close();
+    return cuts;
+}
+
+namespace {
+
+bool beyondWeightForHeight(const std::optional<common::CutPoints>& cuts, double weight) {
+    return cuts && !common::isPlausible(weight, *cuts, common::GrowthMeasure::WeightForHeight);
+}
+
+}  // namespace
+
+bool isImplausibleWeightForHeight(int sex, double height, double weight) {
+    if (!(weight > 0 && height > 0))
+        return false;
+    try {
+        return beyondWeightForHeight(weightForHeightCuts(sex, height), weight);
+    } catch (const std::exception&) {
+        return false;  // the verdict itself reports it (AppError included)
+    }
+}
+
 QString getWHInfo_SJ(double weight, double height, int weightRate, int heightRate, const QString& cardNo,
                      int sex, const QDate& birthday, const QDate& checkDate, int& kind, bool showTrend) {
     Q_UNUSED(cardNo);
+    const int kindBefore = kind;
     QString text;
     // A verdict on a measurement that no child can have would be made up.
     if (weightRate == common::kImplausibleRating || heightRate == common::kImplausibleRating)
@@ -253,9 +283,9 @@ QString getWHInfo_SJ(double weight, double height, int weightRate, int heightRat
             }
             if (weight > 0 && height > 0) {
                 const auto& row = look.weightForHeight();
-                if (row && row->fr1 && weight < *row->fr1) {
+                if (row && row->fr1() && weight < *row->fr1()) {
                     addFinding(text, QStringLiteral("消瘦"));
-                    const double median = VerdictLookups::requireNumber(row->fr3);
+                    const double median = VerdictLookups::requireNumber(row->fr3());
                     const double ratio = common::safeDivide(weight - median, median);
                     addFinding(text, QStringLiteral("体重比身高体重中位数低") + wholePercent(ratio) + QStringLiteral("%"));
                     kind = 4;
@@ -265,7 +295,7 @@ QString getWHInfo_SJ(double weight, double height, int weightRate, int heightRat
 
         if (weightRate == 1 || weightRate == 2 || heightRate >= weightRate + 2) {
             const auto& row = look.weightForHeight();
-            const double median = row ? VerdictLookups::requireNumber(row->fr3) : 0;
+            const double median = row ? VerdictLookups::requireNumber(row->fr3()) : 0;
             const double ratio = common::safeDivide(weight - median, median);
             const QString p = common::formatFixed(ratio * 100, 2) + QStringLiteral("%");
             if (ratio >= 0.15 && ratio < 0.2) {
@@ -282,6 +312,16 @@ QString getWHInfo_SJ(double weight, double height, int weightRate, int heightRat
             } else if (ratio >= 0.5) {
                 text = QStringLiteral("重度肥胖") + p;
                 kind = 3;
+            }
+        }
+        // Nor on a weight that no child of the height has: one of the two is
+        // a slip. Checked last, on the row the steps above read (if they
+        // did), so that the look-ups run in their order.
+        if (weight > 0 && height > 0) {
+            const auto& row = look.weightForHeight();
+            if (row && beyondWeightForHeight(row->cuts, weight)) {
+                kind = kindBefore;
+                return common::implausibleWeightForHeightVerdict();
             }
         }
     } catch (const platform::AppError& e) {

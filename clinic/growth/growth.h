@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace clinic {
@@ -65,17 +66,31 @@ using common::getSmallItemResult;
 
 // The nutrition verdict text; kind is set to 1, 2, 3 or 4 when a finding
 // applies and left alone otherwise. A weight or height rated implausible
-// gives no verdict: empty, kind left alone. The age median is fw3 of the table
+// gives no verdict: empty, kind left alone. A weight and a height above 0
+// whose weight-for-height row holds the weight beyond the limits of
+// common::isPlausible (GrowthMeasure::WeightForHeight) give no verdict
+// either: common::implausibleWeightForHeightVerdict(), kind left alone. The age median is fw3 of the table
 // checkupRules().referenceTable(Measurement::Weight, whModel) names, so a
 // program's table choice covers its verdict too.
 QString getWHInfo_SJ(double weight, double height, int weightRate, int heightRate, const QString& cardNo,
                      int sex, const QDate& birthday, const QDate& checkDate, int& kind, bool showTrend);
 
-// Opens rs on the weight-for-height reference row (fr1, fr3) of a child of
+// Opens rs on the weight-for-height reference row (fr1..fr5) of a child of
 // that sex and height: the greatest iHeight not above height x 10. A height
 // beyond the table's last 0.1 cm step has no row: a child taller than the
 // reference reaches is not judged against its last step. The verdict and the
 // report's W/H figure both read it. The statement goes into lastSql.
 void openWeightForHeightRow(platform::Recordset& rs, int sex, double height);
+
+// The five cut points fr1..fr5 of that row (-2 SD .. +2 SD; a NULL one
+// empty); none without a row. Throws platform::AppError when the row cannot
+// be read.
+std::optional<common::CutPoints> weightForHeightCuts(int sex, double height);
+
+// Whether a weight and a height, both above 0, lie beyond what a child of
+// that sex and height has: the weight beyond the limits of common::isPlausible
+// against the row of weightForHeightCuts. No row, or a failure to read it
+// (not reported here: the verdict that follows reports it), gives false.
+bool isImplausibleWeightForHeight(int sex, double height, double weight);
 
 }  // namespace clinic

@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -385,7 +386,9 @@ QString printedOf(const QString& report, const QString& name) {
     static const QHash<QString, QString> block = {{QStringLiteral("身高"), QStringLiteral("身长")},
                                                  {QStringLiteral("体重"), QStringLiteral("体重")},
                                                  {QStringLiteral("头围"), QStringLiteral("头围")},
-                                                 {QStringLiteral("血红蛋白"), QStringLiteral("血红蛋白")}};
+                                                 {QStringLiteral("血红蛋白"), QStringLiteral("血红蛋白")},
+                                                 {QStringLiteral("W/H"), QStringLiteral("W/H")},
+                                                 {QStringLiteral("发育评价"), QStringLiteral("发育评价")}};
     if (block.contains(name)) {
         const QRegularExpression cell(QStringLiteral("<b>") + block.value(name) + QStringLiteral("：</b>([^<]*)<"));
         const QRegularExpressionMatch m = cell.match(report);
@@ -405,6 +408,19 @@ int rowOfItem(const platform::Grid* g, int id) {
 
 }  // namespace
 
+namespace {
+
+// The grid and row of an item's 测量数据 cell in the entry window; none when
+// no grid lists it.
+std::pair<platform::Grid*, int> cellOfItem(frmSJ& w, int id) {
+    for (platform::Grid* grid : {w.gridSZFY, w.gridWG, w.gridCRB})
+        if (const int row = rowOfItem(grid, id); row > 0)
+            return {grid, row};
+    return {nullptr, -1};
+}
+
+}  // namespace
+
 QList<EntryNumber> entryNumbers(ScriptedResponder& r, platform::Connection& db, const QString& cardNo,
                                 const QList<int>& items, const QStringList& typed) {
     QList<EntryNumber> out;
@@ -419,13 +435,7 @@ QList<EntryNumber> entryNumbers(ScriptedResponder& r, platform::Connection& db, 
             w.Form_Load();
             w.show();
             pickChild(r, cardNo, w.cmdSearchNo);
-            platform::Grid* g = nullptr;
-            int row = -1;
-            for (platform::Grid* grid : {w.gridSZFY, w.gridWG, w.gridCRB})
-                if ((row = rowOfItem(grid, id)) > 0) {
-                    g = grid;
-                    break;
-                }
+            const auto [g, row] = cellOfItem(w, id);
             if (!g) {
                 ADD_FAILURE() << "no row of item " << id;
                 break;
@@ -663,6 +673,153 @@ void expectImplausibleMeasures(ScriptedResponder& r, platform::Connection& db, i
     }
     if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
         for (const QString& line : report)
+            std::cout << line.toStdString() << "\n";
+    expectImplausibleWeightForHeight(r, db);
+}
+
+namespace {
+
+// One check-up of the demo boy: height and weight typed by keys into their
+// cells of a new entry window and 保存并打印 clicked through the window,
+// the question answered as given.
+struct WeightForHeightEntry {
+    QString typed;     // "身高 <h> 体重 <w>"
+    QStringList names; // the two items' names in the window
+    QString verdict;   // the verdict under the grids before the save
+    QStringList said;  // the messages
+    QString stored;    // "<1>|<2>|<3>|<4>|<5>" of the stored rows, "-" for none
+    QString printed;   // 身长, 体重, W/H and 发育评价 of the report; "(no report)"
+    QString line() const {
+        return typed + QStringLiteral(" | ") + verdict + QStringLiteral(" | ") + said.join(QStringLiteral(" / ")) +
+               QStringLiteral(" | ") + stored + QStringLiteral(" | ") + printed;
+    }
+};
+
+WeightForHeightEntry typeHeightAndWeight(ScriptedResponder& r, platform::Connection& db, const QString& cardNo,
+                                         const QString& height, const QString& weight) {
+    db.execute(QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ?"), {cardNo});
+    frmSJ w;
+    w.Form_Load();
+    w.show();
+    pickChild(r, cardNo, w.cmdSearchNo);
+    WeightForHeightEntry e;
+    e.typed = QStringLiteral("身高 %1 体重 %2").arg(height, weight);
+    for (const auto& [id, text] : {std::pair{1, height}, std::pair{2, weight}}) {
+        const auto [g, row] = cellOfItem(w, id);
+        if (!g) {
+            ADD_FAILURE() << "no row of item " << id;
+            return e;
+        }
+        e.names << g->cellText(row, 1);
+        clickCellInWindow(*g, row, 2);
+        testsupport::typeInto(g->table(), text);
+    }
+    // The last value is taken as the focus leaves its cell for the button.
+    const qsizetype from = r.messages.size();
+    QString report;
+    bool shown = false;
+    r.onDialog([&](QDialog*) {
+        shown = true;
+        report = state().pageHtml;
+    });
+    clickOn(w.cmdPrint);
+    QTest::qWait(20);
+    if (!shown)
+        r.dropDialogHandlers();
+    e.verdict = w.labYYBL->text();
+    for (qsizetype i = from; i < r.messages.size(); ++i)
+        e.said << r.messages[i].text;
+    QStringList stored;
+    for (int item : {1, 2, 3, 4, 5}) {
+        platform::Recordset rs;
+        rs.open(QStringLiteral("SELECT sValue FROM checkbodysjtab WHERE sNo = ? AND iSmallItemID = ?"), db,
+                {cardNo, item});
+        stored << (rs.eof() ? QStringLiteral("-") : rs.field(0).toString());
+    }
+    e.stored = stored.join(QLatin1Char('|'));
+    if (!shown) {
+        e.printed = QStringLiteral("(no report)");
+    } else {
+        QStringList printed;
+        for (const char* name : {"身高", "体重", "W/H", "发育评价"})
+            printed << printedOf(report, QString::fromUtf8(name));
+        e.printed = printed.join(QStringLiteral("; "));
+    }
+    return e;
+}
+
+}  // namespace
+
+void expectImplausibleWeightForHeight(ScriptedResponder& r, platform::Connection& db) {
+    const QString boy = scalarOf(db, kDemoBoy);
+    ASSERT_FALSE(boy.isEmpty());
+    db.execute(QStringLiteral("UPDATE childsjtab SET dBirthday = CURDATE() - INTERVAL 2 YEAR WHERE sNo = ?"), {boy});
+    db.execute(QStringLiteral("UPDATE appParamTab SET sParamValue = '1' WHERE sParamName = 'iYingYangModel'"));
+    state().yingYangModel = 1;
+    const QString word = common::implausibleWeightForHeightVerdict();
+    const QString noFigure = QStringLiteral("W/H：") + common::getRateName(common::kImplausibleRating);
+    struct Case {
+        const char* height;
+        const char* weight;
+        bool beyond;
+    };
+    // 8.5 kg at 100 cm lies below -5 SD of the boys' row (9.865 kg), 18 kg at
+    // 80 cm above +5 SD (15.49 kg); 10 kg at 100 cm and 15 kg at 80 cm are
+    // within, and judged as ever.
+    const Case cases[] = {{"100", "8.5", true}, {"100", "10", false}, {"80", "18", true}, {"80", "15", false}};
+    QStringList lines;
+    for (int standard : {1, 3, 4}) {
+        SCOPED_TRACE(standard);
+        db.execute(QStringLiteral("UPDATE appParamTab SET sParamValue = ? WHERE sParamName = 'iWeightHeight'"),
+                   {QString::number(standard)});
+        state().whModel = standard;
+        for (const Case& c : cases) {
+            const QString height = QString::fromLatin1(c.height), weight = QString::fromLatin1(c.weight);
+            for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
+                if (c.beyond)
+                    r.answer(answer);
+                const WeightForHeightEntry e = typeHeightAndWeight(r, db, boy, height, weight);
+                lines << QStringLiteral("standard %1 | %2 | %3")
+                             .arg(standard)
+                             .arg(!c.beyond ? QStringLiteral("-")
+                                  : answer == platform::ui::Answer::Yes ? QStringLiteral("是")
+                                                                         : QStringLiteral("否"),
+                                  e.line());
+                SCOPED_TRACE(e.line().toStdString());
+                const QStringList stored = e.stored.split(QLatin1Char('|'));
+                ASSERT_EQ(stored.size(), 5);
+                // Each value is within its limits for the age: rated in a band.
+                if (!c.beyond || answer == platform::ui::Answer::Yes) {
+                    for (int i : {2, 3})
+                        EXPECT_TRUE(stored[i] >= QStringLiteral("1") && stored[i] <= QStringLiteral("6")) << i;
+                }
+                if (!c.beyond) {
+                    EXPECT_TRUE(e.said.isEmpty());
+                    EXPECT_NE(e.verdict, word);
+                    EXPECT_EQ(stored[0], height);
+                    EXPECT_FALSE(e.printed.contains(noFigure)) << e.printed.toStdString();
+                    EXPECT_FALSE(e.printed.contains(word));
+                    break;
+                }
+                EXPECT_EQ(e.verdict, word);
+                ASSERT_EQ(e.names.size(), 2);
+                EXPECT_EQ(e.said, QStringList{e.names[1] + weight + QStringLiteral("超出了") + e.names[0] + height +
+                                              QStringLiteral("的儿童可能的范围，是否仍然保存？")});
+                if (answer == platform::ui::Answer::No) {
+                    EXPECT_EQ(e.stored, QStringLiteral("-|-|-|-|-"));
+                    EXPECT_EQ(e.printed, QStringLiteral("(no report)"));
+                } else {
+                    EXPECT_EQ(stored[0], height);
+                    EXPECT_EQ(stored[1], weight);
+                    EXPECT_EQ(stored[4], QStringLiteral("0"));  // no growth problem made of it
+                    EXPECT_TRUE(e.printed.contains(noFigure)) << e.printed.toStdString();
+                    EXPECT_TRUE(e.printed.contains(QStringLiteral("发育评价：") + word)) << e.printed.toStdString();
+                }
+            }
+        }
+    }
+    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
+        for (const QString& line : lines)
             std::cout << line.toStdString() << "\n";
 }
 

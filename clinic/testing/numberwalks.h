@@ -120,7 +120,19 @@ QList<EntryNumber> entryNumbers(testsupport::ScriptedResponder& responder, platf
 // band and prints it without one; 92.5 is rated, stored and printed in the
 // band its cut points give it, and asked nothing. A standard without the row
 // rates nothing: "未测量", no question. Printed with VANTO_WALK_REPORT set.
+// Then expectImplausibleWeightForHeight.
 void expectImplausibleMeasures(testsupport::ScriptedResponder& responder, platform::Connection& db, int headItem);
+
+// The demo boy two years old, method 1, under standards 1, 3 and 4: a height
+// and a weight each within what a child of two has, typed by keys into the
+// entry window and saved with 保存并打印. When the weight is one no child of
+// the height has (9 kg at 100 cm, 18 kg at 80 cm) the window shows
+// "体重/身高数值不可信" for the verdict, the save asks
+// "体重<w>超出了身高<h>的儿童可能的范围，是否仍然保存？", "否" stores
+// nothing and prints nothing, "是" stores both with their bands, no growth
+// problem, and prints no W/H figure ("数值不可信") and no verdict. Within
+// (10 kg at 100 cm, 15 kg at 80 cm) nothing is asked and the verdict is made.
+void expectImplausibleWeightForHeight(testsupport::ScriptedResponder& responder, platform::Connection& db);
 
 // What opening every window of the window registry showed: each window's
 // name and the reports of the error windows that came up meanwhile (each

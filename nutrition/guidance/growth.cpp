@@ -96,8 +96,16 @@ double ageMedian(int sex, const common::AgeArray& age) {
 }
 
 struct WeightForHeightRow {
-    std::optional<double> fr1;
-    std::optional<double> fr3;
+    common::CutPoints cuts;
+    // The height lies beyond the table's last 0.1 cm step: the row is the
+    // last one, read for the status as ever, but no reference for the
+    // weight of a child that tall.
+    bool beyondLastStep = false;
+    const std::optional<double>& fr1() const { return cuts[0]; }
+    const std::optional<double>& fr3() const { return cuts[2]; }
+    bool holds(double weight) const {
+        return beyondLastStep || common::isPlausible(weight, cuts, common::GrowthMeasure::WeightForHeight);
+    }
 };
 
 // The row of the greatest iHeight not above height x 10 for that sex; none
@@ -107,14 +115,21 @@ std::optional<WeightForHeightRow> weightForHeightRow(int sex, double height) {
     // The product as its 15-significant-digit decimal, so that a height whose
     // product lands a hair below a step in binary still finds that step.
     const QString bound = common::numberText(height * 10);
-    const QString select = QStringLiteral("select fr1,fr3 from %1 where iSex=%2 and iHeight<=%3 order by iHeight desc")
-                               .arg(weightForHeightTable(st.whModel));
-    st.lastSql = select.arg(QString::number(sex), bound);
+    const QString table = weightForHeightTable(st.whModel);
+    const QString select =
+        QStringLiteral("select fr1,fr2,fr3,fr4,fr5,%3>=(select max(iHeight)+1 from %1 where iSex=%2) from %1 "
+                       "where iSex=%2 and iHeight<=%3 order by iHeight desc");
+    st.lastSql = select.arg(table, QString::number(sex), bound);
     platform::Recordset rs;
-    rs.open(select.arg(QStringLiteral("?"), QStringLiteral("?")), st.localConnection, {sex, bound.toDouble()});
+    rs.open(select.arg(table, QStringLiteral("?"), QStringLiteral("?")), st.localConnection,
+            {bound.toDouble(), sex, sex, bound.toDouble()});
     if (rs.eof())
         return std::nullopt;
-    return WeightForHeightRow{numberOrNull(rs.field(0)), numberOrNull(rs.field(1))};
+    WeightForHeightRow row;
+    for (int i = 0; i < 5; ++i)
+        row.cuts[size_t(i)] = numberOrNull(rs.field(i));
+    row.beyondLastStep = toInt(rs.field(5)) != 0;
+    return row;
 }
 
 double deviation(double weight, std::optional<double> median) {
@@ -155,8 +170,17 @@ QString getWHInfo(double weight, double height, int weightRating, int heightRati
     // A status found from a measurement that no child can have would be made up.
     if (weightRating == common::kImplausibleRating || heightRating == common::kImplausibleRating)
         return text;
+    const int statusBefore = status;
+    bool beyond = false;
     bool stopped = false;
     guarded("getWHInfo()", &stopped, [&] {
+        // The wasting and obesity steps and the limit ask for the same row.
+        std::optional<std::optional<WeightForHeightRow>> read;
+        auto childRow = [&]() -> const std::optional<WeightForHeightRow>& {
+            if (!read)
+                read = weightForHeightRow(sex, height);
+            return *read;
+        };
         if (weightRating == 6) {
             addPiece(text, QStringLiteral("营养不良"));
             const double d = deviation(weight, ageMedian(sex, age));
@@ -168,17 +192,17 @@ QString getWHInfo(double weight, double height, int weightRating, int heightRati
             status = 2;
         }
         if (height > 0 && weight > 0) {
-            const auto row = weightForHeightRow(sex, height);
-            if (row && row->fr1 && weight < *row->fr1) {
+            const auto& row = childRow();
+            if (row && row->fr1() && weight < *row->fr1()) {
                 addPiece(text, QStringLiteral("消瘦"));
-                addPiece(text, QStringLiteral("体重比身高体重中位数低") + wholePercentText(deviation(weight, row->fr3)) +
+                addPiece(text, QStringLiteral("体重比身高体重中位数低") + wholePercentText(deviation(weight, row->fr3())) +
                                    QStringLiteral("%"));
                 status = 7;
             }
         }
         if (weightRating == 1 || weightRating == 2 || heightRating >= weightRating + 2) {
-            const auto row = weightForHeightRow(sex, height);
-            const double d = deviation(weight, row ? row->fr3 : std::nullopt);
+            const auto& row = childRow();
+            const double d = deviation(weight, row ? row->fr3() : std::nullopt);
             const QString p = common::formatFixed(d * 100, 2) + QStringLiteral("%");
             if (d >= 0.15 && d < 0.2) {
                 text = QStringLiteral("肥胖倾向") + p;
@@ -194,20 +218,41 @@ QString getWHInfo(double weight, double height, int weightRating, int heightRati
                 status = 6;
             }
         }
+        // Nor on a weight that no child of the height has: one of the two is
+        // a slip. Checked last, so that the look-ups run in their order.
+        if (height > 0 && weight > 0) {
+            const auto& row = childRow();
+            beyond = row && !row->holds(weight);
+        }
     });
     if (stopped) {
         if (failed)
             *failed = true;
         return {};
     }
+    if (beyond) {
+        status = statusBefore;
+        return common::implausibleWeightForHeightVerdict();
+    }
     return text;
+}
+
+bool isImplausibleWeightForHeight(double weight, double height, int sex) {
+    if (!(height > 0 && weight > 0))
+        return false;
+    try {
+        const auto row = weightForHeightRow(sex, height);
+        return row && !row->holds(weight);
+    } catch (const std::exception&) {
+        return false;  // the status that follows reports it (AppError included)
+    }
 }
 
 double getWH(double weight, double height, int sex, bool* failed) {
     double d = 0;
     guarded("getWH()", failed, [&] {
         const auto row = weightForHeightRow(sex, height);
-        d = deviation(weight, row ? row->fr3 : std::nullopt);
+        d = deviation(weight, row ? row->fr3() : std::nullopt);
     });
     return d;
 }

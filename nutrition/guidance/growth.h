@@ -21,8 +21,12 @@ int getHeightRate(const common::AgeArray& age, const QString& sex, double height
 // The growth status text (empty when nothing is found) and its code in
 // status: 0 nothing, 1 营养不良, 2 生长迟缓, 3..6 肥胖倾向 to 重度肥胖, 7 消瘦.
 // sex 1 is a boy, 0 a girl. A weight or height rated implausible gives no
-// status: empty, status left alone. On a failure the text is empty and status keeps
-// what the steps before it set.
+// status: empty, status left alone. A weight and a height above 0 that the
+// child's weight-for-height row holds beyond the limits of
+// common::isPlausible (GrowthMeasure::WeightForHeight) give no status
+// either: common::implausibleWeightForHeightVerdict(), status left alone.
+// On a failure the text is empty and status keeps what the steps before it
+// set.
 QString getWHInfo(double weight, double height, int weightRating, int heightRating, int sex,
                   const common::AgeArray& age, int& status, bool* failed = nullptr);
 
@@ -34,5 +38,11 @@ double getWH(double weight, double height, int sex, bool* failed = nullptr);
 // below 0.5 is 0, from 0.5 to below 1 is 1, anything else rounds to the
 // nearest whole number with a half to the even one. Any finite d has one.
 QString wholePercentText(double d);
+
+// Whether a weight and a height, both above 0, lie beyond what a child of
+// that sex and height has (as getWHInfo judges it). No row, or a failure to
+// read it (not reported here: the status that follows reports it), gives
+// false.
+bool isImplausibleWeightForHeight(double weight, double height, int sex);
 
 }  // namespace nutrition

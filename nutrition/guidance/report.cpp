@@ -247,16 +247,29 @@ QString runReport(frmSJ& w) {
     const int weightRating = failed ? 0 : getWeightRate(w.childAgeYM, sexText, weight, &failed);
     // A measurement that no child can have is most likely a slip (950 for
     // 95.0): reported and stored only when the user says so, with no band.
+    // So is a weight that no child of the height has, when both are within
+    // their limits for the age. A report made all the same makes no growth
+    // status of them, and its record stores none (the history shows none,
+    // not "正常").
+    bool judged = true;
     if (!failed) {
+        const QString heightNamed =
+            L("身高") + common::readTypedNumber(w.txtHeight->text(), common::kNonNegativeNumber).text;
+        const QString weightNamed =
+            L("体重") + common::readTypedNumber(w.txtWeight->text(), common::kNonNegativeNumber).text;
         QStringList implausible;
         if (heightRating == common::kImplausibleRating)
-            implausible << L("身高") + common::readTypedNumber(w.txtHeight->text(), common::kNonNegativeNumber).text;
+            implausible << heightNamed;
         if (weightRating == common::kImplausibleRating)
-            implausible << L("体重") + common::readTypedNumber(w.txtWeight->text(), common::kNonNegativeNumber).text;
-        if (!implausible.isEmpty() &&
-            platform::ui::message(implausible.join(L("、")) + L("超出了该年龄儿童可能的范围，是否仍然保存？"),
-                                  platform::ui::Buttons::YesNo) != platform::ui::Answer::Yes)
+            implausible << weightNamed;
+        std::optional<common::ImplausibleWeightForHeight> forHeight;
+        if (implausible.isEmpty() && isImplausibleWeightForHeight(weight, height, sex))
+            forHeight = common::ImplausibleWeightForHeight{weightNamed, heightNamed};
+        const QString question = common::implausibleMeasuresQuestion(implausible, forHeight);
+        if (!question.isEmpty() &&
+            platform::ui::message(question, platform::ui::Buttons::YesNo) != platform::ui::Answer::Yes)
             return {};
+        judged = question.isEmpty();
     }
     const double deviation = failed ? 0 : getWH(weight, height, sex, &failed);
     int status = 0;
@@ -294,7 +307,8 @@ QString runReport(frmSJ& w) {
     record.weight = weight;
     record.heightRating = heightRating;
     record.weightRating = weightRating;
-    record.growthStatus = status;
+    if (judged)
+        record.growthStatus = status;
     record.growthStandard = st.whModel;
     record.malnutritionMethod = 0;
     record.web = page;

@@ -74,8 +74,11 @@ protected:
         // Boys: weight 8..12 (median 10), height 70..82, head 44..48, chest 42..46.
         growthRow(1, {8, 9, 10, 11, 12}, {70, 73, 76, 79, 82}, {44, 45, 46, 47, 48}, {42, 43, 44, 45, 46});
         growthRow(0, {7, 8, 9, 10, 11}, {68, 71, 74, 77, 80}, {43, 44, 45, 46, 47}, {41, 42, 43, 44, 45});
-        exec("INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr3) VALUES "
-             "(1, 700, 8.0, 9.0), (1, 750, 8.5, 9.5), (1, 800, 9.0, 10.0)");
+        // Spread as the save tests' rows are: fr2 three quarters of the way
+        // from fr1 to fr3, fr4 and fr5 1.25 and 1.5 times the median.
+        exec("INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr2, fr3, fr4, fr5) VALUES "
+             "(1, 700, 8.0, 8.75, 9.0, 11.25, 13.5), (1, 750, 8.5, 9.25, 9.5, 11.875, 14.25), "
+             "(1, 800, 9.0, 9.75, 10.0, 12.5, 15.0)");
         exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sPic) VALUES "
              "(?, '王小明', 1, '2020-01-15', ''), (?, '李小红', 0, '2020-01-15', ''), "
              "(?, '张喆', 1, '2021-01-31', '')",

@@ -4,6 +4,7 @@
 #include "clinic/core/frmWEB_C.h"
 #include "common/childregister.h"
 #include "common/frmErr.h"
+#include "common/growthrating.h"
 #include "platform/browser/browser.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/errorwindow.h"
@@ -246,7 +247,8 @@ TEST_F(CheckupReport, SavedCheckupShowsChoiceNamesAndRatings) {
 // an obesity verdict, while at 120 cm the same weight gives both.
 TEST_F(CheckupReport, WeightForHeightFigureAndVerdictReadTheSameRow) {
     // The reference's last step for boys, as shipped.
-    exec("INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr3) VALUES (1,1200,18.6244,22.353)");
+    exec("INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr2, fr3, fr4, fr5) VALUES "
+         "(1,1200,18.6244,20.3738,22.353,24.6013,27.1665)");
     clinic::state().yingYangModel = 1;
     struct Case {
         const char* height;
@@ -263,6 +265,39 @@ TEST_F(CheckupReport, WeightForHeightFigureAndVerdictReadTheSameRow) {
         store(2, "28");
         store(3, "1");
         store(4, "1");
+        ScriptedResponder r;
+        const QString html = clinic::studentOneReport_SJ1(kCheckDate, kCard);
+        EXPECT_TRUE(html.contains(c.figure)) << html.toStdString();
+        EXPECT_TRUE(html.contains(c.verdict)) << html.toStdString();
+        EXPECT_TRUE(r.texts().isEmpty());
+    }
+}
+
+// A weight that no child of the height has gives no W/H figure and no
+// verdict: the row's -2..+2 SD are 12, 13, 14, 16, 17, so 9 kg is -5 SD and
+// 8.99 kg beyond it. Nor does a height rated beyond what a child of the age
+// has: its W/H would be made up.
+TEST_F(CheckupReport, AWeightNoChildOfTheHeightHasGetsNoFigureAndNoVerdict) {
+    exec("INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr2, fr3, fr4, fr5) VALUES (1,950,12,13,14,16,17)");
+    clinic::state().yingYangModel = 1;
+    struct Case {
+        QString weight;
+        QString heightRate;
+        QString figure;
+        QString verdict;
+    } cases[] = {
+        {"9", "2", "<b>W/H：</b>-35.7%(小于-20%消瘦，大于20%肥胖)</td>",
+         "<b>发育评价：</b>消瘦，体重比身高体重中位数低36%</td>"},
+        {"8.99", "2", "<b>W/H：</b>数值不可信</td>", "<b>发育评价：</b>体重/身高数值不可信</td>"},
+        {"9", QString::number(common::kImplausibleRating), "<b>W/H：</b>数值不可信</td>", "<b>发育评价：</b></td>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.weight + " kg, height rated " + c.heightRate).toStdString());
+        exec("DELETE FROM checkbodysjtab");
+        store(1, "95");
+        store(2, c.weight);
+        store(3, c.heightRate);
+        store(4, "5");
         ScriptedResponder r;
         const QString html = clinic::studentOneReport_SJ1(kCheckDate, kCard);
         EXPECT_TRUE(html.contains(c.figure)) << html.toStdString();

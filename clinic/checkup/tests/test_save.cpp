@@ -184,6 +184,49 @@ TEST_F(CheckupSave, AMeasurementNoChildCanHaveIsStoredOnlyWhenTheUserSaysSoWithN
     EXPECT_EQ(scalar("SELECT sValue FROM checkbodysjtab WHERE iSmallItemID=3"), "2");
 }
 
+// A height and a weight each within what a child of the age has, but not
+// for each other: the row of 95 cm holds -2..+2 SD at 12, 13, 14, 16, 17 kg,
+// so -5 SD is 9 kg. 8.5 kg is asked about; "否" stores nothing; "是" stores
+// both with their bands and no growth problem (wasting, before). 9 kg is
+// asked nothing and is wasting, as ever. Asked once with a by-age slip.
+TEST_F(CheckupSave, AWeightNoChildOfTheHeightHasIsAskedAboutAndMakesNoVerdict) {
+    exec("INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr2, fr3, fr4, fr5) VALUES (1,950,12,13,14,16,17)");
+    const QString question = "体重8.5超出了身高95的儿童可能的范围，是否仍然保存？";
+    const auto entry = [](const char* weight) { return newCheckup({{1, "95", "", ""}, {2, weight, "", ""}}); };
+    {
+        ScriptedResponder r;
+        r.answer(platform::ui::Answer::No);
+        EXPECT_FALSE(clinic::saveCheckUp(entry("8.5"), true));
+        EXPECT_EQ(r.texts(), QStringList{question});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM checkbodysjtab"), 0);
+    }
+    const auto stored = [this] {
+        QStringList out;
+        for (int item : {1, 2, 3, 4, 5})
+            out << scalar("SELECT sValue FROM checkbodysjtab WHERE iSmallItemID=?", {item});
+        return out.join('|');
+    };
+    {
+        ScriptedResponder r;
+        r.answer(platform::ui::Answer::Yes);
+        EXPECT_TRUE(clinic::saveCheckUp(entry("8.5"), true));
+        EXPECT_EQ(r.texts(), (QStringList{question, kSaved}));
+        EXPECT_EQ(stored(), "95|8.5|2|5|0");
+    }
+    exec("DELETE FROM checkbodysjtab");
+    {
+        ScriptedResponder r;
+        EXPECT_TRUE(clinic::saveCheckUp(entry("9"), true));
+        EXPECT_EQ(r.texts(), QStringList{kSaved});
+        EXPECT_EQ(stored(), "95|9|2|5|1");
+    }
+    exec("DELETE FROM checkbodysjtab");
+    ScriptedResponder r;
+    r.answer(platform::ui::Answer::No);
+    EXPECT_FALSE(clinic::saveCheckUp(newCheckup({{1, "95", "", ""}, {2, "8.5", "", ""}, {167, "480", "", ""}}), true));
+    EXPECT_EQ(r.texts(), QStringList{"头围480超出了该年龄儿童可能的范围，体重8.5超出了身高95的儿童可能的范围，是否仍然保存？"});
+}
+
 TEST_F(CheckupSave, EmptyCheckupStillHasTheOverallAdviceRow) {
     ScriptedResponder r;
     ASSERT_TRUE(clinic::saveCheckUp(newCheckup({{1, "", "", ""}, {2, " ", "", "x"}}), true));

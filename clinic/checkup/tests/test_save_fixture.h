@@ -37,8 +37,12 @@ protected:
              "ft1, ft2, ft3, ft4, ft5, fx1, fx2, fx3, fx4, fx5) VALUES "
              "(1,'1902-03-01',8,9,12,13,14,80,84,88,92,96,44,46,48,50,52,44,46,48,50,52)");
         // From 85 cm a weight below 10 kg is wasting (median 11); from 90 cm
-        // below 5 kg (median 12).
-        exec("INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr3) VALUES (1,850,10,11),(1,900,5,12)");
+        // below 5 kg (median 12). The other cut points spread the rows wide
+        // enough that no weight a case saves lies beyond what a child of the
+        // height has: fr2 three quarters of the way from fr1 to fr3, fr4 and
+        // fr5 1.25 and 1.5 times the median.
+        exec("INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr2, fr3, fr4, fr5) VALUES "
+             "(1,850,10,10.75,11,13.75,16.5),(1,900,5,10.25,12,15,18)");
         exec("INSERT INTO childsjtab (sNo, sName, iSex, dBirthday, sPic, sCMB1, sFHeight, sMHeight) "
              "VALUES (?, '王小明', 1, ?, '', 'A型', '174', '160')",
              {kCard, kBirthday});

@@ -58,9 +58,21 @@ protected:
                        clinic::Measurement::Chest})
             setCuts(table, sex, age, m, c);
     }
+    // A weight-for-height row of that fr1 (-2 SD) and fr3 (the median), the
+    // other cut points spreading it wide enough that no weight a verdict case
+    // judges lies beyond what a child of the height has: fr2 three quarters
+    // of the way from fr1 to fr3, fr4 and fr5 1.25 and 1.5 times the median
+    // (+5 SD at 2.25 times it). With fr1 or fr3 NULL the others are NULL too.
     void whRow(int sex, int iHeight, std::optional<double> fr1, std::optional<double> fr3) {
-        exec("INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr3) VALUES (?, ?, ?, ?)",
-             {sex, iHeight, fr1 ? QVariant(*fr1) : QVariant(), fr3 ? QVariant(*fr3) : QVariant()});
+        auto value = [](std::optional<double> v) { return v ? QVariant(*v) : QVariant(); };
+        std::optional<double> fr2, fr4, fr5;
+        if (fr1 && fr3) {
+            fr2 = *fr1 + (*fr3 - *fr1) * 0.75;
+            fr4 = *fr3 * 1.25;
+            fr5 = *fr3 * 1.5;
+        }
+        exec("INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr2, fr3, fr4, fr5) VALUES (?, ?, ?, ?, ?, ?, ?)",
+             {sex, iHeight, value(fr1), value(fr2), value(fr3), value(fr4), value(fr5)});
     }
 
 private:

@@ -320,4 +320,47 @@ TEST_F(ShippedReference, TheSlipsOfATwoYearOldGetNoBandTheValuesMeantTheirBand) 
     }
 }
 
+// The weight-for-height limits on the shipped rows, both sexes, on the
+// weight-for-length rows below 87 cm and the weight-for-height rows from it:
+// -5 SD lies three of the row's lower steps (fr2 - fr1) below fr1, +5 SD
+// three of its upper steps (fr5 - fr4) above fr5. On a limit the verdict is
+// what it always was (wasting, an obesity grade); 1 g beyond it there is none.
+TEST_F(ShippedReference, AWeightNoChildOfTheHeightHasGetsNoVerdict) {
+    st().yingYangModel = 1;
+    const QString word = "体重/身高数值不可信";
+    for (int sex : {1, 0})
+        for (int tenths : {650, 869, 870, 1100}) {
+            SCOPED_TRACE(QString("sex %1 at %2 cm").arg(sex).arg(tenths / 10.0).toStdString());
+            double fr[5];
+            for (int i = 0; i < 5; ++i)
+                fr[i] = scalar(QString("SELECT fr%1 FROM HWDegreeWHTab WHERE iSex=? AND iHeight=?").arg(i + 1),
+                               {sex, tenths})
+                            .toDouble();
+            ASSERT_GT(fr[0], 0);
+            const double lowest = fr[0] - 3 * (fr[1] - fr[0]);
+            const double highest = fr[4] + 3 * (fr[4] - fr[3]);
+            const double height = tenths / 10.0;
+            struct Case {
+                double weight;
+                int weightRate;
+                const char* verdictHas;
+                int kind;
+            } cases[] = {
+                {lowest, 5, "消瘦，体重比身高体重中位数低", 4},
+                {lowest - 0.001, 5, "体重/身高数值不可信", 0},
+                {highest, 1, "肥胖", 3},
+                {highest + 0.001, 1, "体重/身高数值不可信", 0},
+            };
+            for (const Case& c : cases) {
+                int kind = 0;
+                const QString text = clinic::getWHInfo_SJ(c.weight, height, c.weightRate, 3, "", sex,
+                                                          QDate(2020, 1, 1), QDate(2022, 1, 1), kind, true);
+                EXPECT_TRUE(text.contains(c.verdictHas)) << c.weight << " kg: " << text.toStdString();
+                EXPECT_EQ(kind, c.kind) << c.weight << " kg";
+                EXPECT_EQ(clinic::isImplausibleWeightForHeight(sex, height, c.weight), text == word)
+                    << c.weight << " kg";
+            }
+        }
+}
+
 }  // namespace

@@ -137,7 +137,9 @@ TEST_F(NutritionVerdict, ObesityGrades) {
         {13, 2, 3, false, "中度肥胖30.00%", 3},
         {14.99, 1, 1, false, "中度肥胖49.90%", 3},
         {15, 2, 3, false, "重度肥胖50.00%", 3},
-        {30, 1, 1, false, "重度肥胖200.00%", 3},
+        {22.5, 1, 1, false, "重度肥胖125.00%", 3},  // +5 SD of the row
+        // three times the median, beyond what a child of the height has
+        {30, 1, 1, false, "体重/身高数值不可信", 0},
         // the weight two grades or more above the height
         {12.5, 3, 5, false, "轻度肥胖25.00%", 3},
         {12.5, 4, 6, false, "轻度肥胖25.00%", 3},
@@ -187,7 +189,7 @@ TEST_F(NutritionVerdict, WeightForHeightRowIsTheGreatestStepNotAbove) {
     EXPECT_VERDICT(verdict(6, 85.3, 2, 3, false, 0), "轻度肥胖20.00%", 3);  // the girls' row
     EXPECT_VERDICT(verdict(12.5, 84.9, 2, 3, false, 2), "", 0);              // sex 2: no row
     EXPECT_VERDICT(verdict(12.5, 84.9, 2, 3), "", 0);  // below the first step
-    EXPECT_TRUE(st().lastSql.startsWith("select fr1,fr3 from HWDegreeWHTab where iSex=1 and iHeight<=849"))
+    EXPECT_TRUE(st().lastSql.startsWith("select fr1,fr2,fr3,fr4,fr5 from HWDegreeWHTab where iSex=1 and iHeight<=849"))
         << st().lastSql.toStdString();
     // the last step covers 85.4 up to 85.5; a taller child has no row
     EXPECT_VERDICT(verdict(30, 85.49, 2, 3), "重度肥胖50.00%", 3);
@@ -223,7 +225,8 @@ TEST_F(NutritionVerdict, DatabaseErrorIsReportedAndGivesNoText) {
         EXPECT_VERDICT(verdict(8, 75, 6, 3), "", 1);
         ASSERT_EQ(w.reports.size(), 1);
         EXPECT_TRUE(w.reports[0].startsWith("在modSJET 的 getWHInfo_SJ()中发生如下错误：")) << w.reports[0].toStdString();
-        EXPECT_TRUE(w.reports[0].contains("[相关sql]select fr1,fr3 from HWDegreeWHTab where iSex=1 and iHeight<=750"))
+        EXPECT_TRUE(w.reports[0].contains(
+            "[相关sql]select fr1,fr2,fr3,fr4,fr5 from HWDegreeWHTab where iSex=1 and iHeight<=750"))
             << w.reports[0].toStdString();
     }
     exec("DROP TABLE HWDegreeTab");
@@ -260,6 +263,49 @@ TEST_F(NutritionVerdict, EmptyMedianInTheRowFoundIsAnError) {
         EXPECT_VERDICT(verdict(8, 0, 6, 3), "", 0);  // kind 1 comes after the median
         EXPECT_EQ(w.reports.size(), 1);
     }
+}
+
+// A weight that no child of the height has gives no verdict, whichever
+// finding it would have made: one of the two values is a slip. The row's
+// -2..+2 SD are 12, 13, 14, 16, 17: -5 SD is 9 (three lower steps of 1 below
+// fr1), +5 SD is 20 (three upper steps of 1 above fr5). On a limit the
+// verdict is what it always was; a hair beyond there is none, the kind is
+// left as it was, and the verdict's place says why.
+TEST_F(NutritionVerdict, AWeightNoChildOfTheHeightHasGetsNoVerdict) {
+    exec("INSERT INTO HWDegreeWHTab (iSex, iHeight, fr1, fr2, fr3, fr4, fr5) VALUES "
+         "(1,950,12,13,14,16,17),(0,950,12,13,14,16,17),(1,1200,12,13,14,16,17)");
+    const QString word = "体重/身高数值不可信";
+    struct Case {
+        const char* what;
+        int method;
+        double weight;
+        int weightRate, heightRate, sex;
+        QString text;
+        int kind;
+    } cases[] = {
+        {"wasting on -5 SD", 1, 9, 5, 3, 1, "消瘦，体重比身高体重中位数低36%", 4},
+        {"a hair below", 1, 8.999, 5, 3, 1, word, 7},
+        {"the girls' row", 1, 8.999, 5, 3, 0, word, 7},
+        {"with malnutrition and stunting", 1, 8.999, 6, 6, 1, word, 7},
+        {"obesity on +5 SD", 0, 20, 1, 3, 1, "中度肥胖42.86%", 3},
+        {"a hair above", 0, 20.001, 1, 3, 1, word, 7},
+        {"a hair above, method 2", 2, 20.001, 1, 3, 0, word, 7},
+        {"nothing found within", 2, 19.9, 3, 3, 1, "", 7},
+        {"nothing would be found beyond", 2, 30, 3, 3, 1, word, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        st().yingYangModel = c.method;
+        EXPECT_VERDICT(verdict(c.weight, 95, c.weightRate, c.heightRate, true, c.sex, 7), c.text, c.kind);
+    }
+    // A by-age rating beyond its limits still gives nothing at all; no weight
+    // or no height leaves nothing to judge the other against; a height with
+    // no row (beyond the reference's last step) neither.
+    st().yingYangModel = 1;
+    EXPECT_VERDICT(verdict(30, 95, common::kImplausibleRating, 3, true, 1, 7), "", 7);
+    EXPECT_VERDICT(verdict(0, 95, 0, 3, true, 1, 7), "", 7);
+    EXPECT_VERDICT(verdict(30, 0, 1, 0, true, 1, 7), "", 7);
+    EXPECT_VERDICT(verdict(30, 130, 1, 3, true, 1, 7), "", 7);
 }
 
 }  // namespace

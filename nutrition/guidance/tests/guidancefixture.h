@@ -51,9 +51,14 @@ protected:
         local("INSERT INTO " + table + " (iSex,dAge,fw1,fw2,fw3,fw4,fw5,fh1,fh2,fh3,fh4,fh5) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
               platform::Params{sex, age} + w + h);
     }
+    // A weight-for-height row of that fr1 (-2 SD) and fr3 (the median), the
+    // other cut points spreading it wide enough that no weight a status case
+    // judges lies beyond what a child of the height has: fr2 three quarters
+    // of the way from fr1 to fr3, fr4 and fr5 1.25 and 1.5 times the median
+    // (+5 SD at 2.25 times it).
     void byHeight(const QString& table, int sex, int iHeight, double fr1, double fr3) {
         local("INSERT INTO " + table + " (iSex,iHeight,fr1,fr2,fr3,fr4,fr5) VALUES (?,?,?,?,?,?,?)",
-              {sex, iHeight, fr1, fr1, fr3, fr3, fr3});
+              {sex, iHeight, fr1, fr1 + (fr3 - fr1) * 0.75, fr3, fr3 * 1.25, fr3 * 1.5});
     }
     void emptyFoods() { exec("DELETE FROM foodtab_new"); }
     void add(const Food& f) {

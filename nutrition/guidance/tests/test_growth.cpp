@@ -6,6 +6,7 @@
 #include "testsupport/responder.h"
 
 #include <algorithm>
+#include <tuple>
 
 using namespace nutrition;
 using guidancetest::GuidanceTest;
@@ -161,6 +162,61 @@ TEST_F(Status, AFailureGivesNoTextAndKeepsTheCodeFoundBefore) {
     EXPECT_EQ(getWH(8.5, 80, 1, &failed), 0);
     EXPECT_TRUE(failed);
     EXPECT_EQ(r.dialogTitles.size(), 2);
+}
+
+// A weight that no child of the height has gives no status, whatever it
+// would have found: the row's -2..+2 SD are 12, 13, 14, 16, 17, so -5 SD is
+// 9 and +5 SD is 20, on the table of the standard in force (the highest row
+// of the boys' and of the girls'). On a limit the
+// status is what it always was; a hair beyond there is none, the code is
+// left as it was, and the text says why.
+TEST_F(Status, AWeightNoChildOfTheHeightHasGetsNoStatus) {
+    for (const char* table : {"HWDegreeWHTab", "hwdegreewh2006tab"})
+        for (int sex : {1, 0})
+            local(QString("INSERT INTO %1 (iSex,iHeight,fr1,fr2,fr3,fr4,fr5) VALUES (?,950,12,13,14,16,17)").arg(table),
+                  {sex});
+    const QString word = "体重/身高数值不可信";
+    struct Case {
+        int standard, sex;
+        double weight;
+        int weightRating;
+        QString text;
+        int status;
+    } cases[] = {
+        {1, 1, 9, 5, "消瘦，体重比身高体重中位数低36%", 7},
+        {1, 1, 8.999, 5, word, 9},
+        {1, 0, 8.999, 6, word, 9},
+        {1, 1, 20, 1, "中度肥胖42.86%", 5},
+        {1, 0, 20.001, 1, word, 9},
+        {3, 1, 8.999, 3, word, 9},
+        {3, 0, 20.001, 3, word, 9},
+        {3, 1, 19.9, 3, "", 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("standard %1 sex %2 weight %3").arg(c.standard).arg(c.sex).arg(c.weight).toStdString());
+        st().whModel = c.standard;
+        int status = 9;
+        EXPECT_EQ(getWHInfo(c.weight, 95, c.weightRating, 3, c.sex, age, status), c.text);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(isImplausibleWeightForHeight(c.weight, 95, c.sex), c.text == word);
+    }
+    // The last row covers its 0.1 cm step; a taller child gets the status of
+    // that row as ever, but the row is no reference for the weight of a
+    // child that tall.
+    st().whModel = 1;
+    for (const auto& [height, text, code] : {std::tuple{95.09, word, 9}, {95.1, QString("消瘦，体重比身高体重中位数低36%"), 7},
+                                             {120.0, QString("消瘦，体重比身高体重中位数低36%"), 7}}) {
+        int status = 9;
+        EXPECT_EQ(getWHInfo(8.999, height, 5, 3, 1, age, status), text) << height;
+        EXPECT_EQ(status, code) << height;
+        EXPECT_EQ(isImplausibleWeightForHeight(8.999, height, 1), text == word) << height;
+    }
+    // A rating beyond its limits for the age still gives nothing at all.
+    int status = 9;
+    EXPECT_EQ(getWHInfo(30, 95, common::kImplausibleRating, 3, 1, age, status), "");
+    EXPECT_EQ(status, 9);
+    EXPECT_FALSE(isImplausibleWeightForHeight(30, 0, 1));
+    EXPECT_FALSE(isImplausibleWeightForHeight(0, 95, 1));
 }
 
 TEST(WholePercent, RoundsAsTheStatusTextWritesIt) {

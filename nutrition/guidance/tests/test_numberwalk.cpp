@@ -269,7 +269,8 @@ TEST_F(NutraneNumberWalk, EveryPlaceRefusesASlipForANumberOrKeepsItAsTyped) {
 // has the child's row no band is given, the report asks first, "否" makes and
 // stores no report, "是" makes it with "数值不可信" in place of the band and
 // stores the rating of no band. 身高 92.5 is rated as its cut points rate it,
-// and nothing is asked.
+// and nothing is asked. So is a weight that no child of the height has,
+// though each is one a child of two has.
 TEST_F(NutraneNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
     ScriptedResponder r;
     frmSJ* w = startWithChild(r, "喆");
@@ -303,6 +304,20 @@ TEST_F(NutraneNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
             }
             return c;
         };
+        const QString whTable = standard == 3 ? "hwdegreewh2006tab"
+                                : standard >= 4 && standard <= 6 ? "hwdegreewh2009tab"
+                                                                 : "HWDegreeWHTab";
+        const auto beyondForHeight = [&](int tenths, double weight) {
+            QList<double> fr;
+            for (int k = 1; k <= 5; ++k) {
+                const QString v = localScalar(
+                    QString("SELECT fr%1 FROM %2 WHERE iSex = 1 AND iHeight = %3").arg(k).arg(whTable).arg(tenths));
+                if (!v.isEmpty())
+                    fr << v.toDouble();
+            }
+            return fr.size() == 5 && (weight < fr[0] - 3 * (fr[1] - fr[0]) || weight > fr[4] + 3 * (fr[4] - fr[3]));
+        };
+        const QString word = common::implausibleWeightForHeightVerdict();
         struct Case {
             const char* name;
             const char* height;
@@ -312,10 +327,15 @@ TEST_F(NutraneNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
         for (const Case& c : cases) {
             const bool referenced = cuts(c.column).size() == 5;
             const QString typed = c.column == 'h' ? c.height : c.weight;
+            // Without the by-age row the weight is still judged for the
+            // height where the standard's weight-for-height table reaches it
+            // (not 950 cm).
+            const bool forHeight =
+                !referenced && beyondForHeight(qRound(QString(c.height).toDouble() * 10), QString(c.weight).toDouble());
             for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
                 typeBox(w->txtHeight, c.height);
                 typeBox(w->txtWeight, c.weight);
-                if (referenced)
+                if (referenced || forHeight)
                     r.answer(answer);
                 const int before = reports();
                 r.messages.clear();
@@ -332,6 +352,13 @@ TEST_F(NutraneNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
                              .arg(page.isEmpty() ? "(no report)" : page.contains(QString(c.name) + "等级" + noBand)
                                                                       ? QString(c.name) + "等级" + noBand
                                                                       : "report");
+                if (forHeight) {
+                    EXPECT_EQ(said, QStringList{QString("体重%1超出了身高%2的儿童可能的范围，是否仍然保存？")
+                                                    .arg(c.weight, c.height)});
+                    EXPECT_EQ(reports(), answer == platform::ui::Answer::Yes ? before + 1 : before);
+                    EXPECT_EQ(page.contains(word), answer == platform::ui::Answer::Yes);
+                    continue;
+                }
                 if (!referenced) {
                     EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
                     break;
@@ -346,6 +373,9 @@ TEST_F(NutraneNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
                     const char* rating = c.column == 'h' ? "iHRate" : "iWRate";
                     EXPECT_EQ(localScalar(QString("SELECT %1 FROM checkTab ORDER BY id DESC LIMIT 1").arg(rating)),
                               QString::number(common::kImplausibleRating));
+                    // No growth status is made of it either (the history shows none).
+                    EXPECT_EQ(localScalar("SELECT iShengZhangFaYu IS NULL FROM checkTab ORDER BY id DESC LIMIT 1"),
+                              "1");
                 }
             }
         }
@@ -365,6 +395,67 @@ TEST_F(NutraneNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
         EXPECT_TRUE(st().pageHtml.contains("身高等级" + common::getRateName(band) + "，")) << band;
         EXPECT_EQ(localScalar("SELECT iHRate FROM checkTab ORDER BY id DESC LIMIT 1"), QString::number(band));
         lines << QString("standard %1 | 身高 92.5 | band %2 %3").arg(standard).arg(band).arg(common::getRateName(band));
+
+        // A height and a weight each within what a child of two has, but not
+        // for each other (8.5 kg at 100 cm, 18 kg at 80 cm): judged against
+        // the weight-for-height table of the standard, -5 SD three lower
+        // steps below fr1, +5 SD three upper steps above fr5. Beyond, the
+        // report asks, "否" makes and stores nothing, "是" makes it with
+        // "体重/身高数值不可信" in place of a status and stores none; within
+        // (10 kg at 100 cm, 15 kg at 80 cm) nothing is asked, as before.
+        struct ForHeight {
+            const char* height;
+            const char* weight;
+            int tenths;
+        } forHeight[] = {{"100", "8.5", 1000}, {"80", "18", 800}, {"100", "10", 1000}, {"80", "15", 800}};
+        for (const ForHeight& c : forHeight) {
+            const bool beyond = beyondForHeight(c.tenths, QString(c.weight).toDouble());
+            if (standard == 1 || standard == 3)
+                EXPECT_EQ(beyond, QString(c.weight) == "8.5" || QString(c.weight) == "18") << c.weight;
+            for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
+                typeBox(w->txtHeight, c.height);
+                typeBox(w->txtWeight, c.weight);
+                if (beyond)
+                    r.answer(answer);
+                const int before = reports();
+                r.messages.clear();
+                st().pageHtml.clear();
+                clickOn(w->cmdSP);
+                const QStringList said = r.texts();
+                const QString page = st().pageHtml;
+                lines << QString("standard %1 | 身高 %2 体重 %3 | %4 | %5 | reports %6 -> %7 | %8")
+                             .arg(standard)
+                             .arg(c.height, c.weight,
+                                  !beyond ? "-" : answer == platform::ui::Answer::Yes ? "是" : "否", said.join(" / "))
+                             .arg(before)
+                             .arg(reports())
+                             .arg(page.isEmpty()           ? "(no report)"
+                                  : page.contains(word)    ? word
+                                                           : "report");
+                if (!beyond) {
+                    EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+                    EXPECT_FALSE(page.contains(word));
+                    EXPECT_EQ(reports(), before + 1);
+                    break;
+                }
+                EXPECT_EQ(said, QStringList{QString("体重%1超出了身高%2的儿童可能的范围，是否仍然保存？")
+                                                .arg(c.weight, c.height)});
+                if (answer == platform::ui::Answer::No) {
+                    EXPECT_TRUE(page.isEmpty());
+                    EXPECT_EQ(reports(), before);
+                } else {
+                    EXPECT_TRUE(page.contains("，" + word)) << page.toStdString();
+                    EXPECT_EQ(reports(), before + 1);
+                    EXPECT_EQ(localScalar("SELECT iShengZhangFaYu IS NULL FROM checkTab ORDER BY id DESC LIMIT 1"),
+                              "1");
+                    for (const char* rating : {"iHRate", "iWRate"}) {
+                        const int stored =
+                            localScalar(QString("SELECT %1 FROM checkTab ORDER BY id DESC LIMIT 1").arg(rating)).toInt();
+                        EXPECT_NE(stored, common::kImplausibleRating) << rating;
+                    }
+                }
+            }
+        }
     }
     if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
         for (const QString& line : lines)
