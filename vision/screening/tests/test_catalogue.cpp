@@ -4,6 +4,8 @@
 #include "vision/screening/checksessions.h"
 #include "vision/screening/modHealthItem.h"
 #include "vision/testing/visiontest.h"
+#include "testsupport/errorwindow.h"
+#include "testsupport/responder.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +77,15 @@ TEST_F(Catalogue, GradeRowsFillExactlyTheDeclaredEntriesAndTeachersGroupsComeLas
     localExec("INSERT INTO checkBodyGradeTab (iSmallID, fEveryGradeStartNum, fEveryGradeEndNum, sEveryGradeName, "
               "iNeedCure) VALUES (40001, 0, 5, '正常', 0), (40001, 5, 10, '偏高', 1), (20, 0, 1, 'A', 0), "
               "(20, 1, 2, 'B', 1), (20, 2, 3, 'C', 1), (21, 0, 1, '不用', 1), (30, 0, 1, '有', 1)");
+    testsupport::ScriptedResponder r;
+    testsupport::ErrorWindowSeen seen;
+    testsupport::onErrorWindow(r, seen);
     loadHealthItems();
+    // The one count the load cannot use is named once the load is done.
+    EXPECT_EQ(r.dialogTitles.size(), 1);
+    EXPECT_FALSE(seen.repairOffered);
+    EXPECT_TRUE(seen.report.contains("表checkBodySmallItemTab中id为22的行，iGradeNum的值“99999999999”（这里只能是0到20之间的整数）"))
+        << seen.report.toStdString();
 
     ASSERT_EQ(st().healthItems.size(), 4);
     QStringList order;
@@ -113,7 +123,7 @@ TEST_F(Catalogue, GradeRowsFillExactlyTheDeclaredEntriesAndTeachersGroupsComeLas
     EXPECT_FALSE(text->hasGrades);
     EXPECT_TRUE(text->grades.isEmpty());
 
-    // A field that cannot be converted is left zero; the rest of the item loads.
+    // A count it cannot use gives no grades; the rest of the item loads.
     const vision::healthSmallItem* bad = smallItemById(22);
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->sName, "坏的级数");
