@@ -445,6 +445,10 @@ std::function<void(const std::function<void(QWidget*)>&)> openModal(ScriptedResp
     };
 }
 
+bool isAcuityPlace(const QString& where) {
+    return where.contains(QStringLiteral("眼视力")) && !where.contains(QStringLiteral("健康建议"));
+}
+
 QList<PlaceOutcome> walkWindow(const WindowWalk& walk, StoredValues& stored, ScriptedResponder& responder) {
     // One step types one text into one place and saves; the neutral texts of
     // a text place follow its slip's step, which they judge further.
@@ -476,6 +480,8 @@ QList<PlaceOutcome> walkWindow(const WindowWalk& walk, StoredValues& stored, Scr
                         continue;
                     for (const QString& slip : kEntrySlips)
                         steps << Step{i, slip};
+                    if (isAcuityPlace(places[i].where))
+                        steps << Step{i, kAcuitySlip};
                 }
             }
             while (next < steps.size() && w->isVisible()) {
@@ -516,6 +522,11 @@ QList<PlaceOutcome> walkWindow(const WindowWalk& walk, StoredValues& stored, Scr
                 }
                 const QString shown = w->isVisible() ? p.shown() : QString();
                 out << judge(walk.window, p.where, step.text, saidSince(responder, from), added, before, shown, stored);
+                if (step.text == kAcuitySlip && out.last().verdict != QLatin1String("refused")) {
+                    out.last().sound = false;
+                    out.last().verdict = QStringLiteral("FAULT: an acuity no notation has was taken (") +
+                                         out.last().verdict + QLatin1Char(')');
+                }
                 const bool onlyShown =
                     out.last().verdict == QLatin1String("FAULT: stored, but not as typed") &&
                     out.last().said.isEmpty() && shown == step.text &&

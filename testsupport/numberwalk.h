@@ -46,6 +46,13 @@ inline const QString kNumberSlip = QStringLiteral("12,7");
 // as typed, or refuses what is longer than it keeps.
 inline const QStringList kEntrySlips{kNumberSlip, QStringLiteral("1234567890123"),
                                      QStringLiteral("1234567890").repeated(30)};
+// An acuity with its point forgotten ("43" for 4.3): no acuity of either
+// notation. A place that staff know as an acuity (its label names an eye's
+// 视力, and it is not the advice written beside it) refuses it with a
+// message about it, as a nurse expects; taken in any way, it is a fault of
+// the place.
+inline const QString kAcuitySlip = QStringLiteral("43");
+bool isAcuityPlace(const QString& where);
 // Two texts that are no number, typed into a text place after the slip was
 // stored as typed: what its save stores beside the text must be the same for
 // the slip as for them (a rating read from "12,7" as 127 is not).
