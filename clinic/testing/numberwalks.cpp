@@ -399,6 +399,29 @@ QString printedOf(const QString& report, const QString& name) {
     return m.hasMatch() ? name + QStringLiteral("：") + m.captured(1) : QString();
 }
 
+// What 保存并打印 pressed in the entry window said, and the report it showed
+// (none when a question's "否" or a refusal stopped it).
+struct Printed {
+    QStringList said;
+    bool shown = false;
+    QString report;
+};
+Printed pressPrint(ScriptedResponder& r, frmSJ& w) {
+    Printed p;
+    const qsizetype from = r.messages.size();
+    r.onDialog([&p](QDialog*) {
+        p.shown = true;
+        p.report = state().pageHtml;
+    });
+    clickOn(w.cmdPrint);
+    QTest::qWait(20);
+    if (!p.shown)
+        r.dropDialogHandlers();
+    for (qsizetype i = from; i < r.messages.size(); ++i)
+        p.said << r.messages[i].text;
+    return p;
+}
+
 int rowOfItem(const platform::Grid* g, int id) {
     for (int r = 1; r < g->rows(); ++r)
         if (g->cellText(r, 6) == QString::number(id))
@@ -441,21 +464,10 @@ QList<EntryNumber> entryNumbers(ScriptedResponder& r, platform::Connection& db, 
                 break;
             }
             EntryNumber e{g->cellText(row, 1), text};
-            const qsizetype from = r.messages.size();
-            QString report;
-            bool shown = false;
-            r.onDialog([&](QDialog*) {
-                shown = true;
-                report = state().pageHtml;
-            });
             clickCellInWindow(*g, row, 2);
             testsupport::typeInto(g->table(), text);
-            clickOn(w.cmdPrint);
-            QTest::qWait(20);
-            if (!shown)
-                r.dropDialogHandlers();
-            for (qsizetype i = from; i < r.messages.size(); ++i)
-                e.said << r.messages[i].text;
+            const Printed printed = pressPrint(r, w);
+            e.said = printed.said;
             e.shown = g->cellText(row, 2) + QStringLiteral(" ") + g->cellText(row, 3);
             const auto value = [&](int item) {
                 platform::Recordset rs;
@@ -466,7 +478,7 @@ QList<EntryNumber> entryNumbers(ScriptedResponder& r, platform::Connection& db, 
             e.stored = value(id);
             if (ratingItem > 0)
                 e.rating = value(ratingItem);
-            e.printed = shown ? printedOf(report, e.cell) : QStringLiteral("(no report)");
+            e.printed = printed.shown ? printedOf(printed.report, e.cell) : QStringLiteral("(no report)");
             out << e;
         }
     }
@@ -715,20 +727,9 @@ WeightForHeightEntry typeHeightAndWeight(ScriptedResponder& r, platform::Connect
         testsupport::typeInto(g->table(), text);
     }
     // The last value is taken as the focus leaves its cell for the button.
-    const qsizetype from = r.messages.size();
-    QString report;
-    bool shown = false;
-    r.onDialog([&](QDialog*) {
-        shown = true;
-        report = state().pageHtml;
-    });
-    clickOn(w.cmdPrint);
-    QTest::qWait(20);
-    if (!shown)
-        r.dropDialogHandlers();
+    const Printed printed = pressPrint(r, w);
     e.verdict = w.labYYBL->text();
-    for (qsizetype i = from; i < r.messages.size(); ++i)
-        e.said << r.messages[i].text;
+    e.said = printed.said;
     QStringList stored;
     for (int item : {1, 2, 3, 4, 5}) {
         platform::Recordset rs;
@@ -737,13 +738,13 @@ WeightForHeightEntry typeHeightAndWeight(ScriptedResponder& r, platform::Connect
         stored << (rs.eof() ? QStringLiteral("-") : rs.field(0).toString());
     }
     e.stored = stored.join(QLatin1Char('|'));
-    if (!shown) {
+    if (!printed.shown) {
         e.printed = QStringLiteral("(no report)");
     } else {
-        QStringList printed;
+        QStringList cells;
         for (const char* name : {"身高", "体重", "W/H", "发育评价"})
-            printed << printedOf(report, QString::fromUtf8(name));
-        e.printed = printed.join(QStringLiteral("; "));
+            cells << printedOf(printed.report, QString::fromUtf8(name));
+        e.printed = cells.join(QStringLiteral("; "));
     }
     return e;
 }
@@ -823,44 +824,13 @@ void expectImplausibleWeightForHeight(ScriptedResponder& r, platform::Connection
             std::cout << line.toStdString() << "\n";
 }
 
-QList<WindowOpened> openRegisteredWindows(ScriptedResponder& r, const QStringList& leftOut) {
-    QList<WindowOpened> out;
+QList<testsupport::OpenedWindow> openRegisteredWindows(ScriptedResponder& r, const QStringList& leftOut) {
+    QList<testsupport::OpenedWindow> out;
     QStringList names = state().windows.names();
     names.sort();
-    for (const QString& name : names) {
-        if (leftOut.contains(name, Qt::CaseInsensitive))
-            continue;
-        WindowOpened seen{name, {}, false};
-        const auto errorWindow = [&seen](QDialog* d) {
-            auto* e = qobject_cast<common::frmErr*>(d);
-            if (!e)
-                return false;
-            seen.errorReports << e->reportText;
-            seen.repairOffered = seen.repairOffered || e->cmdDBR != nullptr;
-            d->reject();
-            return true;
-        };
-        r.onAnyErrorWindow([&](QDialog* d) { errorWindow(d); });
-        std::function<void(QDialog*)> handler;
-        handler = [&](QDialog* d) {
-            if (errorWindow(d)) {
-                r.onDialog(handler);  // the window itself may come yet
-                return;
-            }
-            d->reject();
-        };
-        r.onDialog(handler);
-        const QWidgetList before = QApplication::topLevelWidgets();
-        (*state().windows.find(name))();
-        QTest::qWait(20);
-        r.dropDialogHandlers();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!before.contains(w) && w->isVisible())
-                w->close();
-        QApplication::processEvents();
-        r.onAnyErrorWindow({});
-        out << seen;
-    }
+    for (const QString& name : names)
+        if (!leftOut.contains(name, Qt::CaseInsensitive))
+            out << testsupport::openNoting(r, name, [&] { (*state().windows.find(name))(); });
     return out;
 }
 

@@ -4,6 +4,7 @@
 // possible, which button saves or searches from a place) and which links of
 // the pages lead to further forms.
 #include "testsupport/numberwalk.h"
+#include "testsupport/openedwindows.h"
 
 #include <QMap>
 #include <QString>
@@ -134,15 +135,10 @@ void expectImplausibleMeasures(testsupport::ScriptedResponder& responder, platfo
 // (10 kg at 100 cm, 15 kg at 80 cm) nothing is asked and the verdict is made.
 void expectImplausibleWeightForHeight(testsupport::ScriptedResponder& responder, platform::Connection& db);
 
-// What opening every window of the window registry showed: each window's
-// name and the reports of the error windows that came up meanwhile (each
-// closed; a modal window that opened is closed again, and so is a window of
-// its own left open).
-struct WindowOpened {
-    QString window;
-    QStringList errorReports;
-    bool repairOffered = false;  // by one of the error windows
-};
-QList<WindowOpened> openRegisteredWindows(testsupport::ScriptedResponder& responder, const QStringList& leftOut = {});
+// Opens every window of the window registry in turn, noting what each
+// showed (testsupport::openNoting): the error windows that came up
+// meanwhile are closed, and so is the window.
+QList<testsupport::OpenedWindow> openRegisteredWindows(testsupport::ScriptedResponder& responder,
+                                                       const QStringList& leftOut = {});
 
 }  // namespace clinic::testing

@@ -31,8 +31,7 @@ void expectStartAndWindowsOn(platform::Connection& db, testsupport::Extreme extr
     bool started = false;
     QList<testsupport::OpenedWindow> seen{testsupport::startNoting(r, [&] { started = start(); })};
     ASSERT_TRUE(started) << r.texts().join(QLatin1Char('|')).toStdString();
-    for (const WindowOpened& w : openRegisteredWindows(r, leftOut))
-        seen << testsupport::OpenedWindow{w.window, true, w.errorReports, w.repairOffered, {}};
+    seen << openRegisteredWindows(r, leftOut);
     testsupport::expectOnlyUnusableValuesNamed(seen, testsupport::extremeName(extreme), set);
 }
 

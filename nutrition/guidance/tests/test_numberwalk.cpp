@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <optional>
 
 using namespace nutrition;
 using testsupport::clickOn;
@@ -318,6 +319,26 @@ TEST_F(NutraneNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
             return fr.size() == 5 && (weight < fr[0] - 3 * (fr[1] - fr[0]) || weight > fr[4] + 3 * (fr[4] - fr[3]));
         };
         const QString word = common::implausibleWeightForHeightVerdict();
+        // 生成 pressed with the two measurements typed, the question (when
+        // one is expected) answered.
+        struct Generated {
+            int before;
+            QStringList said;
+            QString page;
+        };
+        const auto generate = [&](const char* height, const char* weight, std::optional<platform::ui::Answer> answer) {
+            typeBox(w->txtHeight, height);
+            typeBox(w->txtWeight, weight);
+            if (answer)
+                r.answer(*answer);
+            Generated g{reports(), {}, {}};
+            r.messages.clear();
+            st().pageHtml.clear();
+            clickOn(w->cmdSP);
+            g.said = r.texts();
+            g.page = st().pageHtml;
+            return g;
+        };
         struct Case {
             const char* name;
             const char* height;
@@ -333,16 +354,8 @@ TEST_F(NutraneNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
             const bool forHeight =
                 !referenced && beyondForHeight(qRound(QString(c.height).toDouble() * 10), QString(c.weight).toDouble());
             for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
-                typeBox(w->txtHeight, c.height);
-                typeBox(w->txtWeight, c.weight);
-                if (referenced || forHeight)
-                    r.answer(answer);
-                const int before = reports();
-                r.messages.clear();
-                st().pageHtml.clear();
-                clickOn(w->cmdSP);
-                const QStringList said = r.texts();
-                const QString page = st().pageHtml;
+                const auto [before, said, page] =
+                    generate(c.height, c.weight, referenced || forHeight ? std::optional(answer) : std::nullopt);
                 lines << QString("standard %1 | %2 %3 | %4 | %5 | reports %6 -> %7 | %8")
                              .arg(standard)
                              .arg(c.name, typed,
@@ -386,13 +399,9 @@ TEST_F(NutraneNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
             const double v = 92.5;
             band = v <= h[0] ? 6 : v <= h[1] ? 5 : v < h[2] ? 4 : v < h[3] ? 3 : v < h[4] ? 2 : 1;
         }
-        typeBox(w->txtHeight, "92.5");
-        typeBox(w->txtWeight, "13.5");
-        r.messages.clear();
-        st().pageHtml.clear();
-        clickOn(w->cmdSP);
-        EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
-        EXPECT_TRUE(st().pageHtml.contains("身高等级" + common::getRateName(band) + "，")) << band;
+        const Generated usual = generate("92.5", "13.5", std::nullopt);
+        EXPECT_TRUE(usual.said.isEmpty()) << usual.said.join('|').toStdString();
+        EXPECT_TRUE(usual.page.contains("身高等级" + common::getRateName(band) + "，")) << band;
         EXPECT_EQ(localScalar("SELECT iHRate FROM checkTab ORDER BY id DESC LIMIT 1"), QString::number(band));
         lines << QString("standard %1 | 身高 92.5 | band %2 %3").arg(standard).arg(band).arg(common::getRateName(band));
 
@@ -413,16 +422,8 @@ TEST_F(NutraneNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
             if (standard == 1 || standard == 3)
                 EXPECT_EQ(beyond, QString(c.weight) == "8.5" || QString(c.weight) == "18") << c.weight;
             for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
-                typeBox(w->txtHeight, c.height);
-                typeBox(w->txtWeight, c.weight);
-                if (beyond)
-                    r.answer(answer);
-                const int before = reports();
-                r.messages.clear();
-                st().pageHtml.clear();
-                clickOn(w->cmdSP);
-                const QStringList said = r.texts();
-                const QString page = st().pageHtml;
+                const auto [before, said, page] =
+                    generate(c.height, c.weight, beyond ? std::optional(answer) : std::nullopt);
                 lines << QString("standard %1 | 身高 %2 体重 %3 | %4 | %5 | reports %6 -> %7 | %8")
                              .arg(standard)
                              .arg(c.height, c.weight,
