@@ -63,6 +63,45 @@ QString extremeName(Extreme e) {
 
 QString longNumberText() { return QString(300, QLatin1Char('9')); }
 
+namespace {
+
+// One column of a table as the setters see it: its range (none: not a
+// number column) and, for a text, its length (0: no bound).
+struct Column {
+    QString name;
+    Range range;
+    bool unsignedType = false;
+    int length = 0;
+    bool key = false;
+};
+
+// Sets every column of the table that is no key and no link to the extreme;
+// quote is the database's quote of names. Returns "table.column = value".
+QStringList setColumns(platform::Connection& db, const QString& table, const QList<Column>& columns, Extreme e,
+                       const QStringList& textNumbers, const QStringList& links, QChar quote) {
+    QStringList done;
+    for (const Column& c : columns) {
+        if (c.key || links.contains(table + QLatin1Char('.') + c.name, Qt::CaseInsensitive))
+            continue;
+        QString value;
+        if (e == Extreme::LongText) {
+            if (!textNumbers.contains(table + QLatin1Char('.') + c.name, Qt::CaseInsensitive))
+                continue;
+            value = longNumberText().left(c.length > 0 ? c.length : 300);
+        } else {
+            if (c.range.highest.isEmpty())
+                continue;
+            value = valueFor(c.range, e, c.unsignedType);
+        }
+        db.execute(QStringLiteral("UPDATE %1%2%1 SET %1%3%1 = ?").arg(quote).arg(table, c.name), {value});
+        done << table + QLatin1Char('.') + c.name + QStringLiteral(" = ") + value.left(20) +
+                    (value.size() > 20 ? QStringLiteral("…") : QString());
+    }
+    return done;
+}
+
+}  // namespace
+
 QStringList setExtremes(platform::Connection& db, const QStringList& tables, Extreme e,
                         const QStringList& textNumbers, const QStringList& links) {
     QString database;
@@ -80,34 +119,15 @@ QStringList setExtremes(platform::Connection& db, const QStringList& tables, Ext
                                "s.NON_UNIQUE = 0) FROM information_schema.COLUMNS c WHERE c.TABLE_SCHEMA = ? AND "
                                "c.TABLE_NAME = ? ORDER BY c.ORDINAL_POSITION"),
                 db, {database, table});
-        struct Column {
-            QString name, type;
-            int length;
-            bool key;
-        };
         QList<Column> columns;
-        for (; !rs.eof(); rs.moveNext())
-            columns << Column{rs.field(0).toString(), rs.field(1).toString(), rs.field(2).toString().toInt(),
-                              rs.field(3).toString().toInt() > 0};
-        rs.close();
-        for (const Column& c : columns) {
-            if (c.key || links.contains(table + QLatin1Char('.') + c.name, Qt::CaseInsensitive))
-                continue;
-            QString value;
-            if (e == Extreme::LongText) {
-                if (!textNumbers.contains(table + QLatin1Char('.') + c.name, Qt::CaseInsensitive))
-                    continue;
-                value = longNumberText().left(c.length > 0 ? c.length : 300);
-            } else {
-                const Range r = rangeOf(c.type);
-                if (r.highest.isEmpty())
-                    continue;
-                value = valueFor(r, e, c.type.contains(QLatin1String("unsigned"), Qt::CaseInsensitive));
-            }
-            db.execute(QStringLiteral("UPDATE `%1` SET `%2` = ?").arg(table, c.name), {value});
-            done << table + QLatin1Char('.') + c.name + QStringLiteral(" = ") + value.left(20) +
-                        (value.size() > 20 ? QStringLiteral("…") : QString());
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString type = rs.field(1).toString();
+            columns << Column{rs.field(0).toString(), rangeOf(type),
+                              type.contains(QLatin1String("unsigned"), Qt::CaseInsensitive),
+                              rs.field(2).toString().toInt(), rs.field(3).toString().toInt() > 0};
         }
+        rs.close();
+        done << setColumns(db, table, columns, e, textNumbers, links, QLatin1Char('`'));
     }
     return done;
 }
@@ -118,34 +138,17 @@ QStringList setExtremesSqlite(platform::Connection& db, const QStringList& table
     for (const QString& table : tables) {
         platform::Recordset rs;
         rs.open(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"), db, {table});
-        struct Column {
-            QString name, type;
-            bool key;
-        };
         QList<Column> columns;
-        for (; !rs.eof(); rs.moveNext())
-            columns << Column{rs.field(0).toString(), rs.field(1).toString().toLower(), rs.field(2).toString() != "0"};
-        rs.close();
-        for (const Column& c : columns) {
-            if (c.key || links.contains(table + QLatin1Char('.') + c.name, Qt::CaseInsensitive))
-                continue;
-            QString value;
-            if (e == Extreme::LongText) {
-                if (!textNumbers.contains(table + QLatin1Char('.') + c.name, Qt::CaseInsensitive))
-                    continue;
-                value = longNumberText();
-            } else {
-                const bool real = c.type.contains(QLatin1String("real")) || c.type.contains(QLatin1String("doub")) ||
-                                  c.type.contains(QLatin1String("floa"));
-                const bool whole = c.type.contains(QLatin1String("int")) || c.type.contains(QLatin1String("bit"));
-                if (!real && !whole)
-                    continue;
-                value = valueFor(real ? rangeOf(QStringLiteral("double")) : rangeOf(QStringLiteral("int")), e, false);
-            }
-            db.execute(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ?").arg(table, c.name), {value});
-            done << table + QLatin1Char('.') + c.name + QStringLiteral(" = ") + value.left(20) +
-                        (value.size() > 20 ? QStringLiteral("…") : QString());
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString type = rs.field(1).toString().toLower();
+            const bool real = type.contains(QLatin1String("real")) || type.contains(QLatin1String("doub")) ||
+                              type.contains(QLatin1String("floa"));
+            const bool whole = type.contains(QLatin1String("int")) || type.contains(QLatin1String("bit"));
+            const Range range = real ? rangeOf(QStringLiteral("double")) : whole ? rangeOf(QStringLiteral("int")) : Range{};
+            columns << Column{rs.field(0).toString(), range, false, 0, rs.field(2).toString() != "0"};
         }
+        rs.close();
+        done << setColumns(db, table, columns, e, textNumbers, links, QLatin1Char('"'));
     }
     return done;
 }
