@@ -23,13 +23,13 @@
 #include "clinic/core/state.h"
 #include "clinic/register/frmUserEdit.h"
 #include "clinic/register/register.h"
-#include "common/frmErr.h"
 #include "common/frmUser.h"
 #include "platform/settings/appfolder.h"
 #include "platform/ui/application.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windowguard.h"
 #include "registration/modMain.h"
+#include "testsupport/seconddriver.h"
 #include "testsupport/windowkeys.h"
 
 #include <QDateEdit>
@@ -48,17 +48,8 @@ namespace {
 
 void say(const QString& line) { std::cout << line.toStdString() << std::endl; }
 
-class Driver : public platform::ui::Responder {
+class Driver : public testsupport::SecondProgramDriver {
 public:
-    Driver() {
-        platform::ui::setResponder(this);
-        platform::ui::setHeldAtWindowListener([this](const QString& held, const QString& window) {
-            said << QStringLiteral("[held] ") + held + QStringLiteral(": ") + window;
-        });
-    }
-    ~Driver() override { platform::ui::setResponder(nullptr); }
-
-    QStringList said;
     std::deque<platform::ui::Answer> answers;
     QString photo;
 
@@ -72,17 +63,7 @@ public:
         answers.pop_front();
         return a;
     }
-    QString input(const QString&, const QString&, const QString& value) override { return value; }
     QString fileName(const platform::ui::FileRequest&) override { return photo; }
-    void dialogShown(QDialog* d) override {
-        if (auto* e = qobject_cast<common::frmErr*>(d)) {
-            QString report = e->reportText;
-            report.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
-            said << QStringLiteral("[错误报告] ") + report;
-        }
-        d->reject();
-    }
-    void endProgram() override { std::_Exit(3); }
 };
 
 QLineEdit* field(common::frmUser& w, const QString& name) {

@@ -38,13 +38,13 @@
 #include "clinic/register/frmHK.h"
 #include "clinic/register/frmUserEdit.h"
 #include "clinic/register/register.h"
-#include "common/frmErr.h"
 #include "common/frmSelUser.h"
 #include "common/frmUser.h"
 #include "platform/grid/grid.h"
 #include "platform/ui/application.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windowguard.h"
+#include "testsupport/seconddriver.h"
 
 #include <QDateEdit>
 #include <QDateTime>
@@ -89,19 +89,11 @@ void say(QString line) {
 
 // Answers every question as told, picks the child in the picker, and reads
 // and closes the error window.
-class Driver : public platform::ui::Responder {
+class Driver : public testsupport::SecondProgramDriver {
 public:
-    explicit Driver(const Options& o) : o_(o) {
-        platform::ui::setResponder(this);
-        // A window opened while the child's lock was held is a fault: the
-        // tests see it among the texts shown.
-        platform::ui::setHeldAtWindowListener([this](const QString& held, const QString& window) {
-            said << QStringLiteral("[held] ") + held + QStringLiteral(": ") + window;
-        });
-    }
-    ~Driver() override { platform::ui::setResponder(nullptr); }
-
-    QStringList said;
+    // A window opened while the child's lock was held is a fault: the tests
+    // see it among the texts shown ("[held]").
+    explicit Driver(const Options& o) : o_(o) {}
 
     platform::ui::Answer message(const platform::ui::Message& m) override {
         said << m.text;
@@ -109,14 +101,12 @@ public:
             return platform::ui::Answer::Ok;
         return o_.answer;
     }
-    QString input(const QString&, const QString&, const QString& value) override { return value; }
-    QString fileName(const platform::ui::FileRequest&) override { return {}; }
     void dialogShown(QDialog* d) override {
-        if (auto* e = qobject_cast<common::frmErr*>(d)) {
-            QString report = e->reportText;
-            report.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
-            said << QStringLiteral("[错误报告] ") + report;
-        } else if (auto* p = dynamic_cast<common::frmSelUser*>(d)) {
+        if (noteErrorWindow(d)) {
+            d->reject();
+            return;
+        }
+        if (auto* p = dynamic_cast<common::frmSelUser*>(d)) {
             p->txtNo->setText(o_.card);
             p->cmdSearch->click();
             p->gridChild->setCurrentCell(1, 1);
@@ -125,7 +115,6 @@ public:
         }
         d->reject();
     }
-    void endProgram() override { std::_Exit(3); }
 
 private:
     const Options& o_;

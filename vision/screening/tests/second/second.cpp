@@ -14,12 +14,12 @@
 //       --value ROW=TEXT [--value ...] [--answer yes|no]
 //   vanto_vision_second --history --row NAME --value COLUMN=TEXT
 //       [--button update|delete] [--answer yes|no]
-#include "common/frmErr.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
 #include "platform/settings/appfolder.h"
 #include "platform/ui/application.h"
 #include "platform/ui/ui.h"
+#include "testsupport/seconddriver.h"
 #include "testsupport/gridkeys.h"
 #include "vision/app/program.h"
 #include "vision/core/classcache.h"
@@ -56,28 +56,14 @@ struct Options {
 void say(const QString& line) { std::cout << line.toStdString() << std::endl; }
 
 // Answers every question as told and reads and closes every window.
-class Driver : public platform::ui::Responder {
+class Driver : public testsupport::SecondProgramDriver {
 public:
-    explicit Driver(const Options& o) : o_(o) { platform::ui::setResponder(this); }
-    ~Driver() override { platform::ui::setResponder(nullptr); }
-
-    QStringList said;
+    explicit Driver(const Options& o) : o_(o) {}
 
     platform::ui::Answer message(const platform::ui::Message& m) override {
         said << m.text;
         return m.buttons == platform::ui::Buttons::Ok ? platform::ui::Answer::Ok : o_.answer;
     }
-    QString input(const QString&, const QString&, const QString& value) override { return value; }
-    QString fileName(const platform::ui::FileRequest&) override { return {}; }
-    void dialogShown(QDialog* d) override {
-        if (auto* e = qobject_cast<common::frmErr*>(d)) {
-            QString report = e->reportText;
-            report.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
-            said << QStringLiteral("[错误报告] ") + report;
-        }
-        d->reject();
-    }
-    void endProgram() override { std::_Exit(3); }
 
 private:
     const Options& o_;
