@@ -61,6 +61,17 @@ protected:
              "(?, ?, 1, '50', 1), (?, ?, 9999, NULL, 1)",
              {date, kChild, date, kChild});
     }
+    // The statements of the save that base asks for, in order, as a program
+    // that runs it whole ("--list") sends them; its save told as saved.
+    static void listStatements(const QStringList& base, QStringList& statements) {
+        SecondProgram listing;
+        ASSERT_NO_FATAL_FAILURE(listing.start(base + QStringList{"--list"}));
+        ASSERT_TRUE(listing.waitForEnd());
+        for (const QString& line : listing.lines())
+            if (line.startsWith("sql: "))
+                statements << line.mid(5);
+        ASSERT_EQ(listing.lines().filter("said: ").value(0), "said: " + kSaved);
+    }
 };
 
 // ---- two saves at once -----------------------------------------------------
@@ -174,13 +185,7 @@ TEST_P(HangingProgram, ASaveToldAsSavedStandsAfterTheOtherDies) {
     QStringList statements;
     {
         storeBefore(kFirstDate);
-        SecondProgram listing;
-        ASSERT_NO_FATAL_FAILURE(listing.start(base + QStringList{"--list"}));
-        ASSERT_TRUE(listing.waitForEnd());
-        for (const QString& line : listing.lines())
-            if (line.startsWith("sql: "))
-                statements << line.mid(5);
-        ASSERT_EQ(listing.lines().filter("said: ").value(0), "said: " + kSaved);
+        ASSERT_NO_FATAL_FAILURE(listStatements(base, statements));
         ASSERT_EQ(rowsOn(kFirstDate), whole(kValuesA));
     }
     ASSERT_GT(statements.size(), 10);
@@ -245,13 +250,7 @@ TEST_F(TwoPrograms, AProgramThatHangsHoldingTheLockKeepsTheChildOutForAMinuteAtM
     QStringList statements;
     {
         storeBefore(kFirstDate);
-        SecondProgram listing;
-        ASSERT_NO_FATAL_FAILURE(listing.start(base + QStringList{"--list"}));
-        ASSERT_TRUE(listing.waitForEnd());
-        for (const QString& line : listing.lines())
-            if (line.startsWith("sql: "))
-                statements << line.mid(5);
-        ASSERT_EQ(listing.lines().filter("said: ").value(0), "said: " + kSaved);
+        ASSERT_NO_FATAL_FAILURE(listStatements(base, statements));
     }
     const int opens = indexOf(statements, "insert into checkbodysjsavetab");
     ASSERT_GT(opens, 0);
