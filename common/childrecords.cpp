@@ -289,9 +289,10 @@ enum class Settled {
 };
 
 // Puts back one change cut short and drops its copies, under the locks of
-// its children (the card numbers of its journal row, or of its copies).
-Settled settleOne(const QString& id, const QStringList& cards) {
-    const std::optional<QStringList> locks = takeAll(cards, 0);
+// its children (the card numbers of its journal row, or of its copies),
+// waiting that long for them.
+Settled settleOne(const QString& id, const QStringList& cards, int waitSeconds = 0) {
+    const std::optional<QStringList> locks = takeAll(cards, waitSeconds);
     if (!locks)
         return Settled::Busy;
     // Under the locks to the end: a lost connection ends the putting back,
@@ -980,13 +981,16 @@ ChildChange::Outcome ChildChange::abandonAt(Stage at) noexcept {
     }
     // Put back under the locks still held; when the connection was lost
     // they went with it, and the putting back takes them again on a new one
-    // as any program's would.
+    // as any program's would. The server lets the locks of a lost
+    // connection go a moment after this program sees it lost (as it ends
+    // that connection's thread): the putting back waits for them as a
+    // change does, so that a change cut short is put back at once.
     const bool lost = dbState().dbConnection.isLost();
     if (lost)
         releaseLocks();
     std::optional<Settled> settled;
     try {
-        settled = settleOne(id_, cards_);
+        settled = settleOne(id_, cards_, lost ? dbState().childLockWaitSeconds : 0);
     } catch (const std::exception&) {
     }
     releaseLocks();

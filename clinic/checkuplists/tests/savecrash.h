@@ -368,6 +368,19 @@ protected:
         return o;
     }
 
+    // Kills every connection of the program (KILL CONNECTION, as a server's
+    // administrator or a network does it), through admin.
+    static void killProgramsConnections(platform::Connection& admin) {
+        platform::Recordset rs;
+        rs.open("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = 'vanto'", admin);
+        QStringList ids;
+        for (; !rs.eof(); rs.moveNext())
+            ids << rs.field(0).toString();
+        rs.close();
+        for (const QString& id : ids)
+            admin.execute("KILL CONNECTION " + QString::number(id.toLongLong()));
+    }
+
     // Waits until the server has let the lock go (a bounded wait).
     void waitUntilLockIsFree(const QString& name) {
         platform::Connection admin;

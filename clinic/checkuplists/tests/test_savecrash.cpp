@@ -334,16 +334,7 @@ TEST_F(SaveCrash, ASaveWhoseConnectionIsKilledBeforeAReadNeverGoesOnWithoutItsLo
     const QStringList before = savedRows(d1, false), after = savedRows(d1, true);
     platform::Connection admin;
     admin.open(adminConnectionString());
-    const auto killProgramsConnection = [&] {
-        platform::Recordset rs;
-        rs.open("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = 'vanto'", admin);
-        QStringList ids;
-        for (; !rs.eof(); rs.moveNext())
-            ids << rs.field(0).toString();
-        rs.close();
-        for (const QString& id : ids)
-            admin.execute("KILL CONNECTION " + QString::number(id.toLongLong()));
-    };
+    const auto killProgramsConnection = [&] { killProgramsConnections(admin); };
     for (int n = 1; n <= statements.size(); ++n) {
         if (!statements[n - 1].startsWith("select"))
             continue;
@@ -376,6 +367,62 @@ TEST_F(SaveCrash, ASaveWhoseConnectionIsKilledBeforeAReadNeverGoesOnWithoutItsLo
         EXPECT_EQ(o.rows, goesOn ? after : before);
         EXPECT_EQ(stored, goesOn ? after : before) << "put back at once";
     }
+}
+
+// The server lets a killed connection's locks go a moment after the program
+// sees that connection lost, as it ends the connection's thread. A save cut
+// short so, whose lock the server still holds when the putting back asks for
+// it on a new connection, waits for it as a change does: the check-up is put
+// back at once, and the program says so.
+TEST_F(SaveCrash, ASaveCutShortIsPutBackOnceTheServerLetsItsLostLockGo) {
+    const int firstRow = firstNewRowOfSave(Kind::Replaced);
+    ASSERT_GT(firstRow, 0);
+    const QString lock = common::childLockName(kChild);
+    clearCheckups();
+    QStringList reports;
+    ScriptedResponder r;
+    clinic::frmSJ w;
+    prepare(r, w, Kind::Replaced);
+    r.onAnyErrorWindow([&reports](QDialog* d) {
+        if (auto* e = qobject_cast<common::frmErr*>(d))
+            reports << e->reportText;
+        d->reject();
+    });
+    platform::Connection admin, lateServer;
+    admin.open(adminConnectionString());
+    lateServer.open(adminConnectionString());
+    // The connection killed once the first row of the new check-up is
+    // written; the putting back's own lock then finds it held (for half a
+    // second) by the test's connection, which stands for a server that has
+    // not yet let the lost connection's lock go.
+    std::thread lettingGo;
+    int ran = 0;
+    bool killed = false, held = false;
+    clinic::state().childChangeHook = [&](const QString& sql) {
+        if (++ran == firstRow + 1) {
+            killProgramsConnections(admin);
+            killed = true;
+        } else if (killed && !held && sql.startsWith("select get_lock")) {
+            platform::Recordset rs;
+            rs.open("SELECT GET_LOCK(?, 10)", lateServer, {lock});
+            held = rs.field(0).toString() == "1";
+            lettingGo = std::thread([&lateServer, lock] {
+                QThread::msleep(500);
+                platform::Recordset released;
+                released.open("SELECT RELEASE_LOCK(?)", lateServer, {lock});
+            });
+        }
+    };
+    clickThroughWindow(w.cmdSaveAll);
+    clinic::state().childChangeHook = {};
+    if (lettingGo.joinable())
+        lettingGo.join();
+    ASSERT_TRUE(held);
+    ASSERT_EQ(reports.size(), 1) << r.texts().join("|").toStdString();
+    EXPECT_TRUE(reports[0].contains("已写入的部分已经撤销，体检记录是保存前的样子。")) << reports[0].toStdString();
+    EXPECT_EQ(storedRows(), savedRows(kFirstDate.toString("MM-dd"), false));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab"), "0");
+    EXPECT_EQ(scalar("SELECT IS_FREE_LOCK(?)", {lock}), "1");
 }
 
 }  // namespace
