@@ -368,6 +368,23 @@ protected:
         return o;
     }
 
+    // A stored check-up opened again and changed, ready for its save, with
+    // the reports of the error windows the program shows (each closed).
+    struct ReadyToSave {
+        QStringList reports;
+        ScriptedResponder r;
+        clinic::frmSJ w;
+    };
+    void readyToSave(ReadyToSave& s) {
+        clearCheckups();
+        prepare(s.r, s.w, Kind::Replaced);
+        s.r.onAnyErrorWindow([&reports = s.reports](QDialog* d) {
+            if (auto* e = qobject_cast<common::frmErr*>(d))
+                reports << e->reportText;
+            d->reject();
+        });
+    }
+
     // Kills every connection of the program (KILL CONNECTION, as a server's
     // administrator or a network does it), through admin.
     static void killProgramsConnections(platform::Connection& admin) {

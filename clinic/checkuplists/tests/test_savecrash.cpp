@@ -340,24 +340,20 @@ TEST_F(SaveCrash, ASaveWhoseConnectionIsKilledBeforeAReadNeverGoesOnWithoutItsLo
             continue;
         const std::string at = std::to_string(n) + ": " + statements[n - 1].left(80).toStdString();
         SCOPED_TRACE(at);
-        clearCheckups();
-        QStringList reports;
-        ScriptedResponder r;
-        clinic::frmSJ w;
-        prepare(r, w, Kind::Replaced);
-        r.onAnyErrorWindow([&reports](QDialog* d) {
-            if (auto* e = qobject_cast<common::frmErr*>(d))
-                reports << e->reportText.section("\r\n", 1, 1);
-            d->reject();
-        });
-        atStatement(n, killProgramsConnection, [&] { clickThroughWindow(w.cmdSaveAll); });
-        const bool saved = r.texts().contains("保存成功！");
+        ReadyToSave s;
+        ASSERT_NO_FATAL_FAILURE(readyToSave(s));
+        const QStringList& reports = s.reports;
+        atStatement(n, killProgramsConnection, [&] { clickThroughWindow(s.w.cmdSaveAll); });
+        const bool saved = s.r.texts().contains("保存成功！");
         EXPECT_EQ(scalar("SELECT IS_FREE_LOCK(?)", {common::childLockName(kChild)}), "1");
         const QStringList stored = storedRows();
         Outcome o;
         ASSERT_NO_FATAL_FAILURE(startProgram());
         readOutcome(o);
-        std::cout << at << "\n    said: " << (saved ? "保存成功！" : reports.join(" / ").toStdString())
+        QStringList said;
+        for (const QString& report : reports)
+            said << report.section("\r\n", 1, 1);
+        std::cout << at << "\n    said: " << (saved ? "保存成功！" : said.join(" / ").toStdString())
                   << "\n    stored after the putting back: " << o.rows.join(", ").toStdString() << "\n";
         // Before the lock, and at the lock's release after the last change,
         // the save is whole; anywhere between, it is put back.
@@ -378,16 +374,9 @@ TEST_F(SaveCrash, ASaveCutShortIsPutBackOnceTheServerLetsItsLostLockGo) {
     const int firstRow = firstNewRowOfSave(Kind::Replaced);
     ASSERT_GT(firstRow, 0);
     const QString lock = common::childLockName(kChild);
-    clearCheckups();
-    QStringList reports;
-    ScriptedResponder r;
-    clinic::frmSJ w;
-    prepare(r, w, Kind::Replaced);
-    r.onAnyErrorWindow([&reports](QDialog* d) {
-        if (auto* e = qobject_cast<common::frmErr*>(d))
-            reports << e->reportText;
-        d->reject();
-    });
+    ReadyToSave s;
+    ASSERT_NO_FATAL_FAILURE(readyToSave(s));
+    const QStringList& reports = s.reports;
     platform::Connection admin, lateServer;
     admin.open(adminConnectionString());
     lateServer.open(adminConnectionString());
@@ -413,12 +402,12 @@ TEST_F(SaveCrash, ASaveCutShortIsPutBackOnceTheServerLetsItsLostLockGo) {
             });
         }
     };
-    clickThroughWindow(w.cmdSaveAll);
+    clickThroughWindow(s.w.cmdSaveAll);
     clinic::state().childChangeHook = {};
     if (lettingGo.joinable())
         lettingGo.join();
     ASSERT_TRUE(held);
-    ASSERT_EQ(reports.size(), 1) << r.texts().join("|").toStdString();
+    ASSERT_EQ(reports.size(), 1) << s.r.texts().join("|").toStdString();
     EXPECT_TRUE(reports[0].contains("已写入的部分已经撤销，体检记录是保存前的样子。")) << reports[0].toStdString();
     EXPECT_EQ(storedRows(), savedRows(kFirstDate.toString("MM-dd"), false));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab"), "0");
