@@ -54,6 +54,21 @@ protected:
         exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck) VALUES (?,?,?,?,?,?)",
              {kCheckDate, card, item, value, cure, check});
     }
+    // The report of a check-up of height, weight and their two ratings
+    // alone shows the W/H figure and the verdict, and says nothing.
+    void expectFigureAndVerdict(const QString& height, const QString& weight, const QString& heightRate,
+                                const QString& weightRate, const QString& figure, const QString& verdict) {
+        exec("DELETE FROM checkbodysjtab");
+        store(1, height);
+        store(2, weight);
+        store(3, heightRate);
+        store(4, weightRate);
+        ScriptedResponder r;
+        const QString html = clinic::studentOneReport_SJ1(kCheckDate, kCard);
+        EXPECT_TRUE(html.contains(figure)) << html.toStdString();
+        EXPECT_TRUE(html.contains(verdict)) << html.toStdString();
+        EXPECT_TRUE(r.texts().isEmpty());
+    }
     // A check-up with a value in every cell of the sheet.
     void storeFullCheckup() {
         const std::pair<int, const char*> block[] = {
@@ -260,16 +275,7 @@ TEST_F(CheckupReport, WeightForHeightFigureAndVerdictReadTheSameRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
-        exec("DELETE FROM checkbodysjtab");
-        store(1, c.height);
-        store(2, "28");
-        store(3, "1");
-        store(4, "1");
-        ScriptedResponder r;
-        const QString html = clinic::studentOneReport_SJ1(kCheckDate, kCard);
-        EXPECT_TRUE(html.contains(c.figure)) << html.toStdString();
-        EXPECT_TRUE(html.contains(c.verdict)) << html.toStdString();
-        EXPECT_TRUE(r.texts().isEmpty());
+        expectFigureAndVerdict(c.height, "28", "1", "1", c.figure, c.verdict);
     }
 }
 
@@ -293,16 +299,7 @@ TEST_F(CheckupReport, AWeightNoChildOfTheHeightHasGetsNoFigureAndNoVerdict) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.weight + " kg, height rated " + c.heightRate).toStdString());
-        exec("DELETE FROM checkbodysjtab");
-        store(1, "95");
-        store(2, c.weight);
-        store(3, c.heightRate);
-        store(4, "5");
-        ScriptedResponder r;
-        const QString html = clinic::studentOneReport_SJ1(kCheckDate, kCard);
-        EXPECT_TRUE(html.contains(c.figure)) << html.toStdString();
-        EXPECT_TRUE(html.contains(c.verdict)) << html.toStdString();
-        EXPECT_TRUE(r.texts().isEmpty());
+        expectFigureAndVerdict("95", c.weight, c.heightRate, "5", c.figure, c.verdict);
     }
 }
 
