@@ -57,7 +57,16 @@ StoredAcuity readStoredAcuity(const QString& acuity, int slModel) {
     StoredAcuity a;
     a.value = toDouble(acuityNumberText(acuity));
     a.held = a.value >= 0 && a.value <= largestAcuity(slModel);
+    a.measured = a.value > 0;
     return a;
+}
+
+QString acuityNotationName(int slModel) {
+    return fivePoint(slModel) ? QStringLiteral("对数值") : QStringLiteral("非对数值");
+}
+
+QString acuityNotationMark(int slModel) {
+    return QStringLiteral("（") + acuityNotationName(slModel) + QStringLiteral("）");
 }
 
 QString acuityNotHeldMark() { return QStringLiteral("（超出当前视力标准的范围）"); }

@@ -37,11 +37,21 @@ QString acuityNumberText(const QString& acuity);
 // may be read in the other after the switch: one larger than the notation
 // in force holds, or negative, gets no grade (held false); it is marked
 // with acuityNotHeldMark() where its grade would stand.
+// An acuity of 0 (or a text that is no number) is no measurement: it gets
+// no grade, no 近视 and no 正常 anywhere, as an empty one (measured false).
 struct StoredAcuity {
     double value = 0;  // the number; 0 for a text that is no number
     bool held = true;
+    bool measured = false;  // above 0
 };
 StoredAcuity readStoredAcuity(const QString& acuity, int slModel);
+
+// The notation's name as staff know it: "对数值" (five-point, slModel 0) or
+// "非对数值" (decimal).
+QString acuityNotationName(int slModel);
+// What follows a stored acuity shown beside acuities of the other notation,
+// so that "1.2" taken in the decimal one reads "1.2（非对数值）".
+QString acuityNotationMark(int slModel);
 
 // What stands in place of the grade of a stored acuity that the notation in
 // force does not hold.
