@@ -35,7 +35,18 @@ void startDriverInstaller() {
     platform::shell::start(program, cmd, platform::shell::Show::Normal);
 }
 
+// A whole number of seconds from 1 to a day; anything else is the default.
+int boundSetting(const QString& key, int dflt) {
+    bool ok = false;
+    const int seconds = platform::programSetting(key).trimmed().toInt(&ok);
+    return ok && seconds >= 1 && seconds <= 86400 ? seconds : dflt;
+}
+
 }  // namespace
+
+int answerBoundSeconds() { return boundSetting(QStringLiteral("database/answerSeconds"), 60); }
+
+int connectBoundSeconds() { return boundSetting(QStringLiteral("database/connectSeconds"), 10); }
 
 QString connectionString(const QString& dbName) {
     const bool vanto = isVanto(dbName);
@@ -53,7 +64,8 @@ QString connectionString(const QString& dbName) {
     if (!port.isEmpty())
         s += QStringLiteral(";PORT=") + port;
     s += QStringLiteral(";CHARSET=utf8mb4");
-    return s;
+    s += QStringLiteral(";CONN_TIMEOUT=%1").arg(connectBoundSeconds());
+    return platform::withAnswerBound(s, answerBoundSeconds());
 }
 
 std::optional<AppError> connectDatabase(const QString& dbName) {

@@ -16,7 +16,30 @@ namespace common {
 // "vanto" (ignoring case) as the database user vanto with its password, any
 // other name as the server's administrator root with the administrator's
 // password; the driver, host, port and passwords come from the program settings.
+// It bounds every wait for the server (answerBoundSeconds) and the connect
+// (connectBoundSeconds): a server that stopped answering ends the action
+// with the error window of a lost connection, not a window that hangs.
 QString connectionString(const QString& dbName);
+
+// How long a statement waits for the server to answer before it ends as the
+// connection lost: the setting database/answerSeconds, 60 by default. The
+// slowest list or report of a clinic's size (the child list of 100,000
+// children, the history of 100,000 check-ups) has its first rows within a
+// few seconds, and the server sends the rest without a pause; a machine
+// that is slow for a moment still answers within the minute.
+int answerBoundSeconds();
+// How long a statement that rebuilds a whole table (the layout upgrade's
+// ALTER TABLE, the error window's REPAIR TABLE) waits for the server's
+// answer: an hour. On 5,000,000 check-up rows (100,000 children with five
+// check-ups of ten items) ALTER TABLE took 57 s and REPAIR TABLE 47 s on a
+// busy machine; a clinic's server may hold three times as many rows on a
+// slower disk.
+constexpr int kTableRebuildAnswerSeconds = 3600;
+
+// How long a connect waits for the server's log-on: the setting
+// database/connectSeconds, 10 by default. A server that runs answers it in
+// milliseconds.
+int connectBoundSeconds();
 
 // (Re)opens dbState().dbConnection to the named database; never throws. On
 // success currentDbName and serverDbName name it. A missing driver shows the

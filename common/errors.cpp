@@ -1,5 +1,6 @@
 #include "common/errors.h"
 
+#include "common/connect.h"
 #include "common/dbstate.h"
 #include "common/frmErr.h"
 #include "platform/base/apperror.h"
@@ -240,8 +241,9 @@ bool repairDatabase() {
             // The MariaDB ODBC driver loses its place in the protocol after the
             // result of "repair table", so each one runs on a connection of its
             // own and the program's connection stays usable.
+            // A table is rebuilt: the repair has a bound of its own.
             platform::Connection once;
-            once.open(db.dbConnection.connectionString());
+            once.open(platform::withAnswerBound(db.dbConnection.connectionString(), kTableRebuildAnswerSeconds));
             once.execute(db.lastSql);
         }
     } catch (const platform::AppError& e) {

@@ -1,5 +1,6 @@
 #include "common/schema.h"
 
+#include "common/connect.h"
 #include "common/dbstate.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -8,6 +9,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
+
+#include <optional>
 
 namespace common {
 
@@ -195,6 +198,7 @@ SchemaUpgrade upgradeVantoTables(platform::Connection& c, QString* lastSql) {
             *lastSql = sql;
         return sql;
     };
+    std::optional<platform::AnswerBound> rebuilding;
     QSet<QString> liveTables;
     {
         platform::Recordset rs;
@@ -270,6 +274,10 @@ SchemaUpgrade upgradeVantoTables(platform::Connection& c, QString* lastSql) {
         }
         if (clauses.isEmpty())
             continue;
+        // The server copies the whole table: minutes for the check-ups of a
+        // large clinic, past the bound of an ordinary statement.
+        if (!rebuilding)
+            rebuilding.emplace(c, kTableRebuildAnswerSeconds);
         c.execute(statement(QStringLiteral("ALTER TABLE ") + quoted(t.name) + QLatin1Char(' ') +
                             clauses.join(QStringLiteral(", "))));
         done.changedTables << t.name;

@@ -52,6 +52,8 @@ void OwnServerTest::SetUp() {
 }
 
 void OwnServerTest::TearDown() {
+    // A stopped server would never take its own shutdown.
+    resumeServer();
     platform::shell::run(sourceRoot() + QStringLiteral("/scripts/testdb"),
                          {QStringLiteral("stop"), QStringLiteral("--base"), base}, 60000);
     env.reset();
@@ -79,6 +81,19 @@ void OwnServerTest::killServer() {
     const pid_t pid = serverPid();
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(killAndWait(pid));
+}
+
+void OwnServerTest::pauseServer() {
+    const pid_t pid = serverPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    pausedPid = pid;
+}
+
+void OwnServerTest::resumeServer() {
+    if (pausedPid > 0)
+        ::kill(pausedPid, SIGCONT);
+    pausedPid = 0;
 }
 
 void OwnServerTest::restartServer() {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/types.h>
+
 namespace testsupport {
 
 struct ReconnectCause;
@@ -34,6 +36,12 @@ protected:
     // pid file names) and waits until it is gone; it stays away until
     // startServer. The program is not told.
     void killServer();
+    // Stops the server's process where it is (SIGSTOP), as a machine that
+    // hangs does: it takes connections and statements and answers nothing
+    // until resumeServer (SIGCONT); then it runs what it was sent. The end of
+    // the test resumes it.
+    void pauseServer();
+    void resumeServer();
     // Runs action and kills the server in its middle, as a crash or a power
     // cut would (SIGKILL to the process its pid file names): another
     // connection holds a write lock on table, so the action's first statement
@@ -65,6 +73,7 @@ protected:
     QString adminConnectionString() const;
 
     std::unique_ptr<TempEnvironment> env;
+    pid_t pausedPid = 0;
     QString base;  // the server's own folder (option file, pid file, log)
 };
 

@@ -4,11 +4,39 @@
 #include "platform/db/odbcdiag.h"
 #include "platform/db/statement_p.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 namespace platform {
 
 using namespace odbc;
+
+namespace {
+
+// The whole seconds a connection string gives a key (case ignored), 0 when
+// none.
+int secondsOf(const QString& connectionString, QLatin1String key) {
+    int seconds = 0;
+    for (const QString& part : connectionString.split(QLatin1Char(';'))) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0 && part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            seconds = std::max(0, part.mid(eq + 1).trimmed().toInt());
+    }
+    return seconds;
+}
+
+// A wait that ran its whole bound: the driver gave up on the server, which
+// said nothing in all that time. The driver's clock and this one differ by
+// a few milliseconds.
+bool ranItsBound(qint64 elapsedMs, int boundSeconds) {
+    return boundSeconds > 0 && elapsedMs >= qint64(boundSeconds) * 1000 - 100;
+}
+
+QString unansweredText(int seconds) {
+    return QStringLiteral("数据库服务器%1秒没有回答，程序不再等待").arg(seconds);
+}
+
+}  // namespace
 
 Connection::Connection() = default;
 
@@ -22,6 +50,9 @@ void Connection::open(const QString& connectionString) {
     QByteArray cs = utf8(connectionString);
     SQLCHAR out[1024];
     SQLSMALLINT outLen = 0;
+    const int connectBound = secondsOf(connectionString, QLatin1String("CONN_TIMEOUT"));
+    QElapsedTimer waited;
+    waited.start();
     SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(cs.data()),
                                     static_cast<SQLSMALLINT>(cs.size()), out, sizeof out, &outLen,
                                     SQL_DRIVER_NOPROMPT);
@@ -30,11 +61,18 @@ void Connection::open(const QString& connectionString) {
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         if (d.message.isEmpty())
             d.message = QStringLiteral("无法连接数据库");
+        // A server that takes the connection and never answers it (stopped,
+        // or its machine hung) is told as that, not as one that is not there.
+        if (ranItsBound(waited.elapsed(), connectBound) && !d.sqlState.startsWith(QLatin1String("IM")))
+            d.message = unansweredText(connectBound) + QStringLiteral("：") + d.message;
         throw AppError(d.nativeError ? d.nativeError : errDatabase, QStringLiteral("Connection.Open"),
                        d.message, d.sqlState);
     }
     dbc_ = dbc;
     connectionString_ = connectionString;
+    connectSeconds_ = connectBound;
+    answerSeconds_ = secondsOf(connectionString, QLatin1String("READ_TIMEOUT"));
+    unanswered_ = false;
 }
 
 void Connection::close() noexcept {
@@ -122,11 +160,15 @@ void Connection::reopen(const char* source) {
     }
 }
 
-AppError Connection::statementFailed(const AppError& e) {
+AppError Connection::statementFailed(const AppError& e, qint64 elapsedMs) {
     if (!isConnectionLost(e))
         return e;
     lost_ = true;
-    return AppError(e.number(), e.source(), QStringLiteral("与数据库服务器的连接已断开") + lostText(e), e.sqlState());
+    unanswered_ = ranItsBound(elapsedMs, answerSeconds_);
+    return AppError(e.number(), e.source(),
+                    QStringLiteral("与数据库服务器的连接已断开") +
+                        (unanswered_ ? QStringLiteral("：") + unansweredText(answerSeconds_) : QString()) + lostText(e),
+                    e.sqlState());
 }
 
 void Connection::beginTransaction() {
@@ -169,6 +211,37 @@ void Connection::rollback() noexcept {
     SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
     SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     inTransaction_ = false;
+}
+
+void Connection::setAnswerBound(int seconds) {
+    if (inTransaction_ || sessionHolds_ > 0)
+        throw AppError(3246, QStringLiteral("Connection.SetAnswerBound"),
+                       QStringLiteral("事务或服务器上的锁未结束时，不能重新连接。"));
+    const QString cs = withAnswerBound(connectionString_, seconds);
+    if (cs == connectionString_)
+        return;
+    if (!dbc_) {
+        if (lost_)
+            connectionString_ = cs;
+        return;
+    }
+    open(cs);
+}
+
+AnswerBound::AnswerBound(Connection& connection, int seconds)
+    : connection_(connection), own_(connection.connectionString()) {
+    connection_.setAnswerBound(seconds);
+}
+
+AnswerBound::~AnswerBound() {
+    if (connection_.connectionString_ == own_ || (!connection_.dbc_ && !connection_.lost_))
+        return;
+    try {
+        connection_.open(own_);
+    } catch (const AppError&) {
+        connection_.connectionString_ = own_;
+        connection_.lost_ = true;
+    }
 }
 
 Transaction::Transaction(Connection& connection) : connection_(connection) { connection_.beginTransaction(); }
@@ -272,6 +345,18 @@ bool isRetryableRead(const QString& sql) {
         i = j;
     }
     return !first.isEmpty();
+}
+
+QString withAnswerBound(const QString& connectionString, int seconds) {
+    QStringList parts;
+    for (const QString& part : connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
+        if (key.compare(QLatin1String("READ_TIMEOUT"), Qt::CaseInsensitive) != 0 &&
+            key.compare(QLatin1String("WRITE_TIMEOUT"), Qt::CaseInsensitive) != 0)
+            parts << part;
+    }
+    parts << QStringLiteral("READ_TIMEOUT=%1").arg(seconds) << QStringLiteral("WRITE_TIMEOUT=%1").arg(seconds);
+    return parts.join(QLatin1Char(';'));
 }
 
 bool isDriverMissing(const AppError& e) {

@@ -43,6 +43,19 @@ class Statement;
 // session is held (holdSession). A second
 // try that the server refused says so at once: the server answered, and
 // what it said is more use than the first error.
+//
+// No call waits without bound on a server that stopped answering (its
+// machine hung, the process stopped, the network holds the packets): the
+// connection string's READ_TIMEOUT and WRITE_TIMEOUT (seconds) bound each
+// wait of a statement for the server, CONN_TIMEOUT the connect with its
+// log-on; the MariaDB driver honours them (the ODBC attributes
+// SQL_ATTR_LOGIN_TIMEOUT and SQL_ATTR_CONNECTION_TIMEOUT it does not, and
+// its SQL_ATTR_QUERY_TIMEOUT asks the server itself). A statement that got
+// no answer within its bound fails as the connection lost, its text saying
+// so (lostUnanswered); the server may still run it once it answers again,
+// as it may run any statement whose answer was lost. Such a read is not run
+// once more: the server did not answer, and a second try would keep the
+// program waiting as long again.
 class Connection {
 public:
     Connection();
@@ -57,6 +70,12 @@ public:
     bool isOpen() const { return dbc_ != nullptr || lost_; }
     // A statement found the server gone; the next one connects again.
     bool isLost() const { return lost_; }
+    // Lost because the server gave no answer within the connection's bound.
+    bool lostUnanswered() const { return lost_ && unanswered_; }
+    // The bounds of the connection string in seconds (0: none): of each
+    // wait of a statement for the server, and of the connect.
+    int answerSeconds() const { return answerSeconds_; }
+    int connectSeconds() const { return connectSeconds_; }
 
     // Runs a statement with "?" markers bound to params; rows of a result are
     // discarded. Returns the number of rows affected (-1 when not known).
@@ -90,24 +109,38 @@ public:
     void setStatementCheck(StatementCheck check) { statementCheck_ = std::move(check); }
     const StatementCheck& statementCheck() const { return statementCheck_; }
 
+    // Opens the connection again with each wait for the server bounded by
+    // seconds (withAnswerBound), for a statement that is known to take
+    // longer than the usual bound (one that rebuilds a whole table). A lost
+    // connection takes it when it is opened again. Refused in a transaction
+    // or while the session is held: what they hold would go. Throws what
+    // the connect throws; the connection is closed then.
+    void setAnswerBound(int seconds);
+
     void* handle() const { return dbc_; }
     // The string the connection was last opened with.
     const QString& connectionString() const { return connectionString_; }
 
 private:
     friend class odbc::Statement;
+    friend class AnswerBound;
     // The handle for a new statement: throws when the connection is closed,
     // and opens a lost one again first.
     void* statementHandle(const char* source);
     // What a failed statement throws: e, or for a lost connection e with a
     // description that says so (the connection is then kept as lost).
-    AppError statementFailed(const AppError& e);
+    // elapsedMs: how long the statement waited before it failed (-1: not
+    // known).
+    AppError statementFailed(const AppError& e, qint64 elapsedMs = -1);
     void reopen(const char* source);
 
     void* dbc_ = nullptr;
     QString connectionString_;
     bool inTransaction_ = false;
     bool lost_ = false;
+    bool unanswered_ = false;
+    int answerSeconds_ = 0;
+    int connectSeconds_ = 0;
     int sessionHolds_ = 0;
     StatementCheck statementCheck_;
 };
@@ -122,6 +155,22 @@ public:
 
 private:
     Connection& connection_;
+};
+
+// A bound of its own for the waits of a scope's statements
+// (Connection::setAnswerBound), the connection's own given back at its end.
+// When that fails, the connection is left lost with its own string: the
+// next statement connects again with it.
+class AnswerBound {
+public:
+    AnswerBound(Connection& connection, int seconds);
+    ~AnswerBound();
+    AnswerBound(const AnswerBound&) = delete;
+    AnswerBound& operator=(const AnswerBound&) = delete;
+
+private:
+    Connection& connection_;
+    QString own_;
 };
 
 // A transaction that is rolled back when the scope is left without commit(),
@@ -165,4 +214,7 @@ bool isConnectionRefused(const AppError& e);
 // a sequence's NEXTVAL, ...). Anything it cannot be sure of (a comment, a
 // second statement, an unclosed quote) counts as not such a read.
 bool isRetryableRead(const QString& sql);
+// The connection string with the bound of each wait for the server
+// (READ_TIMEOUT and WRITE_TIMEOUT) set to seconds, whatever it said before.
+QString withAnswerBound(const QString& connectionString, int seconds);
 }  // namespace platform

@@ -238,8 +238,10 @@ void Recordset::open(const QString& sql, Connection& connection, const Params& p
     try {
         run(sql, connection, params);
     } catch (const AppError& lost) {
-        if (knownLost || !connection.isLost() || connection.inTransaction() || connection.sessionHeld() ||
-            !isRetryableRead(sql))
+        // A server that gave no answer within the bound is not restarted
+        // but stopped or hung: a second try would wait as long again.
+        if (knownLost || !connection.isLost() || connection.lostUnanswered() || connection.inTransaction() ||
+            connection.sessionHeld() || !isRetryableRead(sql))
             throw;
         try {
             run(sql, connection, params);

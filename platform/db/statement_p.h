@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <vector>
 
 namespace platform::odbc {
@@ -62,10 +63,12 @@ public:
     void run(const QString& sql, const Params& params, const char* source) {
         if (connection_.statementCheck())
             connection_.statementCheck()(sql);
+        QElapsedTimer waited;
+        waited.start();
         try {
             execute(sql, params, source);
         } catch (const AppError& e) {
-            throw connection_.statementFailed(e);
+            throw connection_.statementFailed(e, waited.elapsed());
         }
     }
 

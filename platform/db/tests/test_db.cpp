@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSettings>
 
@@ -242,6 +243,57 @@ TEST_F(DbLayer, AReadThatFindsTheConnectionGoneRunsOnceMoreOnANewOne) {
         }
         EXPECT_NE(connectionId(), before);
     }
+}
+
+// A statement that gets no answer within the connection's bound ends as the
+// connection lost and says so; the read is not run once more (the server did
+// not answer, a second try would wait as long again), and the next statement
+// connects again. A scope with a bound of its own runs a longer statement,
+// and the connection's own bound comes back after it.
+TEST_F(DbLayer, AStatementWithoutAnAnswerWithinTheBoundEndsAsTheConnectionLost) {
+    c.open(platform::withAnswerBound(adminConnectionString(dbName()), 2));
+    EXPECT_EQ(c.answerSeconds(), 2);
+    const QString before = connectionId();
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        Recordset rs;
+        rs.open("SELECT SLEEP(6) AS s", c);
+        FAIL() << "the statement waited past its bound";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(platform::isConnectionLost(e)) << e.number() << " " << e.sqlState().toStdString();
+        EXPECT_TRUE(e.description().startsWith("与数据库服务器的连接已断开：数据库服务器2秒没有回答，程序不再等待（SQLSTATE " +
+                                               e.sqlState() + "，错误号 " + QString::number(e.number()) + "）："))
+            << e.description().toStdString();
+    }
+    const qint64 ms = waited.elapsed();
+    EXPECT_GE(ms, 1900);
+    EXPECT_LT(ms, 3900) << "run once more";
+    EXPECT_TRUE(c.lostUnanswered());
+    EXPECT_NE(connectionId(), before);
+    EXPECT_FALSE(c.isLost());
+
+    const QString bounded = c.connectionString();
+    {
+        platform::AnswerBound longer(c, 10);
+        EXPECT_EQ(c.answerSeconds(), 10);
+        Recordset rs;
+        rs.open("SELECT SLEEP(3) AS s", c);
+        EXPECT_EQ(rs.field(0).toString(), QString("0"));
+    }
+    EXPECT_EQ(c.connectionString(), bounded);
+    EXPECT_EQ(c.answerSeconds(), 2);
+    // A connection that answers within the bound is never cut.
+    Recordset rs;
+    rs.open("SELECT SLEEP(1) AS s", c);
+    EXPECT_EQ(rs.field(0).toString(), QString("0"));
+}
+
+TEST(AnswerBound, TheBoundReplacesAnyEarlierOneOfTheConnectionString) {
+    EXPECT_EQ(platform::withAnswerBound("DRIVER={X};SERVER=h;read_timeout=5;PWD=a=b;Write_Timeout = 7", 60),
+              QString("DRIVER={X};SERVER=h;PWD=a=b;READ_TIMEOUT=60;WRITE_TIMEOUT=60"));
+    EXPECT_EQ(platform::withAnswerBound("DRIVER={X};SERVER=h;", 3),
+              QString("DRIVER={X};SERVER=h;READ_TIMEOUT=3;WRITE_TIMEOUT=3"));
 }
 
 // Which statements a lost connection may run once more: a single plain
