@@ -265,6 +265,9 @@ ChildChange::Outcome ChildChange::abandonAt(Stage at) noexcept {
     // that connection's thread): the putting back waits for them as a
     // change does, so that a change cut short is put back at once.
     const bool lost = dbState().dbConnection.isLost();
+    // The server did not answer the statement within the bound: it may run
+    // it still, once it answers again.
+    const bool unanswered = dbState().dbConnection.lostUnanswered();
     if (lost)
         releaseLocks();
     std::optional<Settled> settled;
@@ -288,6 +291,11 @@ ChildChange::Outcome ChildChange::abandonAt(Stage at) noexcept {
         // free; only a commit whose answer was lost leaves it unknown which.
         return committing_ ? Outcome::Unknown : Outcome::PutBack;
     }
+    // The journal row's delete sent to a server that did not answer: it
+    // runs once the server answers again, and the change stands whole, or
+    // it never reached the server, and the change is put back.
+    if (committing_ && unanswered)
+        return Outcome::Unknown;
     // The server gone, or another program putting it back this moment: the
     // journal row keeps the records out of every list until it is put back.
     return Outcome::PutBackLater;

@@ -129,7 +129,9 @@ public:
         PutBack,
         // Whole either way, but which the program cannot tell: the
         // connection was lost after the change's last statement had been
-        // sent, and another program may have put it back since.
+        // sent, and another program may have put it back since; or the
+        // server did not answer that statement, and runs it (the change
+        // stands) or never got it (the change is put back) once it answers.
         Unknown,
     };
     Outcome abandon() noexcept;
