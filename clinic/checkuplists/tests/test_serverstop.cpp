@@ -66,13 +66,17 @@ protected:
 // Where the server stops in the save of a stored check-up changed in its
 // window: before the press, before the statement that follows the child's
 // lock, before the one that follows the journal row, before the last one
-// (the journal row's delete, which makes the change stand).
+// (the journal row's delete, which makes the change stand: the server gets
+// it, or only the first half of its prepared statement, before it stops).
 struct StopPoint {
     const char* name;
     const char* after;  // the statement after which it stops (nullptr: before the press)
     bool before;        // stop before that statement itself, not after it
     QString said;       // what the error window adds
-    bool storedWhole;   // the new check-up stands once the server runs again
+    // What stands once the server runs again: the check-up stored before,
+    // or either of the two whole (the server may or may not have had the
+    // statement before it stopped).
+    bool eitherWhole;
 };
 
 TEST_F(ServerStop, ASaveGivesUpWithinItsBoundWhereverTheServerStopsAndNothingIsHalfStored) {
@@ -120,7 +124,10 @@ TEST_F(ServerStop, ASaveGivesUpWithinItsBoundWhereverTheServerStopsAndNothingIsH
         // what was cut short and lists the check-up whole.
         EXPECT_EQ(historyLines(), QStringList{kChild + "|" + kFirstDate.toString("yyyy-MM-dd")});
         const QStringList rows = storedRows();
-        EXPECT_EQ(rows, savedRows(d1, p.storedWhole));
+        if (p.eitherWhole)
+            EXPECT_TRUE(rows == savedRows(d1, false) || rows == savedRows(d1, true)) << rows.join(", ").toStdString();
+        else
+            EXPECT_EQ(rows, savedRows(d1, false));
         expectJournalEmpty();
         ASSERT_NO_FATAL_FAILURE(anotherProgramSaves());
 
