@@ -164,6 +164,10 @@ TEST_F(Startup, OnlyAnAcceptedUserUpgradesADatabaseOfAnOlderRelease) {
     EXPECT_TRUE(r.dialogTitles.isEmpty()) << r.dialogTitles.join("|").toStdString();
     EXPECT_EQ(testsupport::databaseLayout(admin()), current);
     EXPECT_EQ(scalar("SELECT sName FROM childsjtab WHERE sNo = '2009030001'"), "张喆");
+    // The upgrade's ALTER TABLE waits up to an hour; the program's statements
+    // after it have their usual bound again.
+    EXPECT_EQ(clinic::state().dbConnection.connectionString(), common::connectionString("vanto"));
+    EXPECT_EQ(clinic::state().dbConnection.answerSeconds(), common::answerBoundSeconds());
 }
 
 TEST_F(Startup, AFailedUpgradeGoesToTheErrorWindowAndTheStartGoesOn) {
