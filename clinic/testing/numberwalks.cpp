@@ -834,6 +834,18 @@ QList<testsupport::OpenedWindow> openRegisteredWindows(ScriptedResponder& r, con
     return out;
 }
 
+namespace {
+
+// The vision notation stored as the settings page stores it (0 five-point,
+// 1 decimal), as another program's switch leaves it.
+void storeNotation(platform::Connection& db, int slModel) {
+    db.execute(QStringLiteral("DELETE FROM appParamTab WHERE sParamName = 'iSLModel'"));
+    db.execute(QStringLiteral("INSERT INTO appParamTab (sParamName, sParamValue) VALUES ('iSLModel', ?)"),
+               {QString::number(slModel)});
+}
+
+}  // namespace
+
 void expectEntryAcuities(ScriptedResponder& r, platform::Connection& db) {
     const QString boy = scalarOf(db, kDemoBoy);
     ASSERT_FALSE(boy.isEmpty());
@@ -865,7 +877,9 @@ void expectEntryAcuities(ScriptedResponder& r, platform::Connection& db) {
         {1, "4.9+2", " ", beyond("4.9+2", decimalRange), nullptr},
     };
     for (const int slModel : {0, 1}) {
-        state().slModel = slModel;
+        // Stored as the settings page stores it: the entry window takes the
+        // notation stored when it opens.
+        storeNotation(db, slModel);
         QStringList typed;
         for (const auto& c : cases)
             if (c.slModel == slModel)
@@ -887,6 +901,7 @@ void expectEntryAcuities(ScriptedResponder& r, platform::Connection& db) {
                 std::cout << (slModel == 0 ? "five-point | " : "decimal | ") << e.line().toStdString() << "\n";
         }
     }
+    storeNotation(db, slModelBefore);
     state().slModel = slModelBefore;
 }
 

@@ -112,6 +112,13 @@ protected:
         return *window;
     }
 
+    // The vision notation stored as the settings page stores it (0
+    // five-point, 1 decimal).
+    void switchNotation(int slModel) {
+        exec("DELETE FROM appParamTab WHERE sParamName = 'iSLModel'");
+        exec("INSERT INTO appParamTab (sParamName, sParamValue) VALUES ('iSLModel', ?)", {QString::number(slModel)});
+    }
+
     static void pick(ScriptedResponder& r, frmSJ& w, const QString& cardNo) { checkuptest::pick(r, w, cardNo); }
     static void type(Grid* g, int r, int c, const QString& text) { checkuptest::type(g, r, c, text); }
     // A user opening a drop-down cell's list and picking an entry.
@@ -433,7 +440,9 @@ TEST_F(CheckupEntryWindow, AStoredAcuityTheNotationDoesNotHoldGetsNoFindingAndIs
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slModel);
-        st().slModel = c.slModel;
+        // Rows of before carry no notation: they are read in the one in
+        // force, which the window takes as stored when it opens.
+        switchNotation(c.slModel);
         window = std::make_unique<frmSJ>();
         window->sOldNo = kBoy;
         window->dOldCheckDate = kCheckDate;
