@@ -236,11 +236,9 @@ QString itemList(const QDate& checkDate, const ReportChild& child, const common:
                 // stands in its place. 0 is no measurement: no finding.
                 if (!acuity.held) {
                     list += common::acuityNotHeldMark();
-                } else {
-                    list += common::acuityNotationMarkBeside(notation, st.slModel);
-                    if (acuity.measured)
-                        list += QStringLiteral("，") +
-                                common::myopiaText(common::isVisionBelowNormal(age, value, notation) ? 1 : 0);
+                } else if (acuity.measured) {
+                    list += common::acuityNotationMarkBeside(notation, st.slModel) + QStringLiteral("，") +
+                            common::myopiaText(common::isVisionBelowNormal(age, value, notation) ? 1 : 0);
                 }
             }
         }
