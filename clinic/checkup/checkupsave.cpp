@@ -5,7 +5,7 @@
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
 #include "common/acuity.h"
-#include "common/childrecords.h"
+#include "common/childrecords/childchange.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
 #include "common/values.h"
