@@ -83,11 +83,40 @@ void OwnServerTest::killServer() {
     ASSERT_TRUE(killAndWait(pid));
 }
 
+namespace {
+
+// Every thread of the process is stopped (state T in /proc): the signal
+// takes effect some time after kill() returns, longer on a busy machine, and
+// a statement sent meanwhile would still be answered.
+bool allThreadsStopped(pid_t pid) {
+    const QStringList tasks = QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (tasks.isEmpty())
+        return false;
+    for (const QString& task : tasks) {
+        QFile stat(QStringLiteral("/proc/%1/task/%2/stat").arg(pid).arg(task));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;  // a thread that ended meanwhile
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        if (close < 0 || line.mid(close + 2, 1) != "T")
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void OwnServerTest::pauseServer() {
     const pid_t pid = serverPid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
     pausedPid = pid;
+    QElapsedTimer t;
+    t.start();
+    while (!allThreadsStopped(pid)) {
+        ASSERT_LT(t.elapsed(), 10000) << "the server did not stop";
+        QThread::msleep(1);
+    }
 }
 
 void OwnServerTest::resumeServer() {
