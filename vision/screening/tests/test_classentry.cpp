@@ -307,7 +307,7 @@ TEST_F(ClassEntry, AnEditNotYetLeftAndAnOverallAdviceCountAsChanges) {
               QString("多喝水"));
 }
 
-TEST_F(ClassEntry, LeavingTheGridSavesAndAButtonPressedFromItSavesFirst) {
+TEST_F(ClassEntry, LeavingTheGridSavesAndAButtonPressedFromItSavesOnce) {
     ScriptedResponder r;
     auto g = openDirect();
     g->activateWindow();
@@ -320,14 +320,15 @@ TEST_F(ClassEntry, LeavingTheGridSavesAndAButtonPressedFromItSavesFirst) {
     EXPECT_EQ(g->saveInfo->text(), QString("自动保存王 小明体检数据成功！"));
     EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=10 AND iSmallItemID=12"), QString("5.3"));
 
-    // Typed into the grid, then the button: the grid's save comes first.
+    // Typed into the grid, then the button: the press leaves the saving to
+    // the button's click, which saves once.
     g->FGrid->table()->setFocus();
     typeCell(*g, 1, 2, "5.0");
     g->saveInfo->clear();
     QStringList infos;
     QObject::connect(g->cmdSave, &QPushButton::pressed, g.get(), [&] { infos << g->saveInfo->text(); });
     QTest::mouseClick(g->cmdSave, Qt::LeftButton);
-    EXPECT_EQ(infos, QStringList{"自动保存王 小明体检数据成功！"});
+    EXPECT_EQ(infos, QStringList{""});
     EXPECT_EQ(g->saveInfo->text(), QString("保存王 小明体检数据成功！"));
     EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=10 AND iSmallItemID=12"), QString("5.0"));
     EXPECT_TRUE(r.texts().isEmpty());
