@@ -408,11 +408,6 @@ TEST_F(ClassEntry, StoredAcuitiesOfTheOtherNotationAreGradedInNeitherAndSayWhy) 
 // kindergarten summaries and the refraction statistics the same either way.
 TEST_F(ClassEntry, AcuitiesAreRatedInTheNotationTheyWereTakenIn) {
     ScriptedResponder r;
-    const auto storeNotation = [&](int notation) {
-        localExec("DELETE FROM appParamTab WHERE lower(sParam)='islmodel'");
-        localExec("INSERT INTO appParamTab (sParam, sParamValue) VALUES ('iSLModel', ?)", {QString::number(notation)});
-        st().slModel = notation;
-    };
     const auto typeIn = [&](frmTJGrid& g, int row, const QString& value) {
         windowinput::clickCell(*g.FGrid, row, 1);
         windowinput::clickCell(*g.FGrid, row, 2);
@@ -490,15 +485,14 @@ TEST_F(ClassEntry, AcuitiesAreRatedInTheNotationTheyWereTakenIn) {
 // The window takes the notation stored on the file as it opens, whatever
 // this program read before (another vistrel on the file switched it).
 TEST_F(ClassEntry, TheWindowTakesTheNotationInForceAsItOpens) {
-    localExec("DELETE FROM appParamTab WHERE lower(sParam)='islmodel'");
-    localExec("INSERT INTO appParamTab (sParam, sParamValue) VALUES ('iSLModel', '1')");
+    storeNotation(1);
     st().slModel = 0;
     ScriptedResponder r;
-    bool ran = false;
+    int opened = 0;
     r.onDialog([&](QDialog* d) {
         auto* g = qobject_cast<frmTJGrid*>(d);
         ASSERT_TRUE(g);
-        ran = true;
+        ++opened;
         EXPECT_EQ(st().slModel, 1);
         g->lstStudent->setCurrentRow(entryOf(*g, "王小明"));
         // 王 小明's 4.9 names no notation: read in the one in force, which
@@ -507,7 +501,7 @@ TEST_F(ClassEntry, TheWindowTakesTheNotationInForceAsItOpens) {
         d->reject();
     });
     vision::openClassEntry(vision::findSessionIndex(7), vision::findClassIndex(1));
-    EXPECT_TRUE(ran);
+    EXPECT_EQ(opened, 1);
 }
 
 // A child's rows changed elsewhere after the window read them: one click

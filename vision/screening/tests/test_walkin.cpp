@@ -221,14 +221,6 @@ protected:
         EXPECT_EQ(r.dialogTitles.size(), windows);
     }
 
-    // The notation stored on the file, as the setup page stores it: the
-    // window reads it there.
-    void storeNotation(int notation) {
-        localExec("delete from appParamTab where lower(sParam)='islmodel'");
-        localExec("insert into appParamTab (sParam,sParamValue) values ('iSLModel',?)", {QString::number(notation)});
-        st().slModel = notation;
-    }
-
     // As the nurse does it: the page of "设置视力标准", the notation chosen
     // and 提交, the window closed.
     void chooseNotationOnTheSetupPage(frmSJ& w, ScriptedResponder& r, int notation) {
@@ -1615,8 +1607,7 @@ TEST_F(WalkIn, AFileOfBeforeOpensAndItsRowsKeepTheNotationOfThen) {
               "iSex Int, dCheckDate DateTime, iSmallId1 varchar(50), iSmallId2 varchar(50), iSmallId3 varchar(50), "
               "iSmallId4 varchar(50), iSmallId5 varchar(50), iSmallId6 varchar(50), iSmallId7 varchar(50), "
               "iSmallId8 varchar(50), sValue varchar(50), sNo varchar(20), sSchool varchar(100), sClass varchar(50))");
-    localExec("delete from appParamTab where lower(sParam)='islmodel'");
-    localExec("insert into appParamTab (sParam,sParamValue) values ('iSLModel','1')");
+    storeNotation(1);
     const QDate born = QDate::currentDate().addYears(-6).addMonths(-2);
     localExec("insert into sj (sNo,sName,dBirthday,iSex,dCheckDate,iSmallId1,iSmallId2) values "
               "('L1','刘浩然',?,1,?,'1.2','0.8')",
