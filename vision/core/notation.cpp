@@ -5,14 +5,12 @@
 
 namespace vision {
 
-int acuityNotation(int slModel) { return slModel == 0 ? 0 : 1; }
+int acuityNotation(int slModel) { return common::storedNotationOf(slModel); }
 
 int notationInForce() { return acuityNotation(state().slModel); }
 
 QString shownAcuity(const QString& value, int notation) {
-    if (value.isEmpty() || acuityNotation(notation) == notationInForce())
-        return value;
-    return value + common::acuityNotationMark(notation);
+    return value.isEmpty() ? value : value + common::acuityNotationMarkBeside(notation, state().slModel);
 }
 
 NotedAcuity notedAcuity(const QString& shown) {
@@ -27,12 +25,6 @@ NotedAcuity notedAcuity(const QString& shown) {
     return {shown, notationInForce()};
 }
 
-int storedNotation(const platform::Value& v) {
-    if (v.isNull())
-        return notationInForce();
-    bool ok = false;
-    const int n = v.toString().trimmed().toInt(&ok);
-    return ok ? acuityNotation(n) : notationInForce();
-}
+int storedNotation(const platform::Value& v) { return common::storedAcuityNotation(v.toString(), state().slModel); }
 
 }  // namespace vision
