@@ -482,6 +482,33 @@ TEST_F(ClassEntry, AcuitiesAreRatedInTheNotationTheyWereTakenIn) {
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
 }
 
+// "0" typed for an acuity is no normal eye: no grade and no correction, as an
+// empty value, in either notation; it is stored as typed.
+TEST_F(ClassEntry, AnAcuityOfZeroGetsNoGrade) {
+    ScriptedResponder r;
+    for (const int notation : {0, 1}) {
+        SCOPED_TRACE(notation);
+        storeNotation(notation);
+        auto g = openDirect();
+        g->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(g.get()));
+        g->lstStudent->setCurrentRow(entryOf(*g, "王小明"));
+        windowinput::clickCell(*g->FGrid, 1, 1);
+        windowinput::clickCell(*g->FGrid, 1, 2);
+        windowinput::typeKeys("0");
+        windowinput::pressKey(Qt::Key_Return);
+        EXPECT_EQ(g->FGrid->cellText(1, 2), "0");
+        EXPECT_EQ(g->FGrid->cellText(1, 3), "");
+        EXPECT_EQ(g->FGrid->cellText(1, 5), "");
+        windowinput::clickAt(g->cmdSave);
+        EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iMainID=7 AND iS_id=10 AND iSmallItemID=12"),
+                  "0");
+        const QString summary = vision::editClassCheckBodyHTML_sl(vision::findSessionIndex(7), vision::findClassIndex(1));
+        EXPECT_FALSE(summary.contains("右眼视力")) << summary.toStdString();
+    }
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+}
+
 // The window takes the notation stored on the file as it opens, whatever
 // this program read before (another vistrel on the file switched it).
 TEST_F(ClassEntry, TheWindowTakesTheNotationInForceAsItOpens) {
