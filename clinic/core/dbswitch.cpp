@@ -641,29 +641,21 @@ QString cutShortNote(const StopMarker& m) {
 // program killed, its machine's power gone) left: a restore not taken has
 // the database of before put back in its place (after the server, when it
 // runs on the restored data, is stopped through its pid file), the
-// program's working folders go, and the server is started again; then
-// what became of the backup or restore is said. While the program that
+// program's working folders go, and the server is started again; said is
+// then what became of the backup or restore. While the program that
 // stopped the server still runs, nothing is touched. False when the
-// program cannot go on: one message has said what to do (then, to end
-// with, the words of when: "再启动本程序" or "再试").
-bool settleStoppedServer(const QString& thenWhat) {
-    if (!QFileInfo::exists(markerPath()))
-        return true;
-    // Two programs that start at once settle it one after the other.
-    QLockFile lock(markerPath() + QStringLiteral(".lock"));
-    lock.tryLock(180000);
+// program cannot go on: said is what to do (ending with thenWhat, the words
+// of when: "再启动本程序" or "再试").
+bool settleMarker(const QString& thenWhat, QString* said) {
     const std::optional<StopMarker> found = readMarker();
     if (!found)
         return true;
     const StopMarker m = *found;
-    auto warn = [](const QString& text) {
-        platform::ui::message(text, platform::ui::Buttons::Ok, QString(), platform::ui::Icon::Warning);
-    };
     if (ownerRuns(m)) {
         if (serverAnswers())
             return true;
-        warn(QStringLiteral("另一个程序（进程%1）正在导出或导入数据库，数据库服务器暂时停止了。请等它结束后") .arg(m.owner) +
-             thenWhat + QStringLiteral("。"));
+        *said = QStringLiteral("另一个程序（进程%1）正在导出或导入数据库，数据库服务器暂时停止了。请等它结束后").arg(m.owner) +
+                thenWhat + QStringLiteral("。");
         return false;
     }
     const QString note = cutShortNote(m);
@@ -672,15 +664,15 @@ bool settleStoppedServer(const QString& thenWhat) {
         const QString kept = QStringLiteral("导入前的数据库文件还在“%1”，").arg(m.before);
         common::closeDatabase();
         if (!stopMysqlServer()) {
-            warn(note + kept + QStringLiteral("但数据库服务器停不下来：") + whyServerIsNotDown() +
-                 QStringLiteral("。请停止数据库服务器后") + thenWhat + QStringLiteral("。"));
+            *said = note + kept + QStringLiteral("但数据库服务器停不下来：") + whyServerIsNotDown() +
+                    QStringLiteral("。请停止数据库服务器后") + thenWhat + QStringLiteral("。");
             return false;
         }
         Restore restore(m.database, m.before);
         QString error;
         if (!restore.putBack(&error)) {
-            warn(note + kept + QStringLiteral("没能放回原处：") + error + QStringLiteral("。请把它移回“%1”后").arg(m.database) +
-                 thenWhat + QStringLiteral("。"));
+            *said = note + kept + QStringLiteral("没能放回原处：") + error +
+                    QStringLiteral("。请把它移回“%1”后").arg(m.database) + thenWhat + QStringLiteral("。");
             return false;
         }
     }
@@ -691,15 +683,32 @@ bool settleStoppedServer(const QString& thenWhat) {
         left.before.clear();
         QString ignored;
         writeMarker(left, &ignored);
-        warn(note + QStringLiteral("数据库服务器没有启动起来，请启动数据库服务器后") + thenWhat + QStringLiteral("。"));
+        *said = note + QStringLiteral("数据库服务器没有启动起来，请启动数据库服务器后") + thenWhat + QStringLiteral("。");
         return false;
     }
     QFile::remove(markerPath());
     if (wasConnected)
         reconnect(state().currentDbName);
-    if (!note.isEmpty())
-        platform::ui::message(note);
+    *said = note;
     return true;
+}
+
+// settleMarker under a lock beside the marker, then its words shown.
+bool settleStoppedServer(const QString& thenWhat) {
+    if (!QFileInfo::exists(markerPath()))
+        return true;
+    bool goOn = false;
+    QString said;  // shown once the marker is let go
+    {
+        // Two programs that start at once settle it one after the other.
+        QLockFile lock(markerPath() + QStringLiteral(".lock"));
+        lock.tryLock(180000);
+        goOn = settleMarker(thenWhat, &said);
+    }
+    if (!said.isEmpty())
+        platform::ui::message(said, platform::ui::Buttons::Ok, QString(),
+                              goOn ? platform::ui::Icon::Information : platform::ui::Icon::Warning);
+    return goOn;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QThread>
 
 #include <memory>
@@ -33,7 +34,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(OwnServerTest::SetUp());
         loadDemoWithChild(QStringLiteral("C3001"));
-        exec("INSERT INTO appParamTab VALUES ('sTel', '导入前')");
+        exec("UPDATE appParamTab SET sParamValue = '导入前' WHERE sParamName = 'sTel'");
         platform::settings::save("tolvan", "mcv", "nowlogon", "adm");
         platform::ensureAppFolder();
     }
@@ -244,6 +245,40 @@ TEST_F(CutShort, AStartWhileAnotherProgramsBackupHasTheServerDownWaitsForIt) {
     program(true, &started, &connected);
     EXPECT_EQ(started, QString());
     EXPECT_TRUE(connected);
+}
+
+}  // namespace
+
+namespace {
+
+// A next start that cannot start the server says so, with what became of the
+// backup, in one message and ends; the start after the server is mended
+// starts it without a word more.
+TEST_F(CutShort, ANextStartThatCannotStartTheServerSaysWhatToDoInOneMessage) {
+    const QString target = env->path("新备份.vto");
+    auto p = program(false);
+    p->send("die-at server stopped");
+    ASSERT_FALSE(p->waitFor("ok").isNull());
+    p->send("export " + target);
+    ASSERT_FALSE(p->waitFor("dying: ").isNull());
+    p->waitForEnd();
+    // The command is a list in the settings file.
+    const QVariant startCommand = QSettings(platform::programSettingsPath(), QSettings::IniFormat).value("server/startCommand");
+    QSettings(platform::programSettingsPath(), QSettings::IniFormat).setValue("server/startCommand", "/bin/false");
+    QString started;
+    bool connected = true;
+    auto next = program(true, &started, &connected);
+    EXPECT_EQ(started, kNotExported.arg(target) + "数据库服务器没有启动起来，请启动数据库服务器后再启动本程序。");
+    EXPECT_FALSE(connected);
+    EXPECT_TRUE(next->lines().contains("ended"));
+    EXPECT_FALSE(serverRuns());
+    QSettings(platform::programSettingsPath(), QSettings::IniFormat).setValue("server/startCommand", startCommand);
+    auto mended = program(false, &started, &connected);
+    EXPECT_EQ(started, QString());
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(serverRuns());
+    EXPECT_EQ(mark(), QString("导入前"));
+    EXPECT_EQ(besideDataFolder(), QStringList{"data"});
 }
 
 }  // namespace
