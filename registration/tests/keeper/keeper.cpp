@@ -16,13 +16,11 @@
 // by " | " (an error window as "[错误报告] " and its report). A start that
 // ends the program prints "said: " and what it said, "connected: no",
 // "ended" and "ready", and ends.
-#include "clinic/app/program.h"
 #include "clinic/core/dbswitch.h"
 #include "clinic/core/state.h"
-#include "platform/settings/appfolder.h"
 #include "platform/ui/application.h"
 #include "platform/ui/ui.h"
-#include "registration/modMain.h"
+#include "registration/tests/secondstart.h"
 #include "testsupport/seconddriver.h"
 
 #include <csignal>
@@ -57,14 +55,8 @@ public:
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::ui::Application app(argc, argv);
-    const bool pelrico = app.arguments().contains(QStringLiteral("--pelrico"));
-    QApplication::setApplicationName(QString::fromLatin1(pelrico ? "pelrico" : "pelmora"));
     Driver driver;
-    platform::ensureAppFolder();
-    if (pelrico)
-        registration::startPelrico();
-    else
-        clinic::startPelmora();
+    secondstart::startAsClinicProgram(app.arguments());
     say(QStringLiteral("said: ") + driver.said.join(QStringLiteral(" | ")));
     say(QStringLiteral("connected: ") + (clinic::state().dbConnection.isOpen() ? QStringLiteral("yes") : QStringLiteral("no")));
     QString dieAt, stopAt;
