@@ -20,7 +20,10 @@ QString enterYeyData(const QString& yeyCode, const QString& yeyName);
 // checked, and swapped in whole; the folder of before is put back when the
 // server, the upgrade of the tables or the reading of the parameters fails
 // on the restored data. Both first clear what a restore or a first switch
-// cut short by a crash left beside the data folder.
+// cut short by a crash left beside the data folder. From before they stop
+// the server until they tell their outcome, a marker beside the data folder
+// says which program stopped it and where a restore put the database aside
+// (resumeStoppedServer reads it).
 void exportDatabase();
 void importDatabase();
 // At a program's start, before it connects: what a backup or restore of this
