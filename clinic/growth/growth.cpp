@@ -69,30 +69,31 @@ CheckupRules& checkupRules() {
 
 namespace {
 
-// The rating of growthRate; throws platform::AppError when the row cannot be
-// read.
-int rateOnTable(Measurement m, int years, int months, const QString& sex, double value) {
+// The judgement of growthRate; throws platform::AppError when a row cannot
+// be read.
+common::GrowthJudgement judgeOnTable(Measurement m, int years, int months, const QString& sex, double value) {
     const MeasurementInfo info = infoOf(m);
     AppState& st = state();
-    int rating = 0;
-    const QString table = checkupRules().referenceTable(m, st.whModel);
     const QString sexCode = sexCodeOf(sex);
     const QDate key = ageKey(years, months);
     QStringList cols;
     for (int i = 1; i <= 5; ++i)
         cols << QStringLiteral("f%1%2").arg(QLatin1Char(info.column)).arg(i);
-    const QString select = QStringLiteral("select %1 from %2 where iSex=").arg(cols.join(','), table);
-    st.lastSql = select + sexCode + QStringLiteral(" and dAge='") + sqlDateText(key) + QLatin1Char('\'');
-    platform::Recordset rs;
-    rs.open(select + QStringLiteral("? and dAge=?"), st.dbConnection, {sexCode.toInt(), key});
-    if (!rs.eof() && value != 0) {
-        common::CutPoints c;
-        for (int i = 0; i < 5; ++i)
-            c[i] = numberOrNull(rs.field(i));
-        rating = common::rateGrowth(value, c, info.measure);
-    }
-    rs.close();
-    return rating;
+    const auto read = [&](const QString& table) {
+        const QString select = QStringLiteral("select %1 from %2 where iSex=").arg(cols.join(','), table);
+        st.lastSql = select + sexCode + QStringLiteral(" and dAge='") + sqlDateText(key) + QLatin1Char('\'');
+        platform::Recordset rs;
+        rs.open(select + QStringLiteral("? and dAge=?"), st.dbConnection, {sexCode.toInt(), key});
+        std::optional<common::CutPoints> c;
+        if (!rs.eof()) {
+            c.emplace();
+            for (int i = 0; i < 5; ++i)
+                (*c)[size_t(i)] = numberOrNull(rs.field(i));
+        }
+        rs.close();
+        return c;
+    };
+    return common::judgeGrowth(value, checkupRules().referenceTable(m, st.whModel), info.measure, read);
 }
 
 }  // namespace
@@ -100,7 +101,7 @@ int rateOnTable(Measurement m, int years, int months, const QString& sex, double
 int growthRate(Measurement m, int years, int months, const QString& sex, double value) {
     const MeasurementInfo info = infoOf(m);
     try {
-        return rateOnTable(m, years, months, sex, value);
+        return judgeOnTable(m, years, months, sex, value).rating;
     } catch (const platform::AppError& e) {
         common::reportError(e, info.procName, kRatingModule);
     } catch (const std::exception& e) {
@@ -109,12 +110,19 @@ int growthRate(Measurement m, int years, int months, const QString& sex, double 
     return 0;
 }
 
-bool isImplausibleMeasurement(Measurement m, int years, int months, const QString& sex, double value) {
+Implausibility implausibility(Measurement m, int years, int months, const QString& sex, double value) {
     try {
-        return rateOnTable(m, years, months, sex, value) == common::kImplausibleRating;
+        const common::GrowthJudgement j = judgeOnTable(m, years, months, sex, value);
+        if (j.rating != common::kImplausibleRating)
+            return Implausibility::None;
+        return j.onFallback ? Implausibility::BeyondOnFallback : Implausibility::Beyond;
     } catch (const std::exception&) {
-        return false;  // the rating itself reports it (AppError included)
+        return Implausibility::None;  // the rating itself reports it (AppError included)
     }
+}
+
+bool isImplausibleMeasurement(Measurement m, int years, int months, const QString& sex, double value) {
+    return implausibility(m, years, months, sex, value) != Implausibility::None;
 }
 
 int getWeightRate(int years, int months, const QString& sex, double value) {

@@ -613,7 +613,13 @@ void expectImplausibleMeasures(ScriptedResponder& r, platform::Connection& db, i
         const char* value;
         char column;
     };
-    const Typed implausible[] = {{1, "950", 'h'}, {2, "125", 'w'}, {headItem, "480", 't'}};
+    // 950 and 9.25 a point slipped either way, 135 and 125 a stray digit.
+    const Typed implausible[] = {
+        {1, "950", 'h'}, {1, "9.25", 'h'}, {2, "125", 'w'}, {2, "135", 'w'}, {headItem, "480", 't'}};
+    // Where the standard has no reference for the age, the limits are the
+    // WHO 2006 table's, and the question says so.
+    const QString onFallback = QStringLiteral(
+        "超出了该年龄儿童可能的范围（所用的生长标准没有该年龄的参考值，按WHO标准(新2006年)判断），是否仍然保存？");
     QStringList report;
     for (int standard = 1; standard <= 5; ++standard) {
         SCOPED_TRACE(standard);
@@ -640,8 +646,7 @@ void expectImplausibleMeasures(ScriptedResponder& r, platform::Connection& db, i
         for (const Typed& t : implausible) {
             const bool referenced = cutsOf(t.item, t.column).size() == 5;
             for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
-                if (referenced)
-                    r.answer(answer);
+                r.answer(answer);
                 const QList<EntryNumber> got = entryNumbers(r, db, boy, {t.item}, {QString::fromLatin1(t.value)});
                 ASSERT_EQ(got.size(), 1);
                 const EntryNumber& e = got[0];
@@ -649,15 +654,8 @@ void expectImplausibleMeasures(ScriptedResponder& r, platform::Connection& db, i
                               answer == platform::ui::Answer::Yes ? QStringLiteral("是") : QStringLiteral("否"),
                               e.line());
                 SCOPED_TRACE(e.line().toStdString());
-                if (!referenced) {
-                    // No reference: nothing is judged, nothing asked.
-                    EXPECT_EQ(e.shown, e.typed + QStringLiteral(" 未测量"));
-                    EXPECT_TRUE(e.said.isEmpty());
-                    EXPECT_EQ(e.stored, e.typed);
-                    break;
-                }
                 EXPECT_EQ(e.shown, e.typed + QStringLiteral(" ") + noBand);
-                EXPECT_EQ(e.said, QStringList{e.cell + e.typed + question});
+                EXPECT_EQ(e.said, QStringList{e.cell + e.typed + (referenced ? question : onFallback)});
                 if (answer == platform::ui::Answer::No) {
                     EXPECT_EQ(e.stored, QString());
                     EXPECT_EQ(e.rating, QString());

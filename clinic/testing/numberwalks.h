@@ -111,16 +111,18 @@ QList<EntryNumber> entryNumbers(testsupport::ScriptedResponder& responder, platf
                                 const QString& cardNo, const QList<int>& items, const QStringList& typed);
 
 // The demo boy 张子轩 made two years old today, and under each growth
-// standard the settings page offers (1 to 5): 身高 950, 体重 125 and the head
-// circumference (item headItem) 480, each typed by keys into the entry
-// window and saved with 保存并打印, answered "否" and then "是", and 身高 92.5.
-// A standard whose table has the child's row rates no measurement beyond
-// what a child can have: the cell shows "数值不可信", the save asks
-// "<item><value>超出了该年龄儿童可能的范围，是否仍然保存？", "否" stores
+// standard the settings page offers (1 to 5): 身高 950 and 9.25, 体重 125 and
+// 135 and the head circumference (item headItem) 480, each typed by keys into
+// the entry window and saved with 保存并打印, answered "否" and then "是",
+// and 身高 92.5. No measurement beyond what a child can have is rated, under
+// any standard: the cell shows "数值不可信", the save asks
+// "<item><value>超出了该年龄儿童可能的范围，是否仍然保存？" (a standard
+// without the child's row: "…范围（所用的生长标准没有该年龄的参考值，按
+// WHO标准(新2006年)判断），是否仍然保存？", judged on that table), "否" stores
 // nothing and prints nothing, "是" stores the value with the rating of no
 // band and prints it without one; 92.5 is rated, stored and printed in the
-// band its cut points give it, and asked nothing. A standard without the row
-// rates nothing: "未测量", no question. Printed with VANTO_WALK_REPORT set.
+// band its cut points give it ("未测量" without them), and asked nothing.
+// Printed with VANTO_WALK_REPORT set.
 // Then expectImplausibleWeightForHeight.
 void expectImplausibleMeasures(testsupport::ScriptedResponder& responder, platform::Connection& db, int headItem);
 

@@ -129,8 +129,10 @@ TEST_F(CheckupReport, CellsFollowTheStoredValues) {
              store(6, "110");
          },
          {"<b>智商IQ：</b></td>", "<b>血红蛋白：</b>110 </td>"}, {}},
-        {"a height with a reference row and no weight",
-         [this] { store(1, "86.5"); }, {"<b>W/H：</b>-100%("}, {}},
+        {"a height with a reference row and no weight: no figure",
+         [this] { store(1, "86.5"); }, {"<b>W/H：</b></td>"}, {"-100%"}},
+        {"a weight and no height: no figure",
+         [this] { store(2, "12"); }, {"<b>W/H：</b></td>"}, {"W/H：</b>0%"}},
         {"a height below the weight-for-height table",
          [this] {
              store(1, "70");
@@ -140,7 +142,7 @@ TEST_F(CheckupReport, CellsFollowTheStoredValues) {
         {"a value on a band's end takes the next band",
          [this] { store(14, "1", 1); }, {"龋齿：1颗，轻度，已矫治；"}, {}},
         {"a numeric value in no band is shown without unit",
-         [this] { store(40, "-3"); }, {"牙齿数：-3；"}, {}},
+         [this] { store(40, "35"); }, {"牙齿数：35；"}, {}},
         {"a choice stored as text that is no number is the first option",
          [this] { store(13, "abc"); }, {"沙眼：无；"}, {}},
         {"a correction state of -1 reads untreated",
@@ -167,6 +169,8 @@ TEST_F(CheckupReport, CellsFollowTheStoredValues) {
              l.tableHeight = "97%";
              l.weightForHeightHint.clear();
              l.companyFooter = false;
+             store(1, "86.5");
+             store(2, "11");
              store(173, "1.5");
          },
          {"height='97%'", "%</td><td height='22'><b>血红蛋白：", "<b>前卤：</b>1.5cm </td>"}, {"体检单位"}},
