@@ -479,6 +479,8 @@ QList<EntryNumber> entryNumbers(ScriptedResponder& r, platform::Connection& db, 
             if (ratingItem > 0)
                 e.rating = value(ratingItem);
             e.printed = printed.shown ? printedOf(printed.report, e.cell) : QStringLiteral("(no report)");
+            if (printed.shown)
+                e.report = printed.report;
             out << e;
         }
     }
@@ -685,6 +687,50 @@ void expectImplausibleMeasures(ScriptedResponder& r, platform::Connection& db, i
         for (const QString& line : report)
             std::cout << line.toStdString() << "\n";
     expectImplausibleWeightForHeight(r, db);
+}
+
+void expectGradesAndFiguresAsShown(ScriptedResponder& r, platform::Connection& db) {
+    const QString boy = scalarOf(db, kDemoBoy);
+    ASSERT_FALSE(boy.isEmpty());
+    constexpr int kCaries = 14;
+    struct Graded {
+        int count;
+        const char* typed;
+        const char* shown;
+        const char* printed;
+    } graded[] = {
+        {3, "5", "5 重度", "龋齿：5颗，重度，未矫治"},
+        {2, "5", "5 ", "龋齿：5"},
+        {2, "2", "2 轻度", "龋齿：2颗，轻度，未矫治"},
+    };
+    QStringList report;
+    for (const Graded& c : graded) {
+        db.execute(QStringLiteral("UPDATE checkBodySmallItemTab SET iGradeNum = ? WHERE id = ?"), {c.count, kCaries});
+        loadHealthItems();
+        const QList<EntryNumber> got = entryNumbers(r, db, boy, {kCaries}, {QString::fromLatin1(c.typed)});
+        ASSERT_EQ(got.size(), 1);
+        const EntryNumber& e = got[0];
+        report << QStringLiteral("%1 grades | %2").arg(c.count).arg(e.line());
+        SCOPED_TRACE(e.line().toStdString());
+        EXPECT_EQ(e.shown, QString::fromUtf8(c.shown));
+        EXPECT_TRUE(e.said.isEmpty());
+        EXPECT_EQ(e.stored, QString::fromLatin1(c.typed));
+        EXPECT_EQ(e.printed, QString::fromUtf8(c.printed));
+    }
+    db.execute(QStringLiteral("UPDATE checkBodySmallItemTab SET iGradeNum = 3 WHERE id = ?"), {kCaries});
+    loadHealthItems();
+    // A weight-for-height figure needs both: a weight of 0 would print
+    // -100%, severe wasting.
+    for (const auto& [item, typed] : {std::pair{1, "92.5"}, std::pair{2, "12.5"}}) {
+        const QList<EntryNumber> got = entryNumbers(r, db, boy, {item}, {QString::fromLatin1(typed)});
+        ASSERT_EQ(got.size(), 1);
+        const QString wh = printedOf(got[0].report, QStringLiteral("W/H"));
+        report << QStringLiteral("%1 alone | %2").arg(got[0].line(), wh);
+        EXPECT_EQ(wh, QStringLiteral("W/H：")) << got[0].line().toStdString();
+    }
+    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
+        for (const QString& line : report)
+            std::cout << line.toStdString() << "\n";
 }
 
 namespace {

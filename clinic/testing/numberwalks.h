@@ -100,6 +100,7 @@ struct EntryNumber {
     QString stored;    // the stored value, "" when none
     QString rating;    // the stored rating row of a growth item, "" when none
     QString printed;   // what the report prints of the item; "(no report)" when none was shown
+    QString report;    // the whole report shown, empty when none was
     QString line() const;
 };
 
@@ -125,6 +126,14 @@ QList<EntryNumber> entryNumbers(testsupport::ScriptedResponder& responder, platf
 // Printed with VANTO_WALK_REPORT set.
 // Then expectImplausibleWeightForHeight.
 void expectImplausibleMeasures(testsupport::ScriptedResponder& responder, platform::Connection& db, int headItem);
+
+// The demo boy's 龋齿 (graded by bands: 无龋齿 0..1, 轻度 1..4, 重度 from 4)
+// typed by keys as 5 and 2 and saved with 保存并打印, under its three grades
+// and then with its grade count lowered to two (the third row left in the
+// grade table, as the grade page left without 完成 leaves it): the grade the
+// window shows is the one printed, 5 in no band under two grades. Then a
+// height alone and a weight alone: the report prints no W/H figure.
+void expectGradesAndFiguresAsShown(testsupport::ScriptedResponder& responder, platform::Connection& db);
 
 // The demo boy two years old, method 1, under standards 1, 3 and 4: a height
 // and a weight each within what a child of two has, typed by keys into the
