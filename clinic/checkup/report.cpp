@@ -2,7 +2,7 @@
 
 #include "clinic/checkup/checkupsave.h"
 #include "clinic/checkup/frmSJrules.h"
-#include "common/childrecords.h"
+#include "common/childrecords/journal.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
 #include "common/acuity.h"
