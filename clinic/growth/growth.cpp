@@ -121,9 +121,6 @@ Implausibility implausibility(Measurement m, int years, int months, const QStrin
     }
 }
 
-bool isImplausibleMeasurement(Measurement m, int years, int months, const QString& sex, double value) {
-    return implausibility(m, years, months, sex, value) != Implausibility::None;
-}
 
 int getWeightRate(int years, int months, const QString& sex, double value) {
     return growthRate(Measurement::Weight, years, months, sex, value);

@@ -57,11 +57,10 @@ int getTRate(int years, int months, const QString& sex, double value);
 int getXRate(int years, int months, const QString& sex, double value);
 int growthRate(Measurement m, int years, int months, const QString& sex, double value);
 // Whether growthRate would rate the value common::kImplausibleRating, asked
-// before a save: a failure to read the row is not reported here (the
-// rating that follows reports it) and gives false.
-bool isImplausibleMeasurement(Measurement m, int years, int months, const QString& sex, double value);
-// The same, saying whether the limits were those of the standard in force or,
-// where it has no reference for the age and sex, of the fallback table.
+// before a save, and whether its limits were those of the standard in force
+// or, where it has no reference for the age and sex, of the fallback table.
+// A failure to read a row is not reported here (the rating that follows
+// reports it) and gives None.
 enum class Implausibility { None, Beyond, BeyondOnFallback };
 Implausibility implausibility(Measurement m, int years, int months, const QString& sex, double value);
 

@@ -123,7 +123,10 @@ TEST_F(PelricoRules, StandardsAndMeasurementsReadTheirTables) {
             clinic::installPelmoraVariants();
         st().whModel = c.whModel;
         ScriptedResponder r;
-        clinic::growthRate(c.m, 2, 2, "1", 50);
+        // No row here: a measured value would be judged on the WHO 2006 row
+        // after it, which is then the last statement. 0 reads the
+        // standard's own alone.
+        clinic::growthRate(c.m, 2, 2, "1", 0);
         EXPECT_TRUE(st().lastSql.contains(QString(" from %1 where ").arg(c.table))) << st().lastSql.toStdString();
         EXPECT_TRUE(r.dialogTitles.isEmpty());
     }
