@@ -53,6 +53,19 @@ std::optional<double> numberOrNull(const platform::Value& v) {
     return common::toDouble(v);
 }
 
+// The five cut points in the first five fields of the row rs stands on (a
+// NULL one empty); none at its end. rs is closed.
+std::optional<common::CutPoints> cutPointsOfRow(platform::Recordset& rs) {
+    std::optional<common::CutPoints> cuts;
+    if (!rs.eof()) {
+        cuts.emplace();
+        for (int i = 0; i < 5; ++i)
+            (*cuts)[size_t(i)] = numberOrNull(rs.field(i));
+    }
+    rs.close();
+    return cuts;
+}
+
 }  // namespace
 
 QString pelmoraReferenceTable(Measurement m, int whModel) {
@@ -84,14 +97,7 @@ common::GrowthJudgement judgeOnTable(Measurement m, int years, int months, const
         st.lastSql = select + sexCode + QStringLiteral(" and dAge='") + sqlDateText(key) + QLatin1Char('\'');
         platform::Recordset rs;
         rs.open(select + QStringLiteral("? and dAge=?"), st.dbConnection, {sexCode.toInt(), key});
-        std::optional<common::CutPoints> c;
-        if (!rs.eof()) {
-            c.emplace();
-            for (int i = 0; i < 5; ++i)
-                (*c)[size_t(i)] = numberOrNull(rs.field(i));
-        }
-        rs.close();
-        return c;
+        return cutPointsOfRow(rs);
     };
     return common::judgeGrowth(value, checkupRules().referenceTable(m, st.whModel), info.measure, read);
 }
@@ -219,14 +225,7 @@ void openWeightForHeightRow(platform::Recordset& rs, int sex, double height) {
 std::optional<common::CutPoints> weightForHeightCuts(int sex, double height) {
     platform::Recordset rs;
     openWeightForHeightRow(rs, sex, height);
-    std::optional<common::CutPoints> cuts;
-    if (!rs.eof()) {
-        cuts.emplace();
-        for (int i = 0; i < 5; ++i)
-            (*cuts)[size_t(i)] = numberOrNull(rs.field(i));
-    }
-    rs.close();
-    return cuts;
+    return cutPointsOfRow(rs);
 }
 
 namespace {
