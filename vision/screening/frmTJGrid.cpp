@@ -551,10 +551,8 @@ bool frmTJGrid::needsCorrection(int row, const healthSmallItem& item) const {
         return resultNeedsCorrection(item.id, FGrid->cellText(row, colResult));
     case 1: {
         const double v = common::toDouble(normaliseValueText(FGrid->cellText(row, colValue), item.id));
-        for (const common::healthItemGrade& g : item.grades)
-            if (g.fEveryGradeStartNum <= v && v < g.fEveryGradeEndNum && g.iNeedCure == 1)
-                return true;
-        return false;
+        const common::healthItemGrade* g = common::gradeOfNumber(item.grades, v);
+        return g && g->iNeedCure == 1;
     }
     case 2: {
         const QString v = FGrid->cellText(row, colValue);
