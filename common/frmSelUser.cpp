@@ -108,7 +108,8 @@ frmSelUser::frmSelUser(ChildPickerOpener* opener, QWidget* parent)
     cmdAdd->setVisible(registers);
     cmdSKOldNo->setVisible(!opener_ || opener_->offersCardReader());
     gridChild = new platform::Grid(this);
-    gridChild->setFixedSize(designed - QSize(20, 62));
+    // As wide as the row above it, which the forms' font may widen.
+    gridChild->setMinimumSize(designed - QSize(20, 62));
 
     auto* top = new QHBoxLayout;
     top->addWidget(frameSearch);

@@ -8,6 +8,8 @@
 #include "testsupport/browserwaiters.h"
 #include "testsupport/responder.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using platform::ui::Answer;
@@ -117,19 +119,19 @@ TEST_F(CatalogueWindow, AnUngradedItemsCountStartsAtZero) {
     ScriptedResponder r;
     clinic::frmWEB* w = start();
     ASSERT_TRUE(w);
-    show(w, clinic::editSmallItemRoot(7));
-    type(w, "sName", "备注");
-    type(w, "iGradeType", "3");
-    ASSERT_EQ(browsertest::keysInto(*w->WebEdit, "iGradeNum", "-1"), "-1");
-    ASSERT_TRUE(clickAndWait(w, "addSmallItemOKID", [&] { return r.messages.size() == 1; }));
+    // The form of a free-text item sent with the count typed; done when it
+    // was told or stored.
+    const auto send = [&](const QString& typed, const std::function<bool()>& done) {
+        show(w, clinic::editSmallItemRoot(7));
+        type(w, "sName", "备注");
+        type(w, "iGradeType", "3");
+        EXPECT_EQ(browsertest::keysInto(*w->WebEdit, "iGradeNum", typed), typed);
+        return clickAndWait(w, "addSmallItemOKID", done);
+    };
+    ASSERT_TRUE(send("-1", [&] { return r.messages.size() == 1; }));
     EXPECT_EQ(r.texts(), QStringList{"分几个等级：“-1”是负数，没有填入。这里只能填0或更大的数。"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM checkBodySmallItemTab"), 0);
-
-    show(w, clinic::editSmallItemRoot(7));
-    type(w, "sName", "备注");
-    type(w, "iGradeType", "3");
-    ASSERT_EQ(browsertest::keysInto(*w->WebEdit, "iGradeNum", "0"), "0");
-    ASSERT_TRUE(clickAndWait(w, "addSmallItemOKID", [&] { return smallId("备注") > 0; }));
+    ASSERT_TRUE(send("0", [&] { return smallId("备注") > 0; }));
     EXPECT_EQ(r.messages.size(), 1);
 }
 
