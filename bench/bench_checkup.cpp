@@ -6,7 +6,7 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/checkup/checkupsave.h"
 #include "clinic/core/state.h"
-#include "common/childrecords.h"
+#include "common/childrecords/childchange.h"
 #include "platform/db/recordset.h"
 #include "testsupport/responder.h"
 #include "testsupport/testdatabase.h"

@@ -4,7 +4,7 @@
 #include "clinic/checkup/frmSJrules.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
-#include "common/childrecords.h"
+#include "common/childrecords/childchange.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
 #include "common/values.h"

@@ -4,7 +4,7 @@
 #include "clinic/core/state.h"
 #include "common/childregister.h"
 #include "clinic/register/register.h"
-#include "common/childrecords.h"
+#include "common/childrecords/whereabouts.h"
 #include "common/errors.h"
 #include "common/pictures.h"
 #include "common/storednumbers.h"

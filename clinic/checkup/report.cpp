@@ -1,7 +1,7 @@
 #include "clinic/checkup/report.h"
 
 #include "clinic/checkup/checkupsave.h"
-#include "common/childrecords.h"
+#include "common/childrecords/journal.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
 #include "common/acuity.h"
