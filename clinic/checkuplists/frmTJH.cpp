@@ -230,11 +230,12 @@ private:
     QHash<QByteArray, int> index_;
 };
 
-// One line of the list: a child's place in the children read, and the place
-// of its check time.
+// One line of the list: a child's place in the children read, the place of
+// its check time, and that time's place in the times' order.
 struct Line {
     int child;
     int time;
+    qint64 order = 0;
 };
 
 // What the search asks of the check-up rows (`c`) and of the children (`h`),
@@ -354,11 +355,7 @@ std::vector<Line> linesJoinedHere(const Conditions& cond, const platform::TextKe
     // temporary table. The count keeps it reading the key in order: without
     // it, it jumps from group to group, which costs more than it saves once
     // there are many check-ups.
-    struct Checkup {
-        qint64 time;
-        Line line;
-    };
-    std::vector<Checkup> checkups;
+    std::vector<Line> checkups;
     // Read with their card numbers as written, each found among the
     // register's; or with their keys, made by the server. Written ones that
     // are not a listed child's card number as the register writes it (one
@@ -390,7 +387,7 @@ std::vector<Line> linesJoinedHere(const Conditions& cond, const platform::TextKe
             }
             const int time = times.of(rs.fieldBytes(cTime));
             for (int place : groups[static_cast<size_t>(*found)])
-                checkups.push_back({times.order(time), {place, time}});
+                checkups.push_back({place, time, times.order(time)});
         }
         rs.close();
         return true;
@@ -399,14 +396,10 @@ std::vector<Line> linesJoinedHere(const Conditions& cond, const platform::TextKe
     // those are read with keys at once.
     if (!cond.onChildren.isEmpty() || !readCheckups(false))
         readCheckups(true);
-    std::sort(checkups.begin(), checkups.end(), [](const Checkup& a, const Checkup& b) {
-        return a.time != b.time ? a.time < b.time : a.line.child < b.line.child;
+    std::sort(checkups.begin(), checkups.end(), [](const Line& a, const Line& b) {
+        return a.order != b.order ? a.order < b.order : a.child < b.child;
     });
-    std::vector<Line> lines;
-    lines.reserve(checkups.size());
-    for (const Checkup& c : checkups)
-        lines.push_back(c.line);
-    return lines;
+    return checkups;
 }
 
 }  // namespace
