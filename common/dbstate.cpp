@@ -1,6 +1,6 @@
 #include "common/dbstate.h"
 
-#include "common/childrecords.h"
+#include "common/childrecords/statementreader.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/childrecords.h"
+#include "common/childrecords/permit.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
@@ -24,7 +24,7 @@ struct DbState {
     QString serverDbName;
 
     // What lets dbConnection run a statement that may write a child's
-    // records (childrecords.h): only the guard grants it.
+    // records (childrecords/permit.h): only the guard grants it.
     ChildRecordsPermit childRecordsPermit;
     // Called with each statement of a change of a child's records, or of the
     // putting back of one, before it runs: tests stop the server or the

@@ -1,6 +1,6 @@
 #include "common/frmUser.h"
 
-#include "common/childrecords.h"
+#include "common/childrecords/childchange.h"
 
 #include "common/dbstate.h"
 #include "common/errors.h"

@@ -1,7 +1,7 @@
 #include "clinic/checkup/checkupentry.h"
 
 #include "clinic/checkup/frmSJ.h"
-#include "common/childrecords.h"
+#include "common/childrecords/journal.h"
 #include "clinic/core/state.h"
 #include "common/errors.h"
 #include "common/values.h"

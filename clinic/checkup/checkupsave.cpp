@@ -4,7 +4,8 @@
 #include "clinic/checkup/frmSJrules.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
-#include "common/childrecords.h"
+#include "common/acuity.h"
+#include "common/childrecords/childchange.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
 #include "common/values.h"
@@ -147,7 +148,14 @@ struct Measures {
 QString valueToStore(const CheckupItemRow& row) {
     if (itemValueKind(row.id) == ItemValueKind::Text)
         return withoutBlanks(row.value);
-    return readItemValue(row.id, row.value).text;
+    return readItemValue(row.id, row.value, row.acuityModel).text;
+}
+
+// The notation stored with an acuity; NULL on every other row.
+QVariant notationToStore(const CheckupItemRow& row) {
+    if (itemValueKind(row.id) != ItemValueKind::Acuity)
+        return {};
+    return common::storedNotationOf(row.acuityModel.value_or(state().slModel));
 }
 
 // The first value that its item cannot read as the number it takes (one
@@ -155,7 +163,9 @@ QString valueToStore(const CheckupItemRow& row) {
 // named with its item; empty when every value reads.
 QString unreadValue(const CheckupEntry& e) {
     for (const CheckupItemRow& row : e.rows) {
-        const common::TypedNumber n = readItemValue(row.id, row.value);
+        // An acuity of a check-up taken in the other notation is read in
+        // its own: it is saved and printed as it was taken.
+        const common::TypedNumber n = readItemValue(row.id, row.value, row.acuityModel);
         if (n.taken())
             continue;
         const healthSmallItem* item = catalogueItem(row.id);
@@ -184,8 +194,8 @@ void storeItemRows(const CheckupEntry& e, Measures& m) {
         if (!advice.isEmpty())
             learnAdvice(row.id, advice);
         run(QStringLiteral("insert into checkbodysjtab (dCheckTime,sNo,iSmallItemID,sValue,iCure,iCheck,"
-                           "sJianKangJianYi) values (?,?,?,?,?,1,?)"),
-            {e.checkDate, e.cardNo, row.id, value, cureState(row.cureText), advice});
+                           "sJianKangJianYi,iSLModel) values (?,?,?,?,?,1,?,?)"),
+            {e.checkDate, e.cardNo, row.id, value, cureState(row.cureText), advice, notationToStore(row)});
     }
 }
 

@@ -15,6 +15,10 @@ struct CheckupItemRow {
     QString value;       // 测量数据, as typed
     QString cureText;    // 矫治情况
     QString advice;      // 健康建议
+    // The notation an acuity (items 11 and 12) was taken in: that of the
+    // stored value while it is not typed again, else the window's. None:
+    // the notation in force. The save reads and stores the acuity in it.
+    std::optional<int> acuityModel;
 };
 
 // What a save reads from the entry window.
@@ -54,7 +58,7 @@ QString vaccinationVersion(const QString& cardNo);
 // Stores the check-up: replaces the rows of the card number and check date
 // (and, for a stored check-up whose date changed, those of oldCheckDate),
 // learns new advice phrases, writes the computed rating and flag rows and the
-// child's vaccinations, whole or not at all (common/childrecords.h): a save
+// child's vaccinations, whole or not at all (common/childrecords/childchange.h): a save
 // cut short by a lost server, or by the end of the program, is put back by
 // the next change of the child's records, list, report or start of a
 // program. The child's lock is held from the first check to the last

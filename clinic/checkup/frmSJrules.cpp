@@ -39,11 +39,11 @@ ItemValueKind itemValueKind(int iSmallId) {
     return item && (item->iGradeType == 0 || item->iGradeType == 1) ? ItemValueKind::Number : ItemValueKind::Text;
 }
 
-common::TypedNumber readItemValue(int iSmallId, const QString& value) {
+common::TypedNumber readItemValue(int iSmallId, const QString& value, std::optional<int> acuityModel) {
     switch (itemValueKind(iSmallId)) {
     case ItemValueKind::Number: return common::readTypedNumber(value);
     case ItemValueKind::WholeNumber: return common::readTypedNumber(value, common::kWholeNumber);
-    case ItemValueKind::Acuity: return common::readTypedAcuity(value, state().slModel);
+    case ItemValueKind::Acuity: return common::readTypedAcuity(value, acuityModel.value_or(state().slModel));
     case ItemValueKind::Text: break;
     }
     return {value, std::nullopt};
@@ -78,20 +78,28 @@ ValueEvaluation pelmoraGridChange_sj(EntryMeasures& window, const ValueToEvaluat
     if (v.iSmallId == 11 || v.iSmallId == 12) {
         if (v.value.isEmpty())
             return out;
-        // A stored value that the notation in force does not hold (4.3 of
-        // a check-up taken in the five-point notation, read in the decimal
-        // one) has no grade: the mark says why.
-        if (!common::readStoredAcuity(v.value, state().slModel).held) {
+        // Rated in the notation it was taken in: a stored 1.2 taken in the
+        // decimal notation is a good eye after a switch to the five-point
+        // one as well.
+        const int notation = v.acuityModel.value_or(state().slModel);
+        // A stored value that its notation does not hold (4.3 of a row of
+        // before, given the decimal notation in force when the notation was
+        // first kept) has no grade: the mark says why.
+        const common::StoredAcuity stored = common::readStoredAcuity(v.value, notation);
+        if (!stored.held) {
             out.text = common::acuityNotHeldMark();
             return out;
         }
-        // A value that is no acuity ("4,3") is none below normal either.
-        const common::TypedNumber acuity = readItemValue(v.iSmallId, v.value);
-        if (!acuity.taken())
+        // A value that is no acuity ("4,3") is none below normal either, and
+        // 0 is no measurement: no finding, as an empty value.
+        const common::TypedNumber acuity = readItemValue(v.iSmallId, v.value, notation);
+        if (!acuity.taken() || !stored.measured)
             return out;
-        out.text = common::myopiaText(common::isVisionBelowNormal(age, acuity.text, state().slModel) ? 1 : 0);
-        if (out.text == QStringLiteral("近视"))
+        out.text = common::myopiaText(common::isVisionBelowNormal(age, acuity.text, notation) ? 1 : 0);
+        if (out.text == common::myopiaText(1))
             out.cure = cureText(v.iCure);
+        // Shown among the values of the notation in force, it says its own.
+        out.text += common::acuityNotationMarkBeside(notation, state().slModel);
         return out;
     }
     // A growth value that is empty, not a number ("92,5" too), zero or
@@ -159,6 +167,8 @@ const healthSmallItem* catalogueItemById(int id) {
 
 QStringList evaluationTexts(int iSmallId) {
     const CheckupRules& rules = checkupRules();
+    // A stored acuity of the other notation adds its mark; the column is
+    // widened where one is shown (common::fitAcuityMark).
     if (iSmallId == 11 || iSmallId == 12)
         return {common::myopiaText(1)};
     if (iSmallId == 1 || iSmallId == 2 || iSmallId == rules.headItem || iSmallId == rules.chestItem) {

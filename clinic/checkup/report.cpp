@@ -1,7 +1,7 @@
 #include "clinic/checkup/report.h"
 
 #include "clinic/checkup/checkupsave.h"
-#include "common/childrecords.h"
+#include "common/childrecords/journal.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
 #include "common/acuity.h"
@@ -191,7 +191,8 @@ QString itemList(const QDate& checkDate, const ReportChild& child, const common:
                  const QString& groupCondition, const platform::Params& groupParams) {
     AppState& st = state();
     st.lastSql = QStringLiteral(
-                     "select s.iSmallItemID,s.sValue,s.iCure,i.sName,i.sDanWei,i.iGradeType from checkbodysjtab s "
+                     "select s.iSmallItemID,s.sValue,s.iCure,s.iSLModel,i.sName,i.sDanWei,i.iGradeType "
+                     "from checkbodysjtab s "
                      "inner join checkBodySmallItemTab i on i.id=s.iSmallItemID "
                      "where s.sNo=? and s.dCheckTime=? and i.iHidden<>1 and s.iCheck=1 and ") +
                  groupCondition + QStringLiteral(" order by s.id");
@@ -225,13 +226,21 @@ QString itemList(const QDate& checkDate, const ReportChild& child, const common:
             st.dbRecordset2.close();
         } else if (type == 0 || type == 3) {
             list += htmlEscape(value) + htmlEscape(unit);
-            // An acuity the notation in force does not hold has no finding:
-            // the mark stands in its place.
-            if ((id == 11 || id == 12) && !common::readStoredAcuity(value, st.slModel).held)
-                list += common::acuityNotHeldMark();
-            else if (id == 11 || id == 12)
-                list += QStringLiteral("，") +
-                        common::myopiaText(common::isVisionBelowNormal(age, value, st.slModel) ? 1 : 0);
+            if (id == 11 || id == 12) {
+                // Rated in the notation it was taken in, and named when that
+                // is not the one in force.
+                const int notation =
+                    common::storedAcuityNotation(rs.field(QStringLiteral("iSLModel")).toString(), st.slModel);
+                const common::StoredAcuity acuity = common::readStoredAcuity(value, notation);
+                // One its notation does not hold has no finding: the mark
+                // stands in its place. 0 is no measurement: no finding.
+                if (!acuity.held) {
+                    list += common::acuityNotHeldMark();
+                } else if (acuity.measured) {
+                    list += common::acuityNotationMarkBeside(notation, st.slModel) + QStringLiteral("，") +
+                            common::myopiaText(common::isVisionBelowNormal(age, value, notation) ? 1 : 0);
+                }
+            }
         }
         list += QStringLiteral("；");
     }

@@ -1,6 +1,6 @@
 #include "clinic/checkuplists/frmTJGZ.h"
 
-#include "common/childrecords.h"
+#include "common/childrecords/journal.h"
 #include "clinic/checkuplists/listsupport.h"
 #include "common/listsupport.h"
 #include "clinic/core/state.h"

@@ -1,7 +1,7 @@
 #include "clinic/checkuplists/frmTJH.h"
 
 #include "clinic/checkup/checkupentry.h"
-#include "common/childrecords.h"
+#include "common/childrecords/childchange.h"
 #include "clinic/checkuplists/listsupport.h"
 #include "common/listsupport.h"
 #include "clinic/core/state.h"

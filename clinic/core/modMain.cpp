@@ -56,6 +56,13 @@ std::function<void(const platform::Value&)> storedChoice(int& setting, const cha
     };
 }
 
+void readSlModelAgain() {
+    AppState& st = state();
+    int slModel = st.slModel;
+    readAppParams({{"iSLModel", storedChoice(slModel, "iSLModel")}});
+    st.slModel = slModel;
+}
+
 void getAppParam() {
     AppState& st = state();
     try {

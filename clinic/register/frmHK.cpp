@@ -1,7 +1,7 @@
 #include "clinic/register/frmHK.h"
 
 #include "clinic/core/state.h"
-#include "common/childrecords.h"
+#include "common/childrecords/childchange.h"
 #include "common/childregister.h"
 #include "clinic/register/register.h"
 #include "common/errors.h"

@@ -2,7 +2,7 @@
 
 #include "clinic/core/state.h"
 #include "clinic/register/register.h"
-#include "common/childrecords.h"
+#include "common/childrecords/childchange.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
 #include "common/pictures.h"

@@ -90,6 +90,20 @@ void expectEntryNumbers(testsupport::ScriptedResponder& responder, platform::Con
 // Printed with VANTO_WALK_REPORT set.
 void expectEntryAcuities(testsupport::ScriptedResponder& responder, platform::Connection& db);
 
+// The demo child 张子轩's 左眼视力 typed by keys under the notation stored
+// (decimal 1.0, 1.5, 1.2, 0.8, 0.3, 1.0+, 0; five-point 4.3, 4.9+, 5.0, 1.2,
+// 0) and saved with 保存并打印; then the notation switched as another program
+// stores it, and the check-up opened as the history's 查看 opens it, after a
+// restart too, and the switch undone: each time the same finding (近视 or
+// none) as when taken, in the window and printed, the notation it was taken
+// in said beside it while the other is in force, and 保存并打印 keeps it as
+// stored. "0" gets no finding anywhere. A value typed again takes the
+// notation in force; a program started before a switch takes the new one in
+// its next entry window; a database of before (no notations) is given the
+// one in force by the upgrade and rated in it after a switch. Printed with
+// VANTO_WALK_REPORT set.
+void expectAcuitiesKeepTheirNotation(testsupport::ScriptedResponder& responder, platform::Connection& db);
+
 // One value typed into a value cell of the check-up entry window and saved
 // with 保存并打印.
 struct EntryNumber {

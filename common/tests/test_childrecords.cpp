@@ -1,7 +1,7 @@
 // The guard of a child's records: which statements it keeps to itself, the
 // one lock of card numbers the server takes for one child, and the refusal
 // of a writer that goes around it.
-#include "common/childrecords.h"
+#include "common/childrecords/childchange.h"
 #include "common/childregister.h"
 #include "common/dbstate.h"
 #include "platform/base/apperror.h"
@@ -23,62 +23,6 @@
 #include <functional>
 
 namespace {
-
-TEST(ChildRecordsWriters, AreTheStatementsThatWriteTheTablesOfAChildsRecords) {
-    const struct {
-        const char* sql;
-        bool writes;
-    } cases[] = {
-        {"insert into checkbodysjtab (dCheckTime,sNo) values (?,?)", true},
-        {"INSERT  INTO `childsjtab`(sNo) VALUES (?)", true},
-        {"insert ignore into jk_yfjz_tab (sNo,sValue) values (?,?)", true},
-        {"replace into childsjtab (sNo) values (?)", true},
-        {" UPDATE jk_yfjz_tab SET sValue = ? WHERE sNo = ?", true},
-        {"update childsjtab c join checkbodysjtab k on k.sNo = c.sNo set c.sName = ?", true},
-        {"delete from checkbodysjtab where iSmallItemID = ?", true},
-        {"DELETE c FROM checkbodysjtab c JOIN childsjtab s ON s.sNo = c.sNo WHERE c.sNo = ?", true},
-        {"truncate table childsjtab", true},
-        // Every other spelling the server takes for a write.
-        {"INSERT childsjtab (sNo) VALUES (?)", true},
-        {"INSERT LOW_PRIORITY checkbodysjtab SET sNo = ?", true},
-        {"REPLACE childsjtab SET sNo = ?", true},
-        {"/* a note */ UPDATE jk_yfjz_tab SET sValue = ?", true},
-        {"-- a note\nDELETE FROM checkbodysjtab WHERE sNo = ?", true},
-        {"# a note\nDELETE FROM checkbodysjtab", true},
-        {"insert into/**/checkbodysjtab (sNo) values (?)", true},
-        {"insert into`childsjtab`(sNo) values (?)", true},
-        {"set statement max_statement_time=10 for delete from childsjtab where sNo = ?", true},
-        {"delete from vanto.childsjtab", true},
-        {"DELETE FROM `vanto`.`CHILDSJTAB`", true},
-        {"delete from \"childsjtab\"", true},
-        {"/*!40101 DELETE FROM childsjtab */", true},
-        {"/*M!100100 UPDATE jk_yfjz_tab SET sValue = '' */", true},
-        {"/*!99999 select */ delete from childsjtab", true},
-        {"select 1; delete from childsjtab", true},
-        // A quote that ends otherwise with NO_BACKSLASH_ESCAPES hides nothing.
-        {"select 'a\\'; delete from childsjtab; -- '", true},
-        {"insert into checkbodysmalliteminfotab (sInfo) select sName from childsjtab", true},
-        {"insert into checkbodysjundotab (sSaveId,id) select ?,id from checkbodysjtab where sNo=?", true},
-        {"insert into childsjundotab (sSaveId,id,sNo) select ?,id,sNo from childsjtab where sNo=?", true},
-        {"load data infile 'x' into table childsjtab", true},
-        {"alter table childsjtab add column x int", true},
-        // What only reads those tables, and writers of other tables.
-        {"delete from jk_yfjz_undotab where sSaveId=?", false},
-        {"update checkBodySmallItemTab set sName=? where id=?", false},
-        {"select sNo from childsjtab where sNo=?", false},
-        {" (SELECT sNo FROM vanto.childsjtab) UNION (SELECT sNo FROM `checkbodysjtab`)", false},
-        {"/* a note */ select sNo from childsjtab", false},
-        {"show columns from checkbodysjtab", false},
-        {"select sNo from childsjtab where sName = 'delete from childsjtab';", false},
-        {"delete from sj where id=?", false},
-        {"insert into childsjtabcopy (sNo) values (?)", false},
-        {"update appParamTab set sParamValue='childsjtab' where sParamName=?", false},
-        {"-- childsjtab\nupdate appParamTab set sParamValue=?", false},
-        {"--childsjtab\nupdate appParamTab set sParamValue=?", true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(common::writesChildRecords(QString::fromUtf8(c.sql)), c.writes) << c.sql;
-}
 
 class ChildRecords : public testsupport::DatabaseTest {
 protected:

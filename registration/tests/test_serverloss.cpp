@@ -6,7 +6,7 @@
 #include "clinic/core/state.h"
 #include "clinic/register/register.h"
 #include "clinic/testing/ownserver.h"
-#include "common/childrecords.h"
+#include "common/childrecords/locks.h"
 #include "common/frmUser.h"
 #include "registration/variants.h"
 #include "testsupport/reconnectcause.h"

@@ -7,7 +7,7 @@
 #include "clinic/checkuplists/tests/secondprogram.h"
 #include "clinic/register/frmHK.h"
 #include "clinic/testing/ownserver.h"
-#include "common/childrecords.h"
+#include "common/childrecords/journal.h"
 #include "common/childregister.h"
 #include "platform/db/recordset.h"
 #include "platform/settings/appfolder.h"

@@ -69,4 +69,15 @@ TEST_F(PelmoraNumberWalk, TheAcuityCellsTakeOnlyWhatTheNotationHolds) {
     clinic::testing::expectEntryAcuities(r, admin());
 }
 
+// An acuity keeps the notation it was taken in: typed by keys under one
+// notation and saved, it is shown and printed with the finding it had after
+// a switch (and a restart), the notation said beside it. (Before, a decimal
+// 1.0 read as 近视 after the switch to the five-point notation, and a
+// five-point 1.2 as normal after the switch to the decimal one.)
+TEST_F(PelmoraNumberWalk, AnAcuityIsRatedInTheNotationItWasTakenIn) {
+    testsupport::ScriptedResponder r;
+    ASSERT_TRUE(start());
+    clinic::testing::expectAcuitiesKeepTheirNotation(r, admin());
+}
+
 }  // namespace

@@ -112,6 +112,13 @@ protected:
         return *window;
     }
 
+    // The vision notation stored as the settings page stores it (0
+    // five-point, 1 decimal).
+    void switchNotation(int slModel) {
+        exec("DELETE FROM appParamTab WHERE sParamName = 'iSLModel'");
+        exec("INSERT INTO appParamTab (sParamName, sParamValue) VALUES ('iSLModel', ?)", {QString::number(slModel)});
+    }
+
     static void pick(ScriptedResponder& r, frmSJ& w, const QString& cardNo) { checkuptest::pick(r, w, cardNo); }
     static void type(Grid* g, int r, int c, const QString& text) { checkuptest::type(g, r, c, text); }
     // A user opening a drop-down cell's list and picking an entry.
@@ -433,7 +440,9 @@ TEST_F(CheckupEntryWindow, AStoredAcuityTheNotationDoesNotHoldGetsNoFindingAndIs
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slModel);
-        st().slModel = c.slModel;
+        // Rows of before carry no notation: they are read in the one in
+        // force, which the window takes as stored when it opens.
+        switchNotation(c.slModel);
         window = std::make_unique<frmSJ>();
         window->sOldNo = kBoy;
         window->dOldCheckDate = kCheckDate;
@@ -449,6 +458,46 @@ TEST_F(CheckupEntryWindow, AStoredAcuityTheNotationDoesNotHoldGetsNoFindingAndIs
         window.reset();
     }
     EXPECT_TRUE(r.texts().isEmpty());
+}
+
+// A stored acuity is rated in the notation stored with it: after a switch to
+// the decimal notation a five-point 4.3 is still 近视, its notation said,
+// and its correction still chosen; a decimal 1.0 stays a good eye after the
+// switch back. (Before, 4.3 had no finding under the decimal notation and
+// 1.0 read 近视 under the five-point one.)
+TEST_F(CheckupEntryWindow, AStoredAcuityIsRatedInItsOwnNotationAfterASwitch) {
+    ScriptedResponder r;
+    exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck, iSLModel) VALUES "
+         "(?, ?, 11, '4.3', 0, 1, 0), (?, ?, 12, '1.0', -1, 1, 1)",
+         {kCheckDate, kBoy, kCheckDate, kBoy});
+    const struct {
+        int inForce;
+        QStringList left, right;  // value, 评价, 矫治情况
+    } cases[] = {
+        {1, {"4.3", "近视（对数值）", "未矫治"}, {"1.0", "", ""}},
+        {0, {"4.3", "近视", "未矫治"}, {"1.0", "（非对数值）", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inForce);
+        switchNotation(c.inForce);
+        window = std::make_unique<frmSJ>();
+        window->sOldNo = kBoy;
+        window->dOldCheckDate = kCheckDate;
+        window->Form_Load();
+        window->show();
+        EXPECT_EQ(window->slModel(), c.inForce);
+        EXPECT_EQ(rowCells(window->gridWG, rowLeftEye), c.left);
+        EXPECT_EQ(rowCells(window->gridWG, rowRightEye), c.right);
+        EXPECT_GE(window->gridWG->columnWidth(3), window->gridWG->widthForText(c.left[1]));
+        EXPECT_GE(window->gridWG->columnWidth(3), window->gridWG->widthForText(c.right[1]));
+        // 近视 of either notation takes a correction state; a good eye none.
+        window->gridWG->setCurrentCell(rowLeftEye, 4);
+        EXPECT_FALSE(window->gridWG->isCellLocked(rowLeftEye, 4));
+        window->gridWG->setCurrentCell(rowRightEye, 4);
+        EXPECT_TRUE(window->gridWG->isCellLocked(rowRightEye, 4));
+        window.reset();
+    }
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
 }
 
 TEST_F(CheckupEntryWindow, CellsOfferTheirListsAndLockTheCorrectionWhenNoneIsNeeded) {

@@ -9,7 +9,7 @@
 #include "clinic/checkup/tests/entryactions.h"
 #include "clinic/core/state.h"
 #include "clinic/register/register.h"
-#include "common/childrecords.h"
+#include "common/childrecords/childchange.h"
 #include "common/frmUser.h"
 #include "clinic/testing/ownserver.h"
 #include "common/frmErr.h"

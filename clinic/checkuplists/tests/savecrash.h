@@ -7,7 +7,7 @@
 #include "clinic/checkup/checkupentry.h"
 #include "clinic/checkup/checkupsave.h"
 #include "clinic/checkup/frmSJ.h"
-#include "common/childrecords.h"
+#include "common/childrecords/childchange.h"
 #include "clinic/checkup/tests/entryactions.h"
 #include "clinic/checkuplists/frmTJH.h"
 #include "clinic/core/modMain.h"

@@ -134,6 +134,47 @@ TEST_F(OwnServer, BackupAndRestoreStopThePackAndRestartTheServer) {
     EXPECT_EQ(testsupport::databaseLayout(admin), current);
 }
 
+// A backup made before the check-ups kept the notation of their acuities
+// lacks that column only: the restore takes it, and the upgrade after it
+// gives the restored acuities the notation the restored setting names (the
+// one they were taken in), not the one in force before the restore.
+TEST_F(OwnServer, ABackupOfBeforeTheAcuityNotationRestoresWithTheNotationItsSettingNames) {
+    auto& st = clinic::state();
+    platform::Connection admin;
+    admin.open(adminConnectionString());
+    const QStringList current = testsupport::databaseLayout(admin);
+    admin.execute("ALTER TABLE checkbodysjtab DROP COLUMN iSLModel");
+    admin.execute("ALTER TABLE checkbodysjundotab DROP COLUMN iSLModel");
+    admin.execute("INSERT INTO appParamTab VALUES ('iSLModel', '1')");
+    admin.execute("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck) VALUES "
+                  "('2025-03-01', '2009030001', 11, '1.2', -1, 1), ('2025-03-01', '2009030001', 12, '0.3', -1, 1)");
+    // The backup stops the server: the test's connection goes with it.
+    admin.close();
+    const QString backup = backupNow("视力备份.vto");
+
+    // Brought up to date and switched to the five-point notation since.
+    ASSERT_TRUE(clinic::upgradeDatabase());
+    admin.open(adminConnectionString());
+    admin.execute("UPDATE appParamTab SET sParamValue = '0' WHERE sParamName = 'iSLModel'");
+    admin.execute("DELETE FROM checkbodysjtab");
+    ScriptedResponder r;
+    r.answer(platform::ui::Answer::Yes);
+    r.fileNameValue(backup);
+    clinic::importDatabase();
+    ASSERT_EQ(r.shown, (QStringList{"导入的数据库将覆盖现有的本幼儿园的数据库。建议在导入之前先将当前数据导出备份。您真的要导入吗？",
+                                    "导入成功！"}));
+    ASSERT_TRUE(st.dbConnection.isOpen());
+    admin.close();
+    admin.open(adminConnectionString());
+    EXPECT_EQ(testsupport::databaseLayout(admin), current);
+    platform::Recordset rs;
+    rs.open("SELECT GROUP_CONCAT(CONCAT(sValue, '/', COALESCE(iSLModel, 'null')) ORDER BY iSmallItemID) "
+            "FROM checkbodysjtab",
+            admin);
+    EXPECT_EQ(rs.field(0).toString(), "1.2/1,0.3/1");
+    EXPECT_EQ(st.slModel, 1);
+}
+
 TEST_F(OwnServer, CancelAndNoChangeNothing) {
     ScriptedResponder r;
     clinic::exportDatabase();  // no file chosen

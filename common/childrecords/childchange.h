@@ -1,5 +1,10 @@
 #pragma once
-#include "platform/db/value.h"
+#include "common/childrecords/journal.h"
+#include "common/childrecords/locks.h"
+#include "common/childrecords/openchanges.h"
+#include "common/childrecords/permit.h"
+#include "common/childrecords/statementreader.h"
+#include "common/childrecords/whereabouts.h"
 
 #include <QDate>
 #include <QList>
@@ -8,11 +13,6 @@
 #include <QVariant>
 
 #include <functional>
-
-namespace platform {
-class Connection;
-class Recordset;
-}
 
 // Every change of a child's records (the check-up rows in checkbodysjtab, the
 // vaccination row in jk_yfjz_tab, the register row in childsjtab) that takes
@@ -38,34 +38,6 @@ class Recordset;
 // checkbodysjundotab, jk_yfjz_undotab and childsjundotab (the copies).
 namespace common {
 
-struct SchemaUpgrade;
-SchemaUpgrade upgradeVantoTables(platform::Connection& connection, QString* lastSql);
-
-// What lets the program's connection run a statement that may write a
-// child's records. Only the guard grants it: a change from the moment its
-// journal row is written, the putting back of changes cut short, and the
-// layout upgrade for its ALTER TABLE and CREATE TABLE statements. No other
-// code can raise it.
-class ChildRecordsPermit {
-public:
-    ChildRecordsPermit() = default;
-    ChildRecordsPermit(const ChildRecordsPermit&) = delete;
-    ChildRecordsPermit& operator=(const ChildRecordsPermit&) = delete;
-
-    // Whether the statement may run now (writesChildRecords says whether it
-    // needs to).
-    bool allows(const QString& sql) const;
-
-private:
-    friend class ChildChange;
-    friend class ChildRecordsWriting;
-    friend class ChildLockBound;
-    friend SchemaUpgrade upgradeVantoTables(platform::Connection& connection, QString* lastSql);
-    int records_ = 0;  // a change open, or a putting back: every statement
-    int layout_ = 0;   // the upgrade: its statements on the tables' layout
-    int lockSets_ = 0;  // the sets of children's locks the session holds
-};
-
 // What a change may touch, put back whole when it is cut short.
 struct ChangeScope {
     enum class Kind {
@@ -86,57 +58,6 @@ struct ChangeScope {
     // and no file is left that no row names.
     QString addedPhoto;
 };
-
-// A check-up (card number and check time as stored) whose change is still
-// under way in another program: its rows may be half written, so no list or
-// report takes it for whole.
-struct OpenCheckup {
-    QString cardNo;
-    QVariant checkTime;
-};
-
-// Puts back every change cut short whose child's lock is free, then drops
-// copies that have no journal row. Safe to stop at any statement: what is
-// left is put back by the next call. Returns the check-ups of the changes
-// still under way elsewhere (a change of a whole child counts for every
-// check-up of its card numbers: wholeChildren lists those numbers); none on
-// a database without the journal tables. Throws platform::AppError.
-struct OpenChanges {
-    QList<OpenCheckup> checkups;
-    QStringList wholeChildren;
-};
-OpenChanges settleChildChanges();
-
-// Removes the photos of the photo folder that no row names: neither a
-// register row, nor the copy of one that a change keeps, nor a change's
-// journal row (a program stopped after its change and before it removed the
-// photo replaced, or a child deleted with its photo). Files whose names the
-// program does not make are left alone. Returns how many went. Throws
-// platform::AppError.
-int sweepPhotos();
-
-// The start-up's settling, after the layout upgrade, and the sweep of the
-// photo folder: a failure goes to the error window under the procedure and
-// form named, and the program goes on.
-void recoverChildChanges(const QString& procedure, const QString& form);
-
-// What a list says after it left out the records of the changes under way
-// elsewhere (the card numbers whose records it did not list): empty when
-// none are.
-QString openChangesNote(const OpenChanges& open);
-
-// Whether the check-up of the card number and check date belongs to a change
-// under way, the card numbers compared as checkbodysjtab's column compares
-// them. Throws platform::AppError.
-bool isOpenCheckup(const OpenChanges& open, const QString& cardNo, const QDate& checkDate);
-
-// A condition that leaves the rows of the open changes out of a statement on
-// checkbodysjtab: " AND NOT (card <=> ? AND time <=> ?)" for each open
-// check-up and " AND NOT (card <=> ?)" for each whole child, the card number
-// compared as the statement compares the column cardExpr. Its values are
-// appended to params; empty when nothing is open.
-QString leaveOutOpenChanges(const OpenChanges& open, const QString& cardExpr, const QString& timeExpr,
-                            platform::Params& params);
 
 // One change of the records of one child (of two for a card change: the
 // records of both card numbers). Made on the program's connection; only one
@@ -248,69 +169,5 @@ private:
 // as they were, else what comes back once the server is back, or that the
 // program cannot tell which of the two stands.
 QString abandonedText(ChildChange::Outcome outcome);
-
-// One statement of a change or of putting one back: kept in lastSql, so that
-// the error window names it, and shown to the program state's statement hook
-// first (DbState::childChangeHook).
-long long runChangeStatement(const QString& sql, const platform::Params& params = {});
-void openChangeQuery(platform::Recordset& rs, const QString& sql, const platform::Params& params = {});
-
-// Deletes every check-up row of a catalogue item, of every child, and the
-// item's rows among the copies of changes still under way, so that putting
-// one back never brings them back. Changes cut short are put back first.
-// One statement each: no check-up is left half. Throws platform::AppError.
-void deleteCheckupRowsOfItem(int itemId);
-
-// The register rows of a card number as a window reads them with its child:
-// their ids, by which a change tells later where the child went. Throws
-// platform::AppError.
-QList<qint64> registerRowIds(const QString& cardNo);
-
-// What became of the child that a change names, read under the change's
-// lock before anything is stored: a change stores nothing for a child who is
-// gone, or rows under a card number that no register row carries would
-// belong to no child (and to the next one registered under it).
-struct ChildWhereabouts {
-    enum class State {
-        There,            // the card number has its register row (one of those read, when rows were read)
-        Moved,            // a register row read before carries another card number now: movedTo
-        Deleted,          // no register row read before is left
-        NeverRegistered,  // no row was read, and the card number has none
-    };
-    State state = State::There;
-    QString cardNo;
-    QString movedTo;
-    // Deleted: another child's register row carries the card number now.
-    bool numberTaken = false;
-
-    bool gone() const { return state != State::There; }
-    // Why, in words a nurse understands, ending in "。"; empty while the
-    // child is there.
-    QString reason() const;
-};
-
-// The check every writer of a child's records runs under its lock. The
-// child is the card number's register row; where the window read the
-// child's register rows (registerRowIds), one of those rows must still carry
-// the card number as the server compares it. Throws platform::AppError.
-ChildWhereabouts childWhereabouts(const QString& cardNo, const QList<qint64>& registerIds = {});
-
-// The name of the server lock that a change of the child of that card
-// number holds (the lock of every child of the database, where the
-// collation gives no key, or the card-number columns of the three tables
-// collate differently). Throws platform::AppError.
-QString childLockName(const QString& cardNo);
-
-// The name of the lock that ChildChange::lockRegisterEntry takes for a name
-// and birthday. Throws platform::AppError.
-QString registerEntryLockName(const QString& name, const QDate& birthday);
-
-// The statement that names a child's lock: the first one of every change.
-// It takes the card number three times.
-QString childLockNameStatement();
-
-// Whether a statement writes one of the tables of a child's records: what the
-// connection refuses outside a change.
-bool writesChildRecords(const QString& sql);
 
 }  // namespace common
