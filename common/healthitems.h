@@ -16,6 +16,10 @@ namespace common {
 // use have two or three.
 inline constexpr int kMostGrades = 20;
 
+// Items of result type 1 (numeric bands) and 2 (choices) are graded: only
+// they use their count of grades, which is then at least 1.
+constexpr bool isGradedType(int iGradeType) { return iGradeType == 1 || iGradeType == 2; }
+
 // One band of a numeric item, or one option of a choice item. An entry that
 // no grade row filled keeps zero bounds, an empty name and iNeedCure 0, and
 // matches no value.
@@ -25,6 +29,13 @@ struct healthItemGrade {
     QString sEveryGradeName;
     int iNeedCure = 0;
 };
+
+// The band of a number among an item's grades, as every place that grades a
+// value finds it (the entry window, its save, the report): the first entry,
+// in the order given, with start <= v < end; none when no entry holds it.
+// The catalogue's grades of an item are its bands: those its grade count
+// takes, never rows of the grade table beyond it.
+const healthItemGrade* gradeOfNumber(const QList<healthItemGrade>& grades, double v);
 
 // The correction state of a result row as text: "未矫治" for 0, "已矫治" for
 // 1, "未知" for anything else.

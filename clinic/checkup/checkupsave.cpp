@@ -270,7 +270,7 @@ QString implausibleMeasuresQuestion(const CheckupEntry& e) {
         const healthSmallItem* item = catalogueItem(row.id);
         return (item ? item->sName : QString()) + value;
     };
-    QStringList found;
+    QStringList found, foundOnFallback;
     QString heightNamed, weightNamed;
     double height = 0, weight = 0;
     bool heightOrWeightBeyond = false;
@@ -290,9 +290,12 @@ QString implausibleMeasuresQuestion(const CheckupEntry& e) {
         const double number = typedNumber(value);
         if (!(number > 0))
             continue;
-        const bool beyond = isImplausibleMeasurement(*m, age[0], age[1], sex, number);
-        if (beyond)
+        const Implausibility judged = implausibility(*m, age[0], age[1], sex, number);
+        const bool beyond = judged != Implausibility::None;
+        if (judged == Implausibility::Beyond)
             found << named(row, value);
+        else if (judged == Implausibility::BeyondOnFallback)
+            foundOnFallback << named(row, value);
         if (*m == Measurement::Height) {
             height = number;
             heightNamed = named(row, value);
@@ -306,7 +309,7 @@ QString implausibleMeasuresQuestion(const CheckupEntry& e) {
     std::optional<common::ImplausibleWeightForHeight> forHeight;
     if (!heightOrWeightBeyond && isImplausibleWeightForHeight(child.sex, height, weight))
         forHeight = common::ImplausibleWeightForHeight{weightNamed, heightNamed};
-    return common::implausibleMeasuresQuestion(found, forHeight);
+    return common::implausibleMeasuresQuestion(found, forHeight, foundOnFallback);
 }
 
 void storeVaccinations(const CheckupEntry& e) {

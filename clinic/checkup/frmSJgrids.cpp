@@ -4,6 +4,7 @@
 #include "clinic/growth/growth.h"
 #include "common/acuity.h"
 #include "common/errors.h"
+#include "common/storednumbers.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
@@ -103,11 +104,8 @@ bool needsCure(const healthSmallItem* item, int id, const QString& value, const 
     const int t = item ? item->iGradeType : 0;
     switch (t) {
     case 1: {
-        const double v = typedNumber(value);
-        for (const healthItemGrade& g : item->grades)
-            if (g.fEveryGradeStartNum <= v && v < g.fEveryGradeEndNum && g.iNeedCure == 1)
-                return true;
-        return false;
+        const healthItemGrade* g = common::gradeOfNumber(item->grades, typedNumber(value));
+        return g && g->iNeedCure == 1;
     }
     case 2:
         for (const healthItemGrade& g : item->grades)
@@ -197,6 +195,8 @@ void frmSJ::initTJ() {
                 setGridSJ(g, nowrow, it.id, it.name, {}, {}, {}, {});
             } else {
                 const StoredRow stored = storedRow(dOldCheckDate, sOldNo, it.id);
+                if (isUnusableValue(it.id, stored.value))
+                    noteUnusableCheckupValue(it.id, stored.value, sOldNo, dOldCheckDate);
                 const QString value = shownValue(catalogueItemById(it.id), stored.value);
                 // A stored acuity keeps the notation it was taken in until it
                 // is typed again.
@@ -225,6 +225,9 @@ void frmSJ::initTJ() {
                 if (const int id = rowItemId(g, r); id > 0)
                     pinnedBoyOnlyItems_ << id;
     }
+
+    // The stored values no reading takes, named once the grids show them.
+    common::reportUnusableValues(QStringLiteral("initTJ()"), kForm);
 
     combJKJY->clear();
     combJKJY->addItems(advicePhrases(9999));

@@ -6,6 +6,7 @@
 #include "clinic/growth/growth.h"
 #include "common/acuity.h"
 #include "common/numberentry.h"
+#include "common/storednumbers.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 
@@ -47,6 +48,23 @@ common::TypedNumber readItemValue(int iSmallId, const QString& value, std::optio
     case ItemValueKind::Text: break;
     }
     return {value, std::nullopt};
+}
+
+bool isUnusableValue(int iSmallId, const QString& value) {
+    const ItemValueKind kind = itemValueKind(iSmallId);
+    return (kind == ItemValueKind::Number || kind == ItemValueKind::WholeNumber) &&
+           !readItemValue(iSmallId, value).taken();
+}
+
+void noteUnusableCheckupValue(int iSmallId, const QString& value, const QString& cardNo, const QDate& checkDate) {
+    const healthSmallItem* item = catalogueItemById(iSmallId);
+    const QString row = QStringLiteral("sNo为%1、dCheckTime为%2、iSmallItemID为%3%4")
+                            .arg(cardNo, checkDate.toString(QStringLiteral("yyyy-MM-dd")))
+                            .arg(iSmallId)
+                            .arg(item ? QStringLiteral("（") + item->sName + QStringLiteral("）") : QString());
+    common::noteUnusableValue(value, QStringLiteral("checkbodysjtab"), row, QStringLiteral("sValue"),
+                              itemValueKind(iSmallId) == ItemValueKind::WholeNumber ? QStringLiteral("一个不小于0的整数")
+                                                                                    : QStringLiteral("一个不小于0的数"));
 }
 
 platform::ui::EntryRule itemValueRule(int iSmallId) {
@@ -102,8 +120,20 @@ ValueEvaluation pelmoraGridChange_sj(EntryMeasures& window, const ValueToEvaluat
         out.text += common::acuityNotationMarkBeside(notation, state().slModel);
         return out;
     }
-    // A growth value that is empty, not a number ("92,5" too), zero or
-    // negative is not rated.
+    // A stored value that no reading takes is rated and graded nothing: the
+    // mark says why, and the window's measures forget it.
+    if (isUnusableValue(v.iSmallId, v.value)) {
+        if (v.iSmallId == 1) {
+            window.fHeight = 0;
+            window.iHeightRate = 0;
+        } else if (v.iSmallId == 2) {
+            window.fWeight = 0;
+            window.iWeightRate = 0;
+        }
+        out.text = common::unusableValueMark();
+        return out;
+    }
+    // A growth value that is empty, zero or negative is not rated.
     using Rating = int (*)(int, int, const QString&, double);
     const auto rate = [&](Rating rating) {
         const double h = typedNumber(v.value);
@@ -175,14 +205,16 @@ QStringList evaluationTexts(int iSmallId) {
         QStringList names;
         for (int rating = 0; rating <= 6; ++rating)
             names << getRateName(rating);
-        names << getRateName(common::kImplausibleRating);
+        names << getRateName(common::kImplausibleRating) << common::unusableValueMark();
         return names;
     }
     const healthSmallItem* item = catalogueItemById(iSmallId);
     QStringList names;
-    if (item && item->iGradeType == 1)
+    if (item && item->iGradeType == 1) {
         for (const healthItemGrade& g : item->grades)
             names << g.sEveryGradeName;
+        names << common::unusableValueMark();
+    }
     return names;
 }
 

@@ -99,6 +99,16 @@ ItemValueKind itemValueKind(int iSmallId);
 // (that of a stored one), or else in the notation in force.
 common::TypedNumber readItemValue(int iSmallId, const QString& value, std::optional<int> acuityModel = std::nullopt);
 
+// Whether a value of an item row is one that its item reads as a number and
+// that reading refuses ("92,5cm", "abc"): a value no key can give the cell,
+// only a stored one. It is rated and graded nothing (unusableValueMark()).
+bool isUnusableValue(int iSmallId, const QString& value);
+
+// Notes a value of a stored check-up row that no reading takes
+// (common::noteUnusableValue) for the error window that
+// common::reportUnusableValues shows.
+void noteUnusableCheckupValue(int iSmallId, const QString& value, const QString& cardNo, const QDate& checkDate);
+
 // The entry rule of an item row's value cell: readItemValue's reading; empty
 // for an item whose value is a text.
 platform::ui::EntryRule itemValueRule(int iSmallId);

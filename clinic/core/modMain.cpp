@@ -1,5 +1,6 @@
 #include "clinic/core/modMain.h"
 
+#include "clinic/core/dbswitch.h"
 #include "clinic/core/mdiFrmMain.h"
 #include "clinic/core/state.h"
 #include "common/connect.h"
@@ -152,6 +153,9 @@ void Main() {
             platform::ui::message(QStringLiteral("未正常登录！"));
             platform::ui::endProgram();
         }
+        // A backup or restore cut short may have left the server stopped.
+        if (!resumeStoppedServer())
+            platform::ui::endProgram();
         common::connectDatabase(QStringLiteral("vanto"));
         mainSub1();
         if (openFirstPageWindow)

@@ -481,6 +481,8 @@ QList<EntryNumber> entryNumbers(ScriptedResponder& r, platform::Connection& db, 
             if (ratingItem > 0)
                 e.rating = value(ratingItem);
             e.printed = printed.shown ? printedOf(printed.report, e.cell) : QStringLiteral("(no report)");
+            if (printed.shown)
+                e.report = printed.report;
             out << e;
         }
     }
@@ -615,7 +617,13 @@ void expectImplausibleMeasures(ScriptedResponder& r, platform::Connection& db, i
         const char* value;
         char column;
     };
-    const Typed implausible[] = {{1, "950", 'h'}, {2, "125", 'w'}, {headItem, "480", 't'}};
+    // 950 and 9.25 a point slipped either way, 135 and 125 a stray digit.
+    const Typed implausible[] = {
+        {1, "950", 'h'}, {1, "9.25", 'h'}, {2, "125", 'w'}, {2, "135", 'w'}, {headItem, "480", 't'}};
+    // Where the standard has no reference for the age, the limits are the
+    // WHO 2006 table's, and the question says so.
+    const QString onFallback = QStringLiteral(
+        "超出了该年龄儿童可能的范围（所用的生长标准没有该年龄的参考值，按WHO标准(新2006年)判断），是否仍然保存？");
     QStringList report;
     for (int standard = 1; standard <= 5; ++standard) {
         SCOPED_TRACE(standard);
@@ -642,8 +650,7 @@ void expectImplausibleMeasures(ScriptedResponder& r, platform::Connection& db, i
         for (const Typed& t : implausible) {
             const bool referenced = cutsOf(t.item, t.column).size() == 5;
             for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
-                if (referenced)
-                    r.answer(answer);
+                r.answer(answer);
                 const QList<EntryNumber> got = entryNumbers(r, db, boy, {t.item}, {QString::fromLatin1(t.value)});
                 ASSERT_EQ(got.size(), 1);
                 const EntryNumber& e = got[0];
@@ -651,15 +658,8 @@ void expectImplausibleMeasures(ScriptedResponder& r, platform::Connection& db, i
                               answer == platform::ui::Answer::Yes ? QStringLiteral("是") : QStringLiteral("否"),
                               e.line());
                 SCOPED_TRACE(e.line().toStdString());
-                if (!referenced) {
-                    // No reference: nothing is judged, nothing asked.
-                    EXPECT_EQ(e.shown, e.typed + QStringLiteral(" 未测量"));
-                    EXPECT_TRUE(e.said.isEmpty());
-                    EXPECT_EQ(e.stored, e.typed);
-                    break;
-                }
                 EXPECT_EQ(e.shown, e.typed + QStringLiteral(" ") + noBand);
-                EXPECT_EQ(e.said, QStringList{e.cell + e.typed + question});
+                EXPECT_EQ(e.said, QStringList{e.cell + e.typed + (referenced ? question : onFallback)});
                 if (answer == platform::ui::Answer::No) {
                     EXPECT_EQ(e.stored, QString());
                     EXPECT_EQ(e.rating, QString());
@@ -689,6 +689,50 @@ void expectImplausibleMeasures(ScriptedResponder& r, platform::Connection& db, i
         for (const QString& line : report)
             std::cout << line.toStdString() << "\n";
     expectImplausibleWeightForHeight(r, db);
+}
+
+void expectGradesAndFiguresAsShown(ScriptedResponder& r, platform::Connection& db) {
+    const QString boy = scalarOf(db, kDemoBoy);
+    ASSERT_FALSE(boy.isEmpty());
+    constexpr int kCaries = 14;
+    struct Graded {
+        int count;
+        const char* typed;
+        const char* shown;
+        const char* printed;
+    } graded[] = {
+        {3, "5", "5 重度", "龋齿：5颗，重度，未矫治"},
+        {2, "5", "5 ", "龋齿：5"},
+        {2, "2", "2 轻度", "龋齿：2颗，轻度，未矫治"},
+    };
+    QStringList report;
+    for (const Graded& c : graded) {
+        db.execute(QStringLiteral("UPDATE checkBodySmallItemTab SET iGradeNum = ? WHERE id = ?"), {c.count, kCaries});
+        loadHealthItems();
+        const QList<EntryNumber> got = entryNumbers(r, db, boy, {kCaries}, {QString::fromLatin1(c.typed)});
+        ASSERT_EQ(got.size(), 1);
+        const EntryNumber& e = got[0];
+        report << QStringLiteral("%1 grades | %2").arg(c.count).arg(e.line());
+        SCOPED_TRACE(e.line().toStdString());
+        EXPECT_EQ(e.shown, QString::fromUtf8(c.shown));
+        EXPECT_TRUE(e.said.isEmpty());
+        EXPECT_EQ(e.stored, QString::fromLatin1(c.typed));
+        EXPECT_EQ(e.printed, QString::fromUtf8(c.printed));
+    }
+    db.execute(QStringLiteral("UPDATE checkBodySmallItemTab SET iGradeNum = 3 WHERE id = ?"), {kCaries});
+    loadHealthItems();
+    // A weight-for-height figure needs both: a weight of 0 would print
+    // -100%, severe wasting.
+    for (const auto& [item, typed] : {std::pair{1, "92.5"}, std::pair{2, "12.5"}}) {
+        const QList<EntryNumber> got = entryNumbers(r, db, boy, {item}, {QString::fromLatin1(typed)});
+        ASSERT_EQ(got.size(), 1);
+        const QString wh = printedOf(got[0].report, QStringLiteral("W/H"));
+        report << QStringLiteral("%1 alone | %2").arg(got[0].line(), wh);
+        EXPECT_EQ(wh, QStringLiteral("W/H：")) << got[0].line().toStdString();
+    }
+    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
+        for (const QString& line : report)
+            std::cout << line.toStdString() << "\n";
 }
 
 namespace {

@@ -11,9 +11,11 @@
 #include "clinic/register/register.h"
 #include "clinic/testing/connectedtest.h"
 #include "common/frmErr.h"
+#include "common/storednumbers.h"
 #include "platform/grid/grid.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/datekeys.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/gridkeys.h"
 #include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
@@ -853,6 +855,47 @@ TEST_F(CheckupEntryWindow, StoredCheckupOpensWithItsValuesEvaluated) {
     clinic::openCheckupEntry(kBoy, kCheckDate);
     EXPECT_TRUE(seen);
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+}
+
+// A stored check-up whose measurements no reading takes ("92,5cm", "abc",
+// written by hand or by another program) opens with them named in one error
+// window, shown as stored with the mark in place of a rating, and rated
+// nothing: no measure kept, no verdict; a band value likewise gets no grade.
+TEST_F(CheckupEntryWindow, AStoredNumberNoReadingTakesIsNamedWhenOpenedAndRatedNothing) {
+    exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck, sJianKangJianYi) VALUES "
+         "('2021-03-20', ?, 1, '92,5cm', -1, 1, ''), ('2021-03-20', ?, 2, 'abc', -1, 1, ''), "
+         "('2021-03-20', ?, 3, '1', NULL, 1, NULL), ('2021-03-20', ?, 4, '1', NULL, 1, NULL), "
+         "('2021-03-20', ?, 14, '1,200', 0, 1, '')",
+         {kBoy, kBoy, kBoy, kBoy, kBoy});
+    ScriptedResponder r;
+    // The error window comes as the window fills its grids, before it shows.
+    testsupport::ErrorWindowSeen seen;
+    testsupport::onErrorWindow(r, seen);
+    const QString mark = common::unusableValueMark();
+    bool opened = false;
+    r.onDialog([&](QDialog* d) {
+        auto* w = qobject_cast<frmSJ*>(d);
+        ASSERT_NE(w, nullptr);
+        opened = true;
+        EXPECT_EQ(rowCells(w->gridSZFY, rowHeight), QStringList({"92,5cm", mark, ""}));
+        EXPECT_EQ(rowCells(w->gridSZFY, rowWeight), QStringList({"abc", mark, ""}));
+        EXPECT_EQ(rowCells(w->gridWG, rowCaries).mid(0, 2), QStringList({"1,200", mark}));
+        // The column shows the mark whole.
+        EXPECT_GE(w->gridSZFY->columnWidth(3), w->gridSZFY->widthForText(mark));
+        EXPECT_EQ(w->measures().fHeight, 0);
+        EXPECT_EQ(w->measures().fWeight, 0);
+        EXPECT_EQ(w->measures().iHeightRate, 0);
+        EXPECT_EQ(w->labYYBL->text(), "");
+        d->reject();
+    });
+    clinic::openCheckupEntry(kBoy, kCheckDate);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(seen.repairOffered);
+    const QString row = "表checkbodysjtab中sNo为" + kBoy + "、dCheckTime为2021-03-20、iSmallItemID为";
+    for (const QString& named : {row + "1（身高）的行，sValue的值“92,5cm”（这里只能是一个不小于0的数）",
+                                 row + "2（体重）的行，sValue的值“abc”", row + "14（龋齿）的行，sValue的值“1,200”"})
+        EXPECT_TRUE(seen.report.contains(named)) << named.toStdString() << "\n" << seen.report.toStdString();
+    EXPECT_EQ(r.dialogTitles.size(), 2);
 }
 
 TEST_F(CheckupEntryWindow, StoredCheckupOfAGirlHidesTheBoyOnlyRowsAfterTheGridIsFilled) {
