@@ -177,9 +177,12 @@ void frmTJGZ::cmdSearch_Click() {
                 if (const auto no = TextKey::match(st.dbRecordset2.field(0)))
                     checkTimes[*no] << st.dbRecordset2.field(1).toString();
             st.dbRecordset2.close();
-            // Card numbers equal to the server are one group.
+            // Card numbers equal to the server are one group. The count keeps
+            // the server reading the key in order: without it, it jumps from
+            // card number to card number, which on a packed key costs about twice
+            // the reading of every check-up row.
             st.lastSql = QStringLiteral("SELECT ") + card +
-                         QStringLiteral(", MAX(dCheckTime) FROM checkbodysjtab WHERE 1 = 1") + leaveOut +
+                         QStringLiteral(", MAX(dCheckTime), COUNT(*) FROM checkbodysjtab WHERE 1 = 1") + leaveOut +
                          QStringLiteral(" GROUP BY sNo");
             st.dbRecordset2.open(st.lastSql, st.dbConnection, leftOut);
             for (; !st.dbRecordset2.eof(); st.dbRecordset2.moveNext())
@@ -210,9 +213,12 @@ void frmTJGZ::cmdSearch_Click() {
         auto& rs = st.dbRecordset;
         rs.open(st.lastSql, st.dbConnection);
         std::vector<DueRow> due;
+        // The columns by position: a register of 100,000 children is read
+        // here.
+        const Columns cols{rs};
         for (; !rs.eof(); rs.moveNext()) {
             // A child without a birthday cannot be placed by age: skipped.
-            const QDate born = common::parseDateText(rs.field("dBirthday").toString());
+            const QDate born = common::parseDateText(rs.field(cols.birthday).toString());
             if (!born.isValid())
                 continue;
             const int a = calendarMonths(born, start);
@@ -224,8 +230,8 @@ void frmTJGZ::cmdSearch_Click() {
             QStringList times;
             platform::Value last;
             if (!cardKey) {
-                std::tie(times, last) = lookUp(rs.field("sNo"));
-            } else if (const auto key = TextKey::match(rs.field("kNo"))) {
+                std::tie(times, last) = lookUp(rs.field(cols.no));
+            } else if (const auto key = TextKey::match(rs.field(cols.key))) {
                 times = checkTimes.value(*key);
                 last = lastCheck.value(*key);
             }
@@ -239,7 +245,7 @@ void frmTJGZ::cmdSearch_Click() {
                 const bool checked = std::any_of(times.begin(), times.end(),
                                                  [&](const QString& t) { return t > lo && t < hi; });
                 if (!checked)
-                    due.push_back(dueRow(born, m, last));
+                    due.push_back(dueRow(cols, born, m, last));
             }
         }
         rs.close();
@@ -247,8 +253,7 @@ void frmTJGZ::cmdSearch_Click() {
         gridChild->setRows(static_cast<int>(due.size()) + 1);
         for (int r = 1; r <= static_cast<int>(due.size()); ++r) {
             const DueRow& d = due[static_cast<size_t>(r - 1)];
-            for (int c = 1; c <= kColDue; ++c)
-                gridChild->setCellText(r, c, d.cells[c - 1]);
+            gridChild->setRowTexts(r, d.cells);
             if (d.nearToday)
                 gridChild->setCellBackColor(r, kColDue, QColor(0, 0, 255));
         }
@@ -260,14 +265,28 @@ void frmTJGZ::cmdSearch_Click() {
     }
 }
 
+frmTJGZ::Columns::Columns(const platform::Recordset& rs)
+    : no(rs.fieldIndex(QStringLiteral("sNo"))),
+      name(rs.fieldIndex(QStringLiteral("sName"))),
+      sex(rs.fieldIndex(QStringLiteral("iSex"))),
+      birthday(rs.fieldIndex(QStringLiteral("dBirthday"))),
+      tel(rs.fieldIndex(QStringLiteral("sTel"))),
+      father(rs.fieldIndex(QStringLiteral("sFather"))),
+      fatherPhone(rs.fieldIndex(QStringLiteral("sFMP"))),
+      mother(rs.fieldIndex(QStringLiteral("sMonth"))),
+      motherPhone(rs.fieldIndex(QStringLiteral("sMMP"))),
+      key(rs.fieldIndex(QStringLiteral("kNo"))) {}
+
 // The list row of the child under dbRecordset, due at the age of `month`.
-frmTJGZ::DueRow frmTJGZ::dueRow(const QDate& born, int month, const platform::Value& lastCheck) const {
+frmTJGZ::DueRow frmTJGZ::dueRow(const Columns& cols, const QDate& born, int month,
+                                const platform::Value& lastCheck) const {
     const auto& rs = state().dbRecordset;
     const QDate due = born.addMonths(month);
-    return {{rs.field("sNo").toString(), rs.field("sName").toString(), lists::sexTextOf(rs.field("iSex")),
-             common::dateText(rs.field("dBirthday")), rs.field("sTel").toString(),
-             rs.field("sFather").toString() + rs.field("sFMP").toString(),
-             rs.field("sMonth").toString() + rs.field("sMMP").toString(), common::dateText(lastCheck),
+    // The first column is the grid's blank one.
+    return {{QString(), rs.field(cols.no).toString(), rs.field(cols.name).toString(),
+             lists::sexTextOf(rs.field(cols.sex)), common::dateText(rs.field(cols.birthday)),
+             rs.field(cols.tel).toString(), rs.field(cols.father).toString() + rs.field(cols.fatherPhone).toString(),
+             rs.field(cols.mother).toString() + rs.field(cols.motherPhone).toString(), common::dateText(lastCheck),
              due.toString(QStringLiteral("yyyy-MM"))},
             due > today_.addMonths(-1) && due < today_.addMonths(1)};
 }

@@ -12,6 +12,7 @@ class QRadioButton;
 
 namespace platform {
 class Grid;
+class Recordset;
 }
 
 namespace clinic {
@@ -49,13 +50,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // One line of the list: the texts of columns 1 to 9, and whether the due
+    // One line of the list: the texts of its columns (the first blank), and whether the due
     // month lies near today (shown in blue).
     struct DueRow {
         QStringList cells;
         bool nearToday = false;
     };
-    DueRow dueRow(const QDate& born, int month, const platform::Value& lastCheck) const;
+    // The positions of the children's columns in the list's statement.
+    struct Columns {
+        explicit Columns(const platform::Recordset& rs);
+        int no, name, sex, birthday, tel, father, fatherPhone, mother, motherPhone, key;
+    };
+    DueRow dueRow(const Columns& cols, const QDate& born, int month, const platform::Value& lastCheck) const;
     QDate today_;
 };
 

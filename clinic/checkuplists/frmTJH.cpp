@@ -18,6 +18,7 @@
 
 #include <QDateEdit>
 #include <QDateTime>
+#include <QByteArray>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHash>
@@ -29,6 +30,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -187,11 +189,53 @@ struct ListedChild {
     QString rowIds;
 };
 
-// One line of the list: a child's place in the children read, and a check
-// time as the server writes it.
+// The check times the lines show, each kept once as the server writes it
+// ("yyyy-MM-dd hh:mm:ss"; empty for none), with its place in the times'
+// order. Many check-ups share a time: a list of 100,000 check-ups holds a few
+// thousand texts, not one each.
+class CheckTimes {
+public:
+    // The place of the time written `text` (none for NULL).
+    int of(std::optional<QByteArrayView> text) {
+        const QByteArray bytes = text ? QByteArray::fromRawData(text->data(), text->size()) : QByteArray();
+        const QByteArray key = text ? bytes : QByteArrayLiteral("-");
+        if (const auto known = index_.constFind(key); known != index_.constEnd())
+            return *known;
+        const int place = static_cast<int>(texts_.size());
+        const QString written = text ? QString::fromUtf8(bytes) : QString();
+        texts_.push_back(written);
+        orders_.push_back(orderOf(written));
+        // The table keeps a copy of its own: the text read lies in a result
+        // that is closed once read.
+        index_.insert(QByteArray(key.constData(), key.size()), place);
+        return place;
+    }
+    const QString& text(int place) const { return texts_[static_cast<size_t>(place)]; }
+    qint64 order(int place) const { return orders_[static_cast<size_t>(place)]; }
+    int size() const { return static_cast<int>(texts_.size()); }
+
+private:
+    // The server's text of a time as a number whose order is the times'
+    // order; one without a time comes first, as the server sorts NULL.
+    static qint64 orderOf(const QString& checkTime) {
+        qint64 time = checkTime.isEmpty() ? -1 : 0;
+        for (const QChar ch : checkTime)
+            if (ch.isDigit())
+                time = time * 10 + ch.digitValue();
+        return time;
+    }
+
+    std::vector<QString> texts_;
+    std::vector<qint64> orders_;
+    QHash<QByteArray, int> index_;
+};
+
+// One line of the list: a child's place in the children read, the place of
+// its check time, and that time's place in the times' order.
 struct Line {
     int child;
-    QString checkTime;
+    int time;
+    qint64 order = 0;
 };
 
 // What the search asks of the check-up rows (`c`) and of the children (`h`),
@@ -210,22 +254,11 @@ ListedChild listedChild(const platform::Recordset& rs, const QString& rowIds) {
             rowIds};
 }
 
-// The server's text of a time, yyyy-MM-dd hh:mm:ss, as a number whose order
-// is the times' order; one without a time comes first, as the server sorts
-// NULL.
-qint64 timeOrder(const QString& checkTime) {
-    qint64 time = checkTime.isEmpty() ? -1 : 0;
-    for (const QChar ch : checkTime)
-        if (ch.isDigit())
-            time = time * 10 + ch.digitValue();
-    return time;
-}
-
 // The lines as the statement that joins the check-ups to their children on
 // the server, groups them by check time and child and sorts them gives them.
 // It is the list's definition, run where no key of the program's can tell
 // the texts apart as the server does.
-std::vector<Line> linesFromServer(const Conditions& cond, std::vector<ListedChild>& children) {
+std::vector<Line> linesFromServer(const Conditions& cond, std::vector<ListedChild>& children, CheckTimes& times) {
     auto& st = state();
     auto& rs = st.dbRecordset;
     st.lastSql = QStringLiteral("SELECT c.dCheckTime, h.sNo, h.sName, h.iSex, h.dBirthday, GROUP_CONCAT(DISTINCT h.id "
@@ -239,8 +272,9 @@ std::vector<Line> linesFromServer(const Conditions& cond, std::vector<ListedChil
     rs.open(st.lastSql, st.dbConnection, params);
     std::vector<Line> lines;
     lines.reserve(common::recordCount(rs));
+    const int cTime = rs.fieldIndex(QStringLiteral("dCheckTime"));
     for (; !rs.eof(); rs.moveNext()) {
-        lines.push_back({static_cast<int>(children.size()), rs.field("dCheckTime").toString()});
+        lines.push_back({static_cast<int>(children.size()), times.of(rs.fieldBytes(cTime))});
         children.push_back(listedChild(rs, rs.field("sIds").toString()));
     }
     rs.close();
@@ -252,7 +286,8 @@ std::vector<Line> linesFromServer(const Conditions& cond, std::vector<ListedChil
 // alone; joined and sorted on the server, the rows would pass through a
 // temporary table and a merge that grow faster than the rows.
 std::vector<Line> linesJoinedHere(const Conditions& cond, const platform::TextKey& cardKey,
-                                  const platform::TextKey& nameKey, std::vector<ListedChild>& children) {
+                                  const platform::TextKey& nameKey, std::vector<ListedChild>& children,
+                                  CheckTimes& times) {
     auto& st = state();
     auto& rs = st.dbRecordset;
     // The list is ordered by check time, then by the child's name, card
@@ -271,29 +306,47 @@ std::vector<Line> linesJoinedHere(const Conditions& cond, const platform::TextKe
     rs.open(st.lastSql, st.dbConnection, params);
     // Register rows that the server takes for one child (equal in every
     // column shown) come next to each other and share one place, so their
-    // check-ups show once; the places of each card number by its key.
-    QHash<QString, QList<int>> placesOfCard;
-    placesOfCard.reserve(common::recordCount(rs));
-    QString lastKey;
+    // check-ups show once. The places of the card numbers of one key are a
+    // group, found by the key and by each card number as a register row
+    // writes it (the same text has the same key).
+    std::vector<QList<int>> groups;
+    using Groups = QHash<QByteArray, int>;
+    Groups groupOfKey, groupOfWritten;
+    groupOfKey.reserve(common::recordCount(rs));
+    groupOfWritten.reserve(common::recordCount(rs));
+    // Looked up where the text lies; copied only when kept.
+    const auto groupOf = [&](QByteArrayView key) {
+        auto g = groupOfKey.constFind(QByteArray::fromRawData(key.data(), key.size()));
+        if (g == groupOfKey.constEnd()) {
+            g = groupOfKey.insert(key.toByteArray(), static_cast<int>(groups.size()));
+            groups.emplace_back();
+        }
+        return *g;
+    };
     const int cNo = rs.fieldIndex(QStringLiteral("kNo")), cName = rs.fieldIndex(QStringLiteral("kName"));
     const int cSex = rs.fieldIndex(QStringLiteral("iSex")), cBorn = rs.fieldIndex(QStringLiteral("dBirthday"));
-    const int cId = rs.fieldIndex(QStringLiteral("id"));
+    const int cId = rs.fieldIndex(QStringLiteral("id")), cWritten = rs.fieldIndex(QStringLiteral("sNo"));
+    // The texts of the previous row's columns, as they lie in the result
+    // (NULL apart from every text).
+    using Columns = std::array<std::optional<QByteArrayView>, 4>;
+    Columns last;
     for (; !rs.eof(); rs.moveNext()) {
-        using platform::TextKey;
-        const platform::Value no = rs.field(cNo);
-        const QString key = TextKey::group(no) + u'|' + TextKey::group(rs.field(cName)) + u'|' +
-                            TextKey::group(rs.field(cSex)) + u'|' + TextKey::group(rs.field(cBorn));
+        const Columns columns{rs.fieldBytes(cNo), rs.fieldBytes(cName), rs.fieldBytes(cSex), rs.fieldBytes(cBorn)};
         const QString id = rs.field(cId).toString();
-        if (children.empty() || key != lastKey) {
+        // A child without a card number has no check-ups: the join never
+        // matches NULL.
+        const std::optional<QByteArrayView>& card = columns[0];
+        if (children.empty() || columns != last) {
             children.push_back(listedChild(rs, id));
-            lastKey = key;
-            // A child without a card number has no check-ups: the join never
-            // matches NULL.
-            if (const auto card = TextKey::match(no))
-                placesOfCard[*card].append(static_cast<int>(children.size()) - 1);
+            last = columns;
+            if (card)
+                groups[static_cast<size_t>(groupOf(*card))].append(static_cast<int>(children.size()) - 1);
         } else {
             children.back().rowIds += QLatin1Char(',') + id;
         }
+        if (const auto written = rs.fieldBytes(cWritten);
+            written && card && !groupOfWritten.contains(QByteArray::fromRawData(written->data(), written->size())))
+            groupOfWritten.insert(written->toByteArray(), groupOf(*card));
     }
     rs.close();
 
@@ -302,38 +355,51 @@ std::vector<Line> linesJoinedHere(const Conditions& cond, const platform::TextKe
     // temporary table. The count keeps it reading the key in order: without
     // it, it jumps from group to group, which costs more than it saves once
     // there are many check-ups.
-    st.lastSql = QStringLiteral("SELECT ") + cardKey.sql(QStringLiteral("c.sNo")) +
-                 QStringLiteral(" AS kNo, c.dCheckTime, COUNT(*) AS n FROM checkbodysjtab c WHERE 1 = 1") +
-                 cond.onCheckups + QStringLiteral(" GROUP BY c.sNo, c.dCheckTime");
-    rs.open(st.lastSql, st.dbConnection, cond.checkupParams);
-    struct Checkup {
-        qint64 time;
-        Line line;
+    std::vector<Line> checkups;
+    // Read with their card numbers as written, each found among the
+    // register's; or with their keys, made by the server. Written ones that
+    // are not a listed child's card number as the register writes it (one
+    // that only the server can tell equal to one, or a check-up of no child
+    // listed) are read again with keys. False when that is needed.
+    const auto readCheckups = [&](bool keyed) {
+        checkups.clear();
+        st.lastSql = QStringLiteral("SELECT ") +
+                     (keyed ? cardKey.sql(QStringLiteral("c.sNo")) : QStringLiteral("c.sNo")) +
+                     QStringLiteral(" AS kNo, c.dCheckTime, COUNT(*) AS n FROM checkbodysjtab c WHERE 1 = 1") +
+                     cond.onCheckups + QStringLiteral(" GROUP BY c.sNo, c.dCheckTime");
+        rs.open(st.lastSql, st.dbConnection, cond.checkupParams);
+        checkups.reserve(common::recordCount(rs));
+        const Groups& places = keyed ? groupOfKey : groupOfWritten;
+        const int cKey = rs.fieldIndex(QStringLiteral("kNo")), cTime = rs.fieldIndex(QStringLiteral("dCheckTime"));
+        for (; !rs.eof(); rs.moveNext()) {
+            // A check-up without a card number is no child's.
+            const std::optional<QByteArrayView> no = rs.fieldBytes(cKey);
+            const auto found =
+                no ? places.constFind(QByteArray::fromRawData(no->data(), no->size())) : places.constEnd();
+            if (found == places.constEnd()) {
+                if (no && !keyed) {
+                    rs.close();
+                    return false;
+                }
+                // A check-up of no child listed (none registered, or one
+                // registered since the children were read) is not listed.
+                continue;
+            }
+            const int time = times.of(rs.fieldBytes(cTime));
+            for (int place : groups[static_cast<size_t>(*found)])
+                checkups.push_back({place, time, times.order(time)});
+        }
+        rs.close();
+        return true;
     };
-    std::vector<Checkup> checkups;
-    checkups.reserve(common::recordCount(rs));
-    const int cKey = rs.fieldIndex(QStringLiteral("kNo")), cTime = rs.fieldIndex(QStringLiteral("dCheckTime"));
-    for (; !rs.eof(); rs.moveNext()) {
-        const std::optional<QString> no = platform::TextKey::match(rs.field(cKey));
-        // A check-up of no child listed (none registered, or one registered
-        // since the children were read) is not listed.
-        const auto places = no ? placesOfCard.constFind(*no) : placesOfCard.constEnd();
-        if (places == placesOfCard.constEnd())
-            continue;
-        const QString checkTime = rs.field(cTime).toString();
-        const qint64 time = timeOrder(checkTime);
-        for (int place : *places)
-            checkups.push_back({time, {place, checkTime}});
-    }
-    rs.close();
-    std::sort(checkups.begin(), checkups.end(), [](const Checkup& a, const Checkup& b) {
-        return a.time != b.time ? a.time < b.time : a.line.child < b.line.child;
+    // Children picked by name leave the check-ups of the others unlisted:
+    // those are read with keys at once.
+    if (!cond.onChildren.isEmpty() || !readCheckups(false))
+        readCheckups(true);
+    std::sort(checkups.begin(), checkups.end(), [](const Line& a, const Line& b) {
+        return a.order != b.order ? a.order < b.order : a.child < b.child;
     });
-    std::vector<Line> lines;
-    lines.reserve(checkups.size());
-    for (const Checkup& c : checkups)
-        lines.push_back(c.line);
-    return lines;
+    return checkups;
 }
 
 }  // namespace
@@ -372,8 +438,9 @@ void frmTJH::cmdSearch_Click() {
         const platform::TextKey nameKey = platform::TextKey::forColumns(
             st.dbConnection, {{QStringLiteral("childsjtab"), QStringLiteral("sName")}});
         std::vector<ListedChild> children;
-        const std::vector<Line> lines =
-            cardKey && nameKey ? linesJoinedHere(cond, cardKey, nameKey, children) : linesFromServer(cond, children);
+        CheckTimes times;
+        const std::vector<Line> lines = cardKey && nameKey ? linesJoinedHere(cond, cardKey, nameKey, children, times)
+                                                           : linesFromServer(cond, children, times);
 
         gridChild->setRows(static_cast<int>(lines.size()) + 1);
         // Many check-ups share a day and an age: each text is made once and
@@ -381,41 +448,53 @@ void frmTJH::cmdSearch_Click() {
         struct Day {
             QString text;
             QDate date;
+            // A save stores every row at 00:00:00, the time the date cell
+            // stands for without a tag, and an empty cell without one stands
+            // for no time (NULL); only another time needs one.
+            bool tagged;
         };
-        QHash<QString, Day> days;
+        std::vector<Day> days;
+        days.reserve(static_cast<size_t>(times.size()));
+        for (int t = 0; t < times.size(); ++t) {
+            const QString& checkTime = times.text(t);
+            Day day{common::dateText(platform::Value(checkTime)), common::parseDateText(checkTime), false};
+            day.tagged = !checkTime.isEmpty() && checkTime != day.text + QLatin1String(" 00:00:00");
+            days.push_back(std::move(day));
+        }
         QHash<int, QString> ageTexts;
+        // One call fills a line: its texts go into one string, read from
+        // where they lie.
+        QList<QStringView> texts(7);
         int r = 0;
         const Line* previous = nullptr;
         for (const Line& line : lines) {
             // A check-up that two card numbers of one child reach shows once.
-            if (previous && previous->child == line.child && previous->checkTime == line.checkTime)
+            if (previous && previous->child == line.child && previous->time == line.time)
                 continue;
             previous = &line;
             ++r;
             const ListedChild& child = children[static_cast<size_t>(line.child)];
-            auto day = days.constFind(line.checkTime);
-            if (day == days.constEnd())
-                day = days.insert(line.checkTime, {common::dateText(platform::Value(line.checkTime)),
-                                                   common::parseDateText(line.checkTime)});
-            const QDate& checkDate = day->date;
+            const Day& day = days[static_cast<size_t>(line.time)];
             // Without a birthday or a check date there is no age to show.
             QString age;
-            if (child.born.isValid() && checkDate.isValid()) {
-                const common::AgeArray a = common::ageYearsMonths(child.born, checkDate);
+            if (child.born.isValid() && day.date.isValid()) {
+                const common::AgeArray a = common::ageYearsMonths(child.born, day.date);
                 const int key = a[0] * 12 + a[1];
                 auto known = ageTexts.constFind(key);
                 if (known == ageTexts.constEnd())
                     known = ageTexts.insert(key, common::formatAge(a));
                 age = *known;
             }
-            // One call fills the line: its texts go into one string.
-            gridChild->setRowTexts(r, {QString(), child.sNo, child.sName, child.sex, child.birthday, day->text, age});
+            texts[1] = child.sNo;
+            texts[2] = child.sName;
+            texts[3] = child.sex;
+            texts[4] = child.birthday;
+            texts[5] = day.text;
+            texts[6] = age;
+            gridChild->setRowViews(r, texts);
             gridChild->setCellTag(r, kColNo, child.rowIds);
-            // A save stores every row at 00:00:00, the time the date cell
-            // stands for without a tag, and an empty cell without one stands
-            // for no time (NULL); only another time needs one.
-            if (!line.checkTime.isEmpty() && line.checkTime != day->text + QLatin1String(" 00:00:00"))
-                gridChild->setCellTag(r, kColCheck, line.checkTime);
+            if (day.tagged)
+                gridChild->setCellTag(r, kColCheck, times.text(line.time));
         }
         gridChild->setRows(r + 1);
         gridChild->widenColumnsToTexts();

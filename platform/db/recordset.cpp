@@ -411,4 +411,17 @@ Value Recordset::fieldAt(int index, const char* source) const {
     return Value(QString::fromUtf8(data_.constData() + cell.offset, cell.size));
 }
 
+std::optional<QByteArrayView> Recordset::fieldBytes(int index) const {
+    requireOpen("Recordset.Fields");
+    if (index < 0 || index >= fieldCount())
+        throw AppError(3265, QStringLiteral("Recordset.Fields"),
+                       noSuchField() + QStringLiteral("（%1）").arg(index));
+    if (pos_ >= rows_)
+        throw AppError(3021, QStringLiteral("Recordset.Fields"), noCurrentRecord());
+    const Cell& cell = cells_[pos_ * names_.size() + static_cast<size_t>(index)];
+    if (cell.size < 0)
+        return std::nullopt;
+    return QByteArrayView(data_.constData() + cell.offset, cell.size);
+}
+
 }  // namespace platform

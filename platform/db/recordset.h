@@ -2,9 +2,11 @@
 #include "platform/db/value.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -49,6 +51,10 @@ public:
     Value field(QLatin1StringView name) const;
     Value field(const char* name) const;
     Value field(int index) const;
+    // The UTF-8 text of a field of the current row by position, without a
+    // copy; none for NULL. It lies in the recordset until it is closed or
+    // opened again.
+    std::optional<QByteArrayView> fieldBytes(int index) const;
     Value operator[](const QString& name) const { return field(name); }
     Value operator[](const char* name) const { return field(name); }
 

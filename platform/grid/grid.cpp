@@ -1105,15 +1105,20 @@ void Grid::widenColumnsToTexts() {
     // The texts of items and the numbers as shown are written here, the
     // buffers kept from cell to cell.
     QString stored, shown;
-    for (int c = 0; c < cols(); ++c) {
-        const Column& col = columns_[size_t(c)];
-        if (col.hidden)
+    // Row by row, every column's widest so far kept: each row's texts lie
+    // together, so a list of many rows is read through once, not once a
+    // column.
+    const int nc = cols();
+    std::vector<qreal> widest(static_cast<size_t>(nc), 0);
+    for (int r = 0; r < n; ++r) {
+        if (!rowShown[size_t(r)])
             continue;
-        qreal widest = 0;
-        for (int r = 0; r < n; ++r) {
-            if (!rowShown[size_t(r)] || (merged_ && table_->columnSpan(r, c) != 1))
+        const PlainRow& row = plain_[size_t(r)];
+        for (int c = 0; c < nc; ++c) {
+            const Column& col = columns_[size_t(c)];
+            if (col.hidden || (merged_ && table_->columnSpan(r, c) != 1))
                 continue;
-            const QTableWidgetItem* it = plain_[size_t(r)].items ? table_->item(r, c) : nullptr;
+            const QTableWidgetItem* it = row.items ? table_->item(r, c) : nullptr;
             if (r > 0 && c > 0 && kindOf(it, c) == CellKind::Check)
                 continue;
             // A plain cell is measured where its text lies, without a copy.
@@ -1122,7 +1127,7 @@ void Grid::widenColumnsToTexts() {
                 stored = it->data(Qt::EditRole).toString();
                 text = stored;
             } else {
-                text = plain_[size_t(r)].view(c);
+                text = row.view(c);
             }
             if (r > 0 && col.decimals >= 0 && formatNumber(text, col.decimals, shown))
                 text = shown;
@@ -1130,17 +1135,21 @@ void Grid::widenColumnsToTexts() {
                 continue;
             const bool heavy = r == 0 || (it && it->font().bold());
             AdvanceCache& font = heavy ? bold : plain;
+            qreal& w = widest[size_t(c)];
             if (r > 0 && !col.breakBefore.isNull()) {
                 // Each of its lines as it is shown.
                 shown = brokenBefore(text.toString(), col.breakBefore);
                 for (const QString& line : shown.split(QLatin1Char('\n')))
-                    widest = std::max(widest, font.width(line));
+                    w = std::max(w, font.width(line));
                 continue;
             }
-            widest = std::max(widest, font.width(text));
+            w = std::max(w, font.width(text));
         }
-        const int need = int(std::ceil(widest)) + margin;
-        if (widest > 0 && need > table_->columnWidth(c))
+    }
+    for (int c = 0; c < nc; ++c) {
+        const qreal w = widest[size_t(c)];
+        const int need = int(std::ceil(w)) + margin;
+        if (!columns_[size_t(c)].hidden && w > 0 && need > table_->columnWidth(c))
             setColumnWidth(c, need);
     }
 }

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -321,7 +322,9 @@ private:
     // item when it needs more (a colour, a kind, a lock, an editor).
     struct PlainRow {
         QString chars;          // the cells' texts one after another
-        std::vector<int> ends;  // where each cell's text ends; later cells are empty
+        // Where each cell's text ends; later cells are empty. Kept in the row
+        // for the columns of a list: a row then costs no allocation of them.
+        QVarLengthArray<int, 12> ends;
         QStringList tags;
         // A cell of the row has had an item of its own; until then none
         // needs looking up.
