@@ -10,6 +10,17 @@ namespace platform {
 
 using namespace odbc;
 
+namespace {
+Connection::ProgramCheck& programCheckSlot() {
+    static Connection::ProgramCheck check;
+    return check;
+}
+}  // namespace
+
+void Connection::setProgramCheck(ProgramCheck check) { programCheckSlot() = std::move(check); }
+
+const Connection::ProgramCheck& Connection::programCheck() { return programCheckSlot(); }
+
 Connection::Connection() = default;
 
 Connection::~Connection() { close(); }
