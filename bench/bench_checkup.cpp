@@ -145,7 +145,8 @@ QList<Step> bareSteps() {
     const clinic::CheckupEntry e = entry();
     const QVariant d = e.checkDate, no = e.cardNo;
     const QString insertItem = QStringLiteral(
-        "insert into checkbodysjtab (dCheckTime,sNo,iSmallItemID,sValue,iCure,iCheck,sJianKangJianYi) values (?,?,?,?,?,1,?)");
+        "insert into checkbodysjtab (dCheckTime,sNo,iSmallItemID,sValue,iCure,iCheck,sJianKangJianYi,iSLModel) "
+        "values (?,?,?,?,?,1,?,?)");
     const QString insertRate =
         QStringLiteral("insert into checkbodysjtab (dCheckTime,sNo,iSmallItemID,sValue,iCheck) values (?,?,?,?,1)");
     const QDate key(1902, 3, 1);
@@ -203,7 +204,9 @@ QList<Step> bareSteps() {
             s.append({true,
                       QStringLiteral("select id from checkbodysmalliteminfotab where iSmallId=? and sInfo=binary ?"),
                       {r.id, r.advice}});
-        s.append({false, insertItem, {d, no, r.id, value, i < 4 ? -1 : 0, r.advice}});
+        s.append({false, insertItem,
+                  {d, no, r.id, value, i < 4 ? -1 : 0, r.advice,
+                   r.id == 11 || r.id == 12 ? QVariant(0) : QVariant()}});
     }
     s.append({false,
               QStringLiteral("insert into checkbodysjtab (dCheckTime,sNo,iSmallItemID,iCheck,sJianKangJianYi) "

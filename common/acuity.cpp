@@ -69,10 +69,28 @@ QString acuityNotationMark(int slModel) {
     return QStringLiteral("（") + acuityNotationName(slModel) + QStringLiteral("）");
 }
 
+int storedNotationOf(int slModel) { return fivePoint(slModel) ? 0 : 1; }
+
+int storedAcuityNotation(const QString& stored, int inForce) {
+    const QString t = stored.trimmed();
+    if (t.isEmpty())
+        return storedNotationOf(inForce);
+    bool isNumber = false;
+    const double n = t.toDouble(&isNumber);
+    // Only the programs write the column: 0 or 1. Anything else is read as
+    // the setting reads it, 0 five-point and any other number decimal.
+    return storedNotationOf(isNumber && n == 0 ? 0 : isNumber ? 1 : inForce);
+}
+
+QString acuityNotationMarkBeside(int taken, int inForce) {
+    return storedNotationOf(taken) == storedNotationOf(inForce) ? QString() : acuityNotationMark(taken);
+}
+
 QString acuityNotHeldMark() { return QStringLiteral("（超出当前视力标准的范围）"); }
 
 void fitAcuityMark(platform::Grid* grid, int column, const QString& shown) {
-    if (shown != acuityNotHeldMark())
+    if (shown != acuityNotHeldMark() && !shown.endsWith(acuityNotationMark(0)) &&
+        !shown.endsWith(acuityNotationMark(1)))
         return;
     const int width = grid->widthForText(shown);
     if (width > grid->columnWidth(column))

@@ -53,12 +53,26 @@ QString acuityNotationName(int slModel);
 // so that "1.2" taken in the decimal one reads "1.2（非对数值）".
 QString acuityNotationMark(int slModel);
 
+// A stored acuity keeps the notation it was taken in (checkbodysjtab's
+// iSLModel beside its value) and is rated in that one, whatever the setting
+// says now. The notation as it is stored: 0 five-point, 1 decimal.
+int storedNotationOf(int slModel);
+// The notation of a stored acuity from its stored notation (the column's
+// text): a row without one (written by a program of before) is read in the
+// notation in force.
+int storedAcuityNotation(const QString& stored, int inForce);
+// What follows an acuity shown among the values of the notation in force:
+// the mark of its own notation (acuityNotationMark) when that is the other
+// one, else nothing.
+QString acuityNotationMarkBeside(int taken, int inForce);
+
 // What stands in place of the grade of a stored acuity that the notation in
 // force does not hold.
 QString acuityNotHeldMark();
 
-// A grid column of grades widened, when a cell of it shows the mark, as far
-// as the mark needs: a nurse reads why whole. Other texts change nothing.
+// A grid column of grades widened, when a cell of it shows the mark or ends
+// with a notation's mark, as far as the text needs: a nurse reads it whole.
+// Other texts change nothing.
 void fitAcuityMark(platform::Grid* grid, int column, const QString& shown);
 
 }  // namespace common

@@ -59,13 +59,44 @@ int rateGrowth(double v, const CutPoints& c, GrowthMeasure m) {
     return isPlausible(v, c, m) ? band : kImplausibleRating;
 }
 
+QString plausibilityFallbackTable() { return QStringLiteral("hwdegree2006tab"); }
+QString plausibilityFallbackName() { return QStringLiteral("WHO标准(新2006年)"); }
+
+namespace {
+
+bool holdsCutPoints(const std::optional<CutPoints>& c) {
+    return c && std::any_of(c->begin(), c->end(), [](const std::optional<double>& x) { return x.has_value(); });
+}
+
+}  // namespace
+
+GrowthJudgement judgeGrowth(double value, const QString& table, GrowthMeasure m, const CutPointReader& read) {
+    const std::optional<CutPoints> cuts = read(table);
+    if (value == 0)
+        return {};
+    if (holdsCutPoints(cuts))
+        return {rateGrowth(value, *cuts, m), false};
+    const QString fallback = plausibilityFallbackTable();
+    if (table.compare(fallback, Qt::CaseInsensitive) == 0)
+        return {};
+    const std::optional<CutPoints> limits = read(fallback);
+    if (holdsCutPoints(limits) && !isPlausible(value, *limits, m))
+        return {kImplausibleRating, true};
+    return {};
+}
+
 QString implausibleWeightForHeightVerdict() { return QStringLiteral("体重/身高数值不可信"); }
 
 QString implausibleMeasuresQuestion(const QStringList& byAge,
-                                    const std::optional<ImplausibleWeightForHeight>& weightForHeight) {
+                                    const std::optional<ImplausibleWeightForHeight>& weightForHeight,
+                                    const QStringList& byAgeOnFallback) {
     QStringList parts;
     if (!byAge.isEmpty())
         parts << byAge.join(QStringLiteral("、")) + QStringLiteral("超出了该年龄儿童可能的范围");
+    if (!byAgeOnFallback.isEmpty())
+        parts << byAgeOnFallback.join(QStringLiteral("、")) +
+                     QStringLiteral("超出了该年龄儿童可能的范围（所用的生长标准没有该年龄的参考值，按") +
+                     plausibilityFallbackName() + QStringLiteral("判断）");
     if (weightForHeight)
         parts << weightForHeight->weight + QStringLiteral("超出了") + weightForHeight->height +
                      QStringLiteral("的儿童可能的范围");

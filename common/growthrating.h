@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace common {
@@ -52,6 +53,32 @@ bool isPlausible(double value, const CutPoints& cuts, GrowthMeasure m);
 // one beyond them; 0 for a row whose five cut points are all NULL.
 int rateGrowth(double value, const CutPoints& cuts, GrowthMeasure m);
 
+// The by-age table a measurement's plausibility is judged on where the
+// standard in force has no reference for the child's age and sex (its
+// table is empty, or its row holds no cut points for the measurement): the
+// WHO 2006 table, which every database ships filled. A value no child can
+// have is one whatever the standard; the bands stay the standard's own.
+QString plausibilityFallbackTable();
+// Its name as the settings list the standards: "WHO标准(新2006年)".
+QString plausibilityFallbackName();
+
+// A measurement's rating and whether its limits came from the fallback table.
+struct GrowthJudgement {
+    int rating = 0;
+    bool onFallback = false;
+};
+
+// The cut points of the child's row for the measurement in a by-age table;
+// none without a row. May throw (the caller reports it).
+using CutPointReader = std::function<std::optional<CutPoints>(const QString& table)>;
+
+// The rating of a value against the row that read gives for table, as
+// rateGrowth rates it; 0 for a value of 0. Where that row is missing or holds
+// no cut point, the value rates kImplausibleRating (onFallback) when it lies
+// beyond the limits of isPlausible against the fallback table's row, and 0
+// (no band) otherwise.
+GrowthJudgement judgeGrowth(double value, const QString& table, GrowthMeasure m, const CutPointReader& read);
+
 // The verdict shown in place of a nutrition verdict when the weight is one
 // that no child of the height can have: "体重/身高数值不可信".
 QString implausibleWeightForHeightVerdict();
@@ -65,10 +92,15 @@ struct ImplausibleWeightForHeight {
 
 // The save's question about the measurements no child can have, empty when
 // there is none: the by-age ones, each its name and value ("身高950"),
-// joined by "、" before "超出了该年龄儿童可能的范围", then the weight for
-// the height ("体重8超出了身高100的儿童可能的范围"), then "，是否仍然保存？".
+// joined by "、" before "超出了该年龄儿童可能的范围", then those judged on
+// the fallback table the same way, the sentence saying so
+// ("…超出了该年龄儿童可能的范围（所用的生长标准没有该年龄的参考值，按
+// WHO标准(新2006年)判断）"), then the weight for the height
+// ("体重8超出了身高100的儿童可能的范围"), each part after the first after
+// "，", then "，是否仍然保存？".
 QString implausibleMeasuresQuestion(const QStringList& byAge,
-                                    const std::optional<ImplausibleWeightForHeight>& weightForHeight);
+                                    const std::optional<ImplausibleWeightForHeight>& weightForHeight,
+                                    const QStringList& byAgeOnFallback = {});
 
 // The by-age reference table of weight and height under a growth standard:
 // 1 HWDegreeTab, 2 HWDegreeChinaTab, 3 hwdegree2006tab, 4 hwdegreechina2005tab,

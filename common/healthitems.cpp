@@ -21,6 +21,13 @@ QString cureText(int iCure) {
     }
 }
 
+const healthItemGrade* gradeOfNumber(const QList<healthItemGrade>& grades, double v) {
+    for (const healthItemGrade& g : grades)
+        if (g.fEveryGradeStartNum <= v && v < g.fEveryGradeEndNum)
+            return &g;
+    return nullptr;
+}
+
 std::pair<QString, QString> getSmallItemResult(const QString& value, int iCure, int gradeType,
                                                const QList<healthItemGrade>& grades, QString* cleanedValue) {
     QString evaluation;
@@ -30,14 +37,10 @@ std::pair<QString, QString> getSmallItemResult(const QString& value, int iCure, 
         switch (gradeType) {
         case 1: {
             cleaned = cleanNumberText(value);
-            const double v = toDouble(cleaned);
-            for (const healthItemGrade& g : grades) {
-                if (g.fEveryGradeStartNum <= v && v < g.fEveryGradeEndNum) {
-                    evaluation = g.sEveryGradeName;
-                    if (g.iNeedCure == 1)
-                        cure = cureText(iCure);
-                    break;
-                }
+            if (const healthItemGrade* g = gradeOfNumber(grades, toDouble(cleaned))) {
+                evaluation = g->sEveryGradeName;
+                if (g->iNeedCure == 1)
+                    cure = cureText(iCure);
             }
             break;
         }

@@ -26,6 +26,13 @@ struct healthItemGrade {
     int iNeedCure = 0;
 };
 
+// The band of a number among an item's grades, as every place that grades a
+// value finds it (the entry window, its save, the report): the first entry,
+// in the order given, with start <= v < end; none when no entry holds it.
+// The catalogue's grades of an item are its bands: those its grade count
+// takes, never rows of the grade table beyond it.
+const healthItemGrade* gradeOfNumber(const QList<healthItemGrade>& grades, double v);
+
 // The correction state of a result row as text: "未矫治" for 0, "已矫治" for
 // 1, "未知" for anything else.
 QString cureText(int iCure);

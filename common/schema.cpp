@@ -1,6 +1,8 @@
 #include "common/schema.h"
 
 #include "common/dbstate.h"
+#include "common/values.h"
+#include "platform/base/apperror.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
@@ -8,6 +10,9 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
+
+#include <functional>
+#include <optional>
 
 namespace common {
 
@@ -163,11 +168,48 @@ QString partText(const QString& column, const QString& subPart) {
 
 QString partColumn(const QString& part) { return part.section(QLatin1Char('('), 0, 0); }
 
+// The columns that say in which notation an acuity was taken. Rows stored
+// before they were kept are given the notation in force when the column is
+// added, once: a later switch of the setting re-rates none of them.
+bool isAcuityNotationColumn(const QString& table, const QString& column) {
+    return column.compare(QLatin1String("iSLModel"), Qt::CaseInsensitive) == 0 &&
+           (table.compare(QLatin1String("checkbodysjtab"), Qt::CaseInsensitive) == 0 ||
+            table.compare(QLatin1String("checkbodysjundotab"), Qt::CaseInsensitive) == 0);
+}
+
+// The notation in force as the programs read the setting: the last row named
+// iSLModel, a whole number (0 five-point, any other the decimal one); the
+// five-point one without a row or for a value that is no whole number, as
+// the programs take it.
+int notationInForce(platform::Connection& c, const std::function<QString(const QString&)>& statement) {
+    platform::Recordset rs;
+    rs.open(statement(QStringLiteral("SELECT sParamName, sParamValue FROM appParamTab")), c);
+    int notation = 0;
+    for (; !rs.eof(); rs.moveNext()) {
+        if (rs.field(0).toString().compare(QLatin1String("iSLModel"), Qt::CaseInsensitive) != 0)
+            continue;
+        const platform::Value v = rs.field(1);
+        bool isNumber = false;
+        v.toString().trimmed().toDouble(&isNumber);
+        int n = 0;
+        if (isNumber) {
+            try {
+                n = toInt(v);
+            } catch (const platform::AppError&) {
+                n = 0;
+            }
+        }
+        notation = n == 0 ? 0 : 1;
+    }
+    return notation;
+}
+
 }  // namespace
 
 bool isLaterAddition(const QString& table, const QString& column) {
     // The journal of a change of a child's records and its copies, the
-    // monthly figures, and the food table's later nutrients and its flag.
+    // monthly figures, the food table's later nutrients and its flag, and
+    // the notation of a stored acuity.
     static const QStringList tables{QStringLiteral("checkbodysjsavetab"), QStringLiteral("checkbodysjundotab"),
                                     QStringLiteral("jk_yfjz_undotab"), QStringLiteral("childsjundotab"),
                                     QStringLiteral("jk_month_tj")};
@@ -176,7 +218,8 @@ bool isLaterAddition(const QString& table, const QString& column) {
         QStringLiteral("foodtab_new.iCY2"),         QStringLiteral("foodtab_new.iCY3"),
         QStringLiteral("foodtab_new.iFS"),          QStringLiteral("foodtab_new.iUpdate"),
         QStringLiteral("checkbodysjsavetab.sNewNo"), QStringLiteral("checkbodysjsavetab.iWhole"),
-        QStringLiteral("checkbodysjsavetab.sAddedPhoto")};
+        QStringLiteral("checkbodysjsavetab.sAddedPhoto"), QStringLiteral("checkbodysjtab.iSLModel"),
+        QStringLiteral("checkbodysjundotab.iSLModel")};
     if (column.isEmpty())
         return tables.contains(table, Qt::CaseInsensitive);
     return tables.contains(table, Qt::CaseInsensitive) ||
@@ -226,6 +269,13 @@ SchemaUpgrade upgradeVantoTables(platform::Connection& c, QString* lastSql) {
                 << partText(rs.field(2).toString(), rs.field(3).toString());
     }
 
+    std::optional<int> notation;
+    auto acuityNotation = [&] {
+        if (!notation)
+            notation = liveTables.contains(QStringLiteral("appparamtab")) ? notationInForce(c, statement) : 0;
+        return *notation;
+    };
+
     for (const SchemaTable& t : vantoSchema()) {
         if (!liveTables.contains(t.name.toLower())) {
             c.execute(statement(t.createStatement));
@@ -233,11 +283,21 @@ SchemaUpgrade upgradeVantoTables(platform::Connection& c, QString* lastSql) {
             continue;
         }
         QStringList clauses;
+        QStringList defaultsDropped;  // the ALTERs that follow the table's
         QSet<QString> kept;
         for (const SchemaColumn& col : t.columns) {
             const auto live = liveColumns.constFind(keyOf(t.name, col.name));
             if (live == liveColumns.constEnd()) {
-                clauses << QStringLiteral("ADD COLUMN ") + quoted(col.name) + QLatin1Char(' ') + col.definition;
+                QString added = QStringLiteral("ADD COLUMN ") + quoted(col.name) + QLatin1Char(' ') + col.definition;
+                // The rows there are take the notation in force as they are
+                // given the column; the rows written later say their own.
+                if (isAcuityNotationColumn(t.name, col.name)) {
+                    added += QStringLiteral(" DEFAULT ") + QString::number(acuityNotation());
+                    defaultsDropped << QStringLiteral("ALTER TABLE ") + quoted(t.name) +
+                                           QStringLiteral(" ALTER COLUMN ") + quoted(col.name) +
+                                           QStringLiteral(" SET DEFAULT NULL");
+                }
+                clauses << added;
                 continue;
             }
             if (col.length == 0 || (live->dataType == QLatin1String("varchar") && live->length == col.length))
@@ -272,6 +332,8 @@ SchemaUpgrade upgradeVantoTables(platform::Connection& c, QString* lastSql) {
             continue;
         c.execute(statement(QStringLiteral("ALTER TABLE ") + quoted(t.name) + QLatin1Char(' ') +
                             clauses.join(QStringLiteral(", "))));
+        for (const QString& alter : defaultsDropped)
+            c.execute(statement(alter));
         done.changedTables << t.name;
     }
     return done;

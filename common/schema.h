@@ -60,6 +60,10 @@ struct SchemaUpgrade {
 // lacks, adds missing columns, gives text columns their bounded types and the
 // tables their declared keys, one ALTER per table and nothing when all is in
 // place. No value is ever cut: a column holding a longer text keeps its type.
+// The acuity notation of the check-up rows (checkbodysjtab.iSLModel and its
+// copies), when added, gives the rows there are the notation in force then
+// (the setting iSLModel of appParamTab), once; rows written later carry
+// their own.
 // Throws platform::AppError when a statement fails; each statement is written
 // to lastSql (when given) before it runs, so that a report names the one
 // that failed.

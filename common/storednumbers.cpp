@@ -48,12 +48,17 @@ std::optional<int> usableWholeNumber(const platform::Value& value, int lowest, i
     }
     if (n && *n >= lowest && *n <= highest)
         return n;
-    notes() << QStringLiteral("表%1中%2的行，%3的值%4（这里只能是%5到%6之间的整数）")
-                   .arg(table, row, column, quotedValue(value.toString()))
-                   .arg(lowest)
-                   .arg(highest);
+    noteUnusableValue(value.toString(), table, row, column, QStringLiteral("%1到%2之间的整数").arg(lowest).arg(highest));
     return std::nullopt;
 }
+
+void noteUnusableValue(const QString& value, const QString& table, const QString& row, const QString& column,
+                       const QString& takes) {
+    notes() << QStringLiteral("表%1中%2的行，%3的值%4（这里只能是%5）")
+                   .arg(table, row, column, quotedValue(value), takes);
+}
+
+QString unusableValueMark() { return QStringLiteral("（数值不能使用）"); }
 
 std::optional<int> usableMonthOfAge(const platform::Value& value, const QString& table, const QString& row,
                                     const QString& column) {

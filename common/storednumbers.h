@@ -28,6 +28,16 @@ inline constexpr int kMostMonthsOfAge = 18 * 12;
 std::optional<int> usableMonthOfAge(const platform::Value& value, const QString& table, const QString& row,
                                     const QString& column);
 
+// Notes a stored value that a program cannot use, as usableWholeNumber notes
+// one: its table, its row and column, the value, and what the place takes
+// ("一个不小于0的数"). The caller leaves the value out.
+void noteUnusableValue(const QString& value, const QString& table, const QString& row, const QString& column,
+                       const QString& takes);
+
+// What stands in place of the rating or grade of a stored measurement that no
+// reading takes ("92,5cm", "abc"): it is rated nothing, and the mark says why.
+QString unusableValueMark();
+
 // The values noted since the last call, shown in one error window (without
 // the repair button: the tables are sound, a value in them is what the
 // program cannot use), and then forgotten. Nothing is shown when none was

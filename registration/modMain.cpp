@@ -1,6 +1,7 @@
 #include "registration/modMain.h"
 
 #include "clinic/app/program.h"
+#include "clinic/core/dbswitch.h"
 #include "clinic/core/mdiFrmMain.h"
 #include "clinic/core/modMain.h"
 #include "clinic/core/pagewindows.h"
@@ -56,6 +57,9 @@ void Main() {
     platform::ui::setProgramTitle(clinic::productName());
     try {
         st.currentUser = QStringLiteral("adm");
+        // A backup or restore cut short may have left the server stopped.
+        if (!clinic::resumeStoppedServer())
+            platform::ui::endProgram();
         common::connectDatabase(QStringLiteral("vanto"));
         // The user adm is accepted without a look-up, so the tables are
         // brought up to date at once. Then the stored settings and the

@@ -48,7 +48,11 @@ clinic::ValueEvaluation pelricoGridChange_sj(clinic::EntryMeasures& window, cons
     const double now = clinic::typedNumber(v.value);
     if (now <= 0)
         return out;
-    const double before = clinic::storedNumber(earlierValue(v.sNo, v.iSmallId, v.dCheckTime));
+    // The earlier value read as the window reads the item ("92,5cm" gives no
+    // change, never one from 925).
+    const common::TypedNumber earlier =
+        clinic::readItemValue(v.iSmallId, earlierValue(v.sNo, v.iSmallId, v.dCheckTime));
+    const double before = earlier.taken() ? earlier.value() : 0;
     // Rounded on the decimal value: 98.6 - 95.2 is 3.4, not 3.3999999999999915.
     if (before > 0)
         out.dbChange = common::toDouble(common::formatFixed(now - before, 2));

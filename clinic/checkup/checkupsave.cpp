@@ -4,6 +4,7 @@
 #include "clinic/checkup/frmSJrules.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
+#include "common/acuity.h"
 #include "common/childrecords/childchange.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"
@@ -141,7 +142,14 @@ struct Measures {
 QString valueToStore(const CheckupItemRow& row) {
     if (itemValueKind(row.id) == ItemValueKind::Text)
         return withoutBlanks(row.value);
-    return readItemValue(row.id, row.value).text;
+    return readItemValue(row.id, row.value, row.acuityModel).text;
+}
+
+// The notation stored with an acuity; NULL on every other row.
+QVariant notationToStore(const CheckupItemRow& row) {
+    if (itemValueKind(row.id) != ItemValueKind::Acuity)
+        return {};
+    return common::storedNotationOf(row.acuityModel.value_or(state().slModel));
 }
 
 // The first value that its item cannot read as the number it takes (one
@@ -149,7 +157,9 @@ QString valueToStore(const CheckupItemRow& row) {
 // named with its item; empty when every value reads.
 QString unreadValue(const CheckupEntry& e) {
     for (const CheckupItemRow& row : e.rows) {
-        const common::TypedNumber n = readItemValue(row.id, row.value);
+        // An acuity of a check-up taken in the other notation is read in
+        // its own: it is saved and printed as it was taken.
+        const common::TypedNumber n = readItemValue(row.id, row.value, row.acuityModel);
         if (n.taken())
             continue;
         const healthSmallItem* item = catalogueItem(row.id);
@@ -178,8 +188,8 @@ void storeItemRows(const CheckupEntry& e, Measures& m) {
         if (!advice.isEmpty())
             learnAdvice(row.id, advice);
         run(QStringLiteral("insert into checkbodysjtab (dCheckTime,sNo,iSmallItemID,sValue,iCure,iCheck,"
-                           "sJianKangJianYi) values (?,?,?,?,?,1,?)"),
-            {e.checkDate, e.cardNo, row.id, value, cureState(row.cureText), advice});
+                           "sJianKangJianYi,iSLModel) values (?,?,?,?,?,1,?,?)"),
+            {e.checkDate, e.cardNo, row.id, value, cureState(row.cureText), advice, notationToStore(row)});
     }
 }
 
@@ -254,7 +264,7 @@ QString implausibleMeasuresQuestion(const CheckupEntry& e) {
         const healthSmallItem* item = catalogueItem(row.id);
         return (item ? item->sName : QString()) + value;
     };
-    QStringList found;
+    QStringList found, foundOnFallback;
     QString heightNamed, weightNamed;
     double height = 0, weight = 0;
     bool heightOrWeightBeyond = false;
@@ -274,9 +284,12 @@ QString implausibleMeasuresQuestion(const CheckupEntry& e) {
         const double number = typedNumber(value);
         if (!(number > 0))
             continue;
-        const bool beyond = isImplausibleMeasurement(*m, age[0], age[1], sex, number);
-        if (beyond)
+        const Implausibility judged = implausibility(*m, age[0], age[1], sex, number);
+        const bool beyond = judged != Implausibility::None;
+        if (judged == Implausibility::Beyond)
             found << named(row, value);
+        else if (judged == Implausibility::BeyondOnFallback)
+            foundOnFallback << named(row, value);
         if (*m == Measurement::Height) {
             height = number;
             heightNamed = named(row, value);
@@ -290,7 +303,7 @@ QString implausibleMeasuresQuestion(const CheckupEntry& e) {
     std::optional<common::ImplausibleWeightForHeight> forHeight;
     if (!heightOrWeightBeyond && isImplausibleWeightForHeight(child.sex, height, weight))
         forHeight = common::ImplausibleWeightForHeight{weightNamed, heightNamed};
-    return common::implausibleMeasuresQuestion(found, forHeight);
+    return common::implausibleMeasuresQuestion(found, forHeight, foundOnFallback);
 }
 
 void storeVaccinations(const CheckupEntry& e) {

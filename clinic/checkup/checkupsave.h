@@ -17,6 +17,10 @@ struct CheckupItemRow {
     QString value;       // 测量数据, as typed
     QString cureText;    // 矫治情况
     QString advice;      // 健康建议
+    // The notation an acuity (items 11 and 12) was taken in: that of the
+    // stored value while it is not typed again, else the window's. None:
+    // the notation in force. The save reads and stores the acuity in it.
+    std::optional<int> acuityModel;
 };
 
 // What a save reads from the entry window.

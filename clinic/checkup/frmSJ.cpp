@@ -1,6 +1,7 @@
 #include "clinic/checkup/frmSJ.h"
 
 #include "clinic/core/frmWEB_C.h"
+#include "clinic/core/modMain.h"
 #include "clinic/core/state.h"
 #include "common/childregister.h"
 #include "clinic/register/register.h"
@@ -246,6 +247,15 @@ int frmSJ::sexCode() const {
 void frmSJ::Form_Load() {
     measures_ = EntryMeasures{};
     editing_ = !sOldNo.isEmpty();
+    // The notation in force is the one stored now: a switch made in another
+    // program since this one started holds here too.
+    try {
+        readSlModelAgain();
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("Form_Load()"), kForm);
+    }
+    common::reportUnusableValues(QStringLiteral("Form_Load()"), kForm);
+    slModel_ = state().slModel;
     cmbSex->clear();
     cmbSex->addItems({QStringLiteral("女"), QStringLiteral("男")});
     cmbSex->setCurrentIndex(-1);
@@ -413,6 +423,7 @@ CheckupEntry frmSJ::checkupEntry() {
                 row.id = 0;
             }
             row.value = g->cellText(r, 2);
+            row.acuityModel = acuityNotation(g, r).value_or(slModel_);
             row.cureText = g->cellText(r, 4);
             row.advice = g->cellText(r, 5);
             entry.rows << row;

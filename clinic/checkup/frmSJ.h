@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -90,9 +92,10 @@ public:
     void setGridSJ(platform::Grid* grid, int nowrow, int iSmallId, const QString& sSmallName, const QString& sValue,
                    const QString& sResult, const QString& sCure, const QString& sJianKangJianYi);
     // The evaluation text of a value; sCure receives the cure text. Runs
-    // rules.gridChange_sj on the window's measures.
+    // rules.gridChange_sj on the window's measures. acuityModel: the notation
+    // a stored acuity was taken in; none for one typed here.
     QString gridChange_sj(int iSmallId, const QString& value, const QDate& dBirthday, const QDate& dCheckTime,
-                          int iSex, int iCure, QString& sCure);
+                          int iSex, int iCure, QString& sCure, std::optional<int> acuityModel = std::nullopt);
     void itemGridEnterCell(platform::Grid* grid, int row, int col);
     void itemGridComboDropDown(platform::Grid* grid, int row, int col);
     void itemGridCellChange(platform::Grid* grid, int row, int col);
@@ -123,6 +126,13 @@ public:
     int sexCode() const;
     // The rows of the growth grid whose items are shown for boys only.
     QList<int> boyOnlyRows() const;
+    // The notation the window takes acuities in: the setting as stored when
+    // it opened (another program may have switched it since this one
+    // started).
+    int slModel() const { return slModel_; }
+    // The notation of a row's stored acuity, kept until the nurse types the
+    // value again; none for a value typed here (the window's notation).
+    std::optional<int> acuityNotation(const platform::Grid* grid, int row) const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -153,11 +163,13 @@ private:
     // the verdict stays as it was.
     void showVerdictOfMeasures(int sex);
     QStringList advicePhrases(int iSmallId);
+    void setAcuityNotation(platform::Grid* grid, int row, std::optional<int> notation);
     // seen_ holds the versions read for the child of cardNo from here.
     void seenChild(const QString& cardNo);
 
     EntryMeasures measures_;
     bool editing_ = false;
+    int slModel_ = 0;
     // What the window has read or stored of the child's records: a save
     // asks before it replaces anything else.
     SeenRecords seen_;

@@ -4,6 +4,7 @@
 #include "clinic/growth/growth.h"
 #include "common/acuity.h"
 #include "common/errors.h"
+#include "common/storednumbers.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 #include "platform/grid/grid.h"
@@ -56,12 +57,13 @@ struct StoredRow {
     QString value;
     int iCure = -1;
     QString advice;
+    QString notation;  // iSLModel: the notation an acuity was taken in
 };
 
 StoredRow storedRow(const QDate& checkDate, const QString& cardNo, int itemId) {
     auto& st = state();
     st.lastSql = QStringLiteral(
-        "SELECT sValue, iCure, sJianKangJianYi FROM checkbodysjtab "
+        "SELECT sValue, iCure, sJianKangJianYi, iSLModel FROM checkbodysjtab "
         "WHERE DATE(dCheckTime) = ? AND sNo = ? AND iSmallItemID = ? ORDER BY id");
     platform::Recordset rs;
     rs.open(st.lastSql, st.dbConnection, {checkDate, cardNo, itemId});
@@ -72,10 +74,13 @@ StoredRow storedRow(const QDate& checkDate, const QString& cardNo, int itemId) {
         const platform::Value cure = rs.field("iCure");
         out.iCure = cure.isNull() ? -1 : common::toInt(cure);
         out.advice = rs.field("sJianKangJianYi").toString();
+        out.notation = rs.field("iSLModel").toString();
     }
     rs.close();
     return out;
 }
+
+bool isAcuityItem(int id) { return id == 11 || id == 12; }
 
 void widenColumn(platform::Grid* g, int c, const QStringList& texts) {
     int width = g->columnWidth(c);
@@ -99,11 +104,8 @@ bool needsCure(const healthSmallItem* item, int id, const QString& value, const 
     const int t = item ? item->iGradeType : 0;
     switch (t) {
     case 1: {
-        const double v = typedNumber(value);
-        for (const healthItemGrade& g : item->grades)
-            if (g.fEveryGradeStartNum <= v && v < g.fEveryGradeEndNum && g.iNeedCure == 1)
-                return true;
-        return false;
+        const healthItemGrade* g = common::gradeOfNumber(item->grades, typedNumber(value));
+        return g && g->iNeedCure == 1;
     }
     case 2:
         for (const healthItemGrade& g : item->grades)
@@ -111,7 +113,8 @@ bool needsCure(const healthSmallItem* item, int id, const QString& value, const 
                 return true;
         return false;
     case 3: return true;
-    case 0: return (id == 11 || id == 12) && evaluation == QStringLiteral("近视");
+    // "近视", with the mark of its notation when that is not the one in force.
+    case 0: return isAcuityItem(id) && evaluation.startsWith(common::myopiaText(1));
     default: return false;
     }
 }
@@ -119,8 +122,8 @@ bool needsCure(const healthSmallItem* item, int id, const QString& value, const 
 }  // namespace
 
 QString frmSJ::gridChange_sj(int iSmallId, const QString& value, const QDate& dBirthday, const QDate& dCheckTime,
-                             int iSex, int iCure, QString& sCure) {
-    const ValueToEvaluate v{iSmallId, value, dBirthday, dCheckTime, iSex, iCure, txtNo->text()};
+                             int iSex, int iCure, QString& sCure, std::optional<int> acuityModel) {
+    const ValueToEvaluate v{iSmallId, value, dBirthday, dCheckTime, iSex, iCure, txtNo->text(), acuityModel};
     const ValueEvaluation e = rules.gridChange_sj ? rules.gridChange_sj(measures_, v) : ValueEvaluation{};
     sCure = e.cure;
     return e.text;
@@ -192,13 +195,21 @@ void frmSJ::initTJ() {
                 setGridSJ(g, nowrow, it.id, it.name, {}, {}, {}, {});
             } else {
                 const StoredRow stored = storedRow(dOldCheckDate, sOldNo, it.id);
+                if (isUnusableValue(it.id, stored.value))
+                    noteUnusableCheckupValue(it.id, stored.value, sOldNo, dOldCheckDate);
                 const QString value = shownValue(catalogueItemById(it.id), stored.value);
+                // A stored acuity keeps the notation it was taken in until it
+                // is typed again.
+                std::optional<int> notation;
+                if (isAcuityItem(it.id) && !value.isEmpty())
+                    notation = common::storedAcuityNotation(stored.notation, state().slModel);
                 // Every row is evaluated, also one without a stored value,
                 // so the measures come from the check-up opened.
                 QString cure;
-                const QString text =
-                    gridChange_sj(it.id, value, birthday(), dtCheckDate->date(), iOldSex, stored.iCure, cure);
+                const QString text = gridChange_sj(it.id, value, birthday(), dtCheckDate->date(), iOldSex,
+                                                   stored.iCure, cure, notation);
                 setGridSJ(g, nowrow, it.id, it.name, value, text, cure, stored.advice);
+                setAcuityNotation(g, nowrow - 1, notation);
             }
             ++nowrow;
         }
@@ -214,6 +225,9 @@ void frmSJ::initTJ() {
                 if (const int id = rowItemId(g, r); id > 0)
                     pinnedBoyOnlyItems_ << id;
     }
+
+    // The stored values no reading takes, named once the grids show them.
+    common::reportUnusableValues(QStringLiteral("initTJ()"), kForm);
 
     combJKJY->clear();
     combJKJY->addItems(advicePhrases(9999));
@@ -316,6 +330,9 @@ void frmSJ::itemGridCellChange(platform::Grid* g, int row, int col) {
     if (id < 1)
         return;
     try {
+        // Typed here: in the notation in force, whatever the value had.
+        if (isAcuityItem(id))
+            setAcuityNotation(g, row, std::nullopt);
         const int sex = sexCode();
         evaluateRow(g, row, id, sex);
         if (id == 1 || id == 2)
@@ -328,8 +345,21 @@ void frmSJ::itemGridCellChange(platform::Grid* g, int row, int col) {
 void frmSJ::evaluateRow(platform::Grid* g, int row, int id, int sex) {
     const int cure = cureStateOfText(g->cellText(row, 4));
     QString sCure;
-    const QString text = gridChange_sj(id, g->cellText(row, 2), birthday(), dtCheckDate->date(), sex, cure, sCure);
+    const QString text = gridChange_sj(id, g->cellText(row, 2), birthday(), dtCheckDate->date(), sex, cure, sCure,
+                                       acuityNotation(g, row));
     setGridSJ(g, row + 1, 0, {}, {}, text, sCure, {});
+}
+
+// Kept as the tag of the value cell: it stays with the row's value.
+void frmSJ::setAcuityNotation(platform::Grid* g, int row, std::optional<int> notation) {
+    g->setCellTag(row, 2, notation ? QString::number(common::storedNotationOf(*notation)) : QString());
+}
+
+std::optional<int> frmSJ::acuityNotation(const platform::Grid* g, int row) const {
+    const QString tag = g->cellTag(row, 2);
+    if (tag.isEmpty() || !isAcuityItem(rowItemId(g, row)))
+        return std::nullopt;
+    return common::storedAcuityNotation(tag, slModel_);
 }
 
 void frmSJ::showVerdictOfMeasures(int sex) {

@@ -6,6 +6,7 @@
 #include "clinic/growth/growth.h"
 #include "common/acuity.h"
 #include "common/numberentry.h"
+#include "common/storednumbers.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 
@@ -39,14 +40,31 @@ ItemValueKind itemValueKind(int iSmallId) {
     return item && (item->iGradeType == 0 || item->iGradeType == 1) ? ItemValueKind::Number : ItemValueKind::Text;
 }
 
-common::TypedNumber readItemValue(int iSmallId, const QString& value) {
+common::TypedNumber readItemValue(int iSmallId, const QString& value, std::optional<int> acuityModel) {
     switch (itemValueKind(iSmallId)) {
     case ItemValueKind::Number: return common::readTypedNumber(value);
     case ItemValueKind::WholeNumber: return common::readTypedNumber(value, common::kWholeNumber);
-    case ItemValueKind::Acuity: return common::readTypedAcuity(value, state().slModel);
+    case ItemValueKind::Acuity: return common::readTypedAcuity(value, acuityModel.value_or(state().slModel));
     case ItemValueKind::Text: break;
     }
     return {value, std::nullopt};
+}
+
+bool isUnusableValue(int iSmallId, const QString& value) {
+    const ItemValueKind kind = itemValueKind(iSmallId);
+    return (kind == ItemValueKind::Number || kind == ItemValueKind::WholeNumber) &&
+           !readItemValue(iSmallId, value).taken();
+}
+
+void noteUnusableCheckupValue(int iSmallId, const QString& value, const QString& cardNo, const QDate& checkDate) {
+    const healthSmallItem* item = catalogueItemById(iSmallId);
+    const QString row = QStringLiteral("sNo为%1、dCheckTime为%2、iSmallItemID为%3%4")
+                            .arg(cardNo, checkDate.toString(QStringLiteral("yyyy-MM-dd")))
+                            .arg(iSmallId)
+                            .arg(item ? QStringLiteral("（") + item->sName + QStringLiteral("）") : QString());
+    common::noteUnusableValue(value, QStringLiteral("checkbodysjtab"), row, QStringLiteral("sValue"),
+                              itemValueKind(iSmallId) == ItemValueKind::WholeNumber ? QStringLiteral("一个不小于0的整数")
+                                                                                    : QStringLiteral("一个不小于0的数"));
 }
 
 platform::ui::EntryRule itemValueRule(int iSmallId) {
@@ -78,24 +96,44 @@ ValueEvaluation pelmoraGridChange_sj(EntryMeasures& window, const ValueToEvaluat
     if (v.iSmallId == 11 || v.iSmallId == 12) {
         if (v.value.isEmpty())
             return out;
-        // A stored value that the notation in force does not hold (4.3 of
-        // a check-up taken in the five-point notation, read in the decimal
-        // one) has no grade: the mark says why.
-        if (!common::readStoredAcuity(v.value, state().slModel).held) {
+        // Rated in the notation it was taken in: a stored 1.2 taken in the
+        // decimal notation is a good eye after a switch to the five-point
+        // one as well.
+        const int notation = v.acuityModel.value_or(state().slModel);
+        // A stored value that its notation does not hold (4.3 of a row of
+        // before, given the decimal notation in force when the notation was
+        // first kept) has no grade: the mark says why.
+        const common::StoredAcuity stored = common::readStoredAcuity(v.value, notation);
+        if (!stored.held) {
             out.text = common::acuityNotHeldMark();
             return out;
         }
-        // A value that is no acuity ("4,3") is none below normal either.
-        const common::TypedNumber acuity = readItemValue(v.iSmallId, v.value);
-        if (!acuity.taken())
+        // A value that is no acuity ("4,3") is none below normal either, and
+        // 0 is no measurement: no finding, as an empty value.
+        const common::TypedNumber acuity = readItemValue(v.iSmallId, v.value, notation);
+        if (!acuity.taken() || !stored.measured)
             return out;
-        out.text = common::myopiaText(common::isVisionBelowNormal(age, acuity.text, state().slModel) ? 1 : 0);
-        if (out.text == QStringLiteral("近视"))
+        out.text = common::myopiaText(common::isVisionBelowNormal(age, acuity.text, notation) ? 1 : 0);
+        if (out.text == common::myopiaText(1))
             out.cure = cureText(v.iCure);
+        // Shown among the values of the notation in force, it says its own.
+        out.text += common::acuityNotationMarkBeside(notation, state().slModel);
         return out;
     }
-    // A growth value that is empty, not a number ("92,5" too), zero or
-    // negative is not rated.
+    // A stored value that no reading takes is rated and graded nothing: the
+    // mark says why, and the window's measures forget it.
+    if (isUnusableValue(v.iSmallId, v.value)) {
+        if (v.iSmallId == 1) {
+            window.fHeight = 0;
+            window.iHeightRate = 0;
+        } else if (v.iSmallId == 2) {
+            window.fWeight = 0;
+            window.iWeightRate = 0;
+        }
+        out.text = common::unusableValueMark();
+        return out;
+    }
+    // A growth value that is empty, zero or negative is not rated.
     using Rating = int (*)(int, int, const QString&, double);
     const auto rate = [&](Rating rating) {
         const double h = typedNumber(v.value);
@@ -159,20 +197,24 @@ const healthSmallItem* catalogueItemById(int id) {
 
 QStringList evaluationTexts(int iSmallId) {
     const CheckupRules& rules = checkupRules();
+    // A stored acuity of the other notation adds its mark; the column is
+    // widened where one is shown (common::fitAcuityMark).
     if (iSmallId == 11 || iSmallId == 12)
         return {common::myopiaText(1)};
     if (iSmallId == 1 || iSmallId == 2 || iSmallId == rules.headItem || iSmallId == rules.chestItem) {
         QStringList names;
         for (int rating = 0; rating <= 6; ++rating)
             names << getRateName(rating);
-        names << getRateName(common::kImplausibleRating);
+        names << getRateName(common::kImplausibleRating) << common::unusableValueMark();
         return names;
     }
     const healthSmallItem* item = catalogueItemById(iSmallId);
     QStringList names;
-    if (item && item->iGradeType == 1)
+    if (item && item->iGradeType == 1) {
         for (const healthItemGrade& g : item->grades)
             names << g.sEveryGradeName;
+        names << common::unusableValueMark();
+    }
     return names;
 }
 

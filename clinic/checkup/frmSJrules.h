@@ -29,6 +29,10 @@ struct ValueToEvaluate {
     int iSex = 0;       // 1 boy, else girl
     int iCure = -1;     // 1 treated, 0 not treated, else unknown
     QString sNo;        // the card number in the window
+    // The notation a stored acuity was taken in (items 11 and 12), which
+    // rates it; none for a value typed in the window, which is in the
+    // notation in force (state().slModel).
+    std::optional<int> acuityModel;
 };
 
 // The texts of the row's 评价 and 矫治情况 cells, and the change of a
@@ -91,8 +95,19 @@ ItemValueKind itemValueKind(int iSmallId);
 // stored spelling (blanks trimmed, full-width digits and points as ASCII),
 // or refused whole with the message that names it, never read otherwise than
 // it was meant ("92,5" is no 925, "1e2" no 100). A text item's value is taken
-// as it is.
-common::TypedNumber readItemValue(int iSmallId, const QString& value);
+// as it is. An acuity is read in acuityModel, the notation it was taken in
+// (that of a stored one), or else in the notation in force.
+common::TypedNumber readItemValue(int iSmallId, const QString& value, std::optional<int> acuityModel = std::nullopt);
+
+// Whether a value of an item row is one that its item reads as a number and
+// that reading refuses ("92,5cm", "abc"): a value no key can give the cell,
+// only a stored one. It is rated and graded nothing (unusableValueMark()).
+bool isUnusableValue(int iSmallId, const QString& value);
+
+// Notes a value of a stored check-up row that no reading takes
+// (common::noteUnusableValue) for the error window that
+// common::reportUnusableValues shows.
+void noteUnusableCheckupValue(int iSmallId, const QString& value, const QString& cardNo, const QDate& checkDate);
 
 // The entry rule of an item row's value cell: readItemValue's reading; empty
 // for an item whose value is a text.

@@ -1,6 +1,7 @@
 #include "clinic/checkup/report.h"
 
 #include "clinic/checkup/checkupsave.h"
+#include "clinic/checkup/frmSJrules.h"
 #include "common/childrecords/journal.h"
 #include "clinic/core/state.h"
 #include "clinic/growth/growth.h"
@@ -13,6 +14,7 @@
 #include "platform/base/apperror.h"
 #include "platform/ui/ui.h"
 
+#include <QHash>
 #include <QUrl>
 
 #include <optional>
@@ -96,6 +98,9 @@ struct Measures {
     double height = 0, weight = 0, haemoglobin = 0, head = 0, chest = 0, sittingHeight = 0, hip = 0;
     int heightRate = 0, weightRate = 0, headRate = 0, chestRate = 0, iq = 0;
     QString fontanelle;
+    // The stored values of measurement items that no reading takes, by item:
+    // shown as stored with the mark, rated nothing.
+    QHash<int, QString> unusable;
 };
 
 Measures readMeasures(const QDate& checkDate, const QString& cardNo) {
@@ -111,54 +116,89 @@ Measures readMeasures(const QDate& checkDate, const QString& cardNo) {
     for (; !st.dbRecordset.eof(); st.dbRecordset.moveNext()) {
         const int id = common::toInt(st.dbRecordset.field(QStringLiteral("iSmallItemID")));
         const platform::Value v = st.dbRecordset.field(QStringLiteral("sValue"));
+        // A measurement is read as the entry window reads it ("92,5" is no
+        // 925); one that reading refuses is named and left out.
+        const auto measured = [&](double& into) {
+            const QString text = v.toString();
+            const common::TypedNumber n =
+                common::readTypedNumber(text, id == layout.iqItem ? common::kWholeNumber : common::kNonNegativeNumber);
+            into = n.value();
+            if (!n.taken()) {
+                noteUnusableCheckupValue(id, text, cardNo, checkDate);
+                m.unusable.insert(id, text);
+            }
+        };
         if (id == 1)
-            m.height = common::toDouble(v);
+            measured(m.height);
         else if (id == 2)
-            m.weight = common::toDouble(v);
+            measured(m.weight);
         else if (id == 3)
             m.heightRate = common::toInt(v);
         else if (id == 4)
             m.weightRate = common::toInt(v);
         else if (id == 6)
-            m.haemoglobin = common::toDouble(v);
-        else if (id == layout.iqItem)
-            m.iq = common::toInt(v);
-        else if (id == rules.headItem)
-            m.head = common::toDouble(v);
+            measured(m.haemoglobin);
+        else if (id == layout.iqItem) {
+            double iq = 0;
+            measured(iq);
+            m.iq = common::toInt(iq);
+        } else if (id == rules.headItem)
+            measured(m.head);
         else if (id == rules.chestItem)
-            m.chest = common::toDouble(v);
+            measured(m.chest);
         else if (id == rules.headRateItem)
             m.headRate = common::toInt(v);
         else if (id == rules.chestRateItem)
             m.chestRate = common::toInt(v);
         else if (id == layout.sittingHeightItem)
-            m.sittingHeight = common::toDouble(v);
+            measured(m.sittingHeight);
         else if (id == layout.hipItem)
-            m.hip = common::toDouble(v);
+            measured(m.hip);
         else if (id == layout.fontanelleItem)
             m.fontanelle = v.toString();
     }
     st.dbRecordset.close();
+    // A rating stored with a value no reading takes rates nothing.
+    if (m.unusable.contains(1))
+        m.heightRate = 0;
+    if (m.unusable.contains(2))
+        m.weightRate = 0;
     return m;
 }
 
-// The weight's deviation from the median weight for the height, to three
-// decimals; 0 without a reference row. The row is the verdict's, so a child
-// beyond the reference's last step gets no figure the verdict would not back.
-// None when the figure would be made from a value no child has: a height or
-// weight rated so, or a weight beyond the limits of the height's row.
-std::optional<double> weightForHeight(int sex, const Measures& m) {
+// A measurement's cell text after its label: the number, the unit and the
+// rating name (none when rating is null), or the stored value and the mark.
+QString measureText(const Measures& m, int id, double value, const QString& unit, std::optional<int> rating) {
+    if (m.unusable.contains(id))
+        return htmlEscape(m.unusable.value(id)) + common::unusableValueMark();
+    return numberText(value) + unit + (rating ? getRateName(*rating) : QString());
+}
+
+// The W/H cell's text: the weight's deviation from the median weight for the
+// height, to three decimals, as a percentage followed by the layout's hint; 0
+// without a reference row. The row is the verdict's, so a child beyond the
+// reference's last step gets no figure the verdict would not back. Empty
+// without a weight or a height: no figure is made of a measurement not taken
+// (a weight of 0 would read -100%, severe wasting). "数值不可信" when the
+// figure would be made from a value no child has: a height or weight rated
+// so, or a weight beyond the limits of the height's row.
+QString weightForHeightText(int sex, const Measures& m, const QString& hint) {
+    if (!(m.weight > 0 && m.height > 0))
+        return {};
+    const QString implausible = getRateName(common::kImplausibleRating);
     if (m.heightRate == common::kImplausibleRating || m.weightRate == common::kImplausibleRating)
-        return std::nullopt;
+        return implausible;
     const std::optional<common::CutPoints> cuts = weightForHeightCuts(sex, m.height);
-    if (!cuts)
-        return 0;
-    if (m.weight > 0 && m.height > 0 &&
-        !common::isPlausible(m.weight, *cuts, common::GrowthMeasure::WeightForHeight))
-        return std::nullopt;
-    const double median = (*cuts)[2].value_or(0);
-    const double r = common::toDouble(common::formatFixed(common::safeDivide(m.weight - median, median), 3));
-    return r == 0 ? 0 : r;  // no "-0"
+    double r = 0;
+    if (cuts) {
+        if (!common::isPlausible(m.weight, *cuts, common::GrowthMeasure::WeightForHeight))
+            return implausible;
+        const double median = (*cuts)[2].value_or(0);
+        r = common::toDouble(common::formatFixed(common::safeDivide(m.weight - median, median), 3));
+        if (r == 0)
+            r = 0;  // no "-0"
+    }
+    return numberText(r * 100) + QStringLiteral("%") + hint;
 }
 
 int monthsBetween(const QDate& from, const QDate& to) {
@@ -191,7 +231,8 @@ QString itemList(const QDate& checkDate, const ReportChild& child, const common:
                  const QString& groupCondition, const platform::Params& groupParams) {
     AppState& st = state();
     st.lastSql = QStringLiteral(
-                     "select s.iSmallItemID,s.sValue,s.iCure,i.sName,i.sDanWei,i.iGradeType from checkbodysjtab s "
+                     "select s.iSmallItemID,s.sValue,s.iCure,s.iSLModel,i.sName,i.sDanWei,i.iGradeType "
+                     "from checkbodysjtab s "
                      "inner join checkBodySmallItemTab i on i.id=s.iSmallItemID "
                      "where s.sNo=? and s.dCheckTime=? and i.iHidden<>1 and s.iCheck=1 and ") +
                  groupCondition + QStringLiteral(" order by s.id");
@@ -206,32 +247,47 @@ QString itemList(const QDate& checkDate, const ReportChild& child, const common:
         const int type = common::toInt(rs.field(QStringLiteral("iGradeType")));
         list += htmlEscape(rs.field(QStringLiteral("sName")).toString()) + QStringLiteral("：");
         if (type == 1 || type == 2) {
-            const double v = common::toDouble(value);
-            st.lastSql = QStringLiteral(
-                "select sEveryGradeName,iNeedCure from checkBodyGradeTab "
-                "where iSmallID=? and fEveryGradeStartNum<=? and ?<fEveryGradeEndNum");
-            st.dbRecordset2.close();
-            st.dbRecordset2.open(st.lastSql, st.dbConnection, {id, v, v});
-            if (st.dbRecordset2.eof()) {
+            // Graded on the catalogue's bands of the item, as the entry
+            // window grades it and its save stores it: the grade count takes
+            // only its own bands, never grade rows beyond it. A numeric value
+            // is read as the window reads it, and one no reading takes is
+            // named, shown as stored with the mark; a choice's position is
+            // read as the window reads it to show its option.
+            const healthSmallItem* item = catalogueItemById(id);
+            const common::TypedNumber n =
+                type == 1 ? common::readTypedNumber(value)
+                          : common::TypedNumber{common::numberText(storedNumber(value)), std::nullopt};
+            const healthItemGrade* grade = item && n.taken() ? common::gradeOfNumber(item->grades, n.value()) : nullptr;
+            if (!n.taken()) {
+                noteUnusableCheckupValue(id, value, child.cardNo, checkDate);
+                list += htmlEscape(value) + common::unusableValueMark();
+            } else if (!grade) {
                 if (type == 1)
                     list += htmlEscape(value);
             } else {
-                const QString grade = htmlEscape(st.dbRecordset2.field(QStringLiteral("sEveryGradeName")).toString());
-                list += type == 1 ? htmlEscape(value) + htmlEscape(unit) + QStringLiteral("，") + grade : grade;
-                if (common::toInt(st.dbRecordset2.field(QStringLiteral("iNeedCure"))) == 1)
+                const QString name = htmlEscape(grade->sEveryGradeName);
+                list += type == 1 ? htmlEscape(value) + htmlEscape(unit) + QStringLiteral("，") + name : name;
+                if (grade->iNeedCure == 1)
                     list += common::toInt(rs.field(QStringLiteral("iCure"))) == 1 ? QStringLiteral("，已矫治")
                                                                                   : QStringLiteral("，未矫治");
             }
-            st.dbRecordset2.close();
         } else if (type == 0 || type == 3) {
             list += htmlEscape(value) + htmlEscape(unit);
-            // An acuity the notation in force does not hold has no finding:
-            // the mark stands in its place.
-            if ((id == 11 || id == 12) && !common::readStoredAcuity(value, st.slModel).held)
-                list += common::acuityNotHeldMark();
-            else if (id == 11 || id == 12)
-                list += QStringLiteral("，") +
-                        common::myopiaText(common::isVisionBelowNormal(age, value, st.slModel) ? 1 : 0);
+            if (id == 11 || id == 12) {
+                // Rated in the notation it was taken in, and named when that
+                // is not the one in force.
+                const int notation =
+                    common::storedAcuityNotation(rs.field(QStringLiteral("iSLModel")).toString(), st.slModel);
+                const common::StoredAcuity acuity = common::readStoredAcuity(value, notation);
+                // One its notation does not hold has no finding: the mark
+                // stands in its place. 0 is no measurement: no finding.
+                if (!acuity.held) {
+                    list += common::acuityNotHeldMark();
+                } else if (acuity.measured) {
+                    list += common::acuityNotationMarkBeside(notation, st.slModel) + QStringLiteral("，") +
+                            common::myopiaText(common::isVisionBelowNormal(age, value, notation) ? 1 : 0);
+                }
+            }
         }
         list += QStringLiteral("；");
     }
@@ -291,7 +347,7 @@ QString buildReport(const QDate& checkDate, const QString& givenCardNo) {
     }
     const int predicted = predictedHeight(child);
     const Measures m = readMeasures(checkDate, child.cardNo);
-    const std::optional<double> wh = weightForHeight(child.sex, m);
+    const QString wh = weightForHeightText(child.sex, m, layout.weightForHeightHint);
     const QString anaemia = m.haemoglobin > 0 && m.haemoglobin < 110 ? QStringLiteral("贫血") : QString();
     int kind = 0;
     const QString verdict = getWHInfo_SJ(m.weight, m.height, m.weightRate, m.heightRate, child.cardNo, child.sex,
@@ -324,19 +380,23 @@ QString buildReport(const QDate& checkDate, const QString& givenCardNo) {
              QStringLiteral("<td height='21'><b>预测身高：</b>") +
              (predicted > 0 ? QString::number(predicted) + QStringLiteral("cm") : QString()) +
              QStringLiteral("</td><td height='21'><b>智商IQ：</b>") +
-             (m.iq > 0 ? QString::number(m.iq) : QString()) + QStringLiteral("</td>"));
-    h += row(QStringLiteral("<td height='22'><b>身长：</b>") + numberText(m.height) + cm + getRateName(m.heightRate) +
-             QStringLiteral("</td><td height='22'><b>体重：</b>") + numberText(m.weight) + QStringLiteral("kg ") +
-             getRateName(m.weightRate) + QStringLiteral("</td><td height='22'><b>头围：</b>") + numberText(m.head) +
-             cm + getRateName(m.headRate) + QStringLiteral("</td>"));
-    h += row(QStringLiteral("<td height='22'><b>胸围：</b>") + numberText(m.chest) + cm + getRateName(m.chestRate) +
-             QStringLiteral("</td><td height='22'><b>W/H：</b>") +
-             (wh ? numberText(*wh * 100) + QStringLiteral("%") + layout.weightForHeightHint
-                 : getRateName(common::kImplausibleRating)) +
+             (m.unusable.contains(layout.iqItem) ? measureText(m, layout.iqItem, 0, {}, {})
+              : m.iq > 0                         ? QString::number(m.iq)
+                                                 : QString()) +
+             QStringLiteral("</td>"));
+    const CheckupRules& rules = checkupRules();
+    h += row(QStringLiteral("<td height='22'><b>身长：</b>") + measureText(m, 1, m.height, cm, m.heightRate) +
+             QStringLiteral("</td><td height='22'><b>体重：</b>") +
+             measureText(m, 2, m.weight, QStringLiteral("kg "), m.weightRate) +
+             QStringLiteral("</td><td height='22'><b>头围：</b>") + measureText(m, rules.headItem, m.head, cm, m.headRate) +
+             QStringLiteral("</td>"));
+    h += row(QStringLiteral("<td height='22'><b>胸围：</b>") + measureText(m, rules.chestItem, m.chest, cm, m.chestRate) +
+             QStringLiteral("</td><td height='22'><b>W/H：</b>") + wh +
              QStringLiteral("</td><td height='22'><b>血红蛋白：</b>") +
-             numberText(m.haemoglobin) + QStringLiteral(" ") + anaemia + QStringLiteral("</td>"));
-    h += row(QStringLiteral("<td height='22'><b>坐高：</b>") + numberText(m.sittingHeight) + cm +
-             QStringLiteral("</td><td height='22'><b>臀围：</b>") + numberText(m.hip) + cm +
+             measureText(m, 6, m.haemoglobin, QStringLiteral(" ") + anaemia, {}) + QStringLiteral("</td>"));
+    h += row(QStringLiteral("<td height='22'><b>坐高：</b>") +
+             measureText(m, layout.sittingHeightItem, m.sittingHeight, cm, {}) +
+             QStringLiteral("</td><td height='22'><b>臀围：</b>") + measureText(m, layout.hipItem, m.hip, cm, {}) +
              QStringLiteral("</td><td height='22'><b>前卤：</b>") + htmlEscape(m.fontanelle) + cm +
              QStringLiteral("</td>"));
     h += row(QStringLiteral("<td height='22' colspan='3'><b>发育评价：</b>") + verdict + QStringLiteral("</td>"));

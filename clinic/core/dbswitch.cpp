@@ -16,6 +16,7 @@
 #include "platform/ui/ui.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +28,9 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QLockFile>
+
+#include <optional>
 
 #include <cerrno>
 
@@ -172,6 +176,107 @@ void tellFailure(const QString& reason, const QString& failed) {
     platform::ui::message(failed);
 }
 
+// A step of a backup or restore that has stopped the server, for the tests
+// that end the program there.
+void step(const char* name) {
+    if (state().databaseCopyHook)
+        state().databaseCopyHook(QString::fromLatin1(name));
+}
+
+// What a backup or restore leaves beside the data folder from the moment it
+// stops the server until it has told its outcome, so that a program killed
+// or cut short meanwhile leaves the next start what to do: start the server
+// it stopped, and put back the database that a restore had put aside. A
+// marker of a program that told its outcome with the server still down
+// (told) only asks for the server.
+struct StopMarker {
+    qint64 owner = 0;
+    QString ownerName;  // the owner's process name, so that a reused id is not taken for it
+    QString operation;  // "export" or "import"
+    QString file;       // the backup's file
+    QString database;   // the database's folder
+    QString before;     // where a restore has put (or is about to put) the database aside
+    bool done = false;  // the backup written whole; the restore taken
+    bool told = false;
+};
+
+QString markerPath() { return workFolder() + QStringLiteral("/.server-stopped"); }
+
+QString ownProcessName() { return platform::shell::processName(QCoreApplication::applicationPid()); }
+
+bool writeMarker(const StopMarker& m, QString* error) {
+    QStringList lines;
+    lines << QStringLiteral("owner=%1").arg(m.owner) << QStringLiteral("ownerName=") + m.ownerName
+          << QStringLiteral("operation=") + m.operation << QStringLiteral("file=") + m.file
+          << QStringLiteral("database=") + m.database << QStringLiteral("before=") + m.before
+          << QStringLiteral("done=%1").arg(int(m.done)) << QStringLiteral("told=%1").arg(int(m.told));
+    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+    QSaveFile f(markerPath());
+    errno = 0;
+    if (f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit())
+        return true;
+    *error = QStringLiteral("无法写入文件“%1”").arg(markerPath()) +
+             (errno == ENOSPC || errno == EDQUOT ? QStringLiteral("：磁盘空间不足") : QString());
+    return false;
+}
+
+std::optional<StopMarker> readMarker() {
+    QFile f(markerPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    StopMarker m;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString key = line.section(QLatin1Char('='), 0, 0), value = line.section(QLatin1Char('='), 1);
+        if (key == QLatin1String("owner"))
+            m.owner = value.toLongLong();
+        else if (key == QLatin1String("ownerName"))
+            m.ownerName = value;
+        else if (key == QLatin1String("operation"))
+            m.operation = value;
+        else if (key == QLatin1String("file"))
+            m.file = value;
+        else if (key == QLatin1String("database"))
+            m.database = value;
+        else if (key == QLatin1String("before"))
+            m.before = value;
+        else if (key == QLatin1String("done"))
+            m.done = value == QLatin1String("1");
+        else if (key == QLatin1String("told"))
+            m.told = value == QLatin1String("1");
+    }
+    return m;
+}
+
+// Whether the program that left the marker still works on it.
+bool ownerRuns(const StopMarker& m) {
+    return !m.told && m.owner > 0 && m.owner != QCoreApplication::applicationPid() &&
+           platform::shell::isRunning(m.owner) && platform::shell::processName(m.owner) == m.ownerName;
+}
+
+// The marker of this program's backup or restore, written before the server
+// is stopped; false, with why, when it cannot be.
+bool beginStop(StopMarker* m, const QString& operation, const QString& file, QString* error) {
+    m->owner = QCoreApplication::applicationPid();
+    m->ownerName = ownProcessName();
+    m->operation = operation;
+    m->file = file;
+    m->database = connectedDatabaseFolder();
+    return writeMarker(*m, error);
+}
+
+// Once the outcome is about to be told: the marker goes when the server runs;
+// otherwise it stays for the next start, which starts the server.
+void endStop(StopMarker& m) {
+    if (serverAnswers()) {
+        QFile::remove(markerPath());
+        return;
+    }
+    m.told = true;
+    m.before.clear();
+    QString ignored;
+    writeMarker(m, &ignored);
+}
+
 // Copies what from's subfolders (the photos) and its db.opt hold and to
 // lacks into to; a name that to holds already is left as it is. The files
 // of from's tables are never taken: a table the backup lacks would be
@@ -267,32 +372,28 @@ QString damagedTables(const QString& folder, const QString& what) {
     return what + QStringLiteral("中有损坏的数据表：") + damaged.join(QStringLiteral("、"));
 }
 
-// The files a table of a database's folder has: its definition, and the
-// data and index files that the folder holds of it (a view has only the
-// definition).
-QStringList tableFiles(const QString& folder, const QString& table) {
-    QStringList files{table + QStringLiteral(".frm")};
-    if (isViewDefinition(folder + QLatin1Char('/') + files[0]))
-        return files;
-    for (const char* ext : {".MYD", ".MYI"})
-        if (QFileInfo::exists(folder + QLatin1Char('/') + table + QLatin1String(ext)))
-            files << table + QLatin1String(ext);
-    return files;
-}
-
-// Every table of the database's folder live, with each of its files, in the
-// folder unpacked from a backup; a table that a database of an earlier
-// release lacks (the upgrade creates it) may be missing whole. Empty when
-// the backup holds them all; else what names each table missing and each
-// one missing a file.
-QString missingTables(const QString& live, const QString& unpacked, const QString& what) {
+// Every table of the layout the program knows (its schema, whose tables the
+// upgrade also creates), with each of its files, in the folder unpacked from
+// a backup; a table that a database of an earlier release lacks (the upgrade
+// creates it) may be missing whole. What the database holds today is no
+// measure: a table that a restore once brought in beside the layout (one made
+// by hand) would otherwise be asked of every backup after it, and a table of
+// the layout that today's database lacks would come back empty. Empty when
+// the backup holds them all; else what names each table missing and each one
+// missing a file.
+QString missingTables(const QString& unpacked, const QString& what) {
+    QStringList tables;
+    for (const common::SchemaTable& t : common::vantoSchema())
+        tables << t.name.toLower();  // the server keeps table files in lower case
+    tables.sort();
     QStringList missing, incomplete;
-    for (const QFileInfo& frm : QDir(live).entryInfoList({QStringLiteral("*.frm")}, QDir::Files, QDir::Name)) {
-        const QString table = frm.completeBaseName();
+    for (const QString& table : std::as_const(tables)) {
         QStringList lacks;
-        for (const QString& file : tableFiles(live, table))
-            if (!QFileInfo::exists(unpacked + QLatin1Char('/') + file))
-                lacks << file;
+        // Every table of the layout is a MyISAM table: a definition, its
+        // data and its index.
+        for (const char* ext : {".frm", ".MYD", ".MYI"})
+            if (!QFileInfo::exists(unpacked + QLatin1Char('/') + table + QLatin1String(ext)))
+                lacks << table + QLatin1String(ext);
         if (lacks.isEmpty())
             continue;
         const bool none = QDir(unpacked).entryList({table + QStringLiteral(".*")}, QDir::Files).isEmpty();
@@ -359,6 +460,9 @@ QString tablesOfAnotherLayout(const QString& what) {
 class Restore {
 public:
     explicit Restore(QString live) : live_(std::move(live)) {}
+    // A restore cut short by a crash, whose database's folder of before is
+    // aside: to be put back.
+    Restore(QString live, QString aside) : live_(std::move(live)), aside_(std::move(aside)) {}
     ~Restore() {
         // Never the folder of before: after a failed putting back it is the
         // only copy of the database as it was.
@@ -371,8 +475,10 @@ public:
     const QString& before() const { return aside_; }
 
     // The archive unpacked into a folder of its own, with the photos of the
-    // database's folder that it lacks; every table the database has must
-    // come from the backup.
+    // database's folder that it lacks; every table of the layout must come
+    // from the backup, and a table beyond it that the backup holds (one made
+    // by hand) comes with it: the database is then the backup's, as whole as
+    // it was kept.
     bool prepare(const QString& archive, QString* error) {
         const QFileInfo live(live_);
         if (!live.isDir()) {
@@ -389,7 +495,7 @@ public:
         aside_ = staging_ + QStringLiteral("-before");
         if (!platform::archive::unpackInto(archive, staging_, error))
             return false;
-        *error = missingTables(live_, staging_, QStringLiteral("要导入的数据库"));
+        *error = missingTables(staging_, QStringLiteral("要导入的数据库"));
         if (!error->isEmpty() || !copyMissing(live_, staging_, error) ||
             !QFile::setPermissions(staging_, live.permissions()))
             return false;
@@ -403,6 +509,7 @@ public:
     bool swapIn(QString* error) {
         if (!move(live_, aside_, error))
             return false;
+        step("put aside");
         if (!move(staging_, live_, error)) {
             QString ignored;
             if (!move(aside_, live_, &ignored))
@@ -414,14 +521,18 @@ public:
     }
 
     // The database's folder as it was back in its place; the restored one
-    // removed. Only with the server down.
+    // removed. Only with the server down. A restore cut short between its
+    // two moves left no folder in the database's place.
     bool putBack(QString* error) {
         const QString restored = aside_.chopped(int(qstrlen("-before"))) + QStringLiteral("-failed");
-        if (!move(live_, restored, error))
+        const bool inPlace = QFileInfo::exists(live_);
+        if (inPlace && !move(live_, restored, error))
             return false;
+        step("putting back");
         if (!move(aside_, live_, error)) {
             QString ignored;
-            move(restored, live_, &ignored);
+            if (inPlace)
+                move(restored, live_, &ignored);
             return false;
         }
         QDir(restored).removeRecursively();
@@ -429,8 +540,11 @@ public:
         return true;
     }
 
+    // The folder of before goes: first out of its name, so that no part of
+    // it is ever taken for the database as it was.
     void finish() {
-        QDir(aside_).removeRecursively();
+        const QString gone = aside_.chopped(int(qstrlen("-before"))) + QStringLiteral("-replaced");
+        QDir(QDir().rename(aside_, gone) ? gone : aside_).removeRecursively();
         aside_.clear();
     }
 
@@ -501,7 +615,107 @@ bool putBack(Restore& restore, bool reloadParameters, QString* why) {
     return true;
 }
 
+// The working folders beside the data folder of a program that is gone.
+void removeWorkingFoldersOf(qint64 owner) {
+    const QFileInfoList found = QDir(workFolder()).entryInfoList(
+        {QStringLiteral(".restore-*"), QStringLiteral(".unpack-*")},
+        QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& fi : found)
+        if (owner > 0 && platform::archive::workingFolderOwner(fi.fileName()) == owner)
+            QDir(fi.filePath()).removeRecursively();
+}
+
+// What the next start says of a backup or restore whose program stopped in
+// its middle.
+QString cutShortNote(const StopMarker& m) {
+    if (m.told)
+        return QString();
+    if (m.operation == QLatin1String("export"))
+        return m.done ? QStringLiteral("上次导出数据库时程序中途停止了，但已经导出到了“%1”。").arg(m.file)
+                      : QStringLiteral("上次导出数据库时程序中途停止了，没有导出到“%1”。请重新导出。").arg(m.file);
+    return m.done ? QStringLiteral("上次导入数据库时程序中途停止了，但导入已经完成。")
+                  : QStringLiteral("上次导入数据库时程序中途停止了，没有导入，数据库还是导入前的样子。");
+}
+
+// What a backup or restore that stopped the server and was cut short (its
+// program killed, its machine's power gone) left: a restore not taken has
+// the database of before put back in its place (after the server, when it
+// runs on the restored data, is stopped through its pid file), the
+// program's working folders go, and the server is started again; said is
+// then what became of the backup or restore. While the program that
+// stopped the server still runs, nothing is touched. False when the
+// program cannot go on: said is what to do (ending with thenWhat, the words
+// of when: "再启动本程序" or "再试").
+bool settleMarker(const QString& thenWhat, QString* said) {
+    const std::optional<StopMarker> found = readMarker();
+    if (!found)
+        return true;
+    const StopMarker m = *found;
+    if (ownerRuns(m)) {
+        if (serverAnswers())
+            return true;
+        *said = QStringLiteral("另一个程序（进程%1）正在导出或导入数据库，数据库服务器暂时停止了。请等它结束后").arg(m.owner) +
+                thenWhat + QStringLiteral("。");
+        return false;
+    }
+    const QString note = cutShortNote(m);
+    const bool wasConnected = state().dbConnection.isOpen();
+    if (!m.done && !m.before.isEmpty() && QFileInfo(m.before).isDir()) {
+        const QString kept = QStringLiteral("导入前的数据库文件还在“%1”，").arg(m.before);
+        common::closeDatabase();
+        if (!stopMysqlServer()) {
+            *said = note + kept + QStringLiteral("但数据库服务器停不下来：") + whyServerIsNotDown() +
+                    QStringLiteral("。请停止数据库服务器后") + thenWhat + QStringLiteral("。");
+            return false;
+        }
+        Restore restore(m.database, m.before);
+        QString error;
+        if (!restore.putBack(&error)) {
+            *said = note + kept + QStringLiteral("没能放回原处：") + error +
+                    QStringLiteral("。请把它移回“%1”后").arg(m.database) + thenWhat + QStringLiteral("。");
+            return false;
+        }
+    }
+    removeWorkingFoldersOf(m.owner);
+    if (!serverAnswers() && !startMysqlServer()) {
+        StopMarker left = m;
+        left.told = true;
+        left.before.clear();
+        QString ignored;
+        writeMarker(left, &ignored);
+        *said = note + QStringLiteral("数据库服务器没有启动起来，请启动数据库服务器后") + thenWhat + QStringLiteral("。");
+        return false;
+    }
+    QFile::remove(markerPath());
+    if (wasConnected)
+        reconnect(state().currentDbName);
+    *said = note;
+    return true;
+}
+
+// settleMarker under a lock beside the marker, then its words shown.
+bool settleStoppedServer(const QString& thenWhat) {
+    if (!QFileInfo::exists(markerPath()))
+        return true;
+    bool goOn = false;
+    QString said;  // shown once the marker is let go
+    {
+        // Two programs that start at once settle it one after the other.
+        QLockFile lock(markerPath() + QStringLiteral(".lock"));
+        lock.tryLock(180000);
+        goOn = settleMarker(thenWhat, &said);
+    }
+    if (!said.isEmpty())
+        platform::ui::message(said, platform::ui::Buttons::Ok, QString(),
+                              goOn ? platform::ui::Icon::Information : platform::ui::Icon::Warning);
+    return goOn;
+}
+
 }  // namespace
+
+bool resumeStoppedServer() {
+    return settleStoppedServer(QStringLiteral("再启动本程序"));
+}
 
 QString whyServerIsNotDown() {
     QStringList why;
@@ -673,21 +887,40 @@ void exportDatabase() {
         askFile(QStringLiteral("vantodb") + QDate::currentDate().toString(QStringLiteral("yyyy-M-d")) + QStringLiteral(".vto"));
     if (file.isEmpty())
         return;
+    if (!settleStoppedServer(QStringLiteral("再试"))) {
+        platform::ui::message(QStringLiteral("导出失败"));
+        return;
+    }
     clearLeftovers();
     common::frmWait wait;
     wait.show();
     wait.setText(QStringLiteral("导出中..."));
     const QString folder = connectedDatabaseFolder();
+    StopMarker marker;
     QString why;
+    if (!beginStop(&marker, QStringLiteral("export"), file, &why)) {
+        wait.close();
+        tellFailure(why + QStringLiteral("，所以没有导出。"), QStringLiteral("导出失败"));
+        return;
+    }
     if (!takeServerDown(&why)) {
+        endStop(marker);
         wait.close();
         tellFailure(notDownText(why, QStringLiteral("数据库服务器运行时不能打包它的文件，所以没有导出。")),
                     QStringLiteral("导出失败"));
         return;
     }
+    step("server stopped");
     QString error;
     const bool packed = platform::archive::packFolder(folder, file, &error);
+    if (packed) {
+        marker.done = true;
+        QString ignored;  // the backup is whole either way; the next start would only say less of it
+        writeMarker(marker, &ignored);
+    }
+    step("packed");
     const QString notUp = bringServerUp();
+    endStop(marker);
     wait.close();
     if (!packed)
         tellFailure(notUp.isEmpty() ? error : error + QStringLiteral("。") + notUp + QStringLiteral("。"),
@@ -723,28 +956,51 @@ void importDatabase() {
     const QString file = askFile(QStringLiteral("vantodb.vto"));
     if (file.isEmpty())
         return;
+    if (!settleStoppedServer(QStringLiteral("再试"))) {
+        platform::ui::message(QStringLiteral("导入失败"));
+        return;
+    }
     clearLeftovers();
     common::frmWait wait;
     wait.show();
     wait.setText(QStringLiteral("导入中..."));
     const QString unchanged = QStringLiteral("数据库没有任何改动。");
+    StopMarker marker;
     QString why;
+    if (!beginStop(&marker, QStringLiteral("import"), file, &why)) {
+        wait.close();
+        tellFailure(why + QStringLiteral("，所以没有导入，") + unchanged, QStringLiteral("导入失败"));
+        return;
+    }
     if (!takeServerDown(&why)) {
+        endStop(marker);
         wait.close();
         tellFailure(notDownText(why, QStringLiteral("数据库服务器运行时不能覆盖它的文件，所以没有导入，") + unchanged),
                     QStringLiteral("导入失败"));
         return;
     }
+    step("server stopped");
     Restore restore(connectedDatabaseFolder());
     QString error;
-    if (!restore.prepare(file, &error) || !restore.swapIn(&error)) {
+    bool prepared = restore.prepare(file, &error);
+    if (prepared) {
+        step("unpacked");
+        // Where the database goes aside is known before it goes there: a
+        // program cut short from then on leaves the next start the folder to
+        // put back.
+        marker.before = restore.before();
+        prepared = writeMarker(marker, &error);
+    }
+    if (!prepared || !restore.swapIn(&error)) {
         const QString notUp = bringServerUp();
+        endStop(marker);
         wait.close();
         tellFailure(error + QStringLiteral("。") + unchanged +
                         (notUp.isEmpty() ? QString() : QStringLiteral("但是") + notUp + QStringLiteral("。")),
                     QStringLiteral("导入失败"));
         return;
     }
+    step("swapped in");
     // The restored data is taken only when the server runs on it, its
     // tables are brought up to date and the program's parameters and
     // catalogue are read from it; a step that fails has told why (the error
@@ -752,7 +1008,10 @@ void importDatabase() {
     QString failure;
     bool parametersRead = false;
     QString layout;
-    if (const QString notUp = bringServerUp(); !notUp.isEmpty()) {
+    const QString notUp = bringServerUp();
+    if (notUp.isEmpty())
+        step("server up");
+    if (!notUp.isEmpty()) {
         failure = QStringLiteral("导入后") + notUp + QStringLiteral("。");
     } else if (!readLayout(&layout)) {
         failure = QStringLiteral("没能读出导入的数据库的表结构（原因见错误报告）。");
@@ -761,22 +1020,38 @@ void importDatabase() {
     } else if (!upgradeDatabase()) {
         failure = QStringLiteral("导入的数据库没能更新为本程序的表结构（原因见错误报告）。");
     } else {
+        step("upgraded");
         const int reported = common::reportedErrorCount();
         mainSub();
         parametersRead = true;
         if (common::reportedErrorCount() == reported) {
-            restore.finish();
-            wait.setText(QStringLiteral("导入结束！"));
-            platform::ui::message(QStringLiteral("导入成功！"));
-            wait.close();
-            return;
+            step("read");
+            // Taken: from here a program cut short leaves the restored
+            // database, and the folder of before is only to be removed.
+            marker.done = true;
+            if (writeMarker(marker, &error)) {
+                restore.finish();
+                step("finished");
+                endStop(marker);
+                wait.setText(QStringLiteral("导入结束！"));
+                platform::ui::message(QStringLiteral("导入成功！"));
+                wait.close();
+                return;
+            }
+            marker.done = false;
+            failure = error + QStringLiteral("。");
+        } else {
+            failure = QStringLiteral("没能从导入的数据库读出程序参数和体检项目（原因见错误报告）。");
         }
-        failure = QStringLiteral("没能从导入的数据库读出程序参数和体检项目（原因见错误报告）。");
     }
-    if (putBack(restore, parametersRead, &why))
+    if (putBack(restore, parametersRead, &why)) {
         failure += QStringLiteral("已恢复为导入前的数据库。");
-    else
+    } else {
         failure += QStringLiteral("恢复导入前的数据库时出错：%1。导入前的数据库文件保存在“%2”。").arg(why, restore.before());
+        // Told where it is: the next start leaves it there.
+        marker.before.clear();
+    }
+    endStop(marker);
     wait.close();
     tellFailure(failure, QStringLiteral("导入失败"));
 }

@@ -20,9 +20,21 @@ QString enterYeyData(const QString& yeyCode, const QString& yeyName);
 // checked, and swapped in whole; the folder of before is put back when the
 // server, the upgrade of the tables or the reading of the parameters fails
 // on the restored data. Both first clear what a restore or a first switch
-// cut short by a crash left beside the data folder.
+// cut short by a crash left beside the data folder. From before they stop
+// the server until they tell their outcome, a marker beside the data folder
+// says which program stopped it and where a restore put the database aside
+// (resumeStoppedServer reads it).
 void exportDatabase();
 void importDatabase();
+// At a program's start, before it connects: what a backup or restore of this
+// install folder left when its program was killed while the server was
+// stopped. A restore not taken has the database of before put back whole (a
+// restore taken keeps the restored one), the server that the backup or
+// restore stopped is started again, and one message says what became of it.
+// While the program that stopped the server still runs, nothing is touched.
+// False when the program cannot go on: one message has said what to do. A
+// backup and a restore settle the same first.
+bool resumeStoppedServer();
 
 // A code that can name a kindergarten's database folder: letters, digits and
 // "_", at most 64, and not a reserved database name.

@@ -1,5 +1,6 @@
 #include "clinic/core/modMain.h"
 
+#include "clinic/core/dbswitch.h"
 #include "clinic/core/mdiFrmMain.h"
 #include "clinic/core/state.h"
 #include "common/connect.h"
@@ -54,6 +55,13 @@ std::function<void(const platform::Value&)> storedChoice(int& setting, const cha
                                             QStringLiteral("sParamValue"))
                       .value_or(0);
     };
+}
+
+void readSlModelAgain() {
+    AppState& st = state();
+    int slModel = st.slModel;
+    readAppParams({{"iSLModel", storedChoice(slModel, "iSLModel")}});
+    st.slModel = slModel;
 }
 
 void getAppParam() {
@@ -145,6 +153,9 @@ void Main() {
             platform::ui::message(QStringLiteral("未正常登录！"));
             platform::ui::endProgram();
         }
+        // A backup or restore cut short may have left the server stopped.
+        if (!resumeStoppedServer())
+            platform::ui::endProgram();
         common::connectDatabase(QStringLiteral("vanto"));
         mainSub1();
         if (openFirstPageWindow)

@@ -43,6 +43,12 @@ void readAppParams(const QList<AppParamRow>& rows);
 // whole number, which is noted for common::reportUnusableValues.
 std::function<void(const platform::Value&)> storedChoice(int& setting, const char* name);
 
+// Reads the vision notation (iSLModel) of appParamTab into state().slModel
+// again, as getAppParam reads it: another program may have switched it since
+// this one started, and an entry window takes acuities in the one stored.
+// Throws AppError on failure (the notation read before stays).
+void readSlModelAgain();
+
 // Opens the first page window; set by the page-window module when it is
 // linked into the program. Without it a passed start-up ends normally.
 extern void (*openFirstPageWindow)();

@@ -81,6 +81,11 @@ struct AppState : common::DbState, common::PageWindowSlots<frmWEB> {
     // What the page engine loads and keeps (its definitions); the engine owns
     // the type and makes it on first use.
     std::shared_ptr<PageEngineState> pageEngineState;
+
+    // Called at each step of a backup or a restore that has stopped the
+    // server, with the step's name: tests end the program there. The
+    // programs never set it.
+    std::function<void(const QString& step)> databaseCopyHook;
 };
 
 AppState& state();

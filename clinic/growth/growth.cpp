@@ -53,6 +53,19 @@ std::optional<double> numberOrNull(const platform::Value& v) {
     return common::toDouble(v);
 }
 
+// The five cut points in the first five fields of the row rs stands on (a
+// NULL one empty); none at its end. rs is closed.
+std::optional<common::CutPoints> cutPointsOfRow(platform::Recordset& rs) {
+    std::optional<common::CutPoints> cuts;
+    if (!rs.eof()) {
+        cuts.emplace();
+        for (int i = 0; i < 5; ++i)
+            (*cuts)[size_t(i)] = numberOrNull(rs.field(i));
+    }
+    rs.close();
+    return cuts;
+}
+
 }  // namespace
 
 QString pelmoraReferenceTable(Measurement m, int whModel) {
@@ -69,30 +82,24 @@ CheckupRules& checkupRules() {
 
 namespace {
 
-// The rating of growthRate; throws platform::AppError when the row cannot be
-// read.
-int rateOnTable(Measurement m, int years, int months, const QString& sex, double value) {
+// The judgement of growthRate; throws platform::AppError when a row cannot
+// be read.
+common::GrowthJudgement judgeOnTable(Measurement m, int years, int months, const QString& sex, double value) {
     const MeasurementInfo info = infoOf(m);
     AppState& st = state();
-    int rating = 0;
-    const QString table = checkupRules().referenceTable(m, st.whModel);
     const QString sexCode = sexCodeOf(sex);
     const QDate key = ageKey(years, months);
     QStringList cols;
     for (int i = 1; i <= 5; ++i)
         cols << QStringLiteral("f%1%2").arg(QLatin1Char(info.column)).arg(i);
-    const QString select = QStringLiteral("select %1 from %2 where iSex=").arg(cols.join(','), table);
-    st.lastSql = select + sexCode + QStringLiteral(" and dAge='") + sqlDateText(key) + QLatin1Char('\'');
-    platform::Recordset rs;
-    rs.open(select + QStringLiteral("? and dAge=?"), st.dbConnection, {sexCode.toInt(), key});
-    if (!rs.eof() && value != 0) {
-        common::CutPoints c;
-        for (int i = 0; i < 5; ++i)
-            c[i] = numberOrNull(rs.field(i));
-        rating = common::rateGrowth(value, c, info.measure);
-    }
-    rs.close();
-    return rating;
+    const auto read = [&](const QString& table) {
+        const QString select = QStringLiteral("select %1 from %2 where iSex=").arg(cols.join(','), table);
+        st.lastSql = select + sexCode + QStringLiteral(" and dAge='") + sqlDateText(key) + QLatin1Char('\'');
+        platform::Recordset rs;
+        rs.open(select + QStringLiteral("? and dAge=?"), st.dbConnection, {sexCode.toInt(), key});
+        return cutPointsOfRow(rs);
+    };
+    return common::judgeGrowth(value, checkupRules().referenceTable(m, st.whModel), info.measure, read);
 }
 
 }  // namespace
@@ -100,7 +107,7 @@ int rateOnTable(Measurement m, int years, int months, const QString& sex, double
 int growthRate(Measurement m, int years, int months, const QString& sex, double value) {
     const MeasurementInfo info = infoOf(m);
     try {
-        return rateOnTable(m, years, months, sex, value);
+        return judgeOnTable(m, years, months, sex, value).rating;
     } catch (const platform::AppError& e) {
         common::reportError(e, info.procName, kRatingModule);
     } catch (const std::exception& e) {
@@ -109,13 +116,17 @@ int growthRate(Measurement m, int years, int months, const QString& sex, double 
     return 0;
 }
 
-bool isImplausibleMeasurement(Measurement m, int years, int months, const QString& sex, double value) {
+Implausibility implausibility(Measurement m, int years, int months, const QString& sex, double value) {
     try {
-        return rateOnTable(m, years, months, sex, value) == common::kImplausibleRating;
+        const common::GrowthJudgement j = judgeOnTable(m, years, months, sex, value);
+        if (j.rating != common::kImplausibleRating)
+            return Implausibility::None;
+        return j.onFallback ? Implausibility::BeyondOnFallback : Implausibility::Beyond;
     } catch (const std::exception&) {
-        return false;  // the rating itself reports it (AppError included)
+        return Implausibility::None;  // the rating itself reports it (AppError included)
     }
 }
+
 
 int getWeightRate(int years, int months, const QString& sex, double value) {
     return growthRate(Measurement::Weight, years, months, sex, value);
@@ -214,14 +225,7 @@ void openWeightForHeightRow(platform::Recordset& rs, int sex, double height) {
 std::optional<common::CutPoints> weightForHeightCuts(int sex, double height) {
     platform::Recordset rs;
     openWeightForHeightRow(rs, sex, height);
-    std::optional<common::CutPoints> cuts;
-    if (!rs.eof()) {
-        cuts.emplace();
-        for (int i = 0; i < 5; ++i)
-            (*cuts)[size_t(i)] = numberOrNull(rs.field(i));
-    }
-    rs.close();
-    return cuts;
+    return cutPointsOfRow(rs);
 }
 
 namespace {

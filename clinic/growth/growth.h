@@ -44,19 +44,25 @@ CheckupRules& checkupRules();
 // Rating 0..6 of a measured value for a child of years/months of age; sex
 // "1" is a boy, any other text a girl. Read on the table that
 // checkupRules().referenceTable names for the current whModel. The row is
-// the exact match of sex and age; no row, a value of 0, or a row whose five
-// cut points of the measurement are all NULL (no reference for it) rate 0;
-// a value beyond the limits of common::isPlausible for the row rates
-// common::kImplausibleRating, no band.
+// the exact match of sex and age; a value of 0 rates 0; a value beyond the
+// limits of common::isPlausible for the row rates
+// common::kImplausibleRating, no band. No row, or a row whose five cut
+// points of the measurement are all NULL (no reference for it), rates 0,
+// unless the value lies beyond the limits of the same row of
+// common::plausibilityFallbackTable(): then it rates
+// common::kImplausibleRating (common::judgeGrowth).
 int getWeightRate(int years, int months, const QString& sex, double value);
 int getHeightRate(int years, int months, const QString& sex, double value);
 int getTRate(int years, int months, const QString& sex, double value);
 int getXRate(int years, int months, const QString& sex, double value);
 int growthRate(Measurement m, int years, int months, const QString& sex, double value);
 // Whether growthRate would rate the value common::kImplausibleRating, asked
-// before a save: a failure to read the row is not reported here (the
-// rating that follows reports it) and gives false.
-bool isImplausibleMeasurement(Measurement m, int years, int months, const QString& sex, double value);
+// before a save, and whether its limits were those of the standard in force
+// or, where it has no reference for the age and sex, of the fallback table.
+// A failure to read a row is not reported here (the rating that follows
+// reports it) and gives None.
+enum class Implausibility { None, Beyond, BeyondOnFallback };
+Implausibility implausibility(Measurement m, int years, int months, const QString& sex, double value);
 
 // The rating bands and their names are shared with nutrane.
 using common::getRateName;

@@ -5,7 +5,9 @@
 #include "clinic/catalogue/checkupeditors.h"
 #include "clinic/catalogue/listeditors.h"
 #include "clinic/catalogue/catalogue.h"
+#include "clinic/checkup/checkupentry.h"
 #include "clinic/checkup/frmSJ.h"
+#include "clinic/core/modMain.h"
 #include "clinic/checkuplists/frmETList.h"
 #include "clinic/checkuplists/frmTJGZ.h"
 #include "clinic/checkuplists/frmTJH.h"
@@ -479,6 +481,8 @@ QList<EntryNumber> entryNumbers(ScriptedResponder& r, platform::Connection& db, 
             if (ratingItem > 0)
                 e.rating = value(ratingItem);
             e.printed = printed.shown ? printedOf(printed.report, e.cell) : QStringLiteral("(no report)");
+            if (printed.shown)
+                e.report = printed.report;
             out << e;
         }
     }
@@ -613,7 +617,13 @@ void expectImplausibleMeasures(ScriptedResponder& r, platform::Connection& db, i
         const char* value;
         char column;
     };
-    const Typed implausible[] = {{1, "950", 'h'}, {2, "125", 'w'}, {headItem, "480", 't'}};
+    // 950 and 9.25 a point slipped either way, 135 and 125 a stray digit.
+    const Typed implausible[] = {
+        {1, "950", 'h'}, {1, "9.25", 'h'}, {2, "125", 'w'}, {2, "135", 'w'}, {headItem, "480", 't'}};
+    // Where the standard has no reference for the age, the limits are the
+    // WHO 2006 table's, and the question says so.
+    const QString onFallback = QStringLiteral(
+        "超出了该年龄儿童可能的范围（所用的生长标准没有该年龄的参考值，按WHO标准(新2006年)判断），是否仍然保存？");
     QStringList report;
     for (int standard = 1; standard <= 5; ++standard) {
         SCOPED_TRACE(standard);
@@ -640,8 +650,7 @@ void expectImplausibleMeasures(ScriptedResponder& r, platform::Connection& db, i
         for (const Typed& t : implausible) {
             const bool referenced = cutsOf(t.item, t.column).size() == 5;
             for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
-                if (referenced)
-                    r.answer(answer);
+                r.answer(answer);
                 const QList<EntryNumber> got = entryNumbers(r, db, boy, {t.item}, {QString::fromLatin1(t.value)});
                 ASSERT_EQ(got.size(), 1);
                 const EntryNumber& e = got[0];
@@ -649,15 +658,8 @@ void expectImplausibleMeasures(ScriptedResponder& r, platform::Connection& db, i
                               answer == platform::ui::Answer::Yes ? QStringLiteral("是") : QStringLiteral("否"),
                               e.line());
                 SCOPED_TRACE(e.line().toStdString());
-                if (!referenced) {
-                    // No reference: nothing is judged, nothing asked.
-                    EXPECT_EQ(e.shown, e.typed + QStringLiteral(" 未测量"));
-                    EXPECT_TRUE(e.said.isEmpty());
-                    EXPECT_EQ(e.stored, e.typed);
-                    break;
-                }
                 EXPECT_EQ(e.shown, e.typed + QStringLiteral(" ") + noBand);
-                EXPECT_EQ(e.said, QStringList{e.cell + e.typed + question});
+                EXPECT_EQ(e.said, QStringList{e.cell + e.typed + (referenced ? question : onFallback)});
                 if (answer == platform::ui::Answer::No) {
                     EXPECT_EQ(e.stored, QString());
                     EXPECT_EQ(e.rating, QString());
@@ -687,6 +689,50 @@ void expectImplausibleMeasures(ScriptedResponder& r, platform::Connection& db, i
         for (const QString& line : report)
             std::cout << line.toStdString() << "\n";
     expectImplausibleWeightForHeight(r, db);
+}
+
+void expectGradesAndFiguresAsShown(ScriptedResponder& r, platform::Connection& db) {
+    const QString boy = scalarOf(db, kDemoBoy);
+    ASSERT_FALSE(boy.isEmpty());
+    constexpr int kCaries = 14;
+    struct Graded {
+        int count;
+        const char* typed;
+        const char* shown;
+        const char* printed;
+    } graded[] = {
+        {3, "5", "5 重度", "龋齿：5颗，重度，未矫治"},
+        {2, "5", "5 ", "龋齿：5"},
+        {2, "2", "2 轻度", "龋齿：2颗，轻度，未矫治"},
+    };
+    QStringList report;
+    for (const Graded& c : graded) {
+        db.execute(QStringLiteral("UPDATE checkBodySmallItemTab SET iGradeNum = ? WHERE id = ?"), {c.count, kCaries});
+        loadHealthItems();
+        const QList<EntryNumber> got = entryNumbers(r, db, boy, {kCaries}, {QString::fromLatin1(c.typed)});
+        ASSERT_EQ(got.size(), 1);
+        const EntryNumber& e = got[0];
+        report << QStringLiteral("%1 grades | %2").arg(c.count).arg(e.line());
+        SCOPED_TRACE(e.line().toStdString());
+        EXPECT_EQ(e.shown, QString::fromUtf8(c.shown));
+        EXPECT_TRUE(e.said.isEmpty());
+        EXPECT_EQ(e.stored, QString::fromLatin1(c.typed));
+        EXPECT_EQ(e.printed, QString::fromUtf8(c.printed));
+    }
+    db.execute(QStringLiteral("UPDATE checkBodySmallItemTab SET iGradeNum = 3 WHERE id = ?"), {kCaries});
+    loadHealthItems();
+    // A weight-for-height figure needs both: a weight of 0 would print
+    // -100%, severe wasting.
+    for (const auto& [item, typed] : {std::pair{1, "92.5"}, std::pair{2, "12.5"}}) {
+        const QList<EntryNumber> got = entryNumbers(r, db, boy, {item}, {QString::fromLatin1(typed)});
+        ASSERT_EQ(got.size(), 1);
+        const QString wh = printedOf(got[0].report, QStringLiteral("W/H"));
+        report << QStringLiteral("%1 alone | %2").arg(got[0].line(), wh);
+        EXPECT_EQ(wh, QStringLiteral("W/H：")) << got[0].line().toStdString();
+    }
+    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
+        for (const QString& line : report)
+            std::cout << line.toStdString() << "\n";
 }
 
 namespace {
@@ -834,6 +880,18 @@ QList<testsupport::OpenedWindow> openRegisteredWindows(ScriptedResponder& r, con
     return out;
 }
 
+namespace {
+
+// The vision notation stored as the settings page stores it (0 five-point,
+// 1 decimal), as another program's switch leaves it.
+void storeNotation(platform::Connection& db, int slModel) {
+    db.execute(QStringLiteral("DELETE FROM appParamTab WHERE sParamName = 'iSLModel'"));
+    db.execute(QStringLiteral("INSERT INTO appParamTab (sParamName, sParamValue) VALUES ('iSLModel', ?)"),
+               {QString::number(slModel)});
+}
+
+}  // namespace
+
 void expectEntryAcuities(ScriptedResponder& r, platform::Connection& db) {
     const QString boy = scalarOf(db, kDemoBoy);
     ASSERT_FALSE(boy.isEmpty());
@@ -865,7 +923,9 @@ void expectEntryAcuities(ScriptedResponder& r, platform::Connection& db) {
         {1, "4.9+2", " ", beyond("4.9+2", decimalRange), nullptr},
     };
     for (const int slModel : {0, 1}) {
-        state().slModel = slModel;
+        // Stored as the settings page stores it: the entry window takes the
+        // notation stored when it opens.
+        storeNotation(db, slModel);
         QStringList typed;
         for (const auto& c : cases)
             if (c.slModel == slModel)
@@ -887,7 +947,253 @@ void expectEntryAcuities(ScriptedResponder& r, platform::Connection& db) {
                 std::cout << (slModel == 0 ? "five-point | " : "decimal | ") << e.line().toStdString() << "\n";
         }
     }
+    storeNotation(db, slModelBefore);
     state().slModel = slModelBefore;
+}
+
+namespace {
+
+// What one acuity of the child's check-up of today looks like: its cell's
+// value and 评价 in the entry window, what 保存并打印 printed of it, what is
+// stored (value/notation), and what was said.
+struct AcuitySeen {
+    QString shown;
+    QString printed;
+    QString stored;
+    QStringList said;
+    QString line() const {
+        return shown + QStringLiteral(" | ") + printed + QStringLiteral(" | ") + stored + QStringLiteral(" | ") +
+               said.join(QStringLiteral(" / "));
+    }
+};
+
+QString storedAcuity(platform::Connection& db, const QString& cardNo, int item) {
+    platform::Recordset rs;
+    rs.open(QStringLiteral("SELECT CONCAT(sValue, '/', COALESCE(iSLModel, 'null')) FROM checkbodysjtab "
+                           "WHERE sNo = ? AND iSmallItemID = ?"),
+            db, {cardNo, item});
+    return rs.eof() ? QString() : rs.field(0).toString();
+}
+
+const char* const kEyes[] = {"左眼视力", "右眼视力"};
+
+// The two acuities as the window shows them after the keys typed (by item,
+// 11 and 12; an empty text types nothing), then 保存并打印 pressed.
+QList<AcuitySeen> seeAcuities(ScriptedResponder& r, platform::Connection& db, frmSJ& w, const QString& cardNo,
+                              const QStringList& typed) {
+    const qsizetype from = r.messages.size();
+    for (int eye = 0; eye < 2; ++eye) {
+        if (typed.value(eye).isEmpty())
+            continue;
+        const auto [g, row] = cellOfItem(w, 11 + eye);
+        if (!g) {
+            ADD_FAILURE() << "no acuity row";
+            return {};
+        }
+        clickCellInWindow(*g, row, 2);
+        testsupport::typeInto(g->table(), typed.value(eye));
+    }
+    // Left through the window before the save: the cell takes the entry.
+    clickCellInWindow(*cellOfItem(w, 11).first, cellOfItem(w, 11).second, 1);
+    QStringList said;
+    for (qsizetype i = from; i < r.messages.size(); ++i)
+        said << r.messages[i].text;
+    QList<AcuitySeen> out;
+    for (int eye = 0; eye < 2; ++eye) {
+        const auto [g, row] = cellOfItem(w, 11 + eye);
+        out << AcuitySeen{g->cellText(row, 2) + QStringLiteral(" ") + g->cellText(row, 3), {}, {}, said};
+    }
+    const Printed printed = pressPrint(r, w);
+    for (int eye = 0; eye < 2; ++eye) {
+        out[eye].printed = printed.shown ? printedOf(printed.report, QString::fromUtf8(kEyes[eye]))
+                                         : QStringLiteral("(no report)");
+        out[eye].stored = storedAcuity(db, cardNo, 11 + eye);
+        out[eye].said += printed.said;
+    }
+    return out;
+}
+
+// A new check-up as the tree opens it, the child picked.
+QList<AcuitySeen> inNewCheckup(ScriptedResponder& r, platform::Connection& db, const QString& cardNo,
+                               const QStringList& typed) {
+    frmSJ w;
+    w.Form_Load();
+    w.show();
+    pickChild(r, cardNo, w.cmdSearchNo);
+    return seeAcuities(r, db, w, cardNo, typed);
+}
+
+// The child's check-up of today as the history's 查看 opens it.
+QList<AcuitySeen> inStoredCheckup(ScriptedResponder& r, platform::Connection& db, const QString& cardNo,
+                                  const QStringList& typed = {}) {
+    QList<AcuitySeen> out;
+    bool opened = false;
+    r.onDialog([&](QDialog* d) {
+        auto* w = dynamic_cast<frmSJ*>(d);
+        if (!w) {
+            ADD_FAILURE() << "no entry window";
+            return;
+        }
+        opened = true;
+        out = seeAcuities(r, db, *w, cardNo, typed);
+        d->reject();
+    });
+    openCheckupEntry(cardNo, QDate::currentDate());
+    EXPECT_TRUE(opened);
+    return out;
+}
+
+void printAcuity(const QString& when, const AcuitySeen& seen) {
+    if (qEnvironmentVariableIsSet("VANTO_WALK_REPORT"))
+        std::cout << when.toStdString() << " | " << seen.line().toStdString() << "\n";
+}
+
+}  // namespace
+
+void expectAcuitiesKeepTheirNotation(ScriptedResponder& r, platform::Connection& db) {
+    const QString boy = scalarOf(db, kDemoBoy);
+    ASSERT_FALSE(boy.isEmpty());
+    const QString names[] = {QStringLiteral("five-point"), QStringLiteral("decimal")};
+    const QString marks[] = {QStringLiteral("（对数值）"), QStringLiteral("（非对数值）")};
+    // The boy is 2 years 7 months old: normal from 4.7, or from 0.5.
+    const struct {
+        int slModel;
+        const char* typed;
+        const char* finding;  // when taken: "" normal, "近视"; nullptr for 0, no measurement
+    } cases[] = {
+        {1, "1.0", ""},  {1, "1.5", ""},  {1, "1.2", ""},   {1, "0.8", ""},  {1, "0.3", "近视"},
+        {1, "1.0+", ""}, {1, "0", nullptr}, {0, "4.3", "近视"}, {0, "4.9+", ""}, {0, "5.0", ""},
+        {0, "1.2", "近视"}, {0, "0", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        const int other = 1 - c.slModel;
+        SCOPED_TRACE((names[c.slModel] + QStringLiteral(" ") + typed).toStdString());
+        const QString finding = c.finding ? QString::fromUtf8(c.finding) : QString();
+        // As taken: its finding, no mark. "0" has none and prints none.
+        const QString shownTaken = typed + QStringLiteral(" ") + finding;
+        const QString printedTaken = QStringLiteral("左眼视力：") + typed +
+                                     (c.finding ? QStringLiteral("，") + finding : QString());
+        // Among the values of the other notation: the same finding, and the
+        // notation it was taken in said.
+        const QString mark = c.finding ? marks[c.slModel] : QString();
+        const QString shownOther = typed + QStringLiteral(" ") + finding + mark;
+        const QString printedOther = QStringLiteral("左眼视力：") + typed +
+                                     (c.finding ? mark + QStringLiteral("，") + finding : QString());
+        const QString stored = typed + QStringLiteral("/") + QString::number(c.slModel);
+
+        db.execute(QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ?"), {boy});
+        storeNotation(db, c.slModel);
+        const AcuitySeen taken = inNewCheckup(r, db, boy, {typed}).value(0);
+        printAcuity(names[c.slModel] + QStringLiteral(" taken"), taken);
+        EXPECT_EQ(taken.shown, shownTaken);
+        EXPECT_EQ(taken.printed, printedTaken);
+        EXPECT_EQ(taken.stored, stored);
+        EXPECT_EQ(taken.said, QStringList());
+
+        // Switched by another program: 查看 and 保存并打印 of the check-up
+        // show and print it as taken, and the save keeps its notation.
+        storeNotation(db, other);
+        const AcuitySeen switched = inStoredCheckup(r, db, boy).value(0);
+        printAcuity(names[other] + QStringLiteral(" in force"), switched);
+        EXPECT_EQ(switched.shown, shownOther);
+        EXPECT_EQ(switched.printed, printedOther);
+        EXPECT_EQ(switched.stored, stored);
+        EXPECT_EQ(switched.said, QStringList());
+
+        // After a restart: the parameters loaded anew, the same.
+        state().slModel = c.slModel;
+        programGetAppParam();
+        EXPECT_EQ(state().slModel, other);
+        const AcuitySeen restarted = inStoredCheckup(r, db, boy).value(0);
+        printAcuity(names[other] + QStringLiteral(" after a restart"), restarted);
+        EXPECT_EQ(restarted.shown, shownOther);
+        EXPECT_EQ(restarted.printed, printedOther);
+        EXPECT_EQ(restarted.stored, stored);
+
+        // Switched back: as taken.
+        storeNotation(db, c.slModel);
+        const AcuitySeen back = inStoredCheckup(r, db, boy).value(0);
+        printAcuity(names[c.slModel] + QStringLiteral(" again"), back);
+        EXPECT_EQ(back.shown, shownTaken);
+        EXPECT_EQ(back.printed, printedTaken);
+        EXPECT_EQ(back.stored, stored);
+    }
+
+    // A value typed again takes the notation in force; the other eye keeps its own.
+    {
+        SCOPED_TRACE("typed again");
+        db.execute(QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ?"), {boy});
+        storeNotation(db, 1);
+        inNewCheckup(r, db, boy, {QStringLiteral("1.2"), QStringLiteral("1.5")});
+        storeNotation(db, 0);
+        const QList<AcuitySeen> eyes = inStoredCheckup(r, db, boy, {QStringLiteral("4.6")});
+        ASSERT_EQ(eyes.size(), 2);
+        printAcuity(QStringLiteral("five-point in force, left typed again"), eyes[0]);
+        printAcuity(QStringLiteral("five-point in force, right kept"), eyes[1]);
+        EXPECT_EQ(eyes[0].shown, QStringLiteral("4.6 近视"));
+        EXPECT_EQ(eyes[0].printed, QStringLiteral("左眼视力：4.6，近视"));
+        EXPECT_EQ(eyes[0].stored, QStringLiteral("4.6/0"));
+        EXPECT_EQ(eyes[1].shown, QStringLiteral("1.5 （非对数值）"));
+        EXPECT_EQ(eyes[1].printed, QStringLiteral("右眼视力：1.5（非对数值），"));
+        EXPECT_EQ(eyes[1].stored, QStringLiteral("1.5/1"));
+    }
+
+    // A program started before the switch: its next entry window takes the
+    // notation stored now.
+    {
+        SCOPED_TRACE("started before the switch");
+        db.execute(QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ?"), {boy});
+        storeNotation(db, 0);
+        programGetAppParam();
+        storeNotation(db, 1);
+        const AcuitySeen refused = inNewCheckup(r, db, boy, {QStringLiteral("4.3")}).value(0);
+        printAcuity(QStringLiteral("started five-point, decimal stored since: 4.3"), refused);
+        EXPECT_EQ(refused.said.value(0), QStringLiteral("“4.3”超出了视力的范围，没有填入。"
+                                                        "视力标准为非对数值时，视力在0到2.0之间。"));
+        EXPECT_EQ(refused.stored, QString());
+        db.execute(QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ?"), {boy});
+        const AcuitySeen taken = inNewCheckup(r, db, boy, {QStringLiteral("0.3")}).value(0);
+        printAcuity(QStringLiteral("started five-point, decimal stored since: 0.3"), taken);
+        EXPECT_EQ(taken.shown, QStringLiteral("0.3 近视"));
+        EXPECT_EQ(taken.stored, QStringLiteral("0.3/1"));
+        EXPECT_EQ(state().slModel, 1);
+    }
+
+    // A database of before: rows without a notation are given the one in
+    // force when the tables are brought up to date, and rated in it after
+    // any switch.
+    {
+        SCOPED_TRACE("database of before");
+        db.execute(QStringLiteral("DELETE FROM checkbodysjtab WHERE sNo = ?"), {boy});
+        storeNotation(db, 1);
+        db.execute(QStringLiteral("ALTER TABLE checkbodysjtab DROP COLUMN iSLModel"));
+        db.execute(QStringLiteral("ALTER TABLE checkbodysjundotab DROP COLUMN iSLModel"));
+        db.execute(QStringLiteral("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck) "
+                                  "VALUES (CURDATE(), ?, 11, '1.2', -1, 1), (CURDATE(), ?, 12, '0.3', -1, 1), "
+                                  "(CURDATE(), ?, 9999, NULL, NULL, 1)"),
+                   {boy, boy, boy});
+        EXPECT_TRUE(upgradeDatabase());
+        EXPECT_EQ(storedAcuity(db, boy, 11), QStringLiteral("1.2/1"));
+        const QList<AcuitySeen> before = inStoredCheckup(r, db, boy);
+        ASSERT_EQ(before.size(), 2);
+        EXPECT_EQ(before[0].shown, QStringLiteral("1.2 "));
+        EXPECT_EQ(before[1].shown, QStringLiteral("0.3 近视"));
+        EXPECT_EQ(before[1].printed, QStringLiteral("右眼视力：0.3，近视"));
+        storeNotation(db, 0);
+        EXPECT_TRUE(upgradeDatabase());
+        const QList<AcuitySeen> switched = inStoredCheckup(r, db, boy);
+        ASSERT_EQ(switched.size(), 2);
+        for (const AcuitySeen& eye : switched)
+            printAcuity(QStringLiteral("database of before, decimal then, five-point now"), eye);
+        EXPECT_EQ(switched[0].shown, QStringLiteral("1.2 （非对数值）"));
+        EXPECT_EQ(switched[0].printed, QStringLiteral("左眼视力：1.2（非对数值），"));
+        EXPECT_EQ(switched[1].shown, QStringLiteral("0.3 近视（非对数值）"));
+        EXPECT_EQ(switched[1].printed, QStringLiteral("右眼视力：0.3（非对数值），近视"));
+        EXPECT_EQ(switched[1].stored, QStringLiteral("0.3/1"));
+    }
+    storeNotation(db, 0);
+    programGetAppParam();
 }
 
 }  // namespace clinic::testing

@@ -90,6 +90,20 @@ void expectEntryNumbers(testsupport::ScriptedResponder& responder, platform::Con
 // Printed with VANTO_WALK_REPORT set.
 void expectEntryAcuities(testsupport::ScriptedResponder& responder, platform::Connection& db);
 
+// The demo child 张子轩's 左眼视力 typed by keys under the notation stored
+// (decimal 1.0, 1.5, 1.2, 0.8, 0.3, 1.0+, 0; five-point 4.3, 4.9+, 5.0, 1.2,
+// 0) and saved with 保存并打印; then the notation switched as another program
+// stores it, and the check-up opened as the history's 查看 opens it, after a
+// restart too, and the switch undone: each time the same finding (近视 or
+// none) as when taken, in the window and printed, the notation it was taken
+// in said beside it while the other is in force, and 保存并打印 keeps it as
+// stored. "0" gets no finding anywhere. A value typed again takes the
+// notation in force; a program started before a switch takes the new one in
+// its next entry window; a database of before (no notations) is given the
+// one in force by the upgrade and rated in it after a switch. Printed with
+// VANTO_WALK_REPORT set.
+void expectAcuitiesKeepTheirNotation(testsupport::ScriptedResponder& responder, platform::Connection& db);
+
 // One value typed into a value cell of the check-up entry window and saved
 // with 保存并打印.
 struct EntryNumber {
@@ -100,6 +114,7 @@ struct EntryNumber {
     QString stored;    // the stored value, "" when none
     QString rating;    // the stored rating row of a growth item, "" when none
     QString printed;   // what the report prints of the item; "(no report)" when none was shown
+    QString report;    // the whole report shown, empty when none was
     QString line() const;
 };
 
@@ -111,18 +126,28 @@ QList<EntryNumber> entryNumbers(testsupport::ScriptedResponder& responder, platf
                                 const QString& cardNo, const QList<int>& items, const QStringList& typed);
 
 // The demo boy 张子轩 made two years old today, and under each growth
-// standard the settings page offers (1 to 5): 身高 950, 体重 125 and the head
-// circumference (item headItem) 480, each typed by keys into the entry
-// window and saved with 保存并打印, answered "否" and then "是", and 身高 92.5.
-// A standard whose table has the child's row rates no measurement beyond
-// what a child can have: the cell shows "数值不可信", the save asks
-// "<item><value>超出了该年龄儿童可能的范围，是否仍然保存？", "否" stores
+// standard the settings page offers (1 to 5): 身高 950 and 9.25, 体重 125 and
+// 135 and the head circumference (item headItem) 480, each typed by keys into
+// the entry window and saved with 保存并打印, answered "否" and then "是",
+// and 身高 92.5. No measurement beyond what a child can have is rated, under
+// any standard: the cell shows "数值不可信", the save asks
+// "<item><value>超出了该年龄儿童可能的范围，是否仍然保存？" (a standard
+// without the child's row: "…范围（所用的生长标准没有该年龄的参考值，按
+// WHO标准(新2006年)判断），是否仍然保存？", judged on that table), "否" stores
 // nothing and prints nothing, "是" stores the value with the rating of no
 // band and prints it without one; 92.5 is rated, stored and printed in the
-// band its cut points give it, and asked nothing. A standard without the row
-// rates nothing: "未测量", no question. Printed with VANTO_WALK_REPORT set.
+// band its cut points give it ("未测量" without them), and asked nothing.
+// Printed with VANTO_WALK_REPORT set.
 // Then expectImplausibleWeightForHeight.
 void expectImplausibleMeasures(testsupport::ScriptedResponder& responder, platform::Connection& db, int headItem);
+
+// The demo boy's 龋齿 (graded by bands: 无龋齿 0..1, 轻度 1..4, 重度 from 4)
+// typed by keys as 5 and 2 and saved with 保存并打印, under its three grades
+// and then with its grade count lowered to two (the third row left in the
+// grade table, as the grade page left without 完成 leaves it): the grade the
+// window shows is the one printed, 5 in no band under two grades. Then a
+// height alone and a weight alone: the report prints no W/H figure.
+void expectGradesAndFiguresAsShown(testsupport::ScriptedResponder& responder, platform::Connection& db);
 
 // The demo boy two years old, method 1, under standards 1, 3 and 4: a height
 // and a weight each within what a child of two has, typed by keys into the

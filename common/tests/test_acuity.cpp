@@ -113,3 +113,34 @@ TEST(StoredAcuity, HeldOnlyWithinTheNotationInForce) {
     EXPECT_EQ(acuityNumberText(QStringLiteral(" 4.9 ＋2")), "4.9");
     EXPECT_EQ(acuityNumberText(QStringLiteral("+")), "");
 }
+
+namespace {
+
+// The notation stored beside an acuity is the one it is read in; a row that
+// has none (written before the notation was kept) is read in the one in
+// force. The mark names the acuity's own notation only where the other is
+// in force.
+TEST(StoredAcuity, IsReadInTheNotationStoredBesideIt) {
+    struct Case {
+        const char* stored;
+        int inForce;
+        int notation;
+    };
+    const Case cases[] = {
+        {"0", 1, 0}, {"1", 0, 1}, {"", 0, 0}, {"", 1, 1}, {"", 7, 1}, {" 1 ", 0, 1},
+        {"2", 0, 1}, {"-1", 0, 1}, {"abc", 1, 1}, {"abc", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.stored + "\" with " + std::to_string(c.inForce) + " in force");
+        EXPECT_EQ(storedAcuityNotation(QString::fromUtf8(c.stored), c.inForce), c.notation);
+    }
+    EXPECT_EQ(storedNotationOf(0), 0);
+    EXPECT_EQ(storedNotationOf(1), 1);
+    EXPECT_EQ(storedNotationOf(3), 1);
+    EXPECT_EQ(acuityNotationMarkBeside(1, 0), "（非对数值）");
+    EXPECT_EQ(acuityNotationMarkBeside(0, 1), "（对数值）");
+    EXPECT_EQ(acuityNotationMarkBeside(0, 0), "");
+    EXPECT_EQ(acuityNotationMarkBeside(1, 3), "");
+}
+
+}  // namespace

@@ -174,6 +174,70 @@ TEST_F(Schema, UpgradeOfTheEarlierLayoutKeepsEveryRowAndNeverCutsAText) {
     EXPECT_EQ(again.keptColumns, QStringList{"childsjtab.sFAge"});
 }
 
+// The acuities stored before their notation was kept are read in the one in
+// force when the column is added, once: a later switch of the setting, or a
+// later upgrade, re-decides none of them; a row written afterwards without
+// the column has none (NULL), and one with it keeps its own.
+TEST_F(Schema, StoredAcuitiesOfBeforeTakeTheNotationInForceWhenTheColumnIsAdded) {
+    struct Case {
+        const char* what;
+        QStringList settings;  // the appParamTab rows named iSLModel, in order
+        const char* notation;
+    } cases[] = {
+        {"decimal", {"1"}, "1"},
+        {"five-point", {"0"}, "0"},
+        {"no row: five-point, as the programs take it", {}, "0"},
+        {"blanks around the number", {" 1 "}, "1"},
+        {"another number: decimal", {"2"}, "1"},
+        {"no number: five-point", {"abc"}, "0"},
+        {"the last row wins", {"0", "1"}, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM appParamTab");
+        exec("DELETE FROM checkbodysjtab");
+        exec("DELETE FROM checkbodysjundotab");
+        for (const QString& v : c.settings)
+            exec("INSERT INTO appParamTab (sParamName, sParamValue) VALUES ('iSLModel', ?)", {v});
+        exec("ALTER TABLE checkbodysjtab DROP COLUMN iSLModel");
+        exec("ALTER TABLE checkbodysjundotab DROP COLUMN iSLModel");
+        exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCheck) VALUES "
+             "('2025-03-01', 'a1', 11, '1.2', 1), ('2025-03-01', 'a1', 12, '4.9+2', 1)");
+        exec("INSERT INTO checkbodysjundotab (sSaveId, id, dCheckTime, sNo, iSmallItemID, sValue) VALUES "
+             "('s1', 7, '2025-03-01', 'a1', 11, '0.8')");
+
+        const common::SchemaUpgrade done = common::upgradeVantoTables(admin());
+        EXPECT_EQ(done.changedTables, (QStringList{"checkbodysjtab", "checkbodysjundotab"}));
+        EXPECT_EQ(scalar("SELECT GROUP_CONCAT(iSLModel ORDER BY iSmallItemID) FROM checkbodysjtab"),
+                  QString("%1,%1").arg(c.notation));
+        EXPECT_EQ(scalar("SELECT iSLModel FROM checkbodysjundotab"), c.notation);
+
+        // Written afterwards: NULL without the column, its own with it.
+        exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue) VALUES ('2025-04-01', 'a1', 11, '5.0')");
+        exec("INSERT INTO checkbodysjundotab (sSaveId, id, iSmallItemID, sValue) VALUES ('s2', 8, 11, '5.0')");
+        EXPECT_EQ(scalar("SELECT COALESCE(iSLModel, 'null') FROM checkbodysjtab WHERE dCheckTime = '2025-04-01'"),
+                  "null");
+        EXPECT_EQ(scalar("SELECT COALESCE(iSLModel, 'null') FROM checkbodysjundotab WHERE sSaveId = 's2'"), "null");
+
+        // The setting switched, the tables brought up to date again: nothing
+        // stored is decided anew.
+        exec("UPDATE appParamTab SET sParamValue = IF(sParamValue = '0', '1', '0')");
+        const common::SchemaUpgrade again = common::upgradeVantoTables(admin());
+        EXPECT_TRUE(again.changedTables.isEmpty()) << again.changedTables.join(",").toStdString();
+        EXPECT_EQ(scalar("SELECT GROUP_CONCAT(COALESCE(iSLModel, 'null') ORDER BY dCheckTime, iSmallItemID) "
+                         "FROM checkbodysjtab"),
+                  QString("%1,%1,null").arg(c.notation));
+    }
+}
+
+// A backup made before the notation was kept lacks only columns the upgrade
+// adds: the restore's layout check takes it.
+TEST(SchemaFile, TheAcuityNotationIsAColumnTheUpgradeAdds) {
+    EXPECT_TRUE(common::isLaterAddition("checkbodysjtab", "iSLModel"));
+    EXPECT_TRUE(common::isLaterAddition("checkbodysjundotab", "iSLModel"));
+    EXPECT_FALSE(common::isLaterAddition("checkbodysjtab", "sValue"));
+}
+
 TEST_F(Schema, UpgradeOfADatabaseInPlaceChangesNothing) {
     const common::SchemaUpgrade done = common::upgradeVantoTables(admin());
     EXPECT_TRUE(done.changedTables.isEmpty()) << done.changedTables.join(",").toStdString();

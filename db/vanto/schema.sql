@@ -140,7 +140,10 @@ CREATE TABLE IF NOT EXISTS childsjtab (
 -- history joins on the card number within a range of check dates, the
 -- follow-up list reads the check dates of a period and each child's latest
 -- (both from the keys alone), and the entry window lists the advice given
--- under one item.
+-- under one item. iSLModel is the notation an acuity (items 11 and 12) was
+-- taken in, as the setting iSLModel names it (0 five-point, 1 decimal): a
+-- value from 0 to 2.0 fits both, and is rated in its own. Rows stored before
+-- it was kept take the notation in force when the column is added.
 CREATE TABLE IF NOT EXISTS checkbodysjtab (
   id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   dCheckTime DATETIME NULL,
@@ -150,6 +153,7 @@ CREATE TABLE IF NOT EXISTS checkbodysjtab (
   iCure INT NULL,
   iCheck INT NULL,
   sJianKangJianYi TEXT NULL,
+  iSLModel INT NULL,
   KEY idx_checkbodysjtab_sno (sNo, dCheckTime),
   KEY idx_checkbodysjtab_time (dCheckTime, sNo),
   KEY idx_checkbodysjtab_item (iSmallItemID)
@@ -200,6 +204,7 @@ CREATE TABLE IF NOT EXISTS checkbodysjundotab (
   iCure INT NULL,
   iCheck INT NULL,
   sJianKangJianYi TEXT NULL,
+  iSLModel INT NULL,
   KEY idx_checkbodysjundotab_save (sSaveId)
 ) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;
 

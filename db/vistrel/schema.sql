@@ -74,7 +74,10 @@ CREATE TABLE IF NOT EXISTS checkBodyAllTab (
   iSmallItemID integer NOT NULL,
   sValue varchar(50),
   iCure integer DEFAULT -1,
-  sJianKangJianYi varchar(255)
+  sJianKangJianYi varchar(255),
+  -- The notation an acuity was taken in: 0 five-point, 1 decimal (a file
+  -- of before gains the column at start-up).
+  iSLModel integer
 );
 CREATE INDEX IF NOT EXISTS idx_checkBodyAllTab_child ON checkBodyAllTab (iMainID, iS_id);
 

@@ -58,8 +58,8 @@ void guarded(const char* procName, bool* failed, Body body) {
     }
 }
 
-int rateByAge(char column, common::GrowthMeasure measure, const char* procName, const common::AgeArray& age, const QString& sex, double value,
-              bool* failed) {
+int rateByAge(char column, common::GrowthMeasure measure, const char* procName, const common::AgeArray& age,
+              const QString& sex, double value, bool* failed, bool* onFallback) {
     int rating = 0;
     guarded(procName, failed, [&] {
         AppState& st = state();
@@ -68,17 +68,24 @@ int rateByAge(char column, common::GrowthMeasure measure, const char* procName, 
         QStringList cols;
         for (int i = 1; i <= 5; ++i)
             cols << QStringLiteral("f%1%2").arg(QLatin1Char(column)).arg(i);
-        const QString select = QStringLiteral("select %1 from %2 where iSex=")
-                                   .arg(cols.join(u','), common::byAgeReferenceTable(st.whModel));
-        st.lastSql = select + QString::number(sexFlag) + QStringLiteral(" and dAge='") + date + QLatin1Char('\'');
-        platform::Recordset rs;
-        rs.open(select + QStringLiteral("? and dAge=?"), st.localConnection, {sexFlag, date});
-        if (!rs.eof() && value != 0) {
-            common::CutPoints c;
-            for (int i = 0; i < 5; ++i)
-                c[i] = numberOrNull(rs.field(i));
-            rating = common::rateGrowth(value, c, measure);
-        }
+        const auto read = [&](const QString& table) {
+            const QString select = QStringLiteral("select %1 from %2 where iSex=").arg(cols.join(u','), table);
+            st.lastSql = select + QString::number(sexFlag) + QStringLiteral(" and dAge='") + date + QLatin1Char('\'');
+            platform::Recordset rs;
+            rs.open(select + QStringLiteral("? and dAge=?"), st.localConnection, {sexFlag, date});
+            std::optional<common::CutPoints> c;
+            if (!rs.eof()) {
+                c.emplace();
+                for (int i = 0; i < 5; ++i)
+                    (*c)[size_t(i)] = numberOrNull(rs.field(i));
+            }
+            return c;
+        };
+        const common::GrowthJudgement j =
+            common::judgeGrowth(value, common::byAgeReferenceTable(st.whModel), measure, read);
+        rating = j.rating;
+        if (onFallback)
+            *onFallback = j.onFallback;
     });
     return rating;
 }
@@ -156,12 +163,14 @@ QString wholePercentText(double d) {
     return QString::fromLatin1(buf);
 }
 
-int getWeightRate(const common::AgeArray& age, const QString& sex, double weight, bool* failed) {
-    return rateByAge('w', common::GrowthMeasure::WeightForAge, "getWeightRate()", age, sex, weight, failed);
+int getWeightRate(const common::AgeArray& age, const QString& sex, double weight, bool* failed, bool* onFallback) {
+    return rateByAge('w', common::GrowthMeasure::WeightForAge, "getWeightRate()", age, sex, weight, failed,
+                     onFallback);
 }
 
-int getHeightRate(const common::AgeArray& age, const QString& sex, double height, bool* failed) {
-    return rateByAge('h', common::GrowthMeasure::HeightForAge, "getHeightRate()", age, sex, height, failed);
+int getHeightRate(const common::AgeArray& age, const QString& sex, double height, bool* failed, bool* onFallback) {
+    return rateByAge('h', common::GrowthMeasure::HeightForAge, "getHeightRate()", age, sex, height, failed,
+                     onFallback);
 }
 
 QString getWHInfo(double weight, double height, int weightRating, int heightRating, int sex,

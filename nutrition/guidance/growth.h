@@ -12,11 +12,16 @@ namespace nutrition {
 
 // Rating 0..6 of a weight (kg) or height (cm) for a child of that age; sex
 // "1" is a boy, any other text a girl. The row is the exact match of sex and
-// age; no row, a value of exactly 0, or a row whose five cut points are all
-// NULL rate 0; a value beyond the limits of common::isPlausible for the row
-// rates common::kImplausibleRating, no band.
-int getWeightRate(const common::AgeArray& age, const QString& sex, double weight, bool* failed = nullptr);
-int getHeightRate(const common::AgeArray& age, const QString& sex, double height, bool* failed = nullptr);
+// age; a value of exactly 0 rates 0; a value beyond the limits of
+// common::isPlausible for the row rates common::kImplausibleRating, no band.
+// No row, or a row whose five cut points are all NULL, rates 0, unless the
+// value lies beyond the limits of the fallback table's row
+// (common::judgeGrowth): then common::kImplausibleRating, and *onFallback,
+// when given, is set (cleared otherwise).
+int getWeightRate(const common::AgeArray& age, const QString& sex, double weight, bool* failed = nullptr,
+                  bool* onFallback = nullptr);
+int getHeightRate(const common::AgeArray& age, const QString& sex, double height, bool* failed = nullptr,
+                  bool* onFallback = nullptr);
 
 // The growth status text (empty when nothing is found) and its code in
 // status: 0 nothing, 1 营养不良, 2 生长迟缓, 3..6 肥胖倾向 to 重度肥胖, 7 消瘦.

@@ -243,8 +243,9 @@ QString runReport(frmSJ& w) {
 
     bool failed = false;
     const QString sexText = QString::number(sex);
-    const int heightRating = getHeightRate(w.childAgeYM, sexText, height, &failed);
-    const int weightRating = failed ? 0 : getWeightRate(w.childAgeYM, sexText, weight, &failed);
+    bool heightOnFallback = false, weightOnFallback = false;
+    const int heightRating = getHeightRate(w.childAgeYM, sexText, height, &failed, &heightOnFallback);
+    const int weightRating = failed ? 0 : getWeightRate(w.childAgeYM, sexText, weight, &failed, &weightOnFallback);
     // A measurement that no child can have is most likely a slip (950 for
     // 95.0): reported and stored only when the user says so, with no band.
     // So is a weight that no child of the height has, when both are within
@@ -257,15 +258,15 @@ QString runReport(frmSJ& w) {
             L("身高") + common::readTypedNumber(w.txtHeight->text(), common::kNonNegativeNumber).text;
         const QString weightNamed =
             L("体重") + common::readTypedNumber(w.txtWeight->text(), common::kNonNegativeNumber).text;
-        QStringList implausible;
+        QStringList implausible, onFallback;
         if (heightRating == common::kImplausibleRating)
-            implausible << heightNamed;
+            (heightOnFallback ? onFallback : implausible) << heightNamed;
         if (weightRating == common::kImplausibleRating)
-            implausible << weightNamed;
+            (weightOnFallback ? onFallback : implausible) << weightNamed;
         std::optional<common::ImplausibleWeightForHeight> forHeight;
-        if (implausible.isEmpty() && isImplausibleWeightForHeight(weight, height, sex))
+        if (implausible.isEmpty() && onFallback.isEmpty() && isImplausibleWeightForHeight(weight, height, sex))
             forHeight = common::ImplausibleWeightForHeight{weightNamed, heightNamed};
-        const QString question = common::implausibleMeasuresQuestion(implausible, forHeight);
+        const QString question = common::implausibleMeasuresQuestion(implausible, forHeight, onFallback);
         if (!question.isEmpty() &&
             platform::ui::message(question, platform::ui::Buttons::YesNo) != platform::ui::Answer::Yes)
             return {};

@@ -57,16 +57,39 @@ TEST_F(PelricoNumberWalk, TheAcuityCellsTakeOnlyWhatTheNotationHolds) {
     clinic::testing::expectEntryAcuities(r, admin());
 }
 
+// An acuity keeps the notation it was taken in: typed by keys under one
+// notation and saved, it is shown and printed with the finding it had after
+// a switch (and a restart), the notation said beside it. (Before, a decimal
+// 1.0 read as 近视 after the switch to the five-point notation, and a
+// five-point 1.2 as normal after the switch to the decimal one.)
+TEST_F(PelricoNumberWalk, AnAcuityIsRatedInTheNotationItWasTakenIn) {
+    testsupport::ScriptedResponder r;
+    clinic::testing::loadDemoDatabase(admin());
+    ASSERT_TRUE(pelricotest::start());
+    clinic::testing::expectAcuitiesKeepTheirNotation(r, admin());
+}
+
 }  // namespace
 
-// A measurement that no child of two years can have (950 typed for 95.0, 125
-// for 12.5, 480 for 48.0) under each growth standard offered: no band, the
-// save asks, "否" stores nothing, "是" stores it with no band; 92.5 is rated
-// as its cut points rate it.
+// A measurement that no child of two years can have (950 or 9.25 typed for
+// 92.5, 125 or 135 for 12.5 and 13.5, 480 for 48.0) under each growth
+// standard offered, its table filled or empty: no band, the save asks (where
+// the standard has no reference, judged on the WHO 2006 table and saying
+// so), "否" stores nothing, "是" stores it with no band; 92.5 is rated as
+// its cut points rate it.
 TEST_F(PelricoNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
     testsupport::ScriptedResponder r;
     clinic::testing::loadDemoDatabase(admin());
     exec("UPDATE checkBodySmallItemTab SET id = 147 WHERE id = 167");
     ASSERT_TRUE(pelricotest::start());
     clinic::testing::expectImplausibleMeasures(r, admin(), 147);
+}
+
+// The grade the entry window shows is the one the report prints; a height
+// or a weight alone prints no W/H figure.
+TEST_F(PelricoNumberWalk, TheReportPrintsTheGradeShownAndNoFigureOfAMeasurementNotTaken) {
+    testsupport::ScriptedResponder r;
+    clinic::testing::loadDemoDatabase(admin());
+    ASSERT_TRUE(pelricotest::start());
+    clinic::testing::expectGradesAndFiguresAsShown(r, admin());
 }

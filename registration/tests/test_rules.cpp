@@ -123,7 +123,10 @@ TEST_F(PelricoRules, StandardsAndMeasurementsReadTheirTables) {
             clinic::installPelmoraVariants();
         st().whModel = c.whModel;
         ScriptedResponder r;
-        clinic::growthRate(c.m, 2, 2, "1", 50);
+        // No row here: a measured value would be judged on the WHO 2006 row
+        // after it, which is then the last statement. 0 reads the
+        // standard's own alone.
+        clinic::growthRate(c.m, 2, 2, "1", 0);
         EXPECT_TRUE(st().lastSql.contains(QString(" from %1 where ").arg(c.table))) << st().lastSql.toStdString();
         EXPECT_TRUE(r.dialogTitles.isEmpty());
     }
@@ -226,6 +229,7 @@ TEST_F(PelricoRules, HeightAndWeightChangeSinceTheLatestEarlierValue) {
     stored("C2", 1, QDate(2021, 1, 10), "90");
     stored("C2", 1, QDate(2021, 6, 1), "abc");
     stored("C3", 2, QDate(2021, 6, 1), "-3");
+    stored("C5", 1, QDate(2021, 6, 1), "92,5");
     struct Case {
         bool pelrico;
         const char* card;
@@ -247,6 +251,7 @@ TEST_F(PelricoRules, HeightAndWeightChangeSinceTheLatestEarlierValue) {
         {true, "C1", 147, "48", std::nullopt, false},
         {true, "C2", 1, "98.5", std::nullopt, true},  // the latest earlier value is no number
         {true, "C3", 2, "12", std::nullopt, true},    // nor a positive one
+        {true, "C5", 1, "98.5", std::nullopt, true},  // nor one the window reads ("92,5" is no 925)
         {true, "C4", 1, "98.5", std::nullopt, true},  // no earlier check-up
         {false, "C1", 1, "98.5", std::nullopt, false},
     };

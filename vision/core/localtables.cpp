@@ -3,9 +3,12 @@
 #include "common/storednumbers.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
+#include "platform/db/recordset.h"
+#include "vision/core/notation.h"
 #include "vision/core/state.h"
 
 #include <limits>
+#include <optional>
 
 namespace vision {
 
@@ -20,6 +23,11 @@ void createSjTable() {
         "alter table sj  add sNo varchar(20) ",
         "alter table sj  add sSchool varchar(100) ",
         "alter table sj  add sClass varchar(50) ",
+        // The notation each eye's acuity was taken in (iSmallId1, iSmallId2).
+        "alter table sj add iSLModel1 integer",
+        "alter table sj add iSLModel2 integer",
+        // The notation a session's result was taken in.
+        "alter table checkBodyAllTab add iSLModel integer",
     };
     VisionState& st = state();
     for (const char* sql : statements) {
@@ -27,6 +35,50 @@ void createSjTable() {
             st.localConnection.execute(QString::fromLatin1(sql));
         } catch (const platform::AppError&) {
         }
+    }
+}
+
+namespace {
+
+// The notation appParamTab names now; nothing when it names none or one
+// that cannot be read.
+std::optional<int> storedSLModel() {
+    VisionState& st = state();
+    platform::Recordset rs;
+    rs.open(QStringLiteral("select sParamValue from appParamTab where lower(sParam)='islmodel'"), st.localConnection);
+    std::optional<int> model;
+    // The later of two rows wins, as at start-up.
+    for (; !rs.eof(); rs.moveNext()) {
+        bool ok = false;
+        const int v = rs.field(QStringLiteral("sParamValue")).toString().trimmed().toInt(&ok);
+        if (ok)
+            model = v;
+    }
+    return model;
+}
+
+}  // namespace
+
+void recordAcuityNotations() {
+    // Rows stored before the notation was kept with them were taken in the
+    // notation of the time: the one in force now is the best that is known,
+    // and it is written once, so that a later switch never re-rates them.
+    VisionState& st = state();
+    const platform::Params model{acuityNotation(st.slModel)};
+    for (const char* sql : {"update sj set iSLModel1=? where iSLModel1 is null",
+                            "update sj set iSLModel2=? where iSLModel2 is null",
+                            "update checkBodyAllTab set iSLModel=? where iSLModel is null"}) {
+        st.lastSql = QString::fromLatin1(sql);
+        st.localConnection.execute(st.lastSql, model);
+    }
+}
+
+void followStoredSLModel() {
+    try {
+        if (const std::optional<int> model = storedSLModel())
+            state().slModel = *model;
+    } catch (const platform::AppError&) {
+        // The file unreadable for a moment: the notation read last stands.
     }
 }
 

@@ -96,6 +96,7 @@ void startupFailed(const AppError& e) {
 void afterConnectInit() {
     createSjTable();
     getAppParam();
+    recordAcuityNotations();
     loadClasses();
     callProcedure(QStringLiteral("loadHealthItems"));
     // The first window is the single-child screening window; the program

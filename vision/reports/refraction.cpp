@@ -46,7 +46,7 @@ struct Tally {
 // report cleans them; the eye positions play no part.
 visionResults readValues(int sessionId, int childId) {
     VisionState& st = state();
-    st.lastSql = QStringLiteral("select iSmallItemID,sValue from checkBodyAllTab where iMainID=? and iS_Id=?");
+    st.lastSql = QStringLiteral("select iSmallItemID,sValue,iSLModel from checkBodyAllTab where iMainID=? and iS_Id=?");
     visionResults v = readSessionResults(st.dbRecordset2, st.lastSql, {sessionId, childId});
     for (QString* s : {&v.sphereRight, &v.sphereLeft})
         *s = detail::cleanSphereText(*s);
@@ -64,8 +64,8 @@ int acuityCategory(int left, int right) {
 }
 
 std::array<int, kColumns> categories(const common::AgeArray& age, const visionResults& v) {
-    const int acuityL = gradeAcuity(age, v.acuityLeft);
-    const int acuityR = gradeAcuity(age, v.acuityRight);
+    const int acuityL = gradeAcuity(age, v.acuityLeft, v.acuityLeftIn);
+    const int acuityR = gradeAcuity(age, v.acuityRight, v.acuityRightIn);
     const int sphereL = gradeSphere(age, v.sphereLeft);
     const int sphereR = gradeSphere(age, v.sphereRight);
     const int cylL = gradeCylinder(age, v.cylinderLeft);

@@ -6,6 +6,7 @@
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
 #include "vision/core/classcache.h"
+#include "vision/core/notation.h"
 #include "vision/core/pages.h"
 #include "vision/core/state.h"
 #include "vision/reports/pagesupport_p.h"
@@ -28,7 +29,7 @@ QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")
 visionResults readResults(int sessionId, int childId) {
     VisionState& st = state();
     st.lastSql = QStringLiteral(
-        "select iSmallItemID,sValue from checkBodyAllTab where iMainID=? and iS_Id=? and iSmallItemID in "
+        "select iSmallItemID,sValue,iSLModel from checkBodyAllTab where iMainID=? and iS_Id=? and iSmallItemID in "
         "(11,12,129,130,131,132,147,148)");
     visionResults r = readSessionResults(st.dbRecordset2, st.lastSql, {sessionId, childId});
     for (QString* v : {&r.sphereRight, &r.cylinderRight, &r.sphereLeft, &r.cylinderLeft})
@@ -60,8 +61,9 @@ void refractionRemark(QStringList& remarks, const common::AgeArray& age, const Q
         remarks << eye + QStringLiteral("眼屈光可疑");
 }
 
-void acuityRemark(QStringList& remarks, const common::AgeArray& age, const QString& acuity, const QString& eye) {
-    const int g = gradeAcuity(age, acuity);
+void acuityRemark(QStringList& remarks, const common::AgeArray& age, const QString& acuity, int notation,
+                  const QString& eye) {
+    const int g = gradeAcuity(age, acuity, notation);
     if (g == acuityNotHeld)
         remarks << eye + QStringLiteral("眼视力") + acuityGradeText(g);
     else if (g == 1)
@@ -132,8 +134,8 @@ void summaryRow(QString& h, int number, const QString* classText, const platform
     const int eyeLeft = common::toInt(r.eyeLeft);
 
     QStringList remarks;
-    acuityRemark(remarks, age, r.acuityLeft, QStringLiteral("左"));
-    acuityRemark(remarks, age, r.acuityRight, QStringLiteral("右"));
+    acuityRemark(remarks, age, r.acuityLeft, r.acuityLeftIn, QStringLiteral("左"));
+    acuityRemark(remarks, age, r.acuityRight, r.acuityRightIn, QStringLiteral("右"));
     refractionRemark(remarks, age, r.sphereLeft, r.cylinderLeft, QStringLiteral("左"));
     refractionRemark(remarks, age, r.sphereRight, r.cylinderRight, QStringLiteral("右"));
     if (eyeRemarks) {
@@ -150,9 +152,11 @@ void summaryRow(QString& h, int number, const QString* classText, const platform
     cell(h, common::sexText(rs.field(col.iSex).toString()));
     cell(h, common::shortDateText(common::parseDateText(birthday)));
     cell(h, common::formatAge(age));
-    for (const QString* v : {&r.sphereRight, &r.cylinderRight, &r.sphereLeft, &r.cylinderLeft, &r.acuityRight,
-                             &r.acuityLeft})
+    for (const QString* v : {&r.sphereRight, &r.cylinderRight, &r.sphereLeft, &r.cylinderLeft})
         cell(h, htmlEscape(*v));
+    // An acuity of the other notation says which it is.
+    cell(h, htmlEscape(shownAcuity(r.acuityRight, r.acuityRightIn)));
+    cell(h, htmlEscape(shownAcuity(r.acuityLeft, r.acuityLeftIn)));
     cell(h, eyePositionText(eyeRight));
     cell(h, eyePositionText(eyeLeft));
     cell(h, differenceText(r.sphereRight, r.sphereLeft));

@@ -5,8 +5,9 @@
 // class and of the whole kindergarten (refraction, acuity and eye position of
 // every child present on the session's date, the two eyes' differences and
 // the findings), and the refraction statistics by age group. Each returns
-// the whole page, or "" after reporting the error that ended it. Values are
-// graded in the notation in force when the page is built.
+// the whole page, or "" after reporting the error that ended it. An acuity
+// is graded in the notation it was taken in; one of the notation not in force
+// is shown with its notation's mark.
 namespace vision {
 
 // The summary of the class at classIndex of classCache for the session at

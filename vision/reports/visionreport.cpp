@@ -9,6 +9,7 @@
 #include "platform/office/docxtemplate.h"
 #include "vision/core/classcache.h"
 #include "vision/core/helpers.h"
+#include "vision/core/notation.h"
 #include "vision/core/state.h"
 #include "vision/reports/pagesupport_p.h"
 #include "vision/screening/modPub.h"
@@ -36,8 +37,11 @@ constexpr int abnormal = 2;
 const QString kTicked = QStringLiteral("√");
 const QString kOpen = QStringLiteral("○");
 
-// A blank acuity stays as it was; any other is cut as the grader reads it.
-QString acuityForDisplay(const QString& s) { return s.trimmed().isEmpty() ? s : cleanAcuityText(s); }
+// A blank acuity stays as it was; any other is cut as the grader reads it,
+// with the mark of a notation other than the one in force.
+QString acuityForDisplay(const QString& s, int notation) {
+    return s.trimmed().isEmpty() ? s : shownAcuity(cleanAcuityText(s), notation);
+}
 
 QString acuityLine(int code) {
     switch (code) {
@@ -134,10 +138,16 @@ const childEntry& cachedChild(int studentId) {
 
 }  // namespace
 
-void visionResults::set(int item, const QString& value) {
+void visionResults::set(int item, const QString& value, const platform::Value& notation) {
     switch (item) {
-    case 12: acuityRight = value; break;
-    case 11: acuityLeft = value; break;
+    case 12:
+        acuityRight = value;
+        acuityRightIn = storedNotation(notation);
+        break;
+    case 11:
+        acuityLeft = value;
+        acuityLeftIn = storedNotation(notation);
+        break;
     case 131: sphereRight = value; break;
     case 129: sphereLeft = value; break;
     case 132: cylinderRight = value; break;
@@ -154,8 +164,10 @@ visionResults readSessionResults(platform::Recordset& rs, const QString& sql, co
     rs.open(sql, state().localConnection, params);
     const int item = rs.fieldIndex(QStringLiteral("iSmallItemID"));
     const int value = rs.fieldIndex(QStringLiteral("sValue"));
+    const int notation = rs.fieldIndex(QStringLiteral("iSLModel"));
     while (!rs.eof()) {
-        r.set(common::toInt(rs.field(item)), rs.field(value).toString());
+        r.set(common::toInt(rs.field(item)), rs.field(value).toString(),
+              notation < 0 ? platform::Value() : rs.field(notation));
         rs.moveNext();
     }
     rs.close();
@@ -181,8 +193,8 @@ visionReport buildVisionReport(const visionReportValues& v, bool verdictOnly) {
     const QString birthday = common::shortDateText(v.dBirthday);
     const common::AgeArray age = common::ageYearsMonths(birthday, v.checkDate);
 
-    const int acuityRight = gradeAcuity(age, v.acuityRight);
-    const int acuityLeft = gradeAcuity(age, v.acuityLeft);
+    const int acuityRight = gradeAcuity(age, v.acuityRight, v.acuityRightIn);
+    const int acuityLeft = gradeAcuity(age, v.acuityLeft, v.acuityLeftIn);
     const int refractionRight = refractionFinding(gradeSphere(age, sphereRight), gradeCylinder(age, cylinderRight));
     const int refractionLeft = refractionFinding(gradeSphere(age, sphereLeft), gradeCylinder(age, cylinderLeft));
     const EyePosition eyeRight = eyePosition(v.eyeRight);
@@ -200,12 +212,12 @@ visionReport buildVisionReport(const visionReportValues& v, bool verdictOnly) {
         common::sexText(v.sexCode),
         birthday,
         common::formatAge(age),
-        acuityForDisplay(v.acuityRight),
+        acuityForDisplay(v.acuityRight, v.acuityRightIn),
         acuityLine(acuityRight),
         box(r.verdict == 0),
         box(r.verdict == 1),
         box(r.verdict == 2),
-        acuityForDisplay(v.acuityLeft),
+        acuityForDisplay(v.acuityLeft, v.acuityLeftIn),
         acuityLine(acuityLeft),
         refractionText(sphereRight, cylinderRight),
         refractionLine(refractionRight),
@@ -290,6 +302,8 @@ QString studentOneReport_sl_sj(int sjId, int showFlag, int& result) {
             v.sName = rs.field(QStringLiteral("sName")).toString();
             v.acuityRight = rs.field(QStringLiteral("iSmallId1")).toString();
             v.acuityLeft = rs.field(QStringLiteral("iSmallId2")).toString();
+            v.acuityRightIn = storedNotation(rs.field(QStringLiteral("iSLModel1")));
+            v.acuityLeftIn = storedNotation(rs.field(QStringLiteral("iSLModel2")));
             v.sphereRight = rs.field(QStringLiteral("iSmallId3")).toString();
             v.sphereLeft = rs.field(QStringLiteral("iSmallId4")).toString();
             v.cylinderRight = rs.field(QStringLiteral("iSmallId5")).toString();

@@ -20,16 +20,19 @@ namespace vision {
 // 148 and 147 (the chosen option's start number).
 struct visionResults {
     QString acuityRight, acuityLeft;
+    // The notations the two acuities were taken in (vision/core/notation.h).
+    int acuityRightIn = 0, acuityLeftIn = 0;
     QString sphereRight, sphereLeft;
     QString cylinderRight, cylinderLeft;
     QString eyeRight, eyeLeft;
 
-    // Stores the value of item; other items are ignored.
-    void set(int item, const QString& value);
+    // Stores the value of item; other items are ignored. An acuity's
+    // notation is the one its row names.
+    void set(int item, const QString& value, const platform::Value& notation = {});
 };
 
-// A child's results of a session: the rows of sql (columns iSmallItemID and
-// sValue, parameters params) read through rs, which is closed afterwards;
+// A child's results of a session: the rows of sql (columns iSmallItemID,
+// sValue and, where it selects it, iSLModel; parameters params) read through rs, which is closed afterwards;
 // with two rows of one item the last one read wins.
 visionResults readSessionResults(platform::Recordset& rs, const QString& sql, const platform::Params& params);
 
@@ -57,7 +60,8 @@ const QStringList& reportPlaceholders();
 
 // The values cleaned for display, the age at the check date, the tick-box
 // lines, the verdict and the text of every placeholder (with verdictOnly the
-// verdict alone, no texts). Acuity is graded in the program's notation.
+// verdict alone, no texts). An acuity is graded in the notation it was taken
+// in, and printed with its notation's mark when that is not the one in force.
 // Throws AppError for an eye position too large to read.
 visionReport buildVisionReport(const visionReportValues& v, bool verdictOnly = false);
 

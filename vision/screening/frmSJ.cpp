@@ -12,6 +12,8 @@
 #include "vision/core/frmWEB_C.h"
 #include "vision/core/helpers.h"
 #include "vision/core/localchange.h"
+#include "vision/core/localtables.h"
+#include "vision/core/notation.h"
 #include "vision/core/state.h"
 #include "vision/screening/modHealthItem.h"
 #include "vision/screening/modPub.h"
@@ -202,6 +204,9 @@ frmSJ::frmSJ(QWidget* parent) : QWidget(parent) {
 
     connect(cmdSearchNo, &QToolButton::clicked, this, [this] { cmdSearchNo_Click(); });
     connect(txtNo, &QLineEdit::textChanged, this, [this] { cardNumberChanged(); });
+    // A card reader ends the number with Enter: it moves on as Tab does, and
+    // leaving the box looks the child up.
+    connect(txtNo, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(dtBirthday, &QDateEdit::dateChanged, this, [this] { datesChanged(); });
     connect(dtCheckDate, &QDateEdit::dateChanged, this, [this] { datesChanged(); });
     connect(FGrid, &platform::Grid::currentCellChanged, this, [this](int r, int c) { fGridEnterCell(r, c); });
@@ -357,7 +362,11 @@ QString frmSJ::gridChange(int iSmallId, const QString& value, const QDate& dBirt
     switch (iSmallId) {
     case 12:
     case 11:
-        return acuityGradeText(gradeAcuity(age, typed));
+    {
+        // A 0 is no measurement: no grade, as an empty value.
+        const int grade = gradeAcuity(age, typed);
+        return grade == gradeNotMeasured ? QString() : acuityGradeText(grade);
+    }
     case 131:
     case 129:
         return sphereGradeText(gradeSphere(age, typed));
@@ -388,13 +397,41 @@ void frmSJ::gradeValuesAgain() {
 }
 
 void frmSJ::followNotation() {
-    if (state().slModel != gradedIn_)
-        gradeValuesAgain();
+    // Another vistrel on this file may have switched the notation.
+    followStoredSLModel();
+    VisionState& st = state();
+    if (st.slModel == gradedIn_)
+        return;
+    // A value typed before the switch was taken in the notation of then: it
+    // keeps it, and says so beside the values of the notation now.
+    const int now = st.slModel;
+    st.slModel = gradedIn_;
+    QList<std::pair<int, NotedAcuity>> typed;
+    for (int r = 1; r < FGrid->rows(); ++r)
+        if (isAcuityItem(common::toInt(FGrid->cellText(r, 4))) && !FGrid->cellText(r, 2).isEmpty())
+            typed.append({r, notedAcuity(FGrid->cellText(r, 2))});
+    st.slModel = now;
+    for (const auto& [r, a] : typed)
+        FGrid->setCellText(r, 2, shownAcuity(a.value, a.notation));
+    gradeValuesAgain();
 }
 
 void frmSJ::cmdSearchNo_Click() { common::showChildPicker(QStringLiteral("frmSJ"), *this, this); }
 
+void frmSJ::clearValues() {
+    for (int r = 1; r < FGrid->rows(); ++r) {
+        FGrid->setCellText(r, 2, QString());
+        FGrid->setCellText(r, 3, QString());
+    }
+    valuesStored_ = false;
+}
+
 void frmSJ::takeChild(const common::PickedChild& child) {
+    // The values on screen are another child's, unless they were typed for
+    // the child about to be named (none named, nothing stored yet).
+    const bool sameChild = shownChild_ && shownChild_->no == child.sNo && txtName->text() == child.sName;
+    if (!sameChild && (valuesStored_ || !txtName->text().isEmpty()))
+        clearValues();
     fillingChild_ = true;
     txtName->setText(child.sName);
     cmbSex->setEditText(child.sex);
@@ -408,6 +445,7 @@ void frmSJ::takeChild(const common::PickedChild& child) {
 }
 
 void frmSJ::clearChild() {
+    clearValues();
     fillingChild_ = true;
     txtName->clear();
     cmbSex->setEditText(QString());
@@ -432,6 +470,8 @@ void frmSJ::cardNumberChanged() {
 void frmSJ::leaveChild() {
     const ShownChild left = *shownChild_;
     shownChild_.reset();
+    // The values and grades go with the child.
+    clearValues();
     txtName->clear();
     cmbSex->setEditText(QString());
     txtTel->clear();
@@ -448,6 +488,8 @@ void frmSJ::leaveChild() {
 void frmSJ::fGridEnterCell(int row, int col) {
     if (row < 1 || col < 1 || col != 2)
         return;
+    // What is typed now is read in the notation in force now.
+    followNotation();
     const int id = common::toInt(FGrid->cellText(row, 4));
     if (id <= 0)
         return;
@@ -519,8 +561,22 @@ qint64 frmSJ::saveGrid() {
                            dtCheckDate->date().toString(QStringLiteral("yyyy-MM-dd")),
                            cmbSchool->currentText(),
                            cmbClass->currentText()};
-        for (int r = 1; r < FGrid->rows() && r <= 8; ++r)
-            p << storedItemValue(FGrid->cellText(r, 2), common::toInt(FGrid->cellText(r, 4)));
+        QList<int> notations;
+        for (int r = 1; r < FGrid->rows() && r <= 8; ++r) {
+            const int item = common::toInt(FGrid->cellText(r, 4));
+            const QString value = storedItemValue(FGrid->cellText(r, 2), item);
+            if (isAcuityItem(item)) {
+                // Stored with the notation it was taken in, without the mark.
+                const NotedAcuity a = notedAcuity(value);
+                p << a.value;
+                notations << a.notation;
+            } else {
+                p << value;
+            }
+        }
+        while (notations.size() < 2)
+            notations << notationInForce();
+        p << notations[0] << notations[1];
         qint64 id = 0;
         // A new row replaces nothing: the change only waits its turn for
         // the file.
@@ -529,7 +585,8 @@ qint64 frmSJ::saveGrid() {
         change.write = [&] {
             st.lastSql = QStringLiteral(
                 "insert into sj (sNo,sName,dBirthday,iSex,dCheckDate,sSchool,sClass,iSmallId1,iSmallId2,iSmallId3,"
-                "iSmallId4,iSmallId5,iSmallId6,iSmallId7,iSmallId8) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+                "iSmallId4,iSmallId5,iSmallId6,iSmallId7,iSmallId8,iSLModel1,iSLModel2) "
+                "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
             st.localConnection.execute(st.lastSql, p);
             // The id the insert gave, on this connection: not the greatest id
             // of the table, which another program's row could be.
@@ -542,6 +599,7 @@ qint64 frmSJ::saveGrid() {
         QString nothingRead;
         if (changeOverRead(nothingRead, change) != LocalChangeOutcome::Stored)
             return 0;
+        valuesStored_ = true;
         cmdSearch_Click();
         return id;
     } catch (const platform::AppError& e) {

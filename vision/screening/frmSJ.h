@@ -138,6 +138,8 @@ private:
     // data leaves the block.
     void cardNumberChanged();
     void leaveChild();
+    // Empties every value and grade of the grid: they were another child's.
+    void clearValues();
     // Adds the window's screening as a new row of sj and searches the history
     // again; the new row's id, or 0 when nothing was stored (after reporting).
     qint64 saveGrid();
@@ -160,6 +162,9 @@ private:
     bool fillingChild_ = false;
     // The notation the grades on screen were given in.
     int gradedIn_ = 0;
+    // The values on screen were stored (and belong to the child they were
+    // stored for).
+    bool valuesStored_ = false;
 };
 
 // The window, made and shown the first time (maximised), raised after.

@@ -14,12 +14,15 @@
 #include "vision/core/frmWEB.h"
 #include "vision/core/frmWEB_C.h"
 #include "vision/core/localchange.h"
+#include "vision/core/localtables.h"
+#include "vision/core/notation.h"
 #include "vision/core/state.h"
 #include "vision/screening/modHealth.h"
 #include "vision/screening/modHealthItem.h"
 #include "vision/screening/modPub.h"
 #include "vision/screening/valuetext.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
@@ -128,14 +131,15 @@ QList<frmTJGrid::StoredRow> readChildRows(int sessionId, int childId) {
     VisionState& st = state();
     QList<frmTJGrid::StoredRow> rows;
     st.lastSql = QStringLiteral(
-        "select iSmallItemID,sValue,iCure,sJianKangJianYi from checkBodyAllTab where iMainID=? and iS_id=? "
+        "select iSmallItemID,sValue,iCure,sJianKangJianYi,iSLModel from checkBodyAllTab where iMainID=? and iS_id=? "
         "order by iSmallItemID,rowid");
     st.dbRecordset.close();
     st.dbRecordset.open(st.lastSql, st.localConnection, {sessionId, childId});
     while (!st.dbRecordset.eof()) {
         rows.append({common::toInt(st.dbRecordset.field(QStringLiteral("iSmallItemID"))),
                      st.dbRecordset.field(QStringLiteral("sValue")), st.dbRecordset.field(QStringLiteral("iCure")),
-                     st.dbRecordset.field(QStringLiteral("sJianKangJianYi"))});
+                     st.dbRecordset.field(QStringLiteral("sJianKangJianYi")),
+                     st.dbRecordset.field(QStringLiteral("iSLModel"))});
         st.dbRecordset.moveNext();
     }
     st.dbRecordset.close();
@@ -148,7 +152,8 @@ QString rowsVersion(const QList<frmTJGrid::StoredRow>& rows, const QList<int>& i
     QStringList lines;
     for (const frmTJGrid::StoredRow& r : rows)
         if (items.contains(r.item))
-            lines << QString::number(r.item) + u' ' + versionPart(r.value) + versionPart(r.cure) + versionPart(r.advice);
+            lines << QString::number(r.item) + u' ' + versionPart(r.value) + versionPart(r.cure) + versionPart(r.advice) +
+                         versionPart(r.notation);
     return lines.join(u'\n');
 }
 
@@ -288,6 +293,7 @@ void frmTJGrid::setStudentCheckHave() {
 void frmTJGrid::lstStudent_Click() {
     if (loading_ || saving_)
         return;
+    ++childClicks_;
     const int row = lstStudent->currentRow();
     if (row < 0)
         return;
@@ -417,11 +423,13 @@ void frmTJGrid::editStudentTJ(int sessionIndex, int childId) {
         QString value;
         int cure = -1;
         QString advice;
+        int notation = 0;
     };
     QHash<int, stored> rows;
     for (const StoredRow& r : readRows_)
         if (!rows.contains(r.item))
-            rows.insert(r.item, {r.value.toString(), r.cure.isNull() ? -1 : common::toInt(r.cure), r.advice.toString()});
+            rows.insert(r.item, {r.value.toString(), r.cure.isNull() ? -1 : common::toInt(r.cure), r.advice.toString(),
+                                 storedNotation(r.notation)});
     QHash<int, QString> groupNames;
     st.lastSql = QStringLiteral("select id,sName from checkbodybigitemtab");
     st.dbRecordset.open(st.lastSql, st.localConnection);
@@ -460,6 +468,9 @@ void frmTJGrid::editStudentTJ(int sessionIndex, int childId) {
         } else if (item->iGradeType == 1 && !value.isEmpty()) {
             value = common::cleanNumberText(value);
         }
+        // An acuity of the other notation says which it is, and is graded in it.
+        if (isAcuity(id))
+            value = shownAcuity(value, row.notation);
         QString cure;
         double change = 0;
         const QString result =
@@ -514,7 +525,9 @@ QString frmTJGrid::gridChange(int iSmallId, const QString& value, const QDate& d
             return QString();
         }
         const QString typed = normaliseValueText(value, iSmallId);
-        const QString result = isAcuity(iSmallId)   ? acuityGradeText(gradeAcuity(age, typed))
+        // A 0 is no measurement: no grade, as an empty value.
+        const int acuity = isAcuity(iSmallId) ? gradeAcuity(age, typed) : gradeNotMeasured;
+        const QString result = isAcuity(iSmallId)   ? (acuity == gradeNotMeasured ? QString() : acuityGradeText(acuity))
                                : isSphere(iSmallId) ? sphereGradeText(gradeSphere(age, typed))
                                                     : cylinderGradeText(gradeCylinder(age, typed));
         sCure = resultNeedsCorrection(iSmallId, result) ? common::cureText(iCure) : QString();
@@ -538,10 +551,8 @@ bool frmTJGrid::needsCorrection(int row, const healthSmallItem& item) const {
         return resultNeedsCorrection(item.id, FGrid->cellText(row, colResult));
     case 1: {
         const double v = common::toDouble(normaliseValueText(FGrid->cellText(row, colValue), item.id));
-        for (const common::healthItemGrade& g : item.grades)
-            if (g.fEveryGradeStartNum <= v && v < g.fEveryGradeEndNum && g.iNeedCure == 1)
-                return true;
-        return false;
+        const common::healthItemGrade* g = common::gradeOfNumber(item.grades, v);
+        return g && g->iNeedCure == 1;
     }
     case 2: {
         const QString v = FGrid->cellText(row, colValue);
@@ -635,6 +646,22 @@ void frmTJGrid::fGridCellEdited(int row, int col) {
 void frmTJGrid::FGrid_LostFocus() {
     if (loading_ || !isVisible())
         return;
+    // A click on 保存 saves by itself, and one on another child of the list
+    // saves as the child changes: saving here as well would ask a question
+    // of the save twice for one click. A click on the list that changes no
+    // child saves once the click has been handled.
+    QWidget* to = QApplication::focusWidget();
+    if (to == cmdSave)
+        return;
+    if (to == lstStudent) {
+        const int clicks = childClicks_;
+        const int child = iS_Id;
+        QTimer::singleShot(0, this, [this, clicks, child] {
+            if (childClicks_ == clicks && iS_Id == child && !saving_ && isVisible())
+                saveGrid(true);
+        });
+        return;
+    }
     saveGrid(true);
 }
 
@@ -734,20 +761,28 @@ bool frmTJGrid::saveGrid(bool automatic) {
                 const int id = common::toInt(FGrid->cellText(r, colId));
                 if (id <= 0)
                     continue;
-                const QString value = storedItemValue(FGrid->cellText(r, colValue), id);
+                QString value = storedItemValue(FGrid->cellText(r, colValue), id);
+                // Stored with the notation it was taken in, without the mark.
+                int notation = notationInForce();
+                if (isAcuity(id)) {
+                    const NotedAcuity a = notedAcuity(value);
+                    value = a.value;
+                    notation = a.notation;
+                }
                 const int cure = cureCode(FGrid->cellText(r, colCure));
                 QString advice = FGrid->cellText(r, colAdvice);
                 advice.remove(u' ');
                 if (!advice.isEmpty())
                     learnPhrase(id, advice);
                 st.lastSql = QStringLiteral(
-                    "insert into checkBodyAllTab (iMainID,iS_id,iSmallItemID,sValue,iCure,sJianKangJianYi) "
-                    "values (?,?,?,?,?,?)");
-                st.localConnection.execute(st.lastSql, {sessionId, childId, id, value, cure, advice});
+                    "insert into checkBodyAllTab (iMainID,iS_id,iSmallItemID,sValue,iCure,sJianKangJianYi,iSLModel) "
+                    "values (?,?,?,?,?,?,?)");
+                st.localConnection.execute(st.lastSql, {sessionId, childId, id, value, cure, advice, notation});
             }
             st.lastSql = QStringLiteral(
-                "insert into checkBodyAllTab (iMainID,iS_id,iSmallItemID,sJianKangJianYi) values (?,?,9999,?)");
-            st.localConnection.execute(st.lastSql, {sessionId, childId, overall});
+                "insert into checkBodyAllTab (iMainID,iS_id,iSmallItemID,sJianKangJianYi,iSLModel) "
+                "values (?,?,9999,?,?)");
+            st.localConnection.execute(st.lastSql, {sessionId, childId, overall, notationInForce()});
             if (!overall.isEmpty())
                 learnPhrase(9999, overall);
         };
@@ -817,6 +852,9 @@ void frmTJGrid::reject() {
 
 void openClassEntry(int sessionIndex, int classIndex) {
     VisionState& st = state();
+    // The window takes values in the notation in force as it opens, whatever
+    // another vistrel on this file switched since this one started.
+    followStoredSLModel();
     frmTJGrid w(st.webForms.value(st.currentWebIndex).data());
     w.checkBodyIndex = sessionIndex;
     w.iClassIndex = classIndex;

@@ -88,6 +88,8 @@ public:
     struct StoredRow {
         int item = 0;
         platform::Value value, cure, advice;
+        // The notation the value was taken in (an acuity's).
+        platform::Value notation;
     };
 
 protected:
@@ -116,6 +118,9 @@ private:
     QString loadedAdvice_;
     bool unsaved_ = false;
     bool saving_ = false;
+    // Choices of a child in the list, so that a save put off to after a
+    // click on the list sees whether the click chose one (which saves).
+    int childClicks_ = 0;
     bool loading_ = false;
 };
 

@@ -1,7 +1,7 @@
 #include "vision/screening/modPub.h"
 
 #include "common/acuity.h"
-#include "vision/core/state.h"
+#include "vision/core/notation.h"
 
 #include <cmath>
 
@@ -44,9 +44,11 @@ int gradeAcuity(const common::AgeArray& age, const QString& acuity, int slModel)
     const common::StoredAcuity stored = common::readStoredAcuity(trimmed, slModel);
     if (!stored.held)
         return acuityNotHeld;
+    // 0, or a text that is no number, is no measurement: no grade, as an
+    // empty value.
+    if (!stored.measured)
+        return gradeNotMeasured;
     const double x = stored.value;
-    if (x <= 0)
-        return 0;
     const int y = years(age);
     if (y < 3)
         return 0;
@@ -63,7 +65,8 @@ int gradeAcuity(const common::AgeArray& age, const QString& acuity, int slModel)
 }
 
 int gradeAcuity(const common::AgeArray& age, const QString& acuity) {
-    return gradeAcuity(age, acuity, state().slModel);
+    const NotedAcuity a = notedAcuity(acuity);
+    return gradeAcuity(age, a.value, a.notation);
 }
 
 int gradeCylinder(const common::AgeArray& age, const QString& cylinder) {

@@ -20,10 +20,12 @@ inline constexpr int acuityNotHeld = -2;
 // acuity and no abnormal finding: it cannot be told.
 inline constexpr int verdictUnjudged = -2;
 
-// Acuity of one eye: -1 not measured, 0 normal (正常), 1 low (低常), 2
+// Acuity of one eye: -1 not measured (also 0), 0 normal (正常), 1 low (低常), 2
 // abnormal (异常), acuityNotHeld for a value the notation does not hold.
 // slModel 0 reads five-point values (4.5, 5.0), any other value decimal ones
-// (1.0, 1.5). The plain form takes the program's slModel.
+// (1.0, 1.5). 0 (and a text that is no number) is not measured. The plain
+// form takes an acuity as a grid shows it: in the notation of its mark, or
+// without one in the notation in force (vision/core/notation.h).
 int gradeAcuity(const common::AgeArray& age, const QString& acuity, int slModel);
 int gradeAcuity(const common::AgeArray& age, const QString& acuity);
 

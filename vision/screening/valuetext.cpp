@@ -5,14 +5,16 @@
 #include "common/typednumber.h"
 #include "common/values.h"
 #include "platform/ui/entryrule.h"
+#include "vision/core/notation.h"
 #include "vision/core/state.h"
 #include "vision/screening/modHealthItem.h"
 
 namespace vision {
 
+bool isAcuityItem(int id) { return id == 12 || id == 11; }
+
 namespace {
 
-bool isAcuityItem(int id) { return id == 12 || id == 11; }
 bool isRefractionItem(int id) { return id == 131 || id == 129 || id == 132 || id == 130; }
 
 // What an item's values are, as the screen rates them and the save reads
@@ -45,10 +47,17 @@ struct Reading {
     std::optional<QString> refusal;
 };
 
-// An acuity, by the one reading of every program (common/acuity.h).
+// An acuity, by the one reading of every program (common/acuity.h), in the
+// notation given; one that carries a notation's mark (a stored value of the
+// other notation, shown so) is read in that one and keeps its mark.
 Reading readAcuity(const QString& typed, int slModel) {
-    const common::TypedNumber n = common::readTypedAcuity(typed, slModel);
-    return {n.text, n.refusal};
+    const NotedAcuity a = notedAcuity(typed);
+    const bool marked = a.value != typed;
+    const int notation = marked ? a.notation : acuityNotation(slModel);
+    const common::TypedNumber n = common::readTypedAcuity(a.value, notation);
+    if (n.refusal || n.text.isEmpty())
+        return {n.text, n.refusal};
+    return {notation == notationInForce() ? n.text : n.text + common::acuityNotationMark(notation), std::nullopt};
 }
 
 // A sphere or cylinder: a number with its sign, perhaps ending in the

@@ -10,6 +10,9 @@
 // alike.
 namespace vision {
 
+// The two acuity items, 12 (right eye) and 11 (left eye).
+bool isAcuityItem(int id);
+
 // The typed text as stored. An acuity (items 12, 11), sphere (131, 129),
 // cylinder (132, 130) or number (height 1 and weight 2, and every item
 // graded by numeric bands) that is taken is read by the one reader of typed
@@ -33,7 +36,9 @@ QString storedItemValue(const QString& text, int itemId);
 // never read otherwise than it was meant ("92,5" is not 925, "4,3" not 43).
 // An acuity is such a number, perhaps followed by "+" and the letters it
 // adds (4.9+2), and one that the notation holds: 0 to 5.3 in the five-point
-// one (slModel 0), 0 to 2.0 in the decimal one. A sphere or cylinder is
+// one (slModel 0), 0 to 2.0 in the decimal one; an acuity that carries a
+// notation's mark (vision/core/notation.h) is read in that notation and
+// keeps its mark. A sphere or cylinder is
 // such a number with its sign, perhaps starting with "+" and ending in the
 // letter d (+1.50D). An empty value (not measured) and the values of text
 // and choice items are taken.

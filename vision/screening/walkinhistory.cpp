@@ -11,6 +11,7 @@
 #include "platform/ui/ui.h"
 #include "vision/core/helpers.h"
 #include "vision/core/localchange.h"
+#include "vision/core/notation.h"
 #include "vision/core/state.h"
 #include "vision/screening/frmSJ.h"
 #include "vision/screening/modHealthItem.h"
@@ -244,8 +245,13 @@ void frmSJ::cmdSearch_Click() {
                                              ? common::ageYearsMonths(common::dateText(birthday), checked)
                                              : common::AgeArray{0, 0};
             gridH->setCellText(r, colAge, common::formatAge(age));
-            for (int k = 0; k < 6; ++k)
-                gridH->setCellText(r, colFirstValue + k, rs.field(QStringLiteral("iSmallId%1").arg(k + 1)).toString());
+            for (int k = 0; k < 6; ++k) {
+                const QString value = rs.field(QStringLiteral("iSmallId%1").arg(k + 1)).toString();
+                // An acuity of the other notation says which it is.
+                gridH->setCellText(r, colFirstValue + k,
+                                   k < 2 ? shownAcuity(value, storedNotation(rs.field(QStringLiteral("iSLModel%1").arg(k + 1))))
+                                         : value);
+            }
             gridH->setCellText(r, colEyeRight, eyePositionName(148, rs.field(QStringLiteral("iSmallId7")).toString()));
             gridH->setCellText(r, colEyeLeft, eyePositionName(147, rs.field(QStringLiteral("iSmallId8")).toString()));
             QString result, advice;
@@ -312,10 +318,21 @@ void frmSJ::cmdUpdate_Click() {
     platform::Params p{gridH->cellText(r, colSchool), gridH->cellText(r, colClass), gridH->cellText(r, colNo),
                        gridH->cellText(r, colName),   storedDate(born),                 sex,
                        storedDate(checked)};
-    for (int k = 0; k < 6; ++k)
-        p << storedItemValue(gridH->cellText(r, colFirstValue + k), sjItems[k]);
+    // An acuity keeps the notation its cell says (a value typed anew: the
+    // notation in force), stored apart from its value.
+    platform::Params notations;
+    for (int k = 0; k < 6; ++k) {
+        const QString value = storedItemValue(gridH->cellText(r, colFirstValue + k), sjItems[k]);
+        if (isAcuityItem(sjItems[k])) {
+            const NotedAcuity a = notedAcuity(value);
+            p << a.value;
+            notations << a.notation;
+        } else {
+            p << value;
+        }
+    }
     p << eyePositionValue(148, gridH->cellText(r, colEyeRight)) << eyePositionValue(147, gridH->cellText(r, colEyeLeft))
-      << id;
+      << notations << id;
     LocalChange change;
     change.stored = [id](QString& gone) {
         return storedRowVersion(id, gone, QStringLiteral("更新失败！此记录已不存在。"));
@@ -324,7 +341,7 @@ void frmSJ::cmdUpdate_Click() {
         state().localConnection.execute(
             QStringLiteral("update sj set sSchool=?,sClass=?,sNo=?,sName=?,dBirthday=?,iSex=?,dCheckDate=?,"
                            "iSmallId1=?,iSmallId2=?,iSmallId3=?,iSmallId4=?,iSmallId5=?,iSmallId6=?,"
-                           "iSmallId7=?,iSmallId8=? where id=?"),
+                           "iSmallId7=?,iSmallId8=?,iSLModel1=?,iSLModel2=? where id=?"),
             p);
     };
     change.changedQuestion = kRowChangedElsewhere + QStringLiteral("是否覆盖？");
@@ -385,6 +402,9 @@ void frmSJ::txtNo_LostFocus() {
     VisionState& st = state();
     // The block then shows the child of this number, with what it brought.
     auto fill = [this](platform::Recordset& rs, bool fromRegister) {
+        // Values stored for the child before are not this child's.
+        if (valuesStored_)
+            clearValues();
         ShownChild child{txtNo->text(), std::nullopt, std::nullopt};
         txtName->setText(rs.field(QStringLiteral("sName")).toString());
         cmbSex->setEditText(common::sexText(QString::number(common::toInt(rs.field(QStringLiteral("iSex"))))));

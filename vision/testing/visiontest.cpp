@@ -44,6 +44,12 @@ QString VisionTest::localScalar(const QString& sql, const platform::Params& para
     return rs.eof() ? QString() : rs.field(0).toString();
 }
 
+void VisionTest::storeNotation(int notation) {
+    localExec("delete from appParamTab where lower(sParam)='islmodel'");
+    localExec("insert into appParamTab (sParam,sParamValue) values ('iSLModel',?)", {QString::number(notation)});
+    st().slModel = notation;
+}
+
 void VisionTest::logon(const QString& user) { platform::settings::save("tolvan", "mcv", "nowlogon", user); }
 
 bool VisionTest::runMain(testsupport::ScriptedResponder& r) {

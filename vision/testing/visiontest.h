@@ -25,6 +25,9 @@ protected:
     void localExec(const QString& sql, const platform::Params& params = {});
     QString localScalar(const QString& sql, const platform::Params& params = {});
     void logon(const QString& user);
+    // The notation stored on the local file, as the setup page stores it
+    // (the windows read it there), and taken by this program.
+    void storeNotation(int notation);
 
     // Runs the start-up; true when it ended the program.
     bool runMain(testsupport::ScriptedResponder& r);

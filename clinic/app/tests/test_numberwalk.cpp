@@ -49,10 +49,12 @@ TEST_F(PelmoraNumberWalk, TheEntryWindowsNumberCellsTakeTheNumberTypedOrRefuseIt
     clinic::testing::expectEntryNumbers(r, admin(), {1, 2, 167, 6, 11, 14});
 }
 
-// A measurement that no child of two years can have (950 typed for 95.0, 125
-// for 12.5, 480 for 48.0) under each growth standard offered: no band, the
-// save asks, "否" stores nothing, "是" stores it with no band; 92.5 is rated
-// as its cut points rate it.
+// A measurement that no child of two years can have (950 or 9.25 typed for
+// 92.5, 125 or 135 for 12.5 and 13.5, 480 for 48.0) under each growth
+// standard offered, its table filled or empty: no band, the save asks (where
+// the standard has no reference, judged on the WHO 2006 table and saying
+// so), "否" stores nothing, "是" stores it with no band; 92.5 is rated as
+// its cut points rate it.
 TEST_F(PelmoraNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
     testsupport::ScriptedResponder r;
     ASSERT_TRUE(start());
@@ -63,10 +65,30 @@ TEST_F(PelmoraNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
 // typed by keys and saved with 保存并打印, read by the notation's range.
 // (Before, "43" and "92.5" were taken and printed without 近视, and "4.3"
 // was taken in the decimal notation as not myopic.)
+// A grade the entry window shows is the one the report prints, also when the
+// grade count was lowered and the grade page left unfinished; a report of a
+// height or a weight alone prints no W/H figure.
+TEST_F(PelmoraNumberWalk, TheReportPrintsTheGradeShownAndNoFigureOfAMeasurementNotTaken) {
+    testsupport::ScriptedResponder r;
+    ASSERT_TRUE(start());
+    clinic::testing::expectGradesAndFiguresAsShown(r, admin());
+}
+
 TEST_F(PelmoraNumberWalk, TheAcuityCellsTakeOnlyWhatTheNotationHolds) {
     testsupport::ScriptedResponder r;
     ASSERT_TRUE(start());
     clinic::testing::expectEntryAcuities(r, admin());
+}
+
+// An acuity keeps the notation it was taken in: typed by keys under one
+// notation and saved, it is shown and printed with the finding it had after
+// a switch (and a restart), the notation said beside it. (Before, a decimal
+// 1.0 read as 近视 after the switch to the five-point notation, and a
+// five-point 1.2 as normal after the switch to the decimal one.)
+TEST_F(PelmoraNumberWalk, AnAcuityIsRatedInTheNotationItWasTakenIn) {
+    testsupport::ScriptedResponder r;
+    ASSERT_TRUE(start());
+    clinic::testing::expectAcuitiesKeepTheirNotation(r, admin());
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include "clinic/register/register.h"
 #include "clinic/testing/connectedtest.h"
 #include "common/frmErr.h"
+#include "common/storednumbers.h"
 #include "platform/grid/grid.h"
 #include "testsupport/browserwaiters.h"
 #include "testsupport/datekeys.h"
+#include "testsupport/errorwindow.h"
 #include "testsupport/gridkeys.h"
 #include "testsupport/layoutcheck.h"
 #include "testsupport/responder.h"
@@ -110,6 +112,13 @@ protected:
         window->show();
         window->dtCheckDate->setDate(kCheckDate);
         return *window;
+    }
+
+    // The vision notation stored as the settings page stores it (0
+    // five-point, 1 decimal).
+    void switchNotation(int slModel) {
+        exec("DELETE FROM appParamTab WHERE sParamName = 'iSLModel'");
+        exec("INSERT INTO appParamTab (sParamName, sParamValue) VALUES ('iSLModel', ?)", {QString::number(slModel)});
     }
 
     static void pick(ScriptedResponder& r, frmSJ& w, const QString& cardNo) { checkuptest::pick(r, w, cardNo); }
@@ -433,7 +442,9 @@ TEST_F(CheckupEntryWindow, AStoredAcuityTheNotationDoesNotHoldGetsNoFindingAndIs
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slModel);
-        st().slModel = c.slModel;
+        // Rows of before carry no notation: they are read in the one in
+        // force, which the window takes as stored when it opens.
+        switchNotation(c.slModel);
         window = std::make_unique<frmSJ>();
         window->sOldNo = kBoy;
         window->dOldCheckDate = kCheckDate;
@@ -449,6 +460,46 @@ TEST_F(CheckupEntryWindow, AStoredAcuityTheNotationDoesNotHoldGetsNoFindingAndIs
         window.reset();
     }
     EXPECT_TRUE(r.texts().isEmpty());
+}
+
+// A stored acuity is rated in the notation stored with it: after a switch to
+// the decimal notation a five-point 4.3 is still 近视, its notation said,
+// and its correction still chosen; a decimal 1.0 stays a good eye after the
+// switch back. (Before, 4.3 had no finding under the decimal notation and
+// 1.0 read 近视 under the five-point one.)
+TEST_F(CheckupEntryWindow, AStoredAcuityIsRatedInItsOwnNotationAfterASwitch) {
+    ScriptedResponder r;
+    exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck, iSLModel) VALUES "
+         "(?, ?, 11, '4.3', 0, 1, 0), (?, ?, 12, '1.0', -1, 1, 1)",
+         {kCheckDate, kBoy, kCheckDate, kBoy});
+    const struct {
+        int inForce;
+        QStringList left, right;  // value, 评价, 矫治情况
+    } cases[] = {
+        {1, {"4.3", "近视（对数值）", "未矫治"}, {"1.0", "", ""}},
+        {0, {"4.3", "近视", "未矫治"}, {"1.0", "（非对数值）", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inForce);
+        switchNotation(c.inForce);
+        window = std::make_unique<frmSJ>();
+        window->sOldNo = kBoy;
+        window->dOldCheckDate = kCheckDate;
+        window->Form_Load();
+        window->show();
+        EXPECT_EQ(window->slModel(), c.inForce);
+        EXPECT_EQ(rowCells(window->gridWG, rowLeftEye), c.left);
+        EXPECT_EQ(rowCells(window->gridWG, rowRightEye), c.right);
+        EXPECT_GE(window->gridWG->columnWidth(3), window->gridWG->widthForText(c.left[1]));
+        EXPECT_GE(window->gridWG->columnWidth(3), window->gridWG->widthForText(c.right[1]));
+        // 近视 of either notation takes a correction state; a good eye none.
+        window->gridWG->setCurrentCell(rowLeftEye, 4);
+        EXPECT_FALSE(window->gridWG->isCellLocked(rowLeftEye, 4));
+        window->gridWG->setCurrentCell(rowRightEye, 4);
+        EXPECT_TRUE(window->gridWG->isCellLocked(rowRightEye, 4));
+        window.reset();
+    }
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
 }
 
 TEST_F(CheckupEntryWindow, CellsOfferTheirListsAndLockTheCorrectionWhenNoneIsNeeded) {
@@ -804,6 +855,47 @@ TEST_F(CheckupEntryWindow, StoredCheckupOpensWithItsValuesEvaluated) {
     clinic::openCheckupEntry(kBoy, kCheckDate);
     EXPECT_TRUE(seen);
     EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+}
+
+// A stored check-up whose measurements no reading takes ("92,5cm", "abc",
+// written by hand or by another program) opens with them named in one error
+// window, shown as stored with the mark in place of a rating, and rated
+// nothing: no measure kept, no verdict; a band value likewise gets no grade.
+TEST_F(CheckupEntryWindow, AStoredNumberNoReadingTakesIsNamedWhenOpenedAndRatedNothing) {
+    exec("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck, sJianKangJianYi) VALUES "
+         "('2021-03-20', ?, 1, '92,5cm', -1, 1, ''), ('2021-03-20', ?, 2, 'abc', -1, 1, ''), "
+         "('2021-03-20', ?, 3, '1', NULL, 1, NULL), ('2021-03-20', ?, 4, '1', NULL, 1, NULL), "
+         "('2021-03-20', ?, 14, '1,200', 0, 1, '')",
+         {kBoy, kBoy, kBoy, kBoy, kBoy});
+    ScriptedResponder r;
+    // The error window comes as the window fills its grids, before it shows.
+    testsupport::ErrorWindowSeen seen;
+    testsupport::onErrorWindow(r, seen);
+    const QString mark = common::unusableValueMark();
+    bool opened = false;
+    r.onDialog([&](QDialog* d) {
+        auto* w = qobject_cast<frmSJ*>(d);
+        ASSERT_NE(w, nullptr);
+        opened = true;
+        EXPECT_EQ(rowCells(w->gridSZFY, rowHeight), QStringList({"92,5cm", mark, ""}));
+        EXPECT_EQ(rowCells(w->gridSZFY, rowWeight), QStringList({"abc", mark, ""}));
+        EXPECT_EQ(rowCells(w->gridWG, rowCaries).mid(0, 2), QStringList({"1,200", mark}));
+        // The column shows the mark whole.
+        EXPECT_GE(w->gridSZFY->columnWidth(3), w->gridSZFY->widthForText(mark));
+        EXPECT_EQ(w->measures().fHeight, 0);
+        EXPECT_EQ(w->measures().fWeight, 0);
+        EXPECT_EQ(w->measures().iHeightRate, 0);
+        EXPECT_EQ(w->labYYBL->text(), "");
+        d->reject();
+    });
+    clinic::openCheckupEntry(kBoy, kCheckDate);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(seen.repairOffered);
+    const QString row = "表checkbodysjtab中sNo为" + kBoy + "、dCheckTime为2021-03-20、iSmallItemID为";
+    for (const QString& named : {row + "1（身高）的行，sValue的值“92,5cm”（这里只能是一个不小于0的数）",
+                                 row + "2（体重）的行，sValue的值“abc”", row + "14（龋齿）的行，sValue的值“1,200”"})
+        EXPECT_TRUE(seen.report.contains(named)) << named.toStdString() << "\n" << seen.report.toStdString();
+    EXPECT_EQ(r.dialogTitles.size(), 2);
 }
 
 TEST_F(CheckupEntryWindow, StoredCheckupOfAGirlHidesTheBoyOnlyRowsAfterTheGridIsFilled) {

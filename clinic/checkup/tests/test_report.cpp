@@ -129,8 +129,10 @@ TEST_F(CheckupReport, CellsFollowTheStoredValues) {
              store(6, "110");
          },
          {"<b>智商IQ：</b></td>", "<b>血红蛋白：</b>110 </td>"}, {}},
-        {"a height with a reference row and no weight",
-         [this] { store(1, "86.5"); }, {"<b>W/H：</b>-100%("}, {}},
+        {"a height with a reference row and no weight: no figure",
+         [this] { store(1, "86.5"); }, {"<b>W/H：</b></td>"}, {"-100%"}},
+        {"a weight and no height: no figure",
+         [this] { store(2, "12"); }, {"<b>W/H：</b></td>"}, {"W/H：</b>0%"}},
         {"a height below the weight-for-height table",
          [this] {
              store(1, "70");
@@ -140,7 +142,7 @@ TEST_F(CheckupReport, CellsFollowTheStoredValues) {
         {"a value on a band's end takes the next band",
          [this] { store(14, "1", 1); }, {"龋齿：1颗，轻度，已矫治；"}, {}},
         {"a numeric value in no band is shown without unit",
-         [this] { store(40, "-3"); }, {"牙齿数：-3；"}, {}},
+         [this] { store(40, "35"); }, {"牙齿数：35；"}, {}},
         {"a choice stored as text that is no number is the first option",
          [this] { store(13, "abc"); }, {"沙眼：无；"}, {}},
         {"a correction state of -1 reads untreated",
@@ -167,6 +169,8 @@ TEST_F(CheckupReport, CellsFollowTheStoredValues) {
              l.tableHeight = "97%";
              l.weightForHeightHint.clear();
              l.companyFooter = false;
+             store(1, "86.5");
+             store(2, "11");
              store(173, "1.5");
          },
          {"height='97%'", "%</td><td height='22'><b>血红蛋白：", "<b>前卤：</b>1.5cm </td>"}, {"体检单位"}},
@@ -185,6 +189,56 @@ TEST_F(CheckupReport, CellsFollowTheStoredValues) {
         EXPECT_TRUE(r.dialogTitles.isEmpty());
         clinic::checkupReportLayout() = {};
     }
+}
+
+// A stored measurement that no reading takes ("92,5" is no 925, "abc" no 0)
+// is named in one error window when the report reads it, printed as stored
+// with the mark and rated nothing, whatever rating was stored with it; a
+// figure made of it (W/H) is not printed. A band value no reading takes is
+// in no band.
+TEST_F(CheckupReport, AStoredNumberNoReadingTakesIsNamedAndPrintedWithoutARating) {
+    exec("DELETE FROM checkbodysjtab");
+    store(1, "92,5");
+    store(2, "abc");
+    store(3, "3");
+    store(4, "2");
+    store(14, "1,200");
+    ScriptedResponder r;
+    testsupport::ErrorWindowSeen seen;
+    testsupport::onErrorWindow(r, seen);
+    const QString html = clinic::studentOneReport_SJ1(kCheckDate, kCard);
+    for (const char* p : {"<b>身长：</b>92,5（数值不能使用）</td>", "<b>体重：</b>abc（数值不能使用）</td>",
+                          "<b>W/H：</b></td>", "<b>发育评价：</b></td>", "龋齿：1,200（数值不能使用）；"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(p))) << p << "\n" << html.toStdString();
+    for (const char* a : {"925", "中+", "中上", "重度"})
+        EXPECT_FALSE(html.contains(QString::fromUtf8(a))) << a;
+    EXPECT_FALSE(seen.repairOffered);
+    const QString row = "表checkbodysjtab中sNo为C1、dCheckTime为2022-03-20、iSmallItemID为";
+    for (const QString& named : {row + "1（身高）的行，sValue的值“92,5”（这里只能是一个不小于0的数）",
+                                 row + "2（体重）的行，sValue的值“abc”", row + "14（龋齿）的行，sValue的值“1,200”"})
+        EXPECT_TRUE(seen.report.contains(named)) << named.toStdString() << "\n" << seen.report.toStdString();
+    EXPECT_EQ(r.dialogTitles.size(), 1);
+}
+
+// The report grades a value on the bands the window grades it on: the
+// catalogue's, as many as the item's grade count. With 龋齿 lowered to two
+// grades and its third row still in the grade table (the grade page left
+// without 完成), 5 is in no band in print as on screen; 2 is still 轻度.
+TEST_F(CheckupReport, AGradeRowBeyondTheItemsCountGradesNothing) {
+    const auto printed = [&](const QString& value) {
+        exec("DELETE FROM checkbodysjtab");
+        store(14, value, 0);
+        ScriptedResponder r;
+        const QString html = clinic::studentOneReport_SJ1(kCheckDate, kCard);
+        EXPECT_TRUE(r.texts().isEmpty());
+        const qsizetype at = html.indexOf("龋齿：");
+        return at < 0 ? QString() : html.mid(at, html.indexOf("；", at) - at + 1);
+    };
+    EXPECT_EQ(printed("5"), "龋齿：5颗，重度，未矫治；");
+    exec("UPDATE checkBodySmallItemTab SET iGradeNum=2 WHERE id=14");
+    clinic::loadHealthItems();
+    EXPECT_EQ(printed("5"), "龋齿：5；");
+    EXPECT_EQ(printed("2"), "龋齿：2颗，轻度，未矫治；");
 }
 
 // A check-up age that is no child's age is passed over, and named in one

@@ -75,6 +75,7 @@ public:
         FAIL() << "the second program did not stop";
     }
     void signal(int sig) { ::kill(pid_t(p_.processId()), sig); }
+    qint64 processId() const { return p_.processId(); }
     // Kills it (as a machine that goes down ends it) and waits for its end.
     void kill() {
         signal(SIGKILL);

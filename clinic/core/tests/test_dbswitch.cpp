@@ -134,6 +134,47 @@ TEST_F(OwnServer, BackupAndRestoreStopThePackAndRestartTheServer) {
     EXPECT_EQ(testsupport::databaseLayout(admin), current);
 }
 
+// A backup made before the check-ups kept the notation of their acuities
+// lacks that column only: the restore takes it, and the upgrade after it
+// gives the restored acuities the notation the restored setting names (the
+// one they were taken in), not the one in force before the restore.
+TEST_F(OwnServer, ABackupOfBeforeTheAcuityNotationRestoresWithTheNotationItsSettingNames) {
+    auto& st = clinic::state();
+    platform::Connection admin;
+    admin.open(adminConnectionString());
+    const QStringList current = testsupport::databaseLayout(admin);
+    admin.execute("ALTER TABLE checkbodysjtab DROP COLUMN iSLModel");
+    admin.execute("ALTER TABLE checkbodysjundotab DROP COLUMN iSLModel");
+    admin.execute("INSERT INTO appParamTab VALUES ('iSLModel', '1')");
+    admin.execute("INSERT INTO checkbodysjtab (dCheckTime, sNo, iSmallItemID, sValue, iCure, iCheck) VALUES "
+                  "('2025-03-01', '2009030001', 11, '1.2', -1, 1), ('2025-03-01', '2009030001', 12, '0.3', -1, 1)");
+    // The backup stops the server: the test's connection goes with it.
+    admin.close();
+    const QString backup = backupNow("视力备份.vto");
+
+    // Brought up to date and switched to the five-point notation since.
+    ASSERT_TRUE(clinic::upgradeDatabase());
+    admin.open(adminConnectionString());
+    admin.execute("UPDATE appParamTab SET sParamValue = '0' WHERE sParamName = 'iSLModel'");
+    admin.execute("DELETE FROM checkbodysjtab");
+    ScriptedResponder r;
+    r.answer(platform::ui::Answer::Yes);
+    r.fileNameValue(backup);
+    clinic::importDatabase();
+    ASSERT_EQ(r.shown, (QStringList{"导入的数据库将覆盖现有的本幼儿园的数据库。建议在导入之前先将当前数据导出备份。您真的要导入吗？",
+                                    "导入成功！"}));
+    ASSERT_TRUE(st.dbConnection.isOpen());
+    admin.close();
+    admin.open(adminConnectionString());
+    EXPECT_EQ(testsupport::databaseLayout(admin), current);
+    platform::Recordset rs;
+    rs.open("SELECT GROUP_CONCAT(CONCAT(sValue, '/', COALESCE(iSLModel, 'null')) ORDER BY iSmallItemID) "
+            "FROM checkbodysjtab",
+            admin);
+    EXPECT_EQ(rs.field(0).toString(), "1.2/1,0.3/1");
+    EXPECT_EQ(st.slModel, 1);
+}
+
 TEST_F(OwnServer, CancelAndNoChangeNothing) {
     ScriptedResponder r;
     clinic::exportDatabase();  // no file chosen
@@ -1026,4 +1067,79 @@ TEST_F(OwnServer, LeftoversOfARestoreCutShortGoAtTheNextBackupOrRestore) {
     EXPECT_EQ(besideDataFolder(), stays);
     running.kill();
     running.waitForFinished();
+}
+
+// A restore asks of a backup the tables of the layout the program knows, not
+// those a restore once brought in: a table made by hand comes in with the
+// backup that holds it, and a sound backup without it restores after that
+// (and the database is then that backup's, without the table). A backup of
+// an earlier release, without the tables and columns added since, restores
+// onto today's layout and is brought up to it; a backup without a table of
+// the layout is refused even when today's database lacks the table too.
+TEST_F(OwnServer, ARestoreAsksForTheProgramsTablesNotThoseARestoreBroughtIn) {
+    auto& st = clinic::state();
+    // The test's mark of which backup the database is.
+    auto mark = [&] { return scalar("SELECT sParamValue FROM appParamTab WHERE sParamName = 'sTel'"); };
+    exec("INSERT INTO appParamTab VALUES ('sTel', '无手工表')");
+    const QString plain = backupNow("无手工表.vto");
+    exec("CREATE TABLE zzextra (id INT PRIMARY KEY, sNote VARCHAR(20)) ENGINE=MyISAM");
+    exec("INSERT INTO zzextra VALUES (1, '手工')");
+    exec("UPDATE appParamTab SET sParamValue = '有手工表' WHERE sParamName = 'sTel'");
+    const QString extra = backupNow("有手工表.vto");
+    const QString cs = adminConnectionString();
+    const QStringList layout = testsupport::databaseLayout(st.dbConnection);
+    exec("DROP TABLE zzextra");
+
+    ScriptedResponder r;
+    r.fileNameValue(extra);
+    clinic::importDatabase();
+    EXPECT_EQ(r.shown, (QStringList{kImportQuestion, "导入成功！"}));
+    EXPECT_EQ(mark(), QString("有手工表"));
+    EXPECT_EQ(scalar("SELECT sNote FROM zzextra WHERE id = 1"), QString("手工"));
+    EXPECT_EQ(testsupport::databaseLayout(st.dbConnection), layout);
+
+    r.shown.clear();
+    r.fileNameValue(plain);
+    clinic::importDatabase();
+    EXPECT_EQ(r.shown, (QStringList{kImportQuestion, "导入成功！"}));
+    EXPECT_EQ(mark(), QString("无手工表"));
+    EXPECT_FALSE(vantoTables(cs).contains("zzextra"));
+    EXPECT_EQ(tablesNotSound(cs), QStringList());
+
+    // An earlier release's backup onto today's layout.
+    {
+        platform::Connection admin;
+        admin.open(cs);
+        const QStringList current = testsupport::databaseLayout(admin);
+        testsupport::makeOlderLayout(admin);
+        admin.execute("UPDATE appParamTab SET sParamValue = '旧版' WHERE sParamName = 'sTel'");
+        const QString older = backupNow("旧版.vto");
+        r.shown.clear();
+        r.fileNameValue(plain);
+        clinic::importDatabase();
+        ASSERT_EQ(r.shown, (QStringList{kImportQuestion, "导入成功！"}));
+        ASSERT_EQ(testsupport::databaseLayout(admin), current);
+        r.shown.clear();
+        r.fileNameValue(older);
+        clinic::importDatabase();
+        EXPECT_EQ(r.shown, (QStringList{kImportQuestion, "导入成功！"}));
+        EXPECT_EQ(mark(), QString("旧版"));
+        EXPECT_EQ(testsupport::databaseLayout(admin), current);
+    }
+
+    // A table of the layout that neither the backup nor today's database has.
+    const QString unpacked = env->path("without-jk_month");
+    ASSERT_TRUE(platform::archive::unpackInto(plain, unpacked));
+    for (const char* ext : {".frm", ".MYD", ".MYI"})
+        ASSERT_TRUE(QFile::remove(unpacked + "/jk_month" + ext));
+    const QString without = unpacked + ".vto";
+    ASSERT_TRUE(platform::archive::packFolder(unpacked, without));
+    exec("DROP TABLE jk_month");
+    const QStringList sumsBefore = tableChecksums(cs);
+    r.shown.clear();
+    r.fileNameValue(without);
+    clinic::importDatabase();
+    EXPECT_EQ(r.shown, (QStringList{kImportQuestion, "要导入的数据库中缺少数据表：“jk_month”。数据库没有任何改动。", "导入失败"}));
+    EXPECT_EQ(tableChecksums(cs), sumsBefore);
+    EXPECT_EQ(besideDataFolder(), QStringList{"data"});
 }

@@ -213,6 +213,54 @@ TEST_F(Ratings, AnotherProgramsTableChoiceIsReadAtEveryRating) {
     EXPECT_EQ(clinic::getWeightRate(1, 0, "1", 10), 1);
 }
 
+// A standard without the child's row (its table shipped empty) rates no
+// band, but a value no child can have is one whatever the standard: judged
+// against the WHO 2006 row, it rates no band and says where its limits came
+// from. A standard with the row rates on it alone, as ever.
+TEST_F(Ratings, WithoutTheStandardsRowAValueNoChildCanHaveIsJudgedOnTheWho2006Row) {
+    for (Measurement m : {Measurement::Weight, Measurement::Height, Measurement::Head})
+        setCuts("hwdegree2006tab", 1, "1901-03-01", m, cuts(8, 9, 10, 11, 12));
+    for (const int whModel : {2, 5}) {
+        st().whModel = whModel;
+        SCOPED_TRACE(whModel);
+        for (Measurement m : {Measurement::Weight, Measurement::Height, Measurement::Head}) {
+            EXPECT_EQ(rate(m, 1, 2, "1", 10), 0) << procOf(m);
+            EXPECT_EQ(rate(m, 1, 2, "1", 0), 0) << procOf(m);
+            EXPECT_EQ(rate(m, 1, 2, "1", 30), common::kImplausibleRating) << procOf(m);
+            EXPECT_EQ(rate(m, 1, 2, "1", 2), common::kImplausibleRating) << procOf(m);
+            EXPECT_EQ(clinic::implausibility(m, 1, 2, "1", 30), clinic::Implausibility::BeyondOnFallback);
+            EXPECT_EQ(clinic::implausibility(m, 1, 2, "1", 10), clinic::Implausibility::None);
+        }
+        // No reference anywhere: chest circumference, and an age the WHO
+        // row does not cover.
+        EXPECT_EQ(rate(Measurement::Chest, 1, 2, "1", 300), 0);
+        EXPECT_EQ(rate(Measurement::Weight, 1, 3, "1", 300), 0);
+    }
+    setAllCuts("HWDegreeTab", 1, "1901-03-01", cuts(20, 25, 30, 35, 40));
+    st().whModel = 1;
+    EXPECT_EQ(clinic::getWeightRate(1, 2, "1", 30), 3);
+    EXPECT_EQ(clinic::getWeightRate(1, 2, "1", 12), 6);  // beyond the WHO row's limits, within its own
+    EXPECT_EQ(clinic::getWeightRate(1, 2, "1", 300), common::kImplausibleRating);
+    EXPECT_EQ(clinic::implausibility(Measurement::Weight, 1, 2, "1", 300), clinic::Implausibility::Beyond);
+    // A row whose cut points of the measurement are all NULL is none.
+    exec("UPDATE HWDegreeTab SET fw1=NULL, fw2=NULL, fw3=NULL, fw4=NULL, fw5=NULL");
+    EXPECT_EQ(clinic::getWeightRate(1, 2, "1", 10), 0);
+    EXPECT_EQ(clinic::getWeightRate(1, 2, "1", 30), common::kImplausibleRating);
+}
+
+// The question names the measurements judged on the standard's own row, then
+// those judged on the WHO 2006 row with the words that say so, then a weight
+// for the height.
+TEST_F(Ratings, TheQuestionSaysWhichMeasurementsWereJudgedOnTheWho2006Row) {
+    EXPECT_EQ(common::implausibleMeasuresQuestion({"身高950"}, std::nullopt, {"体重135", "头围480"}),
+              "身高950超出了该年龄儿童可能的范围，体重135、头围480超出了该年龄儿童可能的范围（所用的生长标准没有"
+              "该年龄的参考值，按WHO标准(新2006年)判断），是否仍然保存？");
+    EXPECT_EQ(common::implausibleMeasuresQuestion({}, std::nullopt, {"身高9.25"}),
+              "身高9.25超出了该年龄儿童可能的范围（所用的生长标准没有该年龄的参考值，按WHO标准(新2006年)判断），"
+              "是否仍然保存？");
+    EXPECT_EQ(common::implausibleMeasuresQuestion({}, std::nullopt, {}), "");
+}
+
 TEST_F(Ratings, RatingNames) {
     const std::pair<int, const char*> names[] = {{0, "未测量"}, {1, "上"},  {2, "中上"}, {3, "中+"}, {4, "中-"},
                                                  {5, "中下"},   {6, "下"},  {7, "未知"}, {-1, "未知"}};

@@ -344,18 +344,17 @@ TEST_F(NutraneNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
             const char* height;
             const char* weight;
             char column;
-        } cases[] = {{"身高", "950", "12.5", 'h'}, {"体重", "87.5", "125", 'w'}};
+        } cases[] = {{"身高", "950", "12.5", 'h'},
+                     {"身高", "9.25", "12.5", 'h'},
+                     {"体重", "87.5", "125", 'w'},
+                     {"体重", "87.5", "135", 'w'}};
         for (const Case& c : cases) {
+            // Without the by-age row of the standard the limits are those of
+            // the WHO 2006 row, and the question says so.
             const bool referenced = cuts(c.column).size() == 5;
             const QString typed = c.column == 'h' ? c.height : c.weight;
-            // Without the by-age row the weight is still judged for the
-            // height where the standard's weight-for-height table reaches it
-            // (not 950 cm).
-            const bool forHeight =
-                !referenced && beyondForHeight(qRound(QString(c.height).toDouble() * 10), QString(c.weight).toDouble());
             for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
-                const auto [before, said, page] =
-                    generate(c.height, c.weight, referenced || forHeight ? std::optional(answer) : std::nullopt);
+                const auto [before, said, page] = generate(c.height, c.weight, answer);
                 lines << QString("standard %1 | %2 %3 | %4 | %5 | reports %6 -> %7 | %8")
                              .arg(standard)
                              .arg(c.name, typed,
@@ -365,18 +364,9 @@ TEST_F(NutraneNumberWalk, AMeasurementNoChildCanHaveIsAskedAboutAndGetsNoBand) {
                              .arg(page.isEmpty() ? "(no report)" : page.contains(QString(c.name) + "等级" + noBand)
                                                                       ? QString(c.name) + "等级" + noBand
                                                                       : "report");
-                if (forHeight) {
-                    EXPECT_EQ(said, QStringList{QString("体重%1超出了身高%2的儿童可能的范围，是否仍然保存？")
-                                                    .arg(c.weight, c.height)});
-                    EXPECT_EQ(reports(), answer == platform::ui::Answer::Yes ? before + 1 : before);
-                    EXPECT_EQ(page.contains(word), answer == platform::ui::Answer::Yes);
-                    continue;
-                }
-                if (!referenced) {
-                    EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
-                    break;
-                }
-                EXPECT_EQ(said, QStringList{QString(c.name) + typed + "超出了该年龄儿童可能的范围，是否仍然保存？"});
+                EXPECT_EQ(said, QStringList{QString(c.name) + typed + "超出了该年龄儿童可能的范围" +
+                                            (referenced ? "" : "（所用的生长标准没有该年龄的参考值，按WHO标准(新2006年)判断）") +
+                                            "，是否仍然保存？"});
                 if (answer == platform::ui::Answer::No) {
                     EXPECT_TRUE(page.isEmpty());
                     EXPECT_EQ(reports(), before);

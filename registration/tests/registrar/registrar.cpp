@@ -28,7 +28,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windowguard.h"
-#include "registration/modMain.h"
+#include "registration/tests/secondstart.h"
 #include "testsupport/seconddriver.h"
 #include "testsupport/windowkeys.h"
 
@@ -85,14 +85,8 @@ QLineEdit* field(common::frmUser& w, const QString& name) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::ui::Application app(argc, argv);
-    const bool pelrico = app.arguments().contains(QStringLiteral("--pelrico"));
-    QApplication::setApplicationName(QString::fromLatin1(pelrico ? "pelrico" : "pelmora"));
     Driver driver;
-    platform::ensureAppFolder();
-    if (pelrico)
-        registration::startPelrico();
-    else
-        clinic::startPelmora();
+    secondstart::startAsClinicProgram(app.arguments());
     if (!clinic::state().dbConnection.isOpen()) {
         say(QStringLiteral("not connected: ") + driver.said.join(QStringLiteral(" | ")));
         return 1;

@@ -27,10 +27,10 @@ protected:
 TEST_F(LocalTables, SjIsCreatedThenLeftAsItIs) {
     ScriptedResponder r;
     vision::createSjTable();
-    EXPECT_EQ(sjColumns().size(), 17);
+    EXPECT_EQ(sjColumns().size(), 19);
     localExec("INSERT INTO sj (sName, dBirthday, sClass) VALUES ('张喆', '2020-01-02', '小一班')");
     vision::createSjTable();
-    EXPECT_EQ(sjColumns().size(), 17);
+    EXPECT_EQ(sjColumns().size(), 19);
     EXPECT_EQ(localScalar("SELECT sName || sClass FROM sj"), QString("张喆小一班"));
     EXPECT_TRUE(r.messages.isEmpty());
 }
@@ -42,10 +42,62 @@ TEST_F(LocalTables, AnOlderSjGainsItsLastColumnAndKeepsItsRows) {
               "iSmallId8 varchar(50), sValue varchar(50), sNo varchar(20), sSchool varchar(100))");
     localExec("INSERT INTO sj (sName, iSmallId1, sSchool) VALUES ('李四', '5.0', '阳光')");
     vision::createSjTable();
-    EXPECT_EQ(sjColumns().last(), QString("sClass"));
-    EXPECT_EQ(sjColumns().size(), 17);
+    EXPECT_EQ(sjColumns().mid(16), (QStringList{"sClass", "iSLModel1", "iSLModel2"}));
     EXPECT_EQ(localScalar("SELECT sName || iSmallId1 || sSchool || ifnull(sClass, '-') FROM sj"),
               QString("李四5.0阳光-"));
+}
+
+// A local file of before the notation was kept with each acuity: its
+// walk-in and session rows get the notation in force when the tables are
+// first brought up to date, once; a switch after that changes none of them,
+// and the rows stored after keep their own.
+TEST_F(LocalTables, RowsOfBeforeTakeTheNotationInForceOnceAndKeepIt) {
+    localExec("CREATE TABLE sj (id INTEGER PRIMARY KEY AUTOINCREMENT, sName varchar(50), dBirthday DateTime, "
+              "iSex Int, dCheckDate DateTime, iSmallId1 varchar(50), iSmallId2 varchar(50), iSmallId3 varchar(50), "
+              "iSmallId4 varchar(50), iSmallId5 varchar(50), iSmallId6 varchar(50), iSmallId7 varchar(50), "
+              "iSmallId8 varchar(50), sValue varchar(50), sNo varchar(20), sSchool varchar(100), sClass varchar(50))");
+    localExec("INSERT INTO sj (sName, iSmallId1, iSmallId2) VALUES ('早先', '1.2', '0.8')");
+    // The session results of before, without the column.
+    localExec("DROP TABLE checkBodyAllTab");
+    localExec("CREATE TABLE checkBodyAllTab (iMainID integer NOT NULL, iS_id integer NOT NULL, iSmallItemID integer "
+              "NOT NULL, sValue varchar(50), iCure integer DEFAULT -1, sJianKangJianYi varchar(255))");
+    localExec("INSERT INTO checkBodyAllTab (iMainID, iS_id, iSmallItemID, sValue) VALUES (7, 10, 12, '1.0+')");
+    localExec("DELETE FROM appParamTab");
+    localExec("INSERT INTO appParamTab (sParam, sParamValue) VALUES ('iSLModel', '1')");
+    ScriptedResponder r;
+    const auto notations = [&] {
+        return localScalar("SELECT iSLModel1 || iSLModel2 FROM sj WHERE sName='早先'") + "|" +
+               localScalar("SELECT iSLModel FROM checkBodyAllTab WHERE iS_id=10");
+    };
+    vision::createSjTable();
+    vision::getAppParam();
+    vision::recordAcuityNotations();
+    EXPECT_EQ(notations(), QString("11|1"));
+    // Switched, and started again: what was recorded stays.
+    localExec("UPDATE appParamTab SET sParamValue='0'");
+    localExec("INSERT INTO sj (sName, iSmallId1, iSLModel1) VALUES ('新', '4.3', 0)");
+    vision::createSjTable();
+    vision::getAppParam();
+    vision::recordAcuityNotations();
+    EXPECT_EQ(notations(), QString("11|1"));
+    EXPECT_EQ(localScalar("SELECT iSLModel1 || '/' || ifnull(iSLModel2, '') FROM sj WHERE sName='新'"), QString("0/0"));
+    EXPECT_TRUE(r.messages.isEmpty());
+}
+
+// A vistrel started before another switched the notation on this file takes
+// the new one as its next window opens.
+TEST_F(LocalTables, TheNotationIsReadAgainFromTheFile) {
+    localExec("DELETE FROM appParamTab");
+    localExec("INSERT INTO appParamTab (sParam, sParamValue) VALUES ('iSLModel', '1')");
+    vision::getAppParam();
+    ASSERT_EQ(st().slModel, 1);
+    localExec("UPDATE appParamTab SET sParamValue='0'");
+    vision::followStoredSLModel();
+    EXPECT_EQ(st().slModel, 0);
+    // A row that cannot be read leaves the notation read last.
+    localExec("UPDATE appParamTab SET sParamValue='对数'");
+    vision::followStoredSLModel();
+    EXPECT_EQ(st().slModel, 0);
 }
 
 TEST_F(LocalTables, ParametersIgnoreCaseAndTakeTheLaterRow) {

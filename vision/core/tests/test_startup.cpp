@@ -81,7 +81,7 @@ TEST_F(VisionStartup, PassesWithUserConnectionsTablesParametersAndCaches) {
     EXPECT_EQ(st().showClassNo, 0);
     EXPECT_EQ(sjColumns(), (QStringList{"id", "sName", "dBirthday", "iSex", "dCheckDate", "iSmallId1", "iSmallId2",
                                          "iSmallId3", "iSmallId4", "iSmallId5", "iSmallId6", "iSmallId7",
-                                         "iSmallId8", "sValue", "sNo", "sSchool", "sClass"}));
+                                         "iSmallId8", "sValue", "sNo", "sSchool", "sClass", "iSLModel1", "iSLModel2"}));
     EXPECT_EQ(st().schoolName, QString("阳光幼儿园"));
     EXPECT_EQ(st().provinceName, QString("澜江省"));
     ASSERT_EQ(st().classCache.size(), 2);

@@ -110,8 +110,11 @@ TEST(VisionReportTexts, TickLinesAndVerdicts) {
          kRefrNone, kRefrNone, kEyeSquint, kEyeNormal, 2},
         {"acuity abnormal, the rest normal", "4.8", "5.0", "1", "1", "0", "0", "0", "0", kAcuityAbnormal,
          kAcuityNormal, kRefrNormal, kRefrNormal, kEyeNormal, kEyeNormal, 2},
-        {"a plus alone reads as a normal acuity", "+", "", "", "", "", "", "", "", kAcuityNormal, kAcuityNone,
-         kRefrNone, kRefrNone, kEyeNone, kEyeNone, 0},
+        // The number before "+" is empty and reads 0: no measurement.
+        {"a plus alone is no acuity measured", "+", "", "", "", "", "", "", "", kAcuityNone, kAcuityNone,
+         kRefrNone, kRefrNone, kEyeNone, kEyeNone, -1},
+        {"an acuity of 0 is no normal eye", "0", "0.0", "", "", "", "", "", "", kAcuityNone, kAcuityNone,
+         kRefrNone, kRefrNone, kEyeNone, kEyeNone, -1},
     };
     for (const Case& c : cases) {
         visionReportValues v = fiveYearOld();
@@ -155,49 +158,69 @@ TEST(VisionReportTexts, ValuesAreShownCleaned) {
     // A blank acuity is shown as it is.
     v.acuityRight = "  ";
     EXPECT_EQ(textOf(buildVisionReport(v), "Rsl"), "  ");
-    // The notation in force grades the acuity: 0.6 is abnormal in five-point
-    // notation and low in decimal at 5 years.
+    // The notation the acuity was taken in grades it, whatever the one in
+    // force: 0.7 is abnormal in the five-point notation and low in the
+    // decimal one at 5 years; one of the notation not in force says which.
     v.acuityRight = "0.7";
-    EXPECT_EQ(textOf(buildVisionReport(v), "R1"), kAcuityAbnormal);
-    vision::state().slModel = 1;
-    EXPECT_EQ(textOf(buildVisionReport(v), "R1"), kAcuityLow);
+    for (const int inForce : {0, 1}) {
+        vision::state().slModel = inForce;
+        v.acuityRightIn = 0;
+        EXPECT_EQ(textOf(buildVisionReport(v), "R1"), kAcuityAbnormal);
+        EXPECT_EQ(textOf(buildVisionReport(v), "Rsl"), inForce == 0 ? "0.7" : "0.7（对数值）");
+        v.acuityRightIn = 1;
+        EXPECT_EQ(textOf(buildVisionReport(v), "R1"), kAcuityLow);
+        EXPECT_EQ(textOf(buildVisionReport(v), "Rsl"), inForce == 1 ? "0.7" : "0.7（非对数值）");
+    }
     vision::resetState();
 }
 
-// A screening taken in the five-point notation, reported after the switch to
-// the decimal one: an acuity the notation does not hold is ticked nowhere and
-// marked, and the verdict cannot be told unless another finding is abnormal.
-// (Before, 4.3 and 5.0 read as decimal acuities: √正常, and the verdict 0.)
-TEST(VisionReportTexts, AnAcuityTheNotationDoesNotHoldIsTickedNowhereAndMarked) {
+// A screening reported after a switch of the notation: each acuity is rated
+// in the notation it was taken in and shown with that notation's mark. One
+// that its own notation does not hold (a row of before recorded in the
+// notation of the day, 4.3 under the decimal one; the forgotten point "43")
+// is ticked nowhere and marked, and the verdict cannot be told unless another
+// finding is abnormal.
+TEST(VisionReportTexts, AnAcuityIsRatedInItsOwnNotationAndOneItCannotHoldIsMarked) {
     vision::resetState();
     const QString kNotHeld = kAcuityNone + "（超出当前视力标准的范围）";
     struct Case {
         const char* what;
-        int slModel;
+        int inForce;
         const char* aR;
+        int aRIn;
         const char* aL;
+        int aLIn;
         const char* sR;
-        QString R1, L1;
+        QString Rsl, Lsl, R1, L1;
         int verdict;
     };
     const Case cases[] = {
-        {"both eyes of the other notation", 1, "4.3", "5.0", "", kNotHeld, kNotHeld, vision::verdictUnjudged},
-        {"one eye low beside one not held", 1, "4.9+", "0.7", "", kNotHeld, kAcuityLow, vision::verdictUnjudged},
-        {"an abnormal sphere tells the verdict", 1, "4.3", "", "+3.00", kNotHeld, kAcuityNone, 2},
-        {"an abnormal acuity tells it too", 1, "4.3", "0.5", "", kNotHeld, kAcuityAbnormal, 2},
-        {"the forgotten point in five-point", 0, "43", "5.0", "", kNotHeld, kAcuityNormal, vision::verdictUnjudged},
-        {"switched back: graded as before", 0, "4.3", "5.0", "", kAcuityAbnormal, kAcuityNormal, 2},
-        {"switched back: low", 0, "4.9+", "5.0", "", kAcuityLow, kAcuityNormal, 1},
+        {"five-point, reported under decimal", 1, "4.3", 0, "5.0", 0, "", "4.3（对数值）", "5.0（对数值）",
+         kAcuityAbnormal, kAcuityNormal, 2},
+        {"five-point, reported under five-point", 0, "4.9+", 0, "5.0", 0, "", "4.9", "5.0", kAcuityLow,
+         kAcuityNormal, 1},
+        {"decimal, reported under five-point", 0, "1.2", 1, "0.8", 1, "", "1.2（非对数值）", "0.8（非对数值）",
+         kAcuityNormal, kAcuityLow, 1},
+        {"one eye of each", 1, "4.9+", 0, "0.7", 1, "", "4.9（对数值）", "0.7", kAcuityLow, kAcuityLow, 1},
+        {"not held by its own notation", 1, "4.3", 1, "0.7", 1, "", "4.3", "0.7", kNotHeld, kAcuityLow,
+         vision::verdictUnjudged},
+        {"an abnormal sphere tells the verdict", 1, "4.3", 1, "", 1, "+3.00", "4.3", "", kNotHeld, kAcuityNone, 2},
+        {"an abnormal acuity tells it too", 1, "4.3", 1, "0.5", 1, "", "4.3", "0.5", kNotHeld, kAcuityAbnormal, 2},
+        {"the forgotten point in five-point", 0, "43", 0, "5.0", 0, "", "43", "5.0", kNotHeld, kAcuityNormal,
+         vision::verdictUnjudged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        vision::state().slModel = c.slModel;
+        vision::state().slModel = c.inForce;
         visionReportValues v = fiveYearOld();
         v.acuityRight = QString::fromUtf8(c.aR);
+        v.acuityRightIn = c.aRIn;
         v.acuityLeft = QString::fromUtf8(c.aL);
+        v.acuityLeftIn = c.aLIn;
         v.sphereRight = QString::fromUtf8(c.sR);
         const vision::visionReport r = buildVisionReport(v);
-        EXPECT_EQ(textOf(r, "Rsl"), QString(c.aR).remove('+'));
+        EXPECT_EQ(textOf(r, "Rsl"), c.Rsl);
+        EXPECT_EQ(textOf(r, "Lsl"), c.Lsl);
         EXPECT_EQ(textOf(r, "R1"), c.R1);
         EXPECT_EQ(textOf(r, "L1"), c.L1);
         EXPECT_EQ(r.verdict, c.verdict);

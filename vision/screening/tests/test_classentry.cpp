@@ -307,7 +307,7 @@ TEST_F(ClassEntry, AnEditNotYetLeftAndAnOverallAdviceCountAsChanges) {
               QString("多喝水"));
 }
 
-TEST_F(ClassEntry, LeavingTheGridSavesAndAButtonPressedFromItSavesFirst) {
+TEST_F(ClassEntry, LeavingTheGridSavesAndAButtonPressedFromItSavesOnce) {
     ScriptedResponder r;
     auto g = openDirect();
     g->activateWindow();
@@ -320,14 +320,15 @@ TEST_F(ClassEntry, LeavingTheGridSavesAndAButtonPressedFromItSavesFirst) {
     EXPECT_EQ(g->saveInfo->text(), QString("自动保存王 小明体检数据成功！"));
     EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=10 AND iSmallItemID=12"), QString("5.3"));
 
-    // Typed into the grid, then the button: the grid's save comes first.
+    // Typed into the grid, then the button: the press leaves the saving to
+    // the button's click, which saves once.
     g->FGrid->table()->setFocus();
     typeCell(*g, 1, 2, "5.0");
     g->saveInfo->clear();
     QStringList infos;
     QObject::connect(g->cmdSave, &QPushButton::pressed, g.get(), [&] { infos << g->saveInfo->text(); });
     QTest::mouseClick(g->cmdSave, Qt::LeftButton);
-    EXPECT_EQ(infos, QStringList{"自动保存王 小明体检数据成功！"});
+    EXPECT_EQ(infos, QStringList{""});
     EXPECT_EQ(g->saveInfo->text(), QString("保存王 小明体检数据成功！"));
     EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iS_id=10 AND iSmallItemID=12"), QString("5.0"));
     EXPECT_TRUE(r.texts().isEmpty());
@@ -396,6 +397,189 @@ TEST_F(ClassEntry, StoredAcuitiesOfTheOtherNotationAreGradedInNeitherAndSayWhy) 
         EXPECT_TRUE(r.texts().isEmpty());
     }
     st().slModel = 0;
+}
+
+// Acuities typed by keys into the class grid and saved under the decimal
+// notation (王 小明, 5 years: 1.2 and 0.8; 只有建议: 1.0+) and under the
+// five-point one (Sage, 4 years: 4.3 and 4.9+; 1.2 for 后来 is no child of
+// the day, so Sage's left eye takes it in a second session), then the
+// window opened again after each switch: every grade as when taken, each
+// value of the notation not in force marked with its own; the class and
+// kindergarten summaries and the refraction statistics the same either way.
+TEST_F(ClassEntry, AcuitiesAreRatedInTheNotationTheyWereTakenIn) {
+    ScriptedResponder r;
+    const auto typeIn = [&](frmTJGrid& g, int row, const QString& value) {
+        windowinput::clickCell(*g.FGrid, row, 1);
+        windowinput::clickCell(*g.FGrid, row, 2);
+        windowinput::typeKeys(value);
+        windowinput::pressKey(Qt::Key_Return);
+    };
+    struct Value {
+        const char* child;
+        int row;
+        const char* typed;
+        int notation;
+        const char* grade;
+    };
+    const Value values[] = {
+        {"王小明", 1, "1.2", 1, "视力正常"}, {"王小明", 2, "0.8", 1, "视力低常"},
+        {"只有建议", 1, "1.0+", 1, "视力正常"}, {"Sage(未测)", 1, "4.3", 0, "视力异常"},
+        {"Sage", 2, "4.9+", 0, "视力正常"},
+    };
+    for (const Value& v : values) {
+        SCOPED_TRACE(v.typed);
+        storeNotation(v.notation);
+        auto g = openDirect();
+        g->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(g.get()));
+        g->lstStudent->setCurrentRow(entryOf(*g, v.child));
+        ASSERT_GT(g->iS_Id, 0);
+        typeIn(*g, v.row, v.typed);
+        EXPECT_EQ(g->FGrid->cellText(v.row, 3), v.grade);
+        windowinput::clickAt(g->cmdSave);
+        EXPECT_TRUE(g->saveInfo->text().startsWith("保存")) << g->saveInfo->text().toStdString();
+    }
+    EXPECT_EQ(localScalar("SELECT group_concat(iS_id || ':' || iSmallItemID || '=' || sValue || '/' || iSLModel, ' ') "
+                          "FROM (SELECT * FROM checkBodyAllTab WHERE iMainID=7 AND iSmallItemID IN (11, 12) "
+                          "ORDER BY iS_id, iSmallItemID)"),
+              "10:11=0.8/1 10:12=1.2/1 11:11=4.9+/0 11:12=4.3/0 16:11=/1 16:12=1.0+/1");
+    const int session = vision::findSessionIndex(7);
+    const int klass = vision::findClassIndex(1);
+    testsupport::SeenTable seen("儿童体检登记和测评 opened in each notation, and the summaries",
+                                {"in force", "child", "测量数据", "自动评价", "class summary: 视力 右|左 and 备注"});
+    QString statistics;
+    for (const int inForce : {0, 1, 0}) {
+        SCOPED_TRACE(inForce);
+        storeNotation(inForce);
+        auto g = openDirect();
+        const QString summary = vision::editClassCheckBodyHTML_sl(session, klass);
+        for (const Value& v : values) {
+            g->lstStudent->setCurrentRow(entryOf(*g, QString(v.child).remove("(未测)")));
+            const QString mark = v.notation == inForce ? "" : v.notation == 0 ? "（对数值）" : "（非对数值）";
+            EXPECT_EQ(g->FGrid->cellText(v.row, 2), v.typed + mark) << v.typed;
+            EXPECT_EQ(g->FGrid->cellText(v.row, 3), v.grade) << v.typed;
+            seen.add({inForce == 0 ? "对数值" : "非对数值", v.child, g->FGrid->cellText(v.row, 2),
+                      g->FGrid->cellText(v.row, 3), ""});
+        }
+        const QString m1 = inForce == 1 ? "" : "（非对数值）";
+        const QString m0 = inForce == 0 ? "" : "（对数值）";
+        EXPECT_TRUE(summary.contains("<td>1.2" + m1 + "</td>     <td>0.8" + m1 + "</td>")) << summary.toStdString();
+        EXPECT_TRUE(summary.contains("<td>4.3" + m0 + "</td>     <td>4.9+" + m0 + "</td>")) << summary.toStdString();
+        EXPECT_TRUE(summary.contains("左眼视力低常")) << summary.toStdString();
+        EXPECT_TRUE(summary.contains("右眼视力异常")) << summary.toStdString();
+        EXPECT_FALSE(summary.contains("超出当前视力标准的范围")) << summary.toStdString();
+        const QString kindergarten = vision::sl_stat_html(session);
+        EXPECT_TRUE(kindergarten.contains("<td>1.2" + m1 + "</td>     <td>0.8" + m1 + "</td>"));
+        EXPECT_TRUE(kindergarten.contains("左眼视力低常"));
+        // The statistics show no value: they are the same page whatever the
+        // notation in force.
+        const QString counted = vision::sl_qg_stat(session);
+        EXPECT_FALSE(counted.contains("未计入")) << counted.toStdString();
+        if (statistics.isEmpty())
+            statistics = counted;
+        EXPECT_EQ(counted, statistics);
+    }
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+}
+
+// "0" typed for an acuity is no normal eye: no grade and no correction, as an
+// empty value, in either notation; it is stored as typed.
+TEST_F(ClassEntry, AnAcuityOfZeroGetsNoGrade) {
+    ScriptedResponder r;
+    for (const int notation : {0, 1}) {
+        SCOPED_TRACE(notation);
+        storeNotation(notation);
+        auto g = openDirect();
+        g->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(g.get()));
+        g->lstStudent->setCurrentRow(entryOf(*g, "王小明"));
+        windowinput::clickCell(*g->FGrid, 1, 1);
+        windowinput::clickCell(*g->FGrid, 1, 2);
+        windowinput::typeKeys("0");
+        windowinput::pressKey(Qt::Key_Return);
+        EXPECT_EQ(g->FGrid->cellText(1, 2), "0");
+        EXPECT_EQ(g->FGrid->cellText(1, 3), "");
+        EXPECT_EQ(g->FGrid->cellText(1, 5), "");
+        windowinput::clickAt(g->cmdSave);
+        EXPECT_EQ(localScalar("SELECT sValue FROM checkBodyAllTab WHERE iMainID=7 AND iS_id=10 AND iSmallItemID=12"),
+                  "0");
+        const QString summary = vision::editClassCheckBodyHTML_sl(vision::findSessionIndex(7), vision::findClassIndex(1));
+        EXPECT_FALSE(summary.contains("右眼视力")) << summary.toStdString();
+    }
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join("|").toStdString();
+}
+
+// The window takes the notation stored on the file as it opens, whatever
+// this program read before (another vistrel on the file switched it).
+TEST_F(ClassEntry, TheWindowTakesTheNotationInForceAsItOpens) {
+    storeNotation(1);
+    st().slModel = 0;
+    ScriptedResponder r;
+    int opened = 0;
+    r.onDialog([&](QDialog* d) {
+        auto* g = qobject_cast<frmTJGrid*>(d);
+        ASSERT_TRUE(g);
+        ++opened;
+        EXPECT_EQ(st().slModel, 1);
+        g->lstStudent->setCurrentRow(entryOf(*g, "王小明"));
+        // 王 小明's 4.9 names no notation: read in the one in force, which
+        // cannot hold it.
+        EXPECT_EQ(g->FGrid->cellText(1, 3), "（超出当前视力标准的范围）");
+        d->reject();
+    });
+    vision::openClassEntry(vision::findSessionIndex(7), vision::findClassIndex(1));
+    EXPECT_EQ(opened, 1);
+}
+
+// A child's rows changed elsewhere after the window read them: one click
+// (on another child of the list, or on 保存 straight from the grid) asks
+// the question once, and its answer holds. (Before, the click on another
+// child asked it twice.)
+TEST_F(ClassEntry, AClickLeavingTheGridAsksOnceOfRowsChangedElsewhere) {
+    ScriptedResponder r;
+    auto g = openDirect();
+    g->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(g.get()));
+    const auto entryAt = [&](const QString& text) {
+        return g->lstStudent->visualItemRect(g->lstStudent->item(entryOf(*g, text))).center();
+    };
+    const QString question = "王 小明的体检数据在本窗口读出或保存以后，已在别处修改过，是否覆盖？";
+    const QString stored = "SELECT sValue FROM checkBodyAllTab WHERE iMainID=7 AND iS_id=10 AND iSmallItemID=12";
+    const struct {
+        const char* click;
+        platform::ui::Answer answer;
+    } cases[] = {
+        {"another child", platform::ui::Answer::No},
+        {"another child", platform::ui::Answer::Yes},
+        {"保存", platform::ui::Answer::No},
+        {"保存", platform::ui::Answer::Yes},
+    };
+    testsupport::SeenTable seen("王 小明's 右眼视力 typed, changed elsewhere, then one click",
+                                {"click", "answer", "asked", "stored"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.click << " " << int(c.answer));
+        // 王 小明 read afresh (what the case before left is saved on the way).
+        windowinput::clickAt(g->lstStudent->viewport(), entryAt("只有建议"));
+        windowinput::clickAt(g->lstStudent->viewport(), entryAt("王小明"));
+        ASSERT_EQ(g->iS_Id, 10);
+        windowinput::clickCell(*g->FGrid, 1, 1);
+        windowinput::clickCell(*g->FGrid, 1, 2);
+        const QString typed = localScalar(stored) == "4.6" ? "4.7" : "4.6";
+        windowinput::typeKeys(typed);
+        const QString elsewhere = localScalar(stored) == "5.2" ? "5.1" : "5.2";
+        localExec("UPDATE checkBodyAllTab SET sValue=? WHERE iMainID=7 AND iS_id=10 AND iSmallItemID=12", {elsewhere});
+        r.messages.clear();
+        r.answer(c.answer);
+        if (QString(c.click) == "保存")
+            windowinput::clickAt(g->cmdSave);
+        else
+            windowinput::clickAt(g->lstStudent->viewport(), entryAt(entries(*g).contains("Sage") ? "Sage" : "Sage(未测)"));
+        QTest::qWait(50);
+        EXPECT_EQ(r.texts(), QStringList{question});
+        EXPECT_EQ(localScalar(stored), c.answer == platform::ui::Answer::Yes ? typed : elsewhere);
+        seen.add({c.click, c.answer == platform::ui::Answer::Yes ? "是" : "否", r.texts().join(u'|'),
+                  localScalar(stored)});
+    }
 }
 
 // A check-up session of another kind with height and weight: what the cells

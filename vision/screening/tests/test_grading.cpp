@@ -63,10 +63,12 @@ TEST(GradeAcuity, CleaningAndValuesThatAreNoAcuity) {
     for (int sl : {0, 1}) {
         checkAcuity(sl, {
             {5, 0, "", -1}, {5, 0, "   ", -1}, {2, 0, "", -1},
-            // The text before "+" is empty and reads 0: normal.
-            {5, 0, "+", 0}, {5, 0, "＋", 0}, {5, 0, " + 5", 0},
-            {5, 0, "0", 0}, {5, 0, "abc", 0}, {5, 0, "D", 0},
-            {5, 0, "4.8d", 0}, {5, 0, "好", 0},
+            // The text before "+" is empty and reads 0, as does a text that
+            // is no number: no measurement, graded as an empty value (never
+            // 正常).
+            {5, 0, "+", -1}, {5, 0, "＋", -1}, {5, 0, " + 5", -1},
+            {5, 0, "0", -1}, {5, 0, "0.0", -1}, {2, 0, "0", -1}, {5, 0, "abc", -1}, {5, 0, "D", -1},
+            {5, 0, "4.8d", -1}, {5, 0, "好", -1},
             // Below 0 is no acuity of either notation, at any age.
             {5, 0, "-4.8", acuityNotHeld}, {5, 0, "-0.6", acuityNotHeld}, {2, 0, "-0.6", acuityNotHeld},
         });

@@ -171,8 +171,8 @@ TEST_F(TwoVistrels, TheClassGridsSaveOfOneChildAtOnceStoresOneProgramsValuesWhol
         ASSERT_FALSE(labelA.isNull()) << a.lines().join("\n").toStdString();
         ASSERT_FALSE(labelB.isNull()) << b.lines().join("\n").toStdString();
         const QString stored = valuesOf(id++);
-        // The press on 保存 takes the focus from the grid, whose own save
-        // runs first, then the button's: each program saves twice.
+        // The press on 保存 takes the focus from the grid, which leaves the
+        // save to the button's click: each program saves, and asks, once.
         const QString question = changedElsewhere(child);
         const auto asked = [&](const QString& said) { return said.split(" | ").contains(question); };
         for (const QString& said : {saidA, saidB})
@@ -189,9 +189,9 @@ TEST_F(TwoVistrels, TheClassGridsSaveOfOneChildAtOnceStoresOneProgramsValuesWhol
             // The values that stand replaced the other's after "是".
             EXPECT_TRUE(asked(saidStanding)) << saidStanding.toStdString();
         } else {
-            // The program asked said "否" each time: nothing of it stored,
-            // its label says so; the other was never asked.
-            EXPECT_EQ(saidOther, question + " | " + question);
+            // The program asked said "否": nothing of it stored, its label
+            // says so; the other was never asked.
+            EXPECT_EQ(saidOther, question);
             EXPECT_EQ(labelOther, notSavedLabel(child));
             EXPECT_EQ(saidStanding, "");
         }

@@ -366,7 +366,10 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
         const QString typed = QString::fromUtf8(c.typed);
         SCOPED_TRACE(::testing::Message() << (c.row == rightAcuity ? "acuity " : "sphere ") << c.typed
                                           << " notation " << c.slModel);
-        st().slModel = c.slModel;
+        storeNotation(c.slModel);
+        // The window takes the notation as the cell is entered.
+        windowinput::clickCell(*w.FGrid, c.row, 1);
+        windowinput::clickCell(*w.FGrid, c.row, 2);
         // What the cell held before.
         const QString was = c.row == rightAcuity ? "5.0" : "+1.00";
         const QString wasGrade = c.row == rightAcuity ? "视力正常" : "正常";
@@ -393,7 +396,7 @@ TEST_F(WalkIn, AVisionValueIsTakenAsItsGraderReadsItOrRefusedWhole) {
                   w.FGrid->cellText(c.row, 2), w.FGrid->cellText(c.row, 3), r.texts().join(u'|'),
                   c.told.isEmpty() ? sjColumn("iSmallId" + QString::number(c.row)).value(rows - 1) : "(no row)"});
     }
-    st().slModel = 0;
+    storeNotation(0);
 
     // "保存并显示报告" clicked straight from a refused entry: no row, no report.
     r.messages.clear();
@@ -1382,14 +1385,13 @@ TEST_F(WalkIn, TheHistoryStoresAValueAsTheEntryWindowStoresIt) {
     }
 }
 
-// A value is stored only as one the notation in force holds. Typed in one
-// notation and the notation switched on "设置视力标准" (or on another
-// window's page), it is graded again in the new one: a value that the new
-// notation cannot hold loses its grade, and both save buttons name its cell
-// and store nothing until it is mended. (Before, 4.3 typed in the
-// five-point notation was stored with "保存成功！" after the switch to the
-// decimal one, and listed 正常.)
-TEST_F(WalkIn, AValueItsNotationCannotHoldLosesItsGradeAndIsNeverStored) {
+// A value typed, then the notation switched before the save (on this
+// window's setup page, or in another window): the value was taken in the
+// notation of its typing and keeps it: its grade stays, the cell says which
+// notation it is in, and the save stores it with that notation. (Before, a
+// five-point 4.3 was refused after the switch, and a decimal 1.0 read
+// 视力异常 and was stored so.)
+TEST_F(WalkIn, AValueTypedBeforeASwitchKeepsTheNotationItWasTypedIn) {
     frmSJ& w = startOnScreen();
     w.txtName->setText("标准");
     w.dtBirthday->setDate(QDate::currentDate().addYears(-5).addMonths(-1));
@@ -1407,76 +1409,64 @@ TEST_F(WalkIn, AValueItsNotationCannotHoldLosesItsGradeAndIsNeverStored) {
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     };
-    const auto notStored = [](const QString& cell, const QString& typed, int notation) {
-        return cell + "：“" + typed + "”超出了视力的范围，没有保存。" + typedvalues::acuityRange(notation) +
-               "请改正这一格后再保存。";
-    };
     const struct Case {
         const char* how;
         std::function<void(int)> switchTo;
         int from;
         const char* typed;
-        const char* gradeBefore;
+        const char* grade;
         int to;
-        const char* gradeAfter;
-        QString told;        // for both save buttons; nothing stored
-        const char* listed;  // 筛查结果 of the row stored, when nothing is told
+        const char* shownAfter;
+        const char* listed;  // 筛查结果 of the row stored
     } cases[] = {
-        {"设置视力标准", onTheSetupPage, 0, "4.3", "视力异常", 1, "", notStored("右眼视力", "4.3", 1), nullptr},
-        {"设置视力标准", onTheSetupPage, 0, "5.3", "视力正常", 1, "", notStored("右眼视力", "5.3", 1), nullptr},
-        {"设置视力标准", onTheSetupPage, 1, "1.0", "视力正常", 0, "视力异常", {}, "异常"},
-        {"another window", inAnotherWindow, 0, "4.3", "视力异常", 1, "", notStored("右眼视力", "4.3", 1), nullptr},
+        {"设置视力标准", onTheSetupPage, 0, "4.3", "视力异常", 1, "4.3（对数值）", "异常"},
+        {"设置视力标准", onTheSetupPage, 0, "5.3", "视力正常", 1, "5.3（对数值）", "正常"},
+        {"设置视力标准", onTheSetupPage, 1, "1.0", "视力正常", 0, "1.0（非对数值）", "正常"},
+        {"another window", inAnotherWindow, 0, "4.3", "视力异常", 1, "4.3（对数值）", "异常"},
     };
-    testsupport::SeenTable seen("5岁1个月, 右眼视力 typed, the notation switched, then 仅保存 and 保存并显示报告",
-                                {"switched on", "typed in", "typed", "自动评价", "switched to", "自动评价 after",
-                                 "said", "stored in sj", "筛查结果"});
+    testsupport::SeenTable seen("5岁1个月, 右眼视力 typed, the notation switched, then 仅保存",
+                                {"switched on", "typed in", "typed", "自动评价", "switched to", "cell after",
+                                 "自动评价 after", "said", "stored in sj", "筛查结果"});
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.how << " " << c.typed);
         const QString typed = QString::fromUtf8(c.typed);
-        st().slModel = c.from;
+        if (st().slModel != c.from)
+            ASSERT_NO_FATAL_FAILURE(c.switchTo(c.from));
         emptyCell(w.FGrid, 1, 2);
         typeIntoCell(w.FGrid, 1, 2, typed);
         windowinput::pressKey(Qt::Key_Return);
-        ASSERT_EQ(w.FGrid->cellText(1, 3), c.gradeBefore);
+        ASSERT_EQ(w.FGrid->cellText(1, 3), c.grade);
         ASSERT_NO_FATAL_FAILURE(c.switchTo(c.to));
         ASSERT_EQ(st().slModel, c.to);
-        EXPECT_EQ(w.FGrid->cellText(1, 3), c.gradeAfter);
-        const qsizetype rows = sjColumn("id").size();
+        EXPECT_EQ(w.FGrid->cellText(1, 2), c.shownAfter);
+        EXPECT_EQ(w.FGrid->cellText(1, 3), c.grade);
         r.messages.clear();
         windowinput::clickAt(w.cmdSave);
-        QString stored = "(no row)", listed;
-        if (c.told.isEmpty()) {
-            EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
-            ASSERT_EQ(sjColumn("id").size(), rows + 1);
-            stored = sjColumn("iSmallId1").last();
-            EXPECT_EQ(stored, typed);
-            listed = w.gridH->cellText(rowOfId(w.gridH, sjColumn("id").last()), 17);
-            EXPECT_EQ(listed, c.listed);
-        } else {
-            windowinput::clickAt(w.cmdOK);
-            EXPECT_EQ(r.texts(), (QStringList{c.told, c.told}));
-            EXPECT_EQ(sjColumn("id").size(), rows);
-            EXPECT_TRUE(opened.isEmpty());
-            // The cell to mend is the current one, its value as typed.
-            EXPECT_EQ(std::make_pair(w.FGrid->currentRow(), w.FGrid->currentCol()), std::make_pair(1, 2));
-            EXPECT_EQ(w.FGrid->cellText(1, 2), typed);
-        }
-        seen.add({c.how, c.from == 0 ? "对数值" : "非对数值", typed, c.gradeBefore, c.to == 0 ? "对数值" : "非对数值",
-                  w.FGrid->cellText(1, 3), r.texts().join(u'|'), stored, listed});
+        EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+        const QString stored = sjColumn("iSmallId1 || '/' || iSLModel1").last();
+        EXPECT_EQ(stored, typed + "/" + QString::number(c.from));
+        const QString listed = w.gridH->cellText(rowOfId(w.gridH, sjColumn("id").last()), 17);
+        EXPECT_EQ(listed, c.listed);
+        seen.add({c.how, c.from == 0 ? "对数值" : "非对数值", typed, c.grade, c.to == 0 ? "对数值" : "非对数值",
+                  w.FGrid->cellText(1, 2), w.FGrid->cellText(1, 3), r.texts().join(u'|'), stored, listed});
     }
-    // Mended in the notation in force, it is stored and listed.
+    // A value typed now is read in the notation in force, refused as ever
+    // when it cannot hold it.
     ASSERT_EQ(st().slModel, 1);
     r.messages.clear();
-    typeIntoCell(w.FGrid, 1, 2, "0.5");
-    windowinput::clickAt(w.cmdSave);
-    EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
-    EXPECT_EQ(w.FGrid->cellText(1, 3), "视力异常");
-    EXPECT_EQ(sjColumn("iSmallId1").last(), "0.5");
-    EXPECT_EQ(w.gridH->cellText(rowOfId(w.gridH, sjColumn("id").last()), 17), "异常");
+    emptyCell(w.FGrid, 1, 2);
+    typeIntoCell(w.FGrid, 1, 2, "4.3");
+    windowinput::pressKey(Qt::Key_Return);
+    EXPECT_EQ(r.texts(), QStringList{"“4.3”超出了视力的范围，没有填入。" + typedvalues::acuityRange(1)});
+    EXPECT_EQ(w.FGrid->cellText(1, 2), "");
 
-    // "更新行" holds a row to the notation in force as well: a five-point
-    // acuity of a row stored before is named, and nothing is stored until
-    // it is mended.
+    // "更新行" of a row that names no notation reads it in the one in force:
+    // a five-point acuity is named, and nothing is stored until it is
+    // mended; a value left as listed keeps its notation.
+    const auto notStored = [](const QString& cell, const QString& typed, int notation) {
+        return cell + "：“" + typed + "”超出了视力的范围，没有保存。" + typedvalues::acuityRange(notation) +
+               "请改正这一格后再保存。";
+    };
     addWalkIn("O1", "早先", QDate::currentDate(), {"5.0", "4.3"});
     windowinput::clickAt(w.cmdSearch);
     int row = rowOf(w.gridH, "早先");
@@ -1490,83 +1480,183 @@ TEST_F(WalkIn, AValueItsNotationCannotHoldLosesItsGradeAndIsNeverStored) {
     typeIntoCell(w.gridH, row, 10, "0.8");
     windowinput::clickAt(w.cmdUpdate);
     EXPECT_EQ(r.texts().mid(1), QStringList{"更新成功！"});
-    EXPECT_EQ(localScalar("select iSmallId1||'|'||iSmallId2 from sj where sName='早先'"), "1.0|0.8");
+    EXPECT_EQ(localScalar("select iSmallId1||'|'||iSmallId2||'|'||iSLModel1||iSLModel2 from sj where sName='早先'"),
+              "1.0|0.8|11");
+    // A row of the other notation updated with its acuities as listed keeps
+    // them and their notation.
+    const QString id = sjColumn("id").first();  // 4.3 taken in 对数值
+    row = rowOfId(w.gridH, id);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(w.gridH->cellText(row, 9), "4.3（对数值）");
+    r.messages.clear();
+    typeIntoCell(w.gridH, row, 11, "-0.50");
+    windowinput::clickAt(w.cmdUpdate);
+    EXPECT_EQ(r.texts(), QStringList{"更新成功！"});
+    EXPECT_EQ(localScalar("select iSmallId1||'|'||iSLModel1||'|'||iSmallId3 from sj where id=?", {id}), "4.3|0|-0.50");
+    EXPECT_EQ(w.gridH->cellText(rowOfId(w.gridH, id), 17), "异常");
 }
 
-// Screenings saved in the five-point notation (右眼视力 4.3, 4.9+ and 5.0 of
-// a child of 5 years), then the switch to the decimal one on the setup page:
-// the history lists no verdict for them and the report of 展示行 ticks no
-// acuity box and no conclusion, each marked with why; switched back, every
-// grade is as before. (Before, the history read 正常 for all three and the
-// report "视力：4.3 √正常".)
-TEST_F(WalkIn, ScreeningsOfTheOtherNotationAreGradedInNeitherAndSayWhy) {
-    frmSJ& w = startOnScreen();
-    w.txtName->setText("标准");
-    w.dtBirthday->setDate(QDate::currentDate().addYears(-5).addMonths(-1));
+// Screenings saved in the decimal notation (右眼视力 1.0, 1.5, 1.2, 0.8, 0.3,
+// 1.0+) and in the five-point one (4.3, 4.9+, 5.0, 1.2) of a child of 5
+// years, each typed by keys and saved with 仅保存, then the switch each way
+// on the setup page and a restart: the history and the report of 展示行
+// rate every screening as when it was taken, and a value of the notation
+// not in force says which it is. (Before, after the switch to 对数值 the
+// decimal 1.2 read 异常 / 专科诊治 and its report "√异常".)
+TEST_F(WalkIn, ScreeningsAreRatedInTheNotationTheyWereTakenIn) {
+    frmSJ* w = &startOnScreen();
+    w->txtName->setText("标准");
+    w->dtBirthday->setDate(QDate::currentDate().addYears(-5).addMonths(-1));
     ScriptedResponder r;
-    st().slModel = 0;
-    const QStringList acuities = {"4.3", "4.9+", "5.0"};
-    for (const QString& a : acuities) {
-        emptyCell(w.FGrid, 1, 2);
-        typeIntoCell(w.FGrid, 1, 2, a);
-        windowinput::pressKey(Qt::Key_Return);
+    const auto switchTo = [&](int notation) {
         r.messages.clear();
-        windowinput::clickAt(w.cmdSave);
-        ASSERT_EQ(r.texts(), QStringList{"保存成功！"}) << a.toStdString();
+        chooseNotationOnTheSetupPage(*w, r, notation);
+        ASSERT_EQ(st().slModel, notation);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    };
+    const struct Taken {
+        int notation;
+        const char* typed;
+        const char* grade;   // 自动评价 as typed
+        const char* result;  // 筛查结果
+        const char* advice;  // 综合医院建议
+        const char* line;    // the report's tick line
+    } taken[] = {
+        {1, "1.0", "视力正常", "正常", "", "√正常 ○低常 ○异常"},
+        {1, "1.5", "视力正常", "正常", "", "√正常 ○低常 ○异常"},
+        {1, "1.2", "视力正常", "正常", "", "√正常 ○低常 ○异常"},
+        {1, "0.8", "视力低常", "低常", "定期随访", "○正常 √低常 ○异常"},
+        {1, "0.3", "视力异常", "异常", "专科诊治", "○正常 ○低常 √异常"},
+        {1, "1.0+", "视力正常", "正常", "", "√正常 ○低常 ○异常"},
+        {0, "4.3", "视力异常", "异常", "专科诊治", "○正常 ○低常 √异常"},
+        {0, "4.9+", "视力低常", "低常", "定期随访", "○正常 √低常 ○异常"},
+        {0, "5.0", "视力正常", "正常", "", "√正常 ○低常 ○异常"},
+        {0, "1.2", "视力异常", "异常", "专科诊治", "○正常 ○低常 √异常"},
+    };
+    ASSERT_NO_FATAL_FAILURE(switchTo(1));
+    for (const Taken& t : taken) {
+        if (st().slModel != t.notation)
+            ASSERT_NO_FATAL_FAILURE(switchTo(t.notation));
+        emptyCell(w->FGrid, 1, 2);
+        typeIntoCell(w->FGrid, 1, 2, t.typed);
+        windowinput::pressKey(Qt::Key_Return);
+        EXPECT_EQ(w->FGrid->cellText(1, 3), t.grade) << t.typed;
+        r.messages.clear();
+        windowinput::clickAt(w->cmdSave);
+        ASSERT_EQ(r.texts(), QStringList{"保存成功！"}) << t.typed;
     }
     const QStringList ids = sjColumn("id");
-    ASSERT_EQ(sjColumn("iSmallId1"), acuities);
-    const QString mark = "（超出当前视力标准的范围）";
-    const QString conclusionNone = "○正常　　　○可疑，建议定期复查　　　○异常，建议到医院眼科进一步检查";
-    testsupport::SeenTable seen("右眼视力 saved in 对数值, listed and reported (展示行) in each notation",
-                                {"notation", "stored", "筛查结果", "综合医院建议", "report: 视力", "report: tick line",
-                                 "report: 筛查结论"});
-    const struct {
-        int notation;
-        QStringList results, advice, lines;
-        QStringList conclusions;
-    } steps[] = {
-        {0, {"异常", "低常", "正常"}, {"专科诊治", "定期随访", ""},
-         {"○正常 ○低常 √异常", "○正常 √低常 ○异常", "√正常 ○低常 ○异常"},
-         {"○正常　　　○可疑，建议定期复查　　　√异常，建议到医院眼科进一步检查",
-          "○正常　　　√可疑，建议定期复查　　　○异常，建议到医院眼科进一步检查",
-          "√正常　　　○可疑，建议定期复查　　　○异常，建议到医院眼科进一步检查"}},
-        {1, {mark, mark, mark}, {"", "", ""},
-         {"○正常 ○低常 ○异常" + mark, "○正常 ○低常 ○异常" + mark, "○正常 ○低常 ○异常" + mark},
-         {conclusionNone, conclusionNone, conclusionNone}},
+    ASSERT_EQ(ids.size(), std::size(taken));
+    EXPECT_EQ(sjColumn("iSmallId1 || '/' || iSLModel1").join(' '),
+              "1.0/1 1.5/1 1.2/1 0.8/1 0.3/1 1.0+/1 4.3/0 4.9+/0 5.0/0 1.2/0");
+    testsupport::SeenTable seen("右眼视力 saved in the notation of the time, listed and reported (展示行) in each",
+                                {"in force", "taken in", "右眼视力 listed", "筛查结果", "综合医院建议", "report: 视力",
+                                 "report: tick line"});
+    const auto expectAsTaken = [&](const char* when) {
+        windowinput::clickAt(w->cmdSearch);
+        for (size_t k = 0; k < std::size(taken); ++k) {
+            const Taken& t = taken[k];
+            SCOPED_TRACE(::testing::Message() << when << ": " << t.typed << " taken in " << t.notation);
+            const int row = rowOfId(w->gridH, ids[k]);
+            ASSERT_GT(row, 0);
+            const QString mark = t.notation == st().slModel ? QString()
+                                 : t.notation == 0          ? QString("（对数值）")
+                                                            : QString("（非对数值）");
+            EXPECT_EQ(w->gridH->cellText(row, 9), t.typed + mark);
+            EXPECT_EQ(w->gridH->cellText(row, 17), t.result);
+            EXPECT_EQ(w->gridH->cellText(row, 18), t.advice);
+            windowinput::clickCell(*w->gridH, row, 8);
+            opened.clear();
+            windowinput::clickAt(w->cmdView);
+            ASSERT_EQ(opened.size(), 1);
+            const QStringList p = reportParagraphs(opened[0]);
+            const QString acuity = "视力：" + QString(t.typed).remove('+') + mark;
+            const qsizetype at = p.indexOf(acuity);
+            ASSERT_GE(at, 0) << p.join("\n").toStdString();
+            EXPECT_EQ(p.value(at + 1), t.line);
+            seen.add({st().slModel == 0 ? "对数值" : "非对数值", t.notation == 0 ? "对数值" : "非对数值",
+                      w->gridH->cellText(row, 9), w->gridH->cellText(row, 17), w->gridH->cellText(row, 18),
+                      p.value(at), p.value(at + 1)});
+        }
     };
-    for (const int step : {0, 1, 0}) {
-        const auto& s = steps[step];
-        SCOPED_TRACE(s.notation);
-        if (st().slModel != s.notation) {
-            r.messages.clear();
-            chooseNotationOnTheSetupPage(w, r, s.notation);
-            ASSERT_EQ(st().slModel, s.notation);
+    ASSERT_NO_FATAL_FAILURE(expectAsTaken("taken"));
+    ASSERT_NO_FATAL_FAILURE(switchTo(1));
+    ASSERT_NO_FATAL_FAILURE(expectAsTaken("switched to 非对数值"));
+    ASSERT_NO_FATAL_FAILURE(switchTo(0));
+    ASSERT_NO_FATAL_FAILURE(expectAsTaken("switched back to 对数值"));
+    ASSERT_NO_FATAL_FAILURE(switchTo(1));
+
+    // Started again: the notation and every rating come from the file.
+    vision::destroyFrmSJ();
+    st().localConnection.close();
+    st().dbConnection.close();
+    st().slModel = 0;
+    w = &startOnScreen();
+    ASSERT_EQ(st().slModel, 1);
+    ASSERT_NO_FATAL_FAILURE(expectAsTaken("restarted"));
+}
+
+// A walk-in file of before the notation was kept (rows with none), opened
+// under 非对数值: its rows take that notation once as the program starts, and
+// are rated as before; a switch after that re-rates none of them.
+TEST_F(WalkIn, AFileOfBeforeOpensAndItsRowsKeepTheNotationOfThen) {
+    openLocal();
+    localExec("drop table sj");
+    localExec("CREATE TABLE sj (id INTEGER PRIMARY KEY AUTOINCREMENT, sName varchar(50), dBirthday DateTime, "
+              "iSex Int, dCheckDate DateTime, iSmallId1 varchar(50), iSmallId2 varchar(50), iSmallId3 varchar(50), "
+              "iSmallId4 varchar(50), iSmallId5 varchar(50), iSmallId6 varchar(50), iSmallId7 varchar(50), "
+              "iSmallId8 varchar(50), sValue varchar(50), sNo varchar(20), sSchool varchar(100), sClass varchar(50))");
+    storeNotation(1);
+    const QDate born = QDate::currentDate().addYears(-6).addMonths(-2);
+    localExec("insert into sj (sNo,sName,dBirthday,iSex,dCheckDate,iSmallId1,iSmallId2) values "
+              "('L1','刘浩然',?,1,?,'1.2','0.8')",
+              {ymd(born), ymd(QDate::currentDate())});
+    st().localConnection.close();
+    frmSJ& w = startOnScreen();
+    EXPECT_EQ(sjColumn("iSLModel1 || iSLModel2"), QStringList{"11"});
+    ScriptedResponder r;
+    for (const int notation : {1, 0}) {
+        if (st().slModel != notation) {
+            chooseNotationOnTheSetupPage(w, r, notation);
             w.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         }
         windowinput::clickAt(w.cmdSearch);
-        for (int k = 0; k < acuities.size(); ++k) {
-            const int row = rowOfId(w.gridH, ids[k]);
-            ASSERT_GT(row, 0);
-            EXPECT_EQ(w.gridH->cellText(row, 9), acuities[k]);
-            EXPECT_EQ(w.gridH->cellText(row, 17), s.results[k]);
-            EXPECT_EQ(w.gridH->cellText(row, 18), s.advice[k]);
-            windowinput::clickCell(*w.gridH, row, 8);
-            opened.clear();
-            windowinput::clickAt(w.cmdView);
-            ASSERT_EQ(opened.size(), 1);
-            const QStringList p = reportParagraphs(opened[0]);
-            const qsizetype at = p.indexOf("视力：" + QString(acuities[k]).remove('+'));
-            ASSERT_GE(at, 0) << p.join("\n").toStdString();
-            EXPECT_EQ(p.value(at + 1), s.lines[k]);
-            const qsizetype conclusion = p.indexOf("筛查结论：");
-            ASSERT_GE(conclusion, 0);
-            EXPECT_EQ(p.value(conclusion + 1), s.conclusions[k]);
-            seen.add({s.notation == 0 ? "对数值" : "非对数值", acuities[k], w.gridH->cellText(row, 17),
-                      w.gridH->cellText(row, 18), p.value(at), p.value(at + 1), p.value(conclusion + 1)});
-        }
+        const int row = rowOf(w.gridH, "刘浩然");
+        ASSERT_GT(row, 0);
+        const QString mark = notation == 1 ? "" : "（非对数值）";
+        EXPECT_EQ((QStringList{w.gridH->cellText(row, 9), w.gridH->cellText(row, 10), w.gridH->cellText(row, 17),
+                               w.gridH->cellText(row, 18)}),
+                  (QStringList{"1.2" + mark, "0.8" + mark, "低常", "定期随访"}))
+            << notation;
     }
+}
+
+// "0" typed for an acuity is no normal eye: no grade on screen, no verdict
+// in the history, no tick in the report.
+TEST_F(WalkIn, AnAcuityOfZeroIsNoNormalEye) {
+    frmSJ& w = startOnScreen();
+    w.txtName->setText("零");
+    w.dtBirthday->setDate(QDate::currentDate().addYears(-5).addMonths(-1));
+    ScriptedResponder r;
+    typeIntoCell(w.FGrid, 1, 2, "0");
+    windowinput::pressKey(Qt::Key_Return);
+    EXPECT_EQ(w.FGrid->cellText(1, 2), "0");
+    EXPECT_EQ(w.FGrid->cellText(1, 3), "");
+    opened.clear();
+    windowinput::clickAt(w.cmdOK);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(sjColumn("iSmallId1"), QStringList{"0"});
+    const QStringList p = reportParagraphs(opened[0]);
+    const qsizetype at = p.indexOf("视力：0");
+    ASSERT_GE(at, 0) << p.join("\n").toStdString();
+    EXPECT_EQ(p.value(at + 1), "○正常 ○低常 ○异常");
+    EXPECT_FALSE(p.join("\n").contains("√正常")) << p.join("\n").toStdString();
+    const int row = rowOf(w.gridH, "零");
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(w.gridH->cellText(row, 17), "");
+    EXPECT_EQ(w.gridH->cellText(row, 18), "");
 }
 
 // A grade stands only beside the value it grades: an emptied value takes its
@@ -1615,24 +1705,65 @@ TEST_F(WalkIn, AGradeStandsOnlyBesideTheValueItGrades) {
     emptyCell(w.FGrid, 3, 2);
     emptyCell(w.FGrid, 5, 2);
     saw("右眼球镜 and 右眼柱镜 emptied");
+    // The grid belongs to the child shown: another child picked takes the
+    // values and grades of the one before with it.
     ASSERT_NO_FATAL_FAILURE(pick("B2"));
     saw("乙童 (2岁1个月) picked");
-    EXPECT_EQ(grades(), (QStringList{"", "视力正常", "", "", "", ""}));
-    // What is stored and listed is what stands in the grid.
+    EXPECT_EQ(grades(), (QStringList{"", "", "", "", "", ""}));
+    EXPECT_EQ(column(w.FGrid, 2).mid(0, 6), (QStringList{"", "", "", "", "", ""}));
+    typeIntoCell(w.FGrid, 2, 2, "4.8");
+    windowinput::pressKey(Qt::Key_Return);
+    // What is stored and listed is what stands in the grid; saved twice for
+    // the same child, it is stored twice.
+    for (int save = 0; save < 2; ++save) {
+        r.messages.clear();
+        windowinput::clickAt(w.cmdSave);
+        EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
+    }
+    saw("乙童: 左眼视力 4.8 typed, saved twice");
+    EXPECT_EQ(localScalar("select group_concat(sName||'|'||iSmallId1||'|'||iSmallId2||'|'||iSmallId3||'|'||iSmallId5, "
+                          "' ') from sj"),
+              "乙童||4.8|| 乙童||4.8||");
+    EXPECT_EQ(w.gridH->cellText(rowOf(w.gridH, "乙童"), 17), "正常");
+
+    // The card number of another child typed and looked up (Tab), and one
+    // value typed: only that value is stored under that child.
+    windowinput::clickAt(w.txtNo);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_A, Qt::ControlModifier);
+    windowinput::typeKeys("A1");
+    windowinput::pressKey(Qt::Key_Tab);
+    EXPECT_EQ(w.txtName->text(), "甲童");
+    saw("甲童 looked up by 儿童编号");
+    EXPECT_EQ(column(w.FGrid, 2).mid(0, 6), (QStringList{"", "", "", "", "", ""}));
+    EXPECT_EQ(grades(), (QStringList{"", "", "", "", "", ""}));
+    typeIntoCell(w.FGrid, 1, 2, "4.6");
+    windowinput::pressKey(Qt::Key_Return);
     r.messages.clear();
     windowinput::clickAt(w.cmdSave);
     EXPECT_EQ(r.texts(), QStringList{"保存成功！"});
-    EXPECT_EQ(localScalar("select sName||'|'||iSmallId1||'|'||iSmallId2||'|'||iSmallId3||'|'||iSmallId5 from sj"),
-              "乙童||5.0||");
-    EXPECT_EQ(w.gridH->cellText(rowOf(w.gridH, "乙童"), 17), "正常");
+    EXPECT_EQ(localScalar("select sName||'|'||iSmallId1||'|'||iSmallId2||'|'||iSmallId3||'|'||iSmallId5 from sj "
+                          "order by id desc limit 1"),
+              "甲童|4.6|||");
+    // 清空 of the picker empties the grid too.
+    r.onDialog([](QDialog* d) {
+        auto* p = dynamic_cast<common::frmSelUser*>(d);
+        ASSERT_TRUE(p);
+        testsupport::clickOn(p->cmdClear);
+    });
+    windowinput::clickAt(w.cmdSearchNo);
+    saw("清空 in the picker");
+    EXPECT_EQ(w.txtName->text(), "");
+    EXPECT_EQ(column(w.FGrid, 2).mid(0, 6), (QStringList{"", "", "", "", "", ""}));
+    EXPECT_EQ(grades(), (QStringList{"", "", "", "", "", ""}));
 }
 
 // The child block follows its card number: a number typed over that of a
 // child the look-up or the picker put there takes that child's data out of
 // the block at once, and leaving the box looks the new number up, as
-// leaving it always does. The Enter key and the 刷卡 button leave the box
-// where it is: the block stays without a child until it is left, which the
-// click on "仅保存" does. A name typed by hand is no child looked up: a
+// leaving it always does. Enter (a card reader ends the number with it)
+// moves on as Tab does and so looks the number up; the 刷卡 button leaves the
+// box where it is: the block stays without a child until it is left, which
+// the click on "仅保存" does. A name typed by hand is no child looked up: a
 // number typed then leaves it, as it always did. (Before, the old child's
 // name, sex and birthday stayed beside the new number and were stored so.)
 // The sex is chosen from its two entries by keys or the mouse: the save
@@ -1706,7 +1837,8 @@ TEST_F(WalkIn, TheChildBlockFollowsItsCardNumber) {
         QString stored;      // by 仅保存: sNo|sName|iSex|dBirthday|sSchool
     } cases[] = {
         {"the look-up", byLookUp, "R3", "Tab", tab, QStringList{"R3"} + r3, "R3|李红|0|2019-03-04|蓝天幼儿园"},
-        {"the look-up", byLookUp, "R3", "Enter", enter, QStringList{"R3"} + noChild, "R3|李红|0|2019-03-04|蓝天幼儿园"},
+        {"the look-up", byLookUp, "R3", "Enter", enter, QStringList{"R3"} + r3, "R3|李红|0|2019-03-04|蓝天幼儿园"},
+        {"the picker", byPicker, "R3", "Enter", enter, QStringList{"R3"} + r3, "R3|李红|0|2019-03-04|蓝天幼儿园"},
         {"the look-up", byLookUp, "R3", "刷卡", cardButton, QStringList{"R3"} + noChild,
          "R3|李红|0|2019-03-04|蓝天幼儿园"},
         {"the look-up", byLookUp, "X9", "Tab", tab, QStringList{"X9"} + noChild, "X9||0|" + start + "|"},
