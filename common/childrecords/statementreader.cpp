@@ -120,13 +120,13 @@ WrittenTables writtenTablesRead(const QString& sql, bool backslashEscapes) {
     }
     if (!named.records && !named.journal)
         return {};
-    // A read: one statement that starts with SELECT or SHOW, that word not
-    // inside an executable comment (a server older than its version skips
-    // it, and runs what follows).
-    const QString first = s.words.value(0);
-    const bool read = !s.severalStatements && !s.firstInExecutableComment &&
-                      (first.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0 ||
-                       first.compare(QLatin1String("show"), Qt::CaseInsensitive) == 0);
+    // A read: one statement that starts with SELECT or SHOW, or one that
+    // checks or repairs the tables and writes no row (the error window's
+    // database repair), that word not inside an executable comment (a
+    // server older than its version skips it, and runs what follows).
+    static const QString kReads[] = {QStringLiteral("select"), QStringLiteral("show"), QStringLiteral("repair"),
+                                     QStringLiteral("check"), QStringLiteral("checksum"), QStringLiteral("analyze")};
+    const bool read = !s.severalStatements && !s.firstInExecutableComment && isOneOf(s.words.value(0), kReads);
     return read ? WrittenTables{} : named;
 }
 

@@ -54,6 +54,10 @@ TEST(ChildRecordsWriters, AreTheStatementsThatWriteTheTablesOfAChildsRecords) {
         {"/*!40101 delete from checkbodysjsavetab */", true},
         {"drop table checkbodysjundotab", true},
         {"select sSaveId from checkbodysjsavetab", false},
+        // The error window's repair writes no row.
+        {"repair table `checkbodysjsavetab`", false},
+        {"check table childsjtab", false},
+        {"repair table childsjtab; delete from childsjtab", true},
         // What only reads those tables, and writers of other tables.
         {"update checkBodySmallItemTab set sName=? where id=?", false},
         {"select sNo from childsjtab where sNo=?", false},
