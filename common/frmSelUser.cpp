@@ -13,22 +13,75 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <span>
+
 namespace common {
 
-frmSelUser::frmSelUser(ChildPickerOpener* opener, QWidget* parent) : QDialog(parent), opener_(opener) {
+namespace {
+
+// A column of the list: its title, its width, the register's column it shows.
+struct ListColumn {
+    const char* title;
+    int width;
+    const char* field;
+};
+
+// The list as every opener has it, and as one that lists the kindergarten
+// and the address has it: narrower columns to make room for those two.
+const ListColumn kColumns[] = {
+    {"", 10, nullptr},        {"编(卡)号", 100, "sNo"}, {"名称", 100, "sName"}, {"性别", 100, "iSex"},
+    {"出生日期", 100, "dBirthday"}, {"电话", 100, "sTel"}, {"id", 0, "id"},
+};
+const ListColumn kColumnsWithSchool[] = {
+    {"", 10, nullptr},          {"编(卡)号", 80, "sNo"}, {"名称", 60, "sName"}, {"性别", 30, "iSex"},
+    {"出生日期", 65, "dBirthday"}, {"电话", 100, "sTel"}, {"学校", 100, "sCMB2"}, {"地址", 100, "sAddr"},
+    {"id", 0, "id"},
+};
+
+std::span<const ListColumn> listColumns(bool schoolAndAddress) {
+    if (schoolAndAddress)
+        return kColumnsWithSchool;
+    return kColumns;
+}
+
+// The cell of a register row as the list shows it.
+QString cellOf(const platform::Recordset& rs, const ListColumn& column) {
+    const QString field = QLatin1String(column.field);
+    if (field == QLatin1String("iSex"))
+        return sexText(QString::number(toInt(rs.field(field))));
+    if (field == QLatin1String("dBirthday")) {
+        const QDate born = parseDateText(rs.field(field).toString());
+        return born.isValid() ? born.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    }
+    return rs.field(field).toString();
+}
+
+void reportInTheSharedWindow(const platform::AppError& e) {
+    reportError(e, QStringLiteral("cmdSearch_Click"), QStringLiteral("frmSelUser"));
+}
+
+}  // namespace
+
+void ChildPickerOpener::reportSearchError(const platform::AppError& e) { reportInTheSharedWindow(e); }
+
+frmSelUser::frmSelUser(ChildPickerOpener* opener, QWidget* parent)
+    : QDialog(parent), opener_(opener), schoolAndAddress_(opener && opener->listsSchoolAndAddress()) {
+    const QSize designed = schoolAndAddress_ ? QSize(620, 360) : QSize(581, 327);
     setWindowTitle(QStringLiteral("选择儿童--双击某个儿童也可选中"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(581, 327);
+    setFixedSize(designed);
 
     frameSearch = new QGroupBox(QStringLiteral("检索"), this);
     txtNo = new QLineEdit(frameSearch);
     txtNo->setFixedWidth(110);
+    txtNo->installEventFilter(this);
     cmdSKOldNo = new QToolButton(frameSearch);
     cmdSKOldNo->setToolTip(QStringLiteral("刷卡"));
     showPicture(cmdSKOldNo, Picture::SwipeCard);
@@ -55,7 +108,8 @@ frmSelUser::frmSelUser(ChildPickerOpener* opener, QWidget* parent) : QDialog(par
     cmdAdd->setVisible(registers);
     cmdSKOldNo->setVisible(!opener_ || opener_->offersCardReader());
     gridChild = new platform::Grid(this);
-    gridChild->setFixedSize(561, 265);
+    // As wide as the row above it, which the forms' font may widen.
+    gridChild->setMinimumSize(designed - QSize(20, 62));
 
     auto* top = new QHBoxLayout;
     top->addWidget(frameSearch);
@@ -76,30 +130,48 @@ frmSelUser::frmSelUser(ChildPickerOpener* opener, QWidget* parent) : QDialog(par
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(gridChild, &platform::Grid::doubleClicked, this, [this](int, int) { cmdOK_Click(); });
 
-    platform::ui::fixDesignedSize(this, 581, 327);
+    platform::ui::fixDesignedSize(this, designed.width(), designed.height());
     Form_Load();
 }
 
+bool frmSelUser::eventFilter(QObject* watched, QEvent* e) {
+    // Enter after a card number searches; it presses no button of the window.
+    if (watched == txtNo && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            cmdSearch_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+int frmSelUser::idColumn() const { return static_cast<int>(listColumns(schoolAndAddress_).size()) - 1; }
+
 void frmSelUser::Form_Load() {
-    gridChild->setCols(7);
+    const std::span<const ListColumn> columns = listColumns(schoolAndAddress_);
+    gridChild->setCols(static_cast<int>(columns.size()));
     gridChild->setRows(1);
-    const char* headers[7] = {"", "编(卡)号", "名称", "性别", "出生日期", "电话", "id"};
-    for (int c = 0; c < 7; ++c)
-        gridChild->setCellText(0, c, QString::fromUtf8(headers[c]));
-    gridChild->setColumnWidth(0, 10);
-    for (int c = 1; c <= 5; ++c) {
-        gridChild->setColumnWidth(c, 100);
+    for (int c = 0; c < gridChild->cols(); ++c) {
+        gridChild->setCellText(0, c, QString::fromUtf8(columns[size_t(c)].title));
+        gridChild->setColumnWidth(c, columns[size_t(c)].width);
         gridChild->setColumnLocked(c);
     }
-    gridChild->setColumnWidth(6, 0);
-    gridChild->setColumnLocked(6);
+    // The titles at the forms' font ("性别" is wider than 30).
+    gridChild->widenColumnsToTexts();
 }
 
 void frmSelUser::cmdSearch_Click() {
     auto& st = dbState();
+    const std::span<const ListColumn> columns = listColumns(schoolAndAddress_);
     try {
         gridChild->clearRows();
-        QString sql = QStringLiteral("SELECT id, sNo, sName, iSex, dBirthday, sTel FROM childsjtab WHERE id <> 0");
+        QStringList fields{QStringLiteral("id")};
+        for (const ListColumn& c : columns.subspan(1, columns.size() - 2))
+            fields << QLatin1String(c.field);
+        QString sql = QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM childsjtab WHERE id <> 0");
         platform::Params p;
         if (!txtNo->text().isEmpty()) {
             sql += QStringLiteral(" AND sNo LIKE CONCAT(?, '%') ESCAPE '|'");
@@ -114,21 +186,20 @@ void frmSelUser::cmdSearch_Click() {
         st.dbRecordset.open(sql, st.dbConnection, p);
         const int count = recordCount(st.dbRecordset);
         gridChild->setRows(count + 1);
-        for (int r = 1; !st.dbRecordset.eof(); ++r, st.dbRecordset.moveNext()) {
-            auto& rs = st.dbRecordset;
-            gridChild->setCellText(r, 1, rs.field("sNo").toString());
-            gridChild->setCellText(r, 2, rs.field("sName").toString());
-            gridChild->setCellText(r, 3, sexText(QString::number(toInt(rs.field("iSex")))));
-            const QDate born = parseDateText(rs.field("dBirthday").toString());
-            gridChild->setCellText(r, 4, born.isValid() ? born.toString(QStringLiteral("yyyy-MM-dd")) : QString());
-            gridChild->setCellText(r, 5, rs.field("sTel").toString());
-            gridChild->setCellText(r, 6, rs.field("id").toString());
-        }
+        for (int r = 1; !st.dbRecordset.eof(); ++r, st.dbRecordset.moveNext())
+            for (int c = 1; c < gridChild->cols(); ++c)
+                gridChild->setCellText(r, c, cellOf(st.dbRecordset, columns[size_t(c)]));
         st.dbRecordset.close();
     } catch (const platform::AppError& e) {
         st.dbRecordset.close();
-        reportError(e, QStringLiteral("cmdSearch_Click"), QStringLiteral("frmSelUser"));
+        if (opener_)
+            opener_->reportSearchError(e);
+        else
+            reportInTheSharedWindow(e);
     }
+    // Names, birthdays, kindergartens and addresses as wide as the forms'
+    // font needs.
+    gridChild->widenColumnsToTexts();
 }
 
 void frmSelUser::cmdOK_Click() {
@@ -136,7 +207,7 @@ void frmSelUser::cmdOK_Click() {
     int id = 0;
     if (r >= 1) {
         try {
-            id = toInt(gridChild->cellText(r, 6));
+            id = toInt(gridChild->cellText(r, idColumn()));
         } catch (const platform::AppError&) {
             id = 0;
         }
@@ -151,6 +222,11 @@ void frmSelUser::cmdOK_Click() {
     child.sex = gridChild->cellText(r, 3);
     child.birthday = parseDateText(gridChild->cellText(r, 4));
     child.sTel = gridChild->cellText(r, 5);
+    if (schoolAndAddress_) {
+        child.school = gridChild->cellText(r, 6);
+        child.address = gridChild->cellText(r, 7);
+    }
+    child.id = gridChild->cellText(r, idColumn());
     if (opener_)
         opener_->takeChild(child);
     sComeFrom.clear();

@@ -9,6 +9,7 @@ class QPushButton;
 class QToolButton;
 
 namespace platform {
+class AppError;
 class Grid;
 }
 
@@ -21,6 +22,9 @@ struct PickedChild {
     QString sex;       // "男", "女" or "未知"
     QDate birthday;    // invalid when the row has none
     QString sTel;
+    QString school;    // sCMB2, where the opener lists it (listsSchoolAndAddress)
+    QString address;   // sAddr, likewise
+    QString id;        // the register row's id, as the list holds it
 };
 
 // The window that opened the picker: it writes the chosen child into its own
@@ -37,11 +41,19 @@ public:
     virtual bool offersRegistration() const { return false; }
     // The picker shows the card reader's button beside the number box.
     virtual bool offersCardReader() const { return true; }
+    // The picker lists each child's kindergarten ("学校") and address
+    // ("地址") too, in a wider window with narrower columns.
+    virtual bool listsSchoolAndAddress() const { return false; }
+    // A search that failed, reported as the opener's program reports its
+    // errors; by default the shared error window.
+    virtual void reportSearchError(const platform::AppError& e);
 };
 
 // The child picker: finds registered children by card number and name and
-// hands the chosen one to its opener.
+// hands the chosen one to its opener. Enter in the number box searches, as
+// 检索 does: a card reader ends the number it types with Enter.
 class frmSelUser : public QDialog {
+    Q_OBJECT
 public:
     explicit frmSelUser(ChildPickerOpener* opener = nullptr, QWidget* parent = nullptr);
 
@@ -70,7 +82,11 @@ public:
     void cmdAdd_Click();
 
 private:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    int idColumn() const;
+
     ChildPickerOpener* opener_;
+    bool schoolAndAddress_;
 };
 
 // Sets the tag, then shows the picker modally over parent for the opener.

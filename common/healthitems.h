@@ -16,6 +16,10 @@ namespace common {
 // use have two or three.
 inline constexpr int kMostGrades = 20;
 
+// Items of result type 1 (numeric bands) and 2 (choices) are graded: only
+// they use their count of grades, which is then at least 1.
+constexpr bool isGradedType(int iGradeType) { return iGradeType == 1 || iGradeType == 2; }
+
 // One band of a numeric item, or one option of a choice item. An entry that
 // no grade row filled keeps zero bounds, an empty name and iNeedCure 0, and
 // matches no value.

@@ -3,6 +3,7 @@
 #include "common/values.h"
 #include "platform/ui/entryrule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -127,7 +128,8 @@ TypedNumber readTypedNumber(const QString& typed, NumberKind kind) {
         return {{}, notANumber(text, kind)};
     // A "+" is the sign a number without one has.
     if (text.startsWith(u'-') && !kind.sign)
-        return {{}, quoted(text) + QStringLiteral("是负数，没有填入。这里只能填0或更大的数。")};
+        return {{}, quoted(text) + QStringLiteral("是负数，没有填入。这里只能填") +
+                        boundText(std::max(kind.smallest, 0.0), kind.fraction) + QStringLiteral("或更大的数。")};
     const QString plain = plainNumberText(text, kind);
     if (kind.maxLength > 0 && plain.size() > kind.maxLength)
         return {{}, platform::ui::tooLongRefusal(text, kind.maxLength)};
@@ -138,8 +140,8 @@ TypedNumber readTypedNumber(const QString& typed, NumberKind kind) {
     const double largest = kind.largest > 0      ? kind.largest
                            : kind.fraction       ? std::numeric_limits<double>::max()
                                                  : double(std::numeric_limits<int>::max());
-    const double smallest = !kind.sign             ? 0.0
-                            : kind.smallest < 0    ? kind.smallest
+    const double smallest = !kind.sign             ? std::max(kind.smallest, 0.0)
+                            : kind.smallest != 0   ? kind.smallest
                             : kind.fraction        ? -largest
                                                    : double(std::numeric_limits<int>::min());
     if (!std::isfinite(value) || value > largest)

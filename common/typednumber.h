@@ -22,8 +22,10 @@ struct NumberKind {
     // number an INT, as toInt reads it; a number with a fraction a double,
     // which keeps kDoubleDigits digits).
     double largest = 0;
-    // The smallest value a signed place takes; 0: the least the reader holds
-    // (an INT's least for a whole number). An unsigned place takes 0 and more.
+    // The smallest value taken. A signed place: 0 means the least the reader
+    // holds (an INT's least for a whole number). An unsigned place takes 0
+    // and more, or from this value on when it is above 0 (a count of grades
+    // from 1); its refusals of a smaller number name that value.
     double smallest = 0;
     // The characters of the text column a number is kept in; 0: no bound.
     int maxLength = 0;
@@ -40,6 +42,11 @@ inline constexpr int kDoubleDigits = 15;
 // program builds).
 constexpr NumberKind upTo(NumberKind kind, double largest) {
     kind.largest = largest;
+    return kind;
+}
+// The kind, taking no value below smallest.
+constexpr NumberKind atLeast(NumberKind kind, double smallest) {
+    kind.smallest = smallest;
     return kind;
 }
 // The kind, kept in a text column of that many characters.

@@ -71,7 +71,7 @@ std::pair<int, int> smallItemPosition(int id, const char* source) {
     return pos;
 }
 
-bool isGraded(int type) { return type == 1 || type == 2; }
+bool isGraded(int type) { return common::isGradedType(type); }
 
 QString gradeTypeName(int type) {
     switch (type) {

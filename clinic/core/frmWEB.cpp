@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -189,6 +190,7 @@ void frmWEB::loadWindow() {
         QString html;
         if (!st.procedures.call(QStringLiteral("init_") + key + QStringLiteral("_tree"), &html))
             throw AppError(438, QStringLiteral("frmAllTree"), QStringLiteral("对象不支持该属性或方法"));
+        fitTreeToEntries();
         if (!html.isEmpty()) {
             st.pageHtml = html;
             showPage(WebEdit);
@@ -198,6 +200,19 @@ void frmWEB::loadWindow() {
     } catch (const AppError&) {
         platform::ui::message(QStringLiteral("没找到相关模块！"));
     }
+}
+
+void frmWEB::fitTreeToEntries() {
+    // Its designed width leaves the longest setting's name touching the
+    // splitter bar. A kindergarten's name can be of any length: the pane
+    // grows to twice its designed width at most, and scrolls sideways beyond.
+    const int designed = webTree->width();
+    const int widest = std::min(common::wholeTextsWidth(webTree), 2 * designed);
+    if (widest <= designed)
+        return;
+    webTree->resize(widest, webTree->height());
+    picDiv->move(webTree->x() + widest, picDiv->y());
+    setPosition();
 }
 
 void frmWEB::setTreeVisible(bool visible) {
@@ -484,9 +499,12 @@ QString frmWEB::dispatchAction(const QString& windowKey, const QString& action, 
         return callPage("deleteBigItem", {num("id")});
     if (eq(action, "addSmallItem") || eq(action, "updateSmallItem")) {
         // The number of grades is typed: "1,2" is no 12 grades, and no
-        // count larger than the pages show is taken.
-        const common::TypedNumber grades =
-            common::readTypedNumber(first(pairs, "iGradeNum"), common::upTo(common::kWholeNumber, kMostGrades));
+        // count larger than the pages show is taken; a graded item has one
+        // grade at least, and the refusal of a smaller count says so.
+        const common::NumberKind count = common::upTo(common::kWholeNumber, kMostGrades);
+        const common::TypedNumber grades = common::readTypedNumber(
+            first(pairs, "iGradeNum"),
+            common::isGradedType(common::toInt(first(pairs, "iGradeType"))) ? common::atLeast(count, 1) : count);
         if (!grades.taken()) {
             platform::ui::message(QStringLiteral("分几个等级：") + *grades.refusal);
             return QString();

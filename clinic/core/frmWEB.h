@@ -55,6 +55,8 @@ public:
     void WebEdit_DocumentComplete();
 
     void setTreeVisible(bool visible);
+    // Widens the tree's pane, as it opens, to show every entry whole.
+    void fitTreeToEntries();
     void setBottomPaneVisible(bool visible);
     // Closes the window alone, as the registry does for a close key.
     void closeByRegistry();

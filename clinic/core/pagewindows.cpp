@@ -8,7 +8,9 @@
 #include "platform/base/apperror.h"
 
 #include <QMdiArea>
+#include <QIcon>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -20,6 +22,12 @@ using common::twipsToPx;
 namespace {
 QPointer<mdiFrmMain> g_main;
 
+QIcon noIcon() {
+    QPixmap clear(16, 16);
+    clear.fill(Qt::transparent);
+    return QIcon(clear);
+}
+
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 void createWindow(int i, const QString& caption, bool showTree, bool showBottomPane) {
@@ -30,6 +38,9 @@ void createWindow(int i, const QString& caption, bool showTree, bool showBottomP
     mdiFrmMain& m = mainWindow();
     QMdiSubWindow* sub = m.mdiArea()->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A page window has no icon: maximised, it would show Qt's own at the
+    // left of the main window's menu bar.
+    sub->setWindowIcon(noIcon());
     w->setWindowTitle(caption);
     sub->setWindowTitle(caption);
     w->loadWindow();

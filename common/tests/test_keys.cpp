@@ -2,7 +2,8 @@
 // window as the keyboard sends them: the error window names 确定 its
 // default, so Enter presses it (as the window opens, and from any box of one
 // line); no other shared window names one, and Enter in their boxes presses
-// no button. Tab stops at the controls in the order each window draws them.
+// no button (in the child picker's number box it searches). Tab stops at the
+// controls in the order each window draws them.
 #include "common/frmCam.h"
 #include "common/frmErr.h"
 #include "common/frmSelUser.h"
@@ -33,9 +34,11 @@ protected:
 TEST(SharedWindows, TabInTheDrawnOrderAndEnterOnlyOnANamedDefault) {
     browsertest::prepareEngineEnvironment();
     testsupport::ScriptedResponder r;
-    // The child form reads its value lists as it opens, with no database
-    // here: its error window says so.
-    testsupport::expectErrorWindows(r, {QStringLiteral("在frmUser 的 Form_Load中发生如下错误：")});
+    // Enter in the picker's number box searches, and the child form reads its
+    // value lists as it opens, with no database here: their error windows
+    // say so.
+    testsupport::expectErrorWindows(r, {QStringLiteral("在frmSelUser 的 cmdSearch_Click中发生如下错误："),
+                                        QStringLiteral("在frmUser 的 Form_Load中发生如下错误：")});
     for (auto repair : {common::frmErr::Repair::Offered, common::frmErr::Repair::NotOffered}) {
         common::frmErr error(nullptr, repair);
         error.setReport(QStringLiteral("在frmSJ 的 cmdSaveAll_Click()中发生如下错误："));

@@ -123,6 +123,20 @@ TEST(ReadTypedNumber, HoldsAPlaceToItsRangeAndLength) {
         {"021", upTo(kWholeNumber, 20), nullptr, "太大了，没有填入。这里最多填20。"},
         {"１２３４５６７８９０１２３", upTo(kWholeNumber, 20), nullptr, "太大了，没有填入。这里最多填20。"},
         {"300.5", upTo(kNonNegativeNumber, 300), nullptr, "太大了，没有填入。这里最多填300。"},
+        // A place that starts above 0 names where it starts, for a negative
+        // number as for one below it.
+        {"1", atLeast(upTo(kWholeNumber, 20), 1), "1", nullptr},
+        {"-1", atLeast(upTo(kWholeNumber, 20), 1), nullptr, "是负数，没有填入。这里只能填1或更大的数。"},
+        {"-0", atLeast(upTo(kWholeNumber, 20), 1), nullptr, "是负数，没有填入。这里只能填1或更大的数。"},
+        {"0", atLeast(upTo(kWholeNumber, 20), 1), nullptr, "太小了，没有填入。这里最少填1。"},
+        {"00", atLeast(upTo(kWholeNumber, 20), 1), nullptr, "太小了，没有填入。这里最少填1。"},
+        {"0.4", atLeast(kNonNegativeNumber, 0.5), nullptr, "太小了，没有填入。这里最少填0.5。"},
+        {"-2", atLeast(kNonNegativeNumber, 0.5), nullptr, "是负数，没有填入。这里只能填0.5或更大的数。"},
+        {"0.5", atLeast(kNonNegativeNumber, 0.5), "0.5", nullptr},
+        {"", atLeast(upTo(kWholeNumber, 20), 1), "", nullptr},
+        // A signed place's own least.
+        {"-3", atLeast(kSignedWholeNumber, -2), nullptr, "太小了，没有填入。这里最少填-2。"},
+        {"-2", atLeast(kSignedWholeNumber, -2), "-2", nullptr},
         // Kept as text: the column's characters are counted on the stored
         // spelling, which a leading zero or a "+" does not lengthen.
         {"12345", keptIn(kWholeNumber, 5), "12345", nullptr},

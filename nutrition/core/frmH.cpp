@@ -5,7 +5,7 @@
 #include "nutrition/core/checktab.h"
 #include "nutrition/core/errors.h"
 #include "nutrition/core/frmSJ.h"
-#include "nutrition/core/frmSelUser.h"
+#include "common/listsupport.h"
 #include "nutrition/core/modPub.h"
 #include "nutrition/core/modWeb.h"
 #include "nutrition/core/state.h"
@@ -137,7 +137,7 @@ void frmH::fillList() {
         platform::Params params;
         if (!typed.isEmpty()) {
             sql += QStringLiteral(" where sName like concat('%',?,'%') escape '|'");
-            params << likeLiteral(typed);
+            params << common::likeLiteral(typed);
         }
         st.lastSql = sql;
         platform::Recordset rs;

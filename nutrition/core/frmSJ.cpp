@@ -3,7 +3,6 @@
 #include "nutrition/core/checktab.h"
 #include "nutrition/core/errors.h"
 #include "nutrition/core/frmH.h"
-#include "nutrition/core/frmSelUser.h"
 #include "nutrition/core/modPub.h"
 #include "nutrition/core/modWeb.h"
 #include "nutrition/core/state.h"
@@ -22,6 +21,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 
+#include <functional>
 #include <limits>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -532,7 +532,51 @@ void frmSJ::setAge() {
     txtAge->setText(common::formatAge(common::ageYearsMonths(dtBirthday->date(), dtCheckDate->date())));
 }
 
-void frmSJ::cmdSearchNo_Click() { showChildPicker(QStringLiteral("frmSJ"), this); }
+void frmSJ::cmdSearchNo_Click() { common::showChildPicker(QStringLiteral("frmSJ"), *this, this); }
+
+namespace {
+
+// One write into the child block; a failing one is passed over and the
+// next one runs.
+void step(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+void frmSJ::takeChild(const common::PickedChild& child) {
+    step([&] { txtNo->setProperty("tag", child.id); });
+    step([&] { txtName->setText(child.sName); });
+    step([&] { cmbSex->setEditText(child.sex); });
+    // No birthday: the picker keeps its date.
+    step([&] {
+        if (child.birthday.isValid())
+            dtBirthday->setDate(child.birthday);
+    });
+    step([&] { txtNo->setText(child.sNo); });
+    step([&] { txtTel->setText(child.sTel); });
+    step([&] { comSchool->setEditText(child.school); });
+    step([&] { txtAddr->setText(child.address); });
+    step([&] { setAge(); });
+}
+
+void frmSJ::clearChild() {
+    // The kindergarten and the address stay, as does the picker's
+    // sComeFrom; a date picker cannot be empty and keeps its date.
+    step([&] { txtName->clear(); });
+    step([&] { cmbSex->setEditText(QString()); });
+    step([&] { txtNo->clear(); });
+    step([&] { txtNo->setProperty("tag", QString()); });
+    step([&] { txtTel->clear(); });
+    step([&] { setAge(); });
+}
+
+void frmSJ::reportSearchError(const platform::AppError& e) {
+    reportError(e, QStringLiteral("cmdSearch_Click"), QStringLiteral("frmSelUser"));
+}
 
 void frmSJ::cmdH_Click() { showHistory(checktab::guidanceReport, this); }
 

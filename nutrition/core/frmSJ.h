@@ -1,4 +1,5 @@
 #pragma once
+#include "common/frmSelUser.h"
 #include "common/values.h"
 #include "nutrition/core/nutrientref.h"
 
@@ -31,7 +32,7 @@ QString programCaption();
 // diet survey or the guidance frames beside it (chosen by the two tabs), and
 // the report pane WebEdit showing every report the program makes. Closing it
 // ends the program.
-class frmSJ : public QWidget {
+class frmSJ : public QWidget, public common::ChildPickerOpener {
     Q_OBJECT
 public:
     explicit frmSJ(QWidget* parent = nullptr);
@@ -113,6 +114,14 @@ public:
     void setPosition();
     void setAge();
     void cmdSearchNo_Click();
+    // The child picker writes the chosen child into the child block (its id
+    // in the tag of the number box) and empties it on 清空; it lists each
+    // child's kindergarten and address, and reports a failed search in this
+    // program's error window.
+    void takeChild(const common::PickedChild& child) override;
+    void clearChild() override;
+    bool listsSchoolAndAddress() const override { return true; }
+    void reportSearchError(const platform::AppError& e) override;
     void cmdH_Click();
     void cmdH1_Click();
     // The guidance report: "" until the guidance registers its builder.

@@ -2,7 +2,7 @@
 
 #include "common/connect.h"
 #include "nutrition/core/frmSJ.h"
-#include "nutrition/core/frmSelUser.h"
+#include "common/frmSelUser.h"
 #include "nutrition/core/modMain.h"
 #include "platform/base/apperror.h"
 #include "platform/browser/browser.h"
@@ -94,13 +94,13 @@ nutrition::frmSJ* NutraneTest::waitForMainWindow() {
 QString NutraneTest::pickChild(nutrition::frmSJ* w, testsupport::ScriptedResponder& r, const QString& typedName) {
     QString comeFrom;
     r.onDialog([&](QDialog* d) {
-        auto* picker = qobject_cast<nutrition::frmSelUser*>(d);
+        auto* picker = qobject_cast<common::frmSelUser*>(d);
         ASSERT_TRUE(picker);
         comeFrom = picker->sComeFrom;
         picker->txtName->setText(typedName);
         picker->cmdSearch_Click();
         picker->gridChild->setCurrentCell(1, 2);
-        picker->cmdOk_Click();
+        picker->cmdOK_Click();
     });
     w->cmdSearchNo_Click();
     return comeFrom;

@@ -101,11 +101,15 @@ private:
     QPointer<QWidget> window_;
 };
 
+// The program's title, as setProgramTitle was given it.
+QString& programTitle() {
+    static QString title;
+    return title;
+}
+
 // A box without a title of its own carries the program's title (its main
 // window's caption), as the programs set it at start, not the file's name.
-QString defaultTitle() {
-    return QCoreApplication::instance() ? QGuiApplication::applicationDisplayName() : QString();
-}
+QString defaultTitle() { return programTitle(); }
 
 // Words Qt's own Chinese catalogue lacks: the file list names a folder's
 // type with them. Installed under the catalogue, it answers only what the
@@ -406,7 +410,10 @@ void prepareApplication() {
     installFormKeyRules();
 }
 
-void setProgramTitle(const QString& title) { QGuiApplication::setApplicationDisplayName(title); }
+// Not Qt's display name of the application: the window system would add it
+// to every window's title, so that a window reads "体检历史 — 儿童保健管理系统"
+// and the main window, whose caption is the name already, names it twice.
+void setProgramTitle(const QString& title) { programTitle() = title; }
 
 void setResponder(Responder* r) { g_responder = r; }
 void setWindowGuard(std::function<QString()> guard) { windowGuard() = std::move(guard); }

@@ -67,7 +67,8 @@ struct ProgramEnded : std::exception {
 // the rule of escapekey.h and Enter and Tab to that of formkeys.h.
 void prepareApplication();
 // The program's title, its main window's caption: a message box or input box
-// without a title of its own carries it (and Qt's own dialogs do).
+// without a title of its own carries it. Every other window's title is its
+// own caption alone.
 void setProgramTitle(const QString& title);
 // The font prepareApplication gives every window.
 QFont formFont();

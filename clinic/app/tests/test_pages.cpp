@@ -20,7 +20,16 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSet>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QWindow>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +48,45 @@ protected:
     }
     browsertest::PageSweep pages;
 };
+
+// The main window as pelmora opens it: its title names the program once
+// (the window system is not given the program's name to add to every
+// window's title), the page window maximised in it shows its caption
+// beside it and no icon of Qt's at the left of the menu bar, and every
+// entry of the tree shows whole, clear of the splitter bar, with nothing to
+// scroll sideways.
+TEST_F(PelmoraPages, TheMainWindowNamesTheProgramOnceAndItsTreeShowsEveryEntryWhole) {
+    ScriptedResponder r;
+    clinic::frmWEB* checkups = start();
+    ASSERT_TRUE(checkups);
+    clinic::mdiFrmMain* main = clinic::mainWindowIfAny();
+    main->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(main->windowHandle()->title(), "儿童保健管理系统 - [散居儿童体检]");
+    EXPECT_NE(QGuiApplication::applicationDisplayName(), "儿童保健管理系统");
+
+    QWidget* corner = main->menuBar()->cornerWidget(Qt::TopLeftCorner);
+    ASSERT_TRUE(corner && corner->isVisible());
+    const QImage drawn = corner->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            colours.insert(drawn.pixel(x, y));
+    EXPECT_EQ(colours.size(), 1) << "something is drawn at the left of the menu bar";
+
+    QTreeWidget* tree = checkups->webTree;
+    tree->expandAll();
+    QApplication::processEvents();
+    EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0);
+    const int edge = std::min(tree->viewport()->width(),
+                              checkups->picDiv->x() - tree->x() - tree->viewport()->x());
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const QModelIndex index = tree->indexFromItem(*it);
+        const int right = tree->visualRect(index).x() + tree->sizeHintForIndex(index).width();
+        EXPECT_LT(right, edge) << (*it)->text(0).toStdString();
+    }
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+}
 
 TEST_F(PelmoraPages, EveryPageWindowShowsItsValuesWhole) {
     ScriptedResponder r;

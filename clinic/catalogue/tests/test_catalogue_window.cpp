@@ -8,6 +8,8 @@
 #include "testsupport/browserwaiters.h"
 #include "testsupport/responder.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using platform::ui::Answer;
@@ -81,6 +83,10 @@ TEST_F(CatalogueWindow, AGradeCountBeyondItsBoundIsRefusedAndNothingStored) {
         {"1234567890", "分几个等级：“1234567890”太大了，没有填入。这里最多填20。"},
         {"21", "分几个等级：“21”太大了，没有填入。这里最多填20。"},
         {"2,0", "分几个等级：“2,0”不是整数，没有填入。这里只能填一个整数。"},
+        // A graded item has one grade at least: each refusal below it says so.
+        {"-1", "分几个等级：“-1”是负数，没有填入。这里只能填1或更大的数。"},
+        {"0", "分几个等级：“0”太小了，没有填入。这里最少填1。"},
+        {"", "分几个等级的数量不能小于1。"},
         {"＋２０", {}},
     };
     for (const Case& c : cases) {
@@ -103,6 +109,30 @@ TEST_F(CatalogueWindow, AGradeCountBeyondItsBoundIsRefusedAndNothingStored) {
     clinic::loadHealthItems();
     const auto [b, s] = clinic::findSmallItem(smallId("听力"));
     EXPECT_EQ(st().healthItems[b].smallItems[s].grades.size(), 20);
+}
+
+// An item without grades takes any count from 0 (the box is hidden, and an
+// empty one is stored as 0): a negative one is refused naming 0.
+TEST_F(CatalogueWindow, AnUngradedItemsCountStartsAtZero) {
+    exec("INSERT INTO checkBodyBigItemTab (id, sName) VALUES (7, '五官')");
+    clinic::loadHealthItems();
+    ScriptedResponder r;
+    clinic::frmWEB* w = start();
+    ASSERT_TRUE(w);
+    // The form of a free-text item sent with the count typed; done when it
+    // was told or stored.
+    const auto send = [&](const QString& typed, const std::function<bool()>& done) {
+        show(w, clinic::editSmallItemRoot(7));
+        type(w, "sName", "备注");
+        type(w, "iGradeType", "3");
+        EXPECT_EQ(browsertest::keysInto(*w->WebEdit, "iGradeNum", typed), typed);
+        return clickAndWait(w, "addSmallItemOKID", done);
+    };
+    ASSERT_TRUE(send("-1", [&] { return r.messages.size() == 1; }));
+    EXPECT_EQ(r.texts(), QStringList{"分几个等级：“-1”是负数，没有填入。这里只能填0或更大的数。"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM checkBodySmallItemTab"), 0);
+    ASSERT_TRUE(send("0", [&] { return smallId("备注") > 0; }));
+    EXPECT_EQ(r.messages.size(), 1);
 }
 
 // A name typed past the page box's length (10) is kept whole, as its column

@@ -488,10 +488,11 @@ TEST_F(PageWindows, KindergartenAndSettingsTrees) {
 }
 
 // A kindergarten's long name shows whole in the page window's tree: it is
-// wider than the tree's pane, which scrolls sideways to its end.
+// wider than the tree's pane, which grows to twice its width at most and
+// scrolls sideways to its end beyond.
 TEST_F(PageWindows, ALongKindergartenNameShowsWholeInTheTree) {
     ScriptedResponder r;
-    const QString name = "沐城市实验幼儿园东园分园（滨江路）";
+    const QString name = "沐城市实验幼儿园东园分园（滨江路）第二教学点（原滨江路小学附属幼儿园旧址）";
     exec("INSERT INTO schooltab (sName, sCode) VALUES (?, 'dy')", {name});
     ASSERT_TRUE(start());
     clinic::newFrmWeb("yey", "幼儿园列表", true, "yey");

@@ -588,6 +588,40 @@ TEST_F(Picker, HandsTheChildToTheCheckUpWindow) {
     EXPECT_EQ(common::frmSelUser::sComeFrom, "");
 }
 
+// A card reader types the number and ends it with Enter: Enter in the number
+// box, sent to the window, lists what 检索 lists and presses no button, so
+// the picker stays open for the nurse to choose; the list follows each new
+// number.
+TEST_F(Picker, EnterAfterACardNumberSearchesAsTheButtonDoes) {
+    testsupport::ScriptedResponder r;
+    QLineEdit no, name;
+    QComboBox sex;
+    sex.setEditable(true);
+    QDateEdit born(QDate(2000, 1, 1));
+    QStringList listed;
+    bool openAfterEnter = false;
+    r.onDialog([&](QDialog* d) {
+        auto* p = static_cast<common::frmSelUser*>(d);
+        for (const char* typed : {"200903", "2009030002", "9"}) {
+            p->txtNo->clear();
+            testsupport::typeInto(p->txtNo, QString::fromLatin1(typed));
+            QTest::keyClick(testsupport::windowOf(p), Qt::Key_Return);
+            listed << column(p->gridChild, 1).join(",");
+        }
+        openAfterEnter = p->isVisible();
+        p->txtNo->clear();
+        testsupport::typeInto(p->txtNo, "2009030001");
+        QTest::keyClick(testsupport::windowOf(p), Qt::Key_Enter, Qt::KeypadModifier);
+        p->gridChild->setCurrentCell(1, 1);
+        testsupport::clickOn(p->cmdOK);
+    });
+    clinic::showChildPicker("frmSJ", {&no, &name, &sex, &born});
+    EXPECT_EQ(listed, (QStringList{"2009030100,2009030002,2009030001", "2009030002", ""}));
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_EQ(no.text(), "2009030001");
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
+}
+
 TEST_F(Picker, OtherOpeners) {
     testsupport::ScriptedResponder r;
     QLineEdit no, name;

@@ -1,7 +1,7 @@
 #include "nutrition/core/checktab.h"
 #include "nutrition/core/frmH.h"
 #include "nutrition/core/frmSJ.h"
-#include "nutrition/core/frmSelUser.h"
+#include "common/frmSelUser.h"
 #include "nutrition/core/modPub.h"
 #include "nutrition/testing/nutranetest.h"
 #include "platform/browser/browser.h"

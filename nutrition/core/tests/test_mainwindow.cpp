@@ -1,7 +1,7 @@
 #include "nutrition/core/checktab.h"
 #include "nutrition/core/frmH.h"
 #include "nutrition/core/frmSJ.h"
-#include "nutrition/core/frmSelUser.h"
+#include "common/frmSelUser.h"
 #include "nutrition/core/modMain.h"
 #include "nutrition/core/nutrientref.h"
 #include "nutrition/testing/nutranetest.h"
@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QPrintPreviewWidget>
 #include <QRadioButton>
 #include <QTabBar>
@@ -38,6 +40,7 @@
 #include <QWebEngineView>
 
 using namespace nutrition;
+using common::frmSelUser;
 using testsupport::ScriptedResponder;
 
 namespace {
@@ -372,7 +375,7 @@ TEST_F(MainWindow, ThePickerSearchesTheRegisterAndFillsTheChildBlock) {
     {
         ScriptedResponder r;
         frmSelUser empty(w);
-        empty.cmdOk_Click();
+        empty.cmdOK_Click();
         EXPECT_EQ(r.texts(), QStringList{"您还没有选择一个儿童!"});
         EXPECT_NE(empty.result(), QDialog::Accepted);
     }
@@ -381,7 +384,7 @@ TEST_F(MainWindow, ThePickerSearchesTheRegisterAndFillsTheChildBlock) {
     p.cmdSearch_Click();
     p.gridChild->setCurrentCell(2, 2);
     p.sComeFrom = "frmSJ";
-    p.cmdOk_Click();
+    p.cmdOK_Click();
     EXPECT_EQ(p.result(), QDialog::Accepted);
     EXPECT_EQ(p.sComeFrom, "");
     EXPECT_EQ(w->txtNo->text(), "1001");
@@ -399,7 +402,7 @@ TEST_F(MainWindow, ThePickerSearchesTheRegisterAndFillsTheChildBlock) {
     q.txtName->setText("李四");
     q.cmdSearch_Click();
     q.gridChild->setCurrentCell(1, 1);
-    q.cmdOk_Click();
+    q.cmdOK_Click();
     EXPECT_EQ(w->txtName->text(), "李四");
     EXPECT_EQ(w->cmbSex->currentText(), "女");
     EXPECT_EQ(w->dtBirthday->date(), QDate(2019, 5, 1));
@@ -428,6 +431,48 @@ TEST_F(MainWindow, ThePickerSearchesTheRegisterAndFillsTheChildBlock) {
     x.cmdCancel_Click();
     EXPECT_EQ(x.sComeFrom, "");
     EXPECT_EQ(w->txtAddr->text(), "河西路1号");
+}
+
+// The picker as the main window's 检索 button opens it: a card reader types
+// the number and ends it with Enter, which lists the children as 检索 does,
+// kindergarten and address beside them, and presses no button; 选定 then
+// writes the child into the block.
+TEST_F(MainWindow, EnterAfterACardNumberInThePickerSearches) {
+    child("1001", "张三", 1, "2019-05-01");
+    child("1002", "张三", 0, "2018-05-01", "北山幼儿园", "山前路2号");
+    child("2100", "李四", 0, "2018-01-01");
+    frmSJ* w = open();
+    ScriptedResponder r;
+    QStringList listed, titles;
+    bool openAfterEnter = false;
+    r.onDialog([&](QDialog* d) {
+        auto* p = qobject_cast<frmSelUser*>(d);
+        ASSERT_TRUE(p);
+        for (int c = 1; c < p->gridChild->cols(); ++c)
+            titles << p->gridChild->cellText(0, c);
+        for (const char* typed : {"100", "1002"}) {
+            p->txtNo->clear();
+            testsupport::typeInto(p->txtNo, QString::fromLatin1(typed));
+            QTest::keyClick(testsupport::windowOf(p), Qt::Key_Return);
+            QStringList rows;
+            for (int row = 1; row < p->gridChild->rows(); ++row)
+                rows << p->gridChild->cellText(row, 1) + "/" + p->gridChild->cellText(row, 6) + "/" +
+                            p->gridChild->cellText(row, 7);
+            listed << rows.join(",");
+        }
+        openAfterEnter = p->isVisible();
+        p->gridChild->setCurrentCell(1, 2);
+        testsupport::clickOn(p->cmdOK);
+    });
+    testsupport::clickOn(w->cmdSearchNo);
+    EXPECT_EQ(titles, (QStringList{"编(卡)号", "名称", "性别", "出生日期", "电话", "学校", "地址", "id"}));
+    EXPECT_EQ(listed, (QStringList{"1002/北山幼儿园/山前路2号,1001/城东幼儿园/河西路1号", "1002/北山幼儿园/山前路2号"}));
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_EQ(w->txtNo->text(), "1002");
+    EXPECT_EQ(w->txtNo->property("tag").toString(), QString::number(childId("1002")));
+    EXPECT_EQ(w->comSchool->currentText(), "北山幼儿园");
+    EXPECT_EQ(w->txtAddr->text(), "山前路2号");
+    EXPECT_TRUE(r.texts().isEmpty()) << r.texts().join('|').toStdString();
 }
 
 // The sex is one of its two entries, chosen from the list by keys or the

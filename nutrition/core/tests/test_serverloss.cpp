@@ -1,7 +1,7 @@
 // nutrane on a database server of the test's own, stopped while the child
 // picker is open: the program is not told.
 #include "common/connect.h"
-#include "nutrition/core/frmSelUser.h"
+#include "common/frmSelUser.h"
 #include "nutrition/core/state.h"
 #include "platform/grid/grid.h"
 #include "testsupport/errorwindow.h"
@@ -39,7 +39,7 @@ protected:
 // finds the child.
 TEST_F(NutraneServerLoss, WhileTheServerIsStoppedASearchSaysTheConnectionIsGoneWithoutRepair) {
     ScriptedResponder r;
-    nutrition::frmSelUser picker(nullptr);
+    common::frmSelUser picker(nullptr);
     picker.txtName->setText("李");
     ASSERT_NO_FATAL_FAILURE(stopServer());
     for (const bool reconnectFailed : {false, true}) {
@@ -47,7 +47,7 @@ TEST_F(NutraneServerLoss, WhileTheServerIsStoppedASearchSaysTheConnectionIsGoneW
         testsupport::expectConnectionGone(
             testsupport::errorWindowOf(r, [&] { picker.cmdSearch_Click(); }),
             "在frmSelUser 的 cmdSearch_Click中发生如下错误：", reconnectFailed,
-            "select * from childsjtab where id<>0 and sName like concat('%',?,'%') escape '|' order by sName,dBirthday");
+            "SELECT id, sNo, sName, iSex, dBirthday, sTel FROM childsjtab WHERE id <> 0 AND sName LIKE CONCAT('%', ?, '%') ESCAPE '|' ORDER BY sName, dBirthday");
         EXPECT_EQ(picker.gridChild->rows(), 1);
     }
 
@@ -66,11 +66,11 @@ TEST_F(NutraneServerLoss, WhileTheServerIsStoppedASearchSaysTheConnectionIsGoneW
 // the server; once the cause is mended, the first search finds the child.
 TEST_F(NutraneServerLoss, AReconnectTheServerRefusesIsToldAsWhatTheServerSaidUntilTheCauseIsMended) {
     ScriptedResponder r;
-    nutrition::frmSelUser picker(nullptr);
+    common::frmSelUser picker(nullptr);
     picker.txtName->setText("李");
     picker.show();
     const QString search =
-        "select * from childsjtab where id<>0 and sName like concat('%',?,'%') escape '|' order by sName,dBirthday";
+        "SELECT id, sNo, sName, iSex, dBirthday, sTel FROM childsjtab WHERE id <> 0 AND sName LIKE CONCAT('%', ?, '%') ESCAPE '|' ORDER BY sName, dBirthday";
 
     ASSERT_NO_FATAL_FAILURE(restartServer());
     ASSERT_NO_FATAL_FAILURE(setVantoPassword("another1"));

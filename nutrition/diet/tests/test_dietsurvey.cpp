@@ -1,7 +1,7 @@
 #include "common/frmErr.h"
 #include "nutrition/core/frmH.h"
 #include "nutrition/core/frmSJ.h"
-#include "nutrition/core/frmSelUser.h"
+#include "common/frmSelUser.h"
 #include "nutrition/core/modMain.h"
 #include "nutrition/core/modWeb.h"
 #include "nutrition/diet/frmSelOnlyFood.h"

@@ -6,7 +6,7 @@
 // the shared windows of common/tests.)
 #include "nutrition/core/frmH.h"
 #include "nutrition/core/frmSJ.h"
-#include "nutrition/core/frmSelUser.h"
+#include "common/frmSelUser.h"
 #include "nutrition/core/reportwindow.h"
 #include "nutrition/core/state.h"
 #include "nutrition/diet/frmSelOnlyFood.h"
@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 using namespace nutrition;
+using common::frmSelUser;
 using testsupport::ScriptedResponder;
 using testsupport::typeInto;
 

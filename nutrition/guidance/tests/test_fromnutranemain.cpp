@@ -1,6 +1,6 @@
 #include "nutrition/core/frmH.h"
 #include "nutrition/core/frmSJ.h"
-#include "nutrition/core/frmSelUser.h"
+#include "common/frmSelUser.h"
 #include "nutrition/diet/mod_yy_sw.h"
 #include "nutrition/guidance/guidance.h"
 #include "nutrition/testing/nutranetest.h"

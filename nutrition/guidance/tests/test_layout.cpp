@@ -5,7 +5,7 @@
 #include "common/frmErr.h"
 #include "nutrition/core/frmH.h"
 #include "nutrition/core/frmSJ.h"
-#include "nutrition/core/frmSelUser.h"
+#include "common/frmSelUser.h"
 #include "nutrition/core/reportwindow.h"
 #include "nutrition/diet/frmSelOnlyFood.h"
 #include "nutrition/diet/mod_yy_sw.h"
@@ -128,7 +128,7 @@ TEST_F(NutraneWindows, EveryWindowShowsItsTextsWhole) {
 
     // The picker lists every registered child; the first boy is taken.
     r.onDialog([&](QDialog* d) {
-        auto* picker = qobject_cast<nutrition::frmSelUser*>(d);
+        auto* picker = qobject_cast<common::frmSelUser*>(d);
         ASSERT_TRUE(picker);
         picker->cmdSearch_Click();
         ASSERT_GE(picker->gridChild->rows(), 6);
@@ -136,7 +136,7 @@ TEST_F(NutraneWindows, EveryWindowShowsItsTextsWhole) {
         for (int row = 1; row < picker->gridChild->rows(); ++row)
             if (picker->gridChild->cellText(row, 2) == "张子轩")
                 picker->gridChild->setCurrentCell(row, 2);
-        picker->cmdOk_Click();
+        picker->cmdOK_Click();
     });
     w->cmdSearchNo_Click();
     ASSERT_EQ(w->txtName->text(), "张子轩");

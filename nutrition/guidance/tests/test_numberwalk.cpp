@@ -7,7 +7,7 @@
 // it stores); a search box keeps it. Never 127, 12.7, 12 or 0.
 #include "nutrition/core/frmH.h"
 #include "nutrition/core/frmSJ.h"
-#include "nutrition/core/frmSelUser.h"
+#include "common/frmSelUser.h"
 #include "nutrition/core/reportwindow.h"
 #include "nutrition/diet/frmSelOnlyFood.h"
 #include "nutrition/diet/mod_yy_sw.h"
@@ -40,6 +40,7 @@
 #include <optional>
 
 using namespace nutrition;
+using common::frmSelUser;
 using testsupport::clickOn;
 using testsupport::PlaceOutcome;
 using testsupport::ScriptedResponder;

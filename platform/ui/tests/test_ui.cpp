@@ -81,14 +81,17 @@ DialogReading readFileDialog(QWidget* dialog, int rows, const QString& picture) 
 
 class ProgramTitle : public ::testing::Test {
 protected:
-    void TearDown() override { QGuiApplication::setApplicationDisplayName(QString()); }
+    void TearDown() override { platform::ui::setProgramTitle(QString()); }
 };
 
 // A message box without a title of its own carries the program's title
-// (the display name the program's start-up sets), not the file's name.
+// (the one the program's start-up sets), not the file's name; the window
+// system is not told it as the application's name, which it would add to
+// every window's title.
 TEST_F(ProgramTitle, AMessageBoxWithoutATitleOfItsOwnCarriesTheProgramsTitle) {
     QCoreApplication::setApplicationName("nutrane");
-    QGuiApplication::setApplicationDisplayName("儿童膳食营养指导");
+    platform::ui::setProgramTitle("儿童膳食营养指导");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "nutrane");
     QString title, button;
     whileModal([] { platform::ui::message("已保存"); },
                [&](QWidget* w) {
