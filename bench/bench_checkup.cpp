@@ -109,7 +109,7 @@ void BM_SaveCheckUp(benchmark::State& state) {
     // One window saving its check-up again and again: after its first save
     // (untimed) it asks nothing.
     testsupport::ScriptedResponder responder;
-    clinic::SeenRecords seen;
+    clinic::SeenRecords seen = clinic::SeenRecords::nothing();
     if (!clinic::saveCheckUp(e, seen, false))
         state.SkipWithError("save failed");
     long long executed = 0;

@@ -1,6 +1,5 @@
 #include "common/dbstate.h"
 
-#include "common/childrecords/statementreader.h"
 #include "common/values.h"
 #include "platform/base/apperror.h"
 
@@ -12,12 +11,28 @@ DbState* g_state = nullptr;
 
 DbState::DbState() {
     // A writer of a child's records that went around the guard would be
-    // undone, or mixed with another program's change, without a word.
-    dbConnection.setStatementCheck([this](const QString& sql) {
-        if (!childRecordsPermit.allows(sql) && writesChildRecords(sql))
-            throw platform::AppError(platform::errDatabase, QStringLiteral("ChildChange"),
-                                     QStringLiteral("儿童的档案、体检和预防接种记录只能在保存的保护下修改，这条语句没有执行。"));
-    });
+    // undone, or mixed with another program's change, without a word; one
+    // of the guard's journal would undo or delete records at the next
+    // settling. The rule holds for every connection the program opens to
+    // its database (the program's, the repair's, any later one), whatever
+    // code opens it.
+    static const bool checking = [] {
+        platform::Connection::setProgramCheck([](const platform::Connection& c, const QString& sql) {
+            const DbState& st = dbState();
+            // A connection with a wait bound of its own (the repair's) is
+            // still one to the program's database.
+            const auto target = [](const platform::Connection& x) {
+                return x.connectionString().isEmpty() ? QString() : platform::withAnswerBound(x.connectionString(), 0);
+            };
+            const bool ours = &c == &st.dbConnection ||
+                              (!c.connectionString().isEmpty() && target(c) == target(st.dbConnection));
+            if (ours && !st.childRecordsPermit.allows(sql))
+                throw platform::AppError(platform::errDatabase, QStringLiteral("ChildChange"),
+                                         QStringLiteral("儿童的档案、体检和预防接种记录只能在保存的保护下修改，这条语句没有执行。"));
+        });
+        return true;
+    }();
+    (void)checking;
 }
 
 void setDbState(DbState* state) { g_state = state; }

@@ -471,8 +471,10 @@ QString frmUser::store(const QString& no, const QString& name, const QDate& birt
     // records cut short before is put back first (it would take the new
     // child's row away later). The lock of the name and birthday keeps a
     // registration of the same child under another number out as well.
-    ChildChange change(no);
-    if (!change.held() || !change.lockRegisterEntry(name, birthday))
+    ChildChange change(no, {}, ChildAction::Registration);
+    if (!change.held())
+        return change.busyText(QStringLiteral("这次没有保存。"));
+    if (!change.lockRegisterEntry(name, birthday))
         return QStringLiteral("此编(卡)号的记录正在别处修改，还没有完成，这次没有保存。请稍后再试。");
     st.lastSql = QStringLiteral("SELECT sName, dBirthday FROM childsjtab WHERE sNo = ?");
     st.dbRecordset.open(st.lastSql, st.dbConnection, {no});
@@ -511,14 +513,18 @@ QString frmUser::store(const QString& no, const QString& name, const QDate& birt
     // The journal row names the new photo before the file is copied: a
     // change cut short anywhere is put back with the file, so no file is
     // left that no row names.
-    change.apply(ChangeScope{ChangeScope::Kind::WholeChild, no, {}, {}, {}, photoName}, [&] {
-        // QFile::copy never replaces an existing file.
-        if (!photoName.isEmpty() && !QFile::copy(chosen, photoFolder() + photoName)) {
-            copied = false;
-            return;
-        }
-        runChangeStatement(sql, p);
-    });
+    const std::optional<QString> refused =
+        change.apply(ChangeScope{ChangeScope::Kind::WholeChild, no, {}, {}, {}, photoName}, ReadRecords::newChild(no), {},
+                     [&] {
+                         // QFile::copy never replaces an existing file.
+                         if (!photoName.isEmpty() && !QFile::copy(chosen, photoFolder() + photoName)) {
+                             copied = false;
+                             return;
+                         }
+                         runChangeStatement(sql, p);
+                     });
+    if (refused)
+        return *refused;
     if (!copied)
         return QStringLiteral("照片保存失败，儿童资料未保存！");
     return {};

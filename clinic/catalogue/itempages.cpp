@@ -3,7 +3,7 @@
 #include "clinic/catalogue/catalogue.h"
 #include "clinic/core/pages.h"
 #include "clinic/core/state.h"
-#include "common/childrecords/journal.h"
+#include "common/childrecords/childchange.h"
 #include "common/dbstate.h"
 #include "common/errors.h"
 #include "common/fieldlimits.h"

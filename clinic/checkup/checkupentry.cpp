@@ -48,7 +48,12 @@ void registerCheckupEntry() {
     // check-up.
     state().windows.add(QStringLiteral("frmSJ"), [] { openCheckupEntry(); });
     state().procedures.add(QStringLiteral("recoverCheckupSaves"), [] {
-        common::recoverChildChanges(QStringLiteral("recoverCheckupSaves()"), QStringLiteral("frmSJ"));
+        // A failure is told, and the program goes on.
+        try {
+            common::recoverChildChanges();
+        } catch (const platform::AppError& e) {
+            common::reportError(e, QStringLiteral("recoverCheckupSaves()"), QStringLiteral("frmSJ"));
+        }
         return QString();
     });
 }

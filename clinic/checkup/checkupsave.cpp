@@ -60,12 +60,6 @@ const QString kSavedWhole = QStringLiteral("\r\n体检数据和预防接种情�
 // whole, the new check-up or the one before.
 const QString kMaybeSaved =
     QStringLiteral("\r\n连接断开时这次体检可能已经保存，也可能没有；请在体检历史中查看后再决定是否重新保存。");
-const QString kStillOpenElsewhere = QStringLiteral("该儿童的体检正在别处保存，还没有完成，这次没有保存。请稍后再试。");
-const QString kCheckupOnTheDate = QStringLiteral("该儿童在此日期已有体检记录，是否覆盖？");
-const QString kCheckupChangedElsewhere =
-    QStringLiteral("该儿童的这次体检记录在本窗口读出或保存以后，已在别处修改过，是否覆盖？");
-const QString kVaccinationsChangedElsewhere =
-    QStringLiteral("该儿童的预防接种情况在本窗口读出或保存以后，已在别处修改过，是否覆盖？");
 // After why the child is no longer under the card number.
 const QString kChildGoneNotSaved = QStringLiteral("这次体检没有保存。");
 
@@ -334,76 +328,10 @@ void storeVaccinations(const CheckupEntry& e) {
 
 namespace {
 
-// The version of what the save would replace, as the window must have read
-// it for the save to replace it without a question.
-QString versionOf(const QString& sql, const Params& params) {
-    AppState& st = state();
-    query(st.dbRecordset, sql, params);
-    const QString v = st.dbRecordset.eof() ? QString() : st.dbRecordset.field(0).toString();
-    st.dbRecordset.close();
-    return v;
-}
-
-// What is stored now of what the save would replace.
-struct Versions {
-    QString checkup, oldCheckup, vaccinations;
-    bool operator==(const Versions&) const = default;
-};
-
-// The question the save asks before it replaces what the window did not
-// read (another program's check-up on the date, or a change made elsewhere
-// since); empty when there is none.
-QString questionFor(const SeenRecords& seen, const CheckupEntry& e, bool moving, const Versions& now) {
-    const bool sameChild = seen.cardNo == e.cardNo;
-    const auto seenCheckup = [&](const QDate& d) -> std::optional<QString> {
-        if (!sameChild || !seen.checkups.contains(d))
-            return std::nullopt;
-        return seen.checkups.value(d);
-    };
-    // A check-up deleted elsewhere since the window read or stored it is
-    // changed like any other: saving it again would bring it back unasked.
-    const auto read = seenCheckup(e.checkDate);
-    if (now.checkup != kNoCheckupVersion) {
-        if (!read)
-            return kCheckupOnTheDate;
-        if (*read != now.checkup)
-            return kCheckupChangedElsewhere;
-    } else if (read && *read != kNoCheckupVersion) {
-        return kCheckupChangedElsewhere;
-    }
-    if (moving) {
-        const auto readBefore = seenCheckup(e.oldCheckDate);
-        if (readBefore && *readBefore != now.oldCheckup)
-            return kCheckupChangedElsewhere;
-    }
-    if (sameChild && seen.vaccinations && *seen.vaccinations != now.vaccinations)
-        return kVaccinationsChangedElsewhere;
-    return {};
-}
-
-}  // namespace
-
-QString checkupVersion(const QString& cardNo, const QDate& checkDate) {
-    // Every save writes its rows anew, with ids above all earlier ones; the
-    // putting back of a save cut short brings the ids of before back.
-    return versionOf(QStringLiteral("select concat(count(*),':',coalesce(max(id),0),':',coalesce(sum(id),0)) "
-                                    "as sVersion from checkbodysjtab where sNo=? and dCheckTime=?"),
-                     {cardNo, checkDate});
-}
-
-QString vaccinationVersion(const QString& cardNo) {
-    return versionOf(QStringLiteral("select concat(count(*),':',coalesce(max(id),0),':',"
-                                    "md5(coalesce(group_concat(sValue order by id separator '|'),''))) "
-                                    "as sVersion from jk_yfjz_tab where sNo=?"),
-                     {cardNo});
-}
-
-bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, bool* rowsChanged) {
-    if (rowsChanged)
-        *rowsChanged = false;
-    // The ratings and the verdict report their own failures and go on with
-    // rating 0; a save that stored such a rating has not fully succeeded.
-    const int errorsBefore = common::reportedErrorCount();
+// What a save refuses before it reads anything of the child: an empty or
+// cut card number (rows that would belong to no child), a value read
+// otherwise than it was meant. False when refused, which has been told.
+bool storable(const CheckupEntry& entry) {
     // Rows under an empty card number belong to no child and no list shows them.
     if (entry.cardNo.trimmed().isEmpty()) {
         platform::ui::message(QStringLiteral("您还没有选择一个儿童!"));
@@ -418,6 +346,65 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
         platform::ui::message(unread);
         return false;
     }
+    return true;
+}
+
+// A measurement no child can have is most likely a slip (950 for 95.0):
+// stored only when the user says so, and then with no band. Asked before
+// the child's lock is taken. Its read of the child fails as the save's
+// statements do.
+bool plausibleOrConfirmed(const CheckupEntry& entry) {
+    const QString question = implausibleMeasuresQuestion(entry);
+    return question.isEmpty() || platform::ui::message(question, platform::ui::Buttons::YesNo,
+                                                       QStringLiteral("重要提示")) == platform::ui::Answer::Yes;
+}
+
+// A stored check-up whose date was changed moves: its rows under the date
+// it had are removed too. Only its own child's rows, though: a card number
+// other than the stored one is another check-up.
+bool movesCheckup(const CheckupEntry& entry) {
+    return !entry.oldNo.isEmpty() && entry.oldNo == entry.cardNo && entry.oldCheckDate.isValid() &&
+           entry.oldCheckDate != entry.checkDate;
+}
+
+// The rows of the check-up and the child's vaccinations, written under the
+// change's lock with its journal row: what the window has stored, read
+// before the lock goes, comes back (a later save replaces it without a
+// question).
+SeenRecords storeCheckup(const CheckupEntry& entry, const SeenRecords& seen, bool moving) {
+    // Read once the lock is held for good: a birthday changed while a
+    // question was open is the one rated.
+    const Child child = readChild(entry.cardNo);
+    run(QStringLiteral("delete from checkbodysjtab where dCheckTime=? and sNo=?"), {entry.checkDate, entry.cardNo});
+    if (moving)
+        run(QStringLiteral("delete from checkbodysjtab where dCheckTime=? and sNo=?"), {entry.oldCheckDate, entry.cardNo});
+    Measures measures;
+    storeItemRows(entry, measures);
+    run(QStringLiteral("insert into checkbodysjtab (dCheckTime,sNo,iSmallItemID,iCheck,sJianKangJianYi) "
+                       "values (?,?,?,1,?)"),
+        {entry.checkDate, entry.cardNo, kOverallAdviceItem, entry.overallAdvice});
+    storeComputedRows(entry, child, measures);
+    storeVaccinations(entry);
+    SeenRecords stored = seen.cardNo() == entry.cardNo ? seen : SeenRecords::ofChild(entry.cardNo);
+    if (stored.registerIds().isEmpty())
+        stored.readRegisterRows();
+    stored.readCheckup(entry.checkDate);
+    if (moving)
+        stored.noCheckup(entry.oldCheckDate);
+    stored.readVaccinations();
+    return stored;
+}
+
+}  // namespace
+
+bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, bool* rowsChanged) {
+    if (rowsChanged)
+        *rowsChanged = false;
+    // The ratings and the verdict report their own failures and go on with
+    // rating 0; a save that stored such a rating has not fully succeeded.
+    const int errorsBefore = common::reportedErrorCount();
+    if (!storable(entry))
+        return false;
     // The error windows of ratings that fail, which the save reports and goes
     // on from, wait until the child's lock is let go: declared before the
     // change, which lets it go first.
@@ -462,95 +449,41 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
         return false;
     };
     try {
-        // A measurement no child can have is most likely a slip (950 for 95.0):
-        // stored only when the user says so, and then with no band. Asked
-        // before the child's lock is taken; what the save replaces is checked
-        // after. Its read of the child fails as the save's statements do.
-        if (const QString question = implausibleMeasuresQuestion(entry); !question.isEmpty() &&
-            platform::ui::message(question, platform::ui::Buttons::YesNo,
-                                  QStringLiteral("重要提示")) != platform::ui::Answer::Yes)
+        // 1. The plausibility question, without the lock.
+        if (!plausibleOrConfirmed(entry))
             return false;
-        // The child's lock is held from here to the last statement: no other
-        // program's save of the child runs between this one's checks and its
+        // 2. The lock, held from here to the last statement: no other
+        // program's change of the child runs between the checks and the
         // end. One that runs now (or hangs, or whose machine went down and
         // whose connection the server has not let go) is waited for a few
-        // seconds; a save cut short before is put back first, so the checks
-        // below see the child's records whole.
-        change.emplace(entry.cardNo);
+        // seconds; a change cut short before is put back first. The change
+        // checks that the child is still the one the window read, under its
+        // card number, and that what the save replaces is what the window
+        // read or stored last; anything else is asked about first, without
+        // the lock (the user may take his time), and checked again once it
+        // is taken back.
+        change.emplace(entry.cardNo, QString(), common::ChildAction::CheckupSave);
         if (!change->held()) {
+            const QString busy = change->busyText(QStringLiteral("这次没有保存。"));
             change.reset();
-            platform::ui::message(kStillOpenElsewhere);
+            platform::ui::message(busy);
             return false;
         }
-        // A stored check-up whose date was changed moves: its rows under the
-        // date it had are removed too. Only its own child's rows, though: a
-        // card number other than the stored one is another check-up.
-        const bool moving = !entry.oldNo.isEmpty() && entry.oldNo == entry.cardNo && entry.oldCheckDate.isValid() &&
-                            entry.oldCheckDate != entry.checkDate;
-        // What the save replaces must be what the window read or stored
-        // last; anything else is asked about first, without the lock (the
-        // user may take his time), and checked again once it is taken back.
-        std::optional<Versions> accepted;
-        const QList<qint64> readRows = seen.cardNo == entry.cardNo ? seen.registerIds : QList<qint64>{};
-        for (;;) {
-            // The child is still the one the window read, under its card
-            // number: rows stored for a child moved to another number, or
-            // deleted, would belong to no child, or to the next one
-            // registered under the number.
-            const common::ChildWhereabouts where = common::childWhereabouts(entry.cardNo, readRows);
-            if (where.gone()) {
-                change.reset();
-                platform::ui::message(where.reason() + kChildGoneNotSaved);
-                return false;
-            }
-            const Versions now{checkupVersion(entry.cardNo, entry.checkDate),
-                               moving ? checkupVersion(entry.cardNo, entry.oldCheckDate) : kNoCheckupVersion,
-                               vaccinationVersion(entry.cardNo)};
-            const QString question = accepted == now ? QString() : questionFor(seen, entry, moving, now);
-            if (question.isEmpty())
-                break;
-            change->pause();
-            if (platform::ui::message(question, platform::ui::Buttons::YesNo, QStringLiteral("重要提示")) !=
-                platform::ui::Answer::Yes) {
-                change.reset();
-                return false;
-            }
-            if (!change->resume()) {
-                change.reset();
-                platform::ui::message(kStillOpenElsewhere);
-                return false;
-            }
-            accepted = now;
+        const bool moving = movesCheckup(entry);
+        common::ChangeWords words;
+        words.notDone = kChildGoneNotSaved;
+        if (const std::optional<QString> refused = change->begin(
+                common::ChangeScope{common::ChangeScope::Kind::Checkup, entry.cardNo, {}, entry.checkDate,
+                                    moving ? QVariant(entry.oldCheckDate) : QVariant(), {}},
+                seen, words)) {
+            change.reset();
+            if (!refused->isEmpty())
+                platform::ui::message(*refused);
+            return false;
         }
-        // Read once the lock is held for good: a birthday changed while the
-        // question was open is the one rated.
-        const Child child = readChild(entry.cardNo);
-
-        change->begin(common::ChangeScope{common::ChangeScope::Kind::Checkup, entry.cardNo, {}, entry.checkDate,
-                                          moving ? QVariant(entry.oldCheckDate) : QVariant(), {}});
-        run(QStringLiteral("delete from checkbodysjtab where dCheckTime=? and sNo=?"), {entry.checkDate, entry.cardNo});
-        if (moving)
-            run(QStringLiteral("delete from checkbodysjtab where dCheckTime=? and sNo=?"),
-                {entry.oldCheckDate, entry.cardNo});
-
-        Measures measures;
-        storeItemRows(entry, measures);
-        run(QStringLiteral("insert into checkbodysjtab (dCheckTime,sNo,iSmallItemID,iCheck,sJianKangJianYi) "
-                           "values (?,?,?,1,?)"),
-            {entry.checkDate, entry.cardNo, kOverallAdviceItem, entry.overallAdvice});
-        storeComputedRows(entry, child, measures);
-        storeVaccinations(entry);
-        // What the window has stored, read before the lock goes: a later
-        // save replaces it without a question.
-        stored.emplace();
-        stored->cardNo = entry.cardNo;
-        stored->registerIds = readRows.isEmpty() ? common::registerRowIds(entry.cardNo) : readRows;
-        if (entry.cardNo == seen.cardNo)
-            stored->checkups = seen.checkups;
-        stored->checkups[entry.checkDate] = checkupVersion(entry.cardNo, entry.checkDate);
-        if (moving)
-            stored->checkups[entry.oldCheckDate] = kNoCheckupVersion;
-        stored->vaccinations = vaccinationVersion(entry.cardNo);
+        // 3. The store.
+        stored = storeCheckup(entry, seen, moving);
+        // 4. The commit.
         change->commit();
         seen = *stored;
         // The check-up stands under the entry's card number and date.
@@ -571,7 +504,7 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
 }
 
 bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged) {
-    SeenRecords seen;
+    SeenRecords seen = SeenRecords::nothing();
     return saveCheckUp(entry, seen, showMsg, rowsChanged);
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/childrecords/readrecords.h"
+
 #include <optional>
 
 namespace clinic {
@@ -36,24 +38,17 @@ struct CheckupEntry {
     QStringList givenVaccinations;
 };
 
-// What an entry window has read or stored of the records a save replaces:
-// the version of each check-up of the child (by check date) and of the
-// child's vaccinations, for the card number named. A save that finds another
-// version there asks before it replaces it (a check-up deleted since is
-// such a version too). The ids of the child's register rows as read with
-// the child (common::registerRowIds): a save whose child is no longer one
-// of them under the card number stores nothing.
-struct SeenRecords {
-    QString cardNo;
-    QHash<QDate, QString> checkups;
-    std::optional<QString> vaccinations;
-    QList<qint64> registerIds;
-};
-// The version of no check-up stored.
-inline const QString kNoCheckupVersion = QStringLiteral("0:0:0");
-// The versions as stored now. Throw platform::AppError.
-QString checkupVersion(const QString& cardNo, const QDate& checkDate);
-QString vaccinationVersion(const QString& cardNo);
+// What an entry window has read or stored of the records a save replaces
+// (common::ReadRecords): the child's register rows as read with the child,
+// the version of each check-up of the child it read (by check date) and of
+// the child's vaccinations. A save that finds another version there asks
+// before it replaces it (a check-up deleted since is such a version too); a
+// save whose child is no longer one of those register rows under the card
+// number stores nothing. One that says nothing of what was read is refused.
+using SeenRecords = common::ReadRecords;
+using common::checkupVersion;
+using common::kNoCheckupVersion;
+using common::vaccinationVersion;
 
 // Stores the check-up: replaces the rows of the card number and check date
 // (and, for a stored check-up whose date changed, those of oldCheckDate),
@@ -87,7 +82,8 @@ QString vaccinationVersion(const QString& cardNo);
 // save, and after a failure that came once the new check-up was whole;
 // false when the one stored before is or will be back.
 bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, bool* rowsChanged = nullptr);
-// The same for a window that has read nothing of the child's records.
+// The same for a window that has read nothing of the child's records
+// (common::ReadRecords::nothing()).
 bool saveCheckUp(const CheckupEntry& entry, bool showMsg, bool* rowsChanged = nullptr);
 
 // The check-up report of a child's check-up as one HTML text (a main table

@@ -283,7 +283,7 @@ void frmSJ::Form_Load() {
         // makes the next save ask, never replace what the window did not show.
         if (editing_) {
             seenChild(sOldNo);
-            seen_.checkups[dOldCheckDate] = checkupVersion(sOldNo, dOldCheckDate);
+            seen_.readCheckup(dOldCheckDate);
         }
         initTJ();
     } catch (const platform::AppError& e) {
@@ -356,7 +356,7 @@ void frmSJ::txtNo_Change() {
         // The child's register rows, by which a save tells later whether the
         // child is still under this card number.
         seenChild(txtNo->text());
-        seen_.registerIds = common::registerRowIds(txtNo->text());
+        seen_.readRegisterRows();
         platform::Recordset rs;
         st.lastSql = QStringLiteral("SELECT sPic FROM childsjtab WHERE sNo = ?");
         rs.open(st.lastSql, st.dbConnection, {txtNo->text()});
@@ -444,8 +444,8 @@ CheckupEntry frmSJ::checkupEntry() {
 }
 
 void frmSJ::seenChild(const QString& cardNo) {
-    if (seen_.cardNo != cardNo)
-        seen_ = SeenRecords{cardNo, {}, std::nullopt};
+    if (!seen_.saysWhatWasRead() || seen_.cardNo() != cardNo)
+        seen_ = SeenRecords::ofChild(cardNo);
 }
 
 void frmSJ::cmdSaveAll_Click() {

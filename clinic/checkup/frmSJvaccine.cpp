@@ -122,7 +122,7 @@ void frmSJ::showYFJZ() {
     // Read before the row: a save elsewhere in between makes the next save
     // ask rather than replace what the window did not show.
     seenChild(txtNo->text());
-    seen_.vaccinations = vaccinationVersion(txtNo->text());
+    seen_.readVaccinations();
     st.lastSql = QStringLiteral("SELECT sValue FROM jk_yfjz_tab WHERE sNo = ? ORDER BY id");
     platform::Recordset rs;
     rs.open(st.lastSql, st.dbConnection, {txtNo->text()});

@@ -417,6 +417,9 @@ void frmTJH::cmdSearch_Click() {
         // save runs elsewhere this moment may be half written and is left
         // out.
         const common::OpenChanges open = common::settleChildChanges();
+        // Every check-up row listed has an id up to this one: a row above it
+        // is of a save since, which the delete of its line asks about.
+        listedUpTo_ = common::ReadRecords::lastCheckupRowId();
         cond.onCheckups = common::leaveOutOpenChanges(open, QStringLiteral("c.sNo"), QStringLiteral("c.dCheckTime"),
                                                       cond.checkupParams);
         if (!txtNo->text().isEmpty()) {
@@ -519,6 +522,22 @@ void frmTJH::cmdOK_Click() {
     }
     // The child block comes from the line chosen: two register rows under
     // one card number each open with their own name, sex and birthday.
+    // The child the line stands for, still under its card number, and the
+    // check-up still there: else the window would open empty.
+    try {
+        const common::ChildWhereabouts where = common::childWhereabouts(cardNo, registerRowsOf(*gridChild, r));
+        if (where.gone()) {
+            platform::ui::message(where.reason() + QStringLiteral("这次没有打开。"));
+            return;
+        }
+        if (!lineHasCheckup(*gridChild, r)) {
+            platform::ui::message(QStringLiteral("此次体检数据已在别处删除，这次没有打开。"));
+            return;
+        }
+    } catch (const platform::AppError& e) {
+        common::reportError(e, QStringLiteral("cmdOK_Click()"), kModule);
+        return;
+    }
     CheckupChild child;
     child.name = gridChild->cellText(r, kColName);
     child.sex = gridChild->cellText(r, kColSex) == QStringLiteral("男") ? 1 : 0;
@@ -552,28 +571,38 @@ void frmTJH::cmdDel_Click() {
         // would put the check-up back once it ends, so a delete now would be
         // undone after it was told as done. A save cut short before is put
         // back first.
-        change.emplace(gridChild->cellText(r, kColNo));
+        const QString cardNo = gridChild->cellText(r, kColNo);
+        change.emplace(cardNo, QString(), common::ChildAction::CheckupDelete);
         if (!change->held()) {
-            platform::ui::message(QStringLiteral("该儿童的体检正在别处保存，还没有完成，这次没有删除。请稍后再试。"));
+            platform::ui::message(change->busyText(QStringLiteral("这次没有删除。")));
             return;
         }
-        // The child the line stands for is still under its card number:
-        // moved to another (its check-ups with it) or deleted, the line is
-        // no longer what it shows.
-        const common::ChildWhereabouts where =
-            common::childWhereabouts(gridChild->cellText(r, kColNo), registerRowsOf(*gridChild, r));
-        if (where.gone())
-            refused = where.reason() + QStringLiteral("这次没有删除。");
+        // The change checks that the child the line stands for is still
+        // under its card number (moved to another, its check-ups with it, or
+        // deleted, the line is no longer what it shows), and asks before it
+        // deletes a check-up changed since the list was read.
+        common::ChangeWords words;
+        words.notDone = QStringLiteral("这次没有删除。");
+        words.ask = QStringLiteral("是否仍要删除？");
+        const common::ReadRecords read =
+            common::ReadRecords::listed(cardNo, registerRowsOf(*gridChild, r), checkTimeOfRow(*gridChild, r), listedUpTo_);
         // The rows that the list's own join matched for this line, whatever
         // the collations of the two card-number columns: a check-up row of
         // a card number that only the check-up column takes for equal
         // belongs to another line. A check-up without a check time is listed
         // too: NULL matches NULL here, as it does in the search's grouping.
         platform::Params params;
-        const QString rows = refused.isEmpty() ? childRowsCondition(*gridChild, r, params) : QString();
+        const QString rows = childRowsCondition(*gridChild, r, params);
         if (!rows.isEmpty()) {
-            change->begin(common::ChangeScope{common::ChangeScope::Kind::Checkup, gridChild->cellText(r, kColNo), {},
-                                              checkTimeOfRow(*gridChild, r), {}, {}});
+            if (const std::optional<QString> no =
+                    change->begin(common::ChangeScope{common::ChangeScope::Kind::Checkup, cardNo, {},
+                                                      checkTimeOfRow(*gridChild, r), {}, {}},
+                                  read, words)) {
+                change.reset();
+                if (!no->isEmpty())
+                    platform::ui::message(*no);
+                return;
+            }
             st.lastSql = QStringLiteral("DELETE c") + rows;
             deleted = common::runChangeStatement(st.lastSql, params);
         }

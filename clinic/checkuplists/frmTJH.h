@@ -44,6 +44,11 @@ public:
     void cmdPrint_Click();
     void cmdExcel_Click();
     void cmdCancel_Click();
+
+private:
+    // The greatest check-up row id when the list was read: a row above it
+    // is of a save since.
+    qint64 listedUpTo_ = 0;
 };
 
 void showFrmTJH();

@@ -120,11 +120,11 @@ frmHK::frmHK(QWidget* parent) : QDialog(parent) {
 void frmHK::cmdSelOldNo_Click() {
     showChildPicker(QStringLiteral("frmhk_seloldno"), ChildPickerTarget{txtOldNo, txtName, cmbSex, txtBirthday}, this);
     pickedNo_ = withoutSpaces(txtOldNo->text());
-    pickedRows_.clear();
+    picked_ = common::ReadRecords();
     if (pickedNo_.isEmpty())
         return;
     try {
-        pickedRows_ = common::registerRowIds(pickedNo_);
+        picked_ = common::ReadRecords::ofChild(pickedNo_);
     } catch (const platform::AppError& e) {
         common::reportError(e, QStringLiteral("cmdSelOldNo_Click"), QStringLiteral("frmHK"));
     }
@@ -174,31 +174,42 @@ std::optional<QString> frmHK::changeCard() {
     // statement: no change of either runs in between, and one cut short
     // before is put back first. A refusal is returned and told once the
     // locks are let go.
-    common::ChildChange change(oldNo, newNo);
+    common::ChildChange change(oldNo, newNo, common::ChildAction::CardChange);
     if (!change.held())
-        return QStringLiteral("该儿童的记录正在别处修改，还没有完成，这次没有更换。请稍后再试。");
-    // The child picked, when it was picked under this number: told where it
-    // went when it went since.
-    const common::ChildWhereabouts where =
-        common::childWhereabouts(oldNo, oldNo == pickedNo_ ? pickedRows_ : QList<qint64>{});
-    if (where.gone())
+        return change.busyText(QStringLiteral("这次没有更换。"));
+    // The child picked, when it was picked under this number (told where it
+    // went when it went since); else the child under the number now.
+    const common::ReadRecords read = oldNo == pickedNo_ ? picked_ : common::ReadRecords::ofChild(oldNo);
+    common::ChangeWords words;
+    words.notDone = QStringLiteral("这次没有更换。");
+    words.gone = [](const common::ChildWhereabouts& where) {
         return QStringLiteral("老编(卡)号未找到！") +
                (where.state == common::ChildWhereabouts::State::NeverRegistered ? QString() : where.reason());
-    // Check-up results or vaccinations left under the new number (of a child
-    // deleted long ago) would otherwise become this child's.
-    if (numberUsedIn(QStringLiteral("childsjtab"), newNo) || numberUsedIn(QStringLiteral("checkbodysjtab"), newNo) ||
-        numberUsedIn(QStringLiteral("jk_yfjz_tab"), newNo))
-        return QStringLiteral("新编(卡)号已经被分配！");
-
+    };
     // The records move first and the child last, whole or not at all: a
     // change cut short (the server or the program gone) is put back, the
-    // child and its records under the old number.
-    change.apply(common::ChangeScope{common::ChangeScope::Kind::WholeChild, oldNo, newNo, {}, {}, {}}, [&] {
-        for (const QString& table :
-             {QStringLiteral("checkbodysjtab"), QStringLiteral("jk_yfjz_tab"), QStringLiteral("childsjtab")})
-            common::runChangeStatement(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET sNo = ? WHERE sNo = ?"),
-                                       {newNo, oldNo});
-    });
+    // child and its records under the old number. Check-up results or
+    // vaccinations left under the new number (of a child deleted long ago)
+    // would otherwise become this child's.
+    bool taken = false;
+    const std::optional<QString> refused =
+        change.apply(common::ChangeScope{common::ChangeScope::Kind::WholeChild, oldNo, newNo, {}, {}, {}}, read, words,
+                     [&] {
+                         taken = numberUsedIn(QStringLiteral("childsjtab"), newNo) ||
+                                 numberUsedIn(QStringLiteral("checkbodysjtab"), newNo) ||
+                                 numberUsedIn(QStringLiteral("jk_yfjz_tab"), newNo);
+                         if (taken)
+                             return;
+                         for (const QString& table : {QStringLiteral("checkbodysjtab"), QStringLiteral("jk_yfjz_tab"),
+                                                      QStringLiteral("childsjtab")})
+                             common::runChangeStatement(QStringLiteral("UPDATE ") + table +
+                                                            QStringLiteral(" SET sNo = ? WHERE sNo = ?"),
+                                                        {newNo, oldNo});
+                     });
+    if (refused)
+        return *refused;
+    if (taken)
+        return QStringLiteral("新编(卡)号已经被分配！");
     return std::nullopt;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/childrecords/readrecords.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -48,7 +50,7 @@ private:
     // number picked: the change tells by them where the child went when the
     // number has no child any more.
     QString pickedNo_;
-    QList<qint64> pickedRows_;
+    common::ReadRecords picked_;
 };
 
 // Opens the window modally (the tree node "换卡与补卡").

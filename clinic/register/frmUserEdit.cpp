@@ -45,37 +45,19 @@ QDate dateOf(const platform::Value& v) {
     return common::parseDateText(v.toString());
 }
 
-// The version of the register rows of a card number, as the server texts
-// their values: the ids and a digest of every column of each row, NULL when
-// there is none. Any change of a row (a photo, a letter's case) changes it.
-QString versionSql(const QString& rows, const QString& cardExpr) {
-    QStringList values;
-    if (const common::SchemaTable* t = common::schemaTable(QStringLiteral("childsjtab")))
-        for (const common::SchemaColumn& c : t->columns)
-            values << QStringLiteral("coalesce(concat('=',%1.%2),'-')").arg(rows, c.name);
-    return QStringLiteral("(select group_concat(concat(%1.id,':',md5(concat_ws(char(31),%2))) order by %1.id) "
-                          "from childsjtab %1 where %1.sNo=%3)")
-        .arg(rows, values.join(QLatin1Char(',')), cardExpr);
+// The words of the window's changes: a child no longer under the number
+// is named so; one never registered there is not found.
+common::ChangeWords wordsOf(const QString& notDone, const QString& ask) {
+    common::ChangeWords words;
+    words.notDone = notDone;
+    words.ask = ask;
+    words.gone = [notDone](const common::ChildWhereabouts& where) {
+        if (where.state == common::ChildWhereabouts::State::NeverRegistered)
+            return QStringLiteral("未找到指定编(卡)号的儿童！");
+        return where.reason() + notDone;
+    };
+    return words;
 }
-
-QString readVersion(const QString& cardNo) {
-    auto& st = state();
-    platform::Recordset rs;
-    st.lastSql = QStringLiteral("select %1 as sVersion").arg(versionSql(QStringLiteral("v"), QStringLiteral("?")));
-    rs.open(st.lastSql, st.dbConnection, {cardNo});
-    return rs.eof() || rs.field(0).isNull() ? QString() : rs.field(0).toString();
-}
-
-// The ids of the register rows a version names.
-QList<qint64> idsOf(const QString& version) {
-    QList<qint64> ids;
-    for (const QString& row : version.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        ids << row.section(QLatin1Char(':'), 0, 0).toLongLong();
-    return ids;
-}
-
-const QString kChangedSinceRead = QStringLiteral("该儿童的档案在本窗口读出以后，已在别处修改过，是否覆盖？");
-const QString kChangedSinceReadDelete = QStringLiteral("该儿童的档案在本窗口读出以后，已在别处修改过，是否仍要删除？");
 
 }  // namespace
 
@@ -142,11 +124,13 @@ void frmUserEdit::load() {
     const QString no = withoutSpaces(txtNo->text());
     // The version in the same statement as the values shown: what a save
     // replaces is compared with exactly what the window read.
+    // Nothing of the child read yet: a save asks before it replaces what
+    // stands under the number.
+    read_ = common::ReadRecords::registerRead(no, QString());
     st.lastSql = QStringLiteral("SELECT c.*, %1 AS sVersion FROM childsjtab c WHERE c.sNo = ?")
-                     .arg(versionSql(QStringLiteral("v"), QStringLiteral("c.sNo")));
+                     .arg(common::registerVersionSql(QStringLiteral("v"), QStringLiteral("c.sNo")));
     st.dbRecordset.open(st.lastSql, st.dbConnection, {no});
     auto& rs = st.dbRecordset;
-    read_ = Read{};
     if (rs.eof()) {
         rs.close();
         platform::ui::message(QStringLiteral("未找到编(卡)号为") + no + QStringLiteral("的儿童信息。"));
@@ -187,7 +171,7 @@ void frmUserEdit::load() {
     }
     for (int n = 1; n <= 16; ++n)
         common::showWhole(cmb(n), text(QStringLiteral("sCMB%1").arg(n).toLatin1().constData()));
-    read_ = Read{no, text("sVersion")};
+    read_ = common::ReadRecords::registerRead(no, text("sVersion"));
     rs.close();
 }
 
@@ -207,33 +191,6 @@ void frmUserEdit::cmdOK_Click() {
     } catch (const platform::AppError& e) {
         state().dbRecordset.close();
         platform::ui::message(QStringLiteral("更新失败！") + e.description());
-    }
-}
-
-std::optional<QString> frmUserEdit::confirmUnchanged(common::ChildChange& change, const QString& no,
-                                                     const QString& question, const QString& notDone) {
-    // The child the window read must still be the one under the number, and
-    // what stands must be what the window read, or what the user agreed to
-    // replace; the question is asked without the lock (the user may take
-    // his time), and everything is checked again once it is taken back.
-    const bool read = read_.cardNo == no && !read_.version.isEmpty();
-    std::optional<QString> accepted;
-    for (;;) {
-        const common::ChildWhereabouts where = common::childWhereabouts(no, read ? idsOf(read_.version) : QList<qint64>{});
-        if (where.state == common::ChildWhereabouts::State::NeverRegistered)
-            return QStringLiteral("未找到指定编(卡)号的儿童！");
-        if (where.gone())
-            return where.reason() + notDone;
-        const QString now = readVersion(no);
-        if ((read && now == read_.version) || accepted == now)
-            return QString();
-        change.pause();
-        if (platform::ui::message(question, platform::ui::Buttons::YesNo, QStringLiteral("重要提示")) !=
-            platform::ui::Answer::Yes)
-            return std::nullopt;
-        if (!change.resume())
-            return kBusy;
-        accepted = now;
     }
 }
 
@@ -275,65 +232,77 @@ std::optional<QString> frmUserEdit::store(const QString& no, const QString& name
 
     // The child's lock is held from the look-ups to the update: no other
     // change of the child runs in between, and one cut short before is put
-    // back first. The lock of the name and birthday keeps a registration or
-    // edit that gives another child the same ones out.
-    common::ChildChange change(no);
+    // back first. The change checks that the child and its register rows
+    // are still what the window read. The lock of the name and birthday
+    // keeps a registration or edit that gives another child the same ones
+    // out. The journal row names the new photo before the file is copied:
+    // put back, the change takes it away with the row of before. Once the
+    // row names it, the old photo goes.
+    common::ChildChange change(no, {}, common::ChildAction::Edit);
     if (!change.held())
-        return kBusy;
-    if (const std::optional<QString> refusal = confirmUnchanged(change, no, kChangedSinceRead, QStringLiteral("这次没有保存。"));
-        !refusal || !refusal->isEmpty())
-        return refusal;
-    if (!change.lockRegisterEntry(name, birthday))
-        return kBusy;
-    st.lastSql = QStringLiteral("SELECT sPic FROM childsjtab WHERE sNo = ?");
-    st.dbRecordset.open(st.lastSql, st.dbConnection, {no});
-    const QString oldPhoto = st.dbRecordset.eof() ? QString() : st.dbRecordset.field("sPic").toString();
-    st.dbRecordset.close();
-
-    st.lastSql = QStringLiteral("SELECT sName, dBirthday FROM childsjtab WHERE sName = ? AND dBirthday = ? AND sNo <> ?");
-    st.dbRecordset.open(st.lastSql, st.dbConnection, {name, birthday, no});
-    if (!st.dbRecordset.eof()) {
-        const QString other = st.dbRecordset.field("sName").toString();
-        const QString born = common::shortDateText(dateOf(st.dbRecordset.field("dBirthday")));
-        st.dbRecordset.close();
-        return QStringLiteral("儿童“") + other + QStringLiteral("”(生日") + born +
-               QStringLiteral(")已经存在，但是与此编(卡)号不一样。请检查。");
-    }
-    st.dbRecordset.close();
-
-    const bool photoChanges = !newPhoto.isEmpty() || (chosen == QStringLiteral("no") && !oldPhoto.isEmpty());
-    QString sql = QStringLiteral(
-        "UPDATE childsjtab SET sName = ?, dBirthday = ?, iSex = ?, sTel = ?, sAddr = ?, dCreateDate = ?, "
-        "sFather = ?, sFAge = ?, sFHeight = ?, sFMP = ?, sMonth = ?, sMAge = ?, sMHeight = ?, sMMP = ?, "
-        "sTC = ?, sCC = ?, sYZ = ?, sYT = ?, sWeight = ?, sHeight = ?");
-    for (int n = 1; n <= 16; ++n)
-        sql += QStringLiteral(", sCMB%1 = ?").arg(n);
-    if (photoChanges)
-        sql += QStringLiteral(", sPic = ?");
-    sql += QStringLiteral(" WHERE sNo = ?");
-    platform::Params p{name, birthday, sex, txtTel->text(), txtAddr->text(), dtCreateDate->date()};
-    p << familyAndListValues();
-    if (photoChanges)
-        p << newPhoto;
-    p << no;
-    // The journal row names the new photo before the file is copied: put
-    // back, the change takes it away with the row of before. Once the row
-    // names it, the old photo goes.
+        return change.busyText(QStringLiteral("这次没有更新。"));
+    std::optional<QString> refusal;
     bool copied = true;
-    QString stored;
-    change.apply(common::ChangeScope{common::ChangeScope::Kind::WholeChild, no, {}, {}, {}, newPhoto}, [&] {
-        // QFile::copy never replaces an existing file.
-        if (!newPhoto.isEmpty() && !QFile::copy(chosen, common::photoFolder() + newPhoto)) {
-            copied = false;
-            return;
-        }
-        common::runChangeStatement(sql, p);
-        stored = readVersion(no);
-    });
+    bool photoChanges = false;
+    QString oldPhoto;
+    common::ReadRecords stored;
+    const std::optional<QString> refused = change.apply(
+        common::ChangeScope{common::ChangeScope::Kind::WholeChild, no, {}, {}, {}, newPhoto}, read_,
+        wordsOf(QStringLiteral("这次没有保存。"), QStringLiteral("是否覆盖？")), [&] {
+            if (!change.lockRegisterEntry(name, birthday)) {
+                refusal = QStringLiteral("该儿童的记录正在别处修改，还没有完成，这次没有更新。请稍后再试。");
+                return;
+            }
+            st.lastSql = QStringLiteral("SELECT sPic FROM childsjtab WHERE sNo = ?");
+            st.dbRecordset.open(st.lastSql, st.dbConnection, {no});
+            oldPhoto = st.dbRecordset.eof() ? QString() : st.dbRecordset.field("sPic").toString();
+            st.dbRecordset.close();
+
+            st.lastSql =
+                QStringLiteral("SELECT sName, dBirthday FROM childsjtab WHERE sName = ? AND dBirthday = ? AND sNo <> ?");
+            st.dbRecordset.open(st.lastSql, st.dbConnection, {name, birthday, no});
+            if (!st.dbRecordset.eof()) {
+                const QString other = st.dbRecordset.field("sName").toString();
+                const QString born = common::shortDateText(dateOf(st.dbRecordset.field("dBirthday")));
+                st.dbRecordset.close();
+                refusal = QStringLiteral("儿童“") + other + QStringLiteral("”(生日") + born +
+                          QStringLiteral(")已经存在，但是与此编(卡)号不一样。请检查。");
+                return;
+            }
+            st.dbRecordset.close();
+
+            photoChanges = !newPhoto.isEmpty() || (chosen == QStringLiteral("no") && !oldPhoto.isEmpty());
+            QString sql = QStringLiteral(
+                "UPDATE childsjtab SET sName = ?, dBirthday = ?, iSex = ?, sTel = ?, sAddr = ?, dCreateDate = ?, "
+                "sFather = ?, sFAge = ?, sFHeight = ?, sFMP = ?, sMonth = ?, sMAge = ?, sMHeight = ?, sMMP = ?, "
+                "sTC = ?, sCC = ?, sYZ = ?, sYT = ?, sWeight = ?, sHeight = ?");
+            for (int n = 1; n <= 16; ++n)
+                sql += QStringLiteral(", sCMB%1 = ?").arg(n);
+            if (photoChanges)
+                sql += QStringLiteral(", sPic = ?");
+            sql += QStringLiteral(" WHERE sNo = ?");
+            platform::Params p{name, birthday, sex, txtTel->text(), txtAddr->text(), dtCreateDate->date()};
+            p << familyAndListValues();
+            if (photoChanges)
+                p << newPhoto;
+            p << no;
+            // QFile::copy never replaces an existing file.
+            if (!newPhoto.isEmpty() && !QFile::copy(chosen, common::photoFolder() + newPhoto)) {
+                copied = false;
+                return;
+            }
+            common::runChangeStatement(sql, p);
+            stored = common::ReadRecords::ofChild(no);
+            stored.readRegister();
+        });
+    if (refused)
+        return refused->isEmpty() ? std::nullopt : refused;
+    if (refusal)
+        return refusal;
     if (!copied)
         return QStringLiteral("照片保存失败，儿童资料未保存！");
     // The next save replaces what this one stored without a question.
-    read_ = Read{no, stored};
+    read_ = stored;
     if (photoChanges)
         delFile(oldPhoto);
     return QStringLiteral("更新成功！");
@@ -363,18 +332,20 @@ std::optional<QString> frmUserEdit::remove() {
     // Under the child's lock, whole or not at all: a change of the child cut
     // short before is put back first (it would bring the rows back after
     // the delete), and one still under way elsewhere is waited for.
-    common::ChildChange change(no);
+    common::ChildChange change(no, {}, common::ChildAction::ChildDelete);
     if (!change.held())
-        return QStringLiteral("该儿童的记录正在别处修改，还没有完成，这次没有删除。请稍后再试。");
-    if (const std::optional<QString> refusal = confirmUnchanged(change, no, kChangedSinceReadDelete, QStringLiteral("这次没有删除。"));
-        !refusal || !refusal->isEmpty())
-        return refusal;
-    change.apply(common::ChangeScope{common::ChangeScope::Kind::WholeChild, no, {}, {}, {}, {}}, [&] {
-        for (const QString& table :
-             {QStringLiteral("checkbodysjtab"), QStringLiteral("jk_yfjz_tab"), QStringLiteral("childsjtab")})
-            common::runChangeStatement(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE sNo = ?"), {no});
-    });
-    read_ = Read{};
+        return change.busyText(QStringLiteral("这次没有删除。"));
+    const std::optional<QString> refused = change.apply(
+        common::ChangeScope{common::ChangeScope::Kind::WholeChild, no, {}, {}, {}, {}}, read_,
+        wordsOf(QStringLiteral("这次没有删除。"), QStringLiteral("是否仍要删除？")), [&] {
+            for (const QString& table :
+                 {QStringLiteral("checkbodysjtab"), QStringLiteral("jk_yfjz_tab"), QStringLiteral("childsjtab")})
+                common::runChangeStatement(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE sNo = ?"),
+                                           {no});
+        });
+    if (refused)
+        return refused->isEmpty() ? std::nullopt : refused;
+    read_ = common::ReadRecords::registerRead(no, QString());
     return QStringLiteral("删除成功！");
 }
 

@@ -1,10 +1,12 @@
 #pragma once
+#include "common/childrecords/readrecords.h"
 #include "common/frmUser.h"
 
 #include <optional>
 
 namespace common {
 class ChildChange;
+class ReadRecords;
 }
 
 class QPushButton;
@@ -43,21 +45,9 @@ private:
     std::optional<QString> store(const QString& no, const QString& name, const QString& chosen,
                                  const QString& newPhoto);
     std::optional<QString> remove();
-    // Under the lock: empty when the rows of the number are the ones the
-    // window read (or ones the user agreed, when asked, to replace); the
-    // reason, followed by notDone, when the child is gone (or the lock could
-    // not be taken back); nothing when the user answered "否".
-    std::optional<QString> confirmUnchanged(common::ChildChange& change, const QString& no, const QString& question,
-                                            const QString& notDone);
-
-    // The card number the window read the child of, and the version of its
-    // register rows then.
-    struct Read {
-        QString cardNo;
-        QString version;
-    };
-    Read read_;
-    const QString kBusy = QStringLiteral("该儿童的记录正在别处修改，还没有完成，这次没有更新。请稍后再试。");
+    // The child the window read: the card number and its register rows as
+    // they were then, which a change checks before it stores over them.
+    common::ReadRecords read_;
 };
 
 // Opens the window modally, loaded with the child of that card number when

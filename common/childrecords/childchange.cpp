@@ -3,6 +3,7 @@
 #include "common/dbstate.h"
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/windowguard.h"
 
 #include <QScopeGuard>
@@ -32,7 +33,7 @@ QList<ChildChange*>& liveChanges() {
 
 }  // namespace
 
-ChildChange::ChildChange(const QString& cardNo, const QString& otherCardNo) {
+ChildChange::ChildChange(const QString& cardNo, const QString& otherCardNo, ChildAction action) : action_(action) {
     static const bool guarding = [] {
         platform::ui::setWindowGuard(&ChildChange::letGoBeforeWindow);
         return true;
@@ -93,7 +94,9 @@ bool ChildChange::lockRegisterEntry(const QString& name, const QDate& birthday) 
 bool ChildChange::takeLocks(int waitSeconds) {
     // Before the locks, a statement may still run on a new connection (the
     // server restarted since the last one): nothing is held yet.
-    const std::optional<QStringList> taken = takeAll(cards_, waitSeconds);
+    // Beside each child's lock, one that says what this change does, for a
+    // program that finds the child held to tell its user.
+    const std::optional<QStringList> taken = takeAll(cards_, waitSeconds, &busyLock_, action_);
     held_ = taken.has_value();
     if (!held_)
         return false;
@@ -143,7 +146,118 @@ bool ChildChange::resume() {
     return true;
 }
 
-void ChildChange::begin(const ChangeScope& scope) {
+std::optional<QString> ChildChange::begin(const ChangeScope& scope, const ReadRecords& read,
+                                          const ChangeWords& words) {
+    if (!read.saysWhatWasRead())
+        throw AppError(platform::errDatabase, QStringLiteral("ChildChange"),
+                       QStringLiteral("这次修改没有保存：没有说明本窗口读出了该儿童的哪些记录，无法核对它们是否已在别处修改过。"));
+    if (cutByWindow_)
+        throw AppError(platform::errDatabase, QStringLiteral("ChildChange"), kCutByWindow);
+    if (std::optional<QString> refused = checkRead(scope, read, words)) {
+        abandon();
+        return refused;
+    }
+    open(scope);
+    return std::nullopt;
+}
+
+std::optional<QString> ChildChange::checkRead(const ChangeScope& scope, const ReadRecords& read,
+                                              const ChangeWords& words) {
+    const bool sameChild = read.cardNo_ == scope.cardNo;
+    // What stands now of each part the change replaces, as the window must
+    // have read it for the change to replace it unasked; what the user
+    // agreed to replace takes the place of what was read.
+    struct Part {
+        QString clause;
+        std::function<QString()> now;
+        std::optional<QString> expected;
+    };
+    QList<Part> parts;
+    const QString changedSince = QStringLiteral("在本窗口读出或保存以后，已在别处修改过");
+    if (scope.kind == ChangeScope::Kind::Checkup) {
+        const QDate date = scope.checkTime.toDate();
+        if (sameChild && read.listedUpToId_ >= 0 && read.listedTime_ == scope.checkTime) {
+            const QString card = scope.cardNo;
+            const QVariant time = scope.checkTime;
+            const qint64 upTo = read.listedUpToId_;
+            parts.append({QStringLiteral("该儿童的这次体检记录在本窗口读出以后，已在别处修改过"),
+                          [card, time, upTo] {
+                              platform::Recordset rs;
+                              openChangeQuery(rs,
+                                              QStringLiteral("select count(*) from checkbodysjtab where sNo=? and "
+                                                             "dCheckTime<=>? and id>?"),
+                                              {card, time, upTo});
+                              return rs.eof() ? QString() : rs.field(0).toString();
+                          },
+                          QStringLiteral("0")});
+        } else {
+            // A check-up on the date that the window did not read is asked
+            // about as one already there; one deleted elsewhere since the
+            // window read it is changed like any other.
+            const std::optional<QString> seen = sameChild ? read.checkup(date) : std::nullopt;
+            parts.append({seen ? QStringLiteral("该儿童的这次体检记录") + changedSince
+                               : QStringLiteral("该儿童在此日期已有体检记录"),
+                          [card = scope.cardNo, date] { return checkupVersion(card, date); },
+                          seen.value_or(kNoCheckupVersion)});
+        }
+        const QDate before = scope.oldCheckTime.toDate();
+        if (!scope.oldCheckTime.isNull() && before != date && sameChild && read.checkup(before))
+            parts.append({QStringLiteral("该儿童的这次体检记录") + changedSince,
+                          [card = scope.cardNo, before] { return checkupVersion(card, before); }, read.checkup(before)});
+        if (sameChild && read.vaccinations_)
+            parts.append({QStringLiteral("该儿童的预防接种情况") + changedSince,
+                          [card = scope.cardNo] { return vaccinationVersion(card); }, read.vaccinations_});
+    } else if (sameChild && read.register_) {
+        parts.append({QStringLiteral("该儿童的档案在本窗口读出以后，已在别处修改过"),
+                      [card = scope.cardNo] { return registerVersion(card); }, read.register_});
+    }
+    for (;;) {
+        // The child is still the one the window read, under its card
+        // number: rows stored for a child moved to another number, or
+        // deleted, would belong to no child, or to the next one registered
+        // under it. A registration finds the number free itself.
+        if (read.checksChild_) {
+            const ChildWhereabouts where = childWhereabouts(scope.cardNo, sameChild ? read.registerIds_ : QList<qint64>{});
+            if (where.gone())
+                return words.gone ? words.gone(where) : where.reason() + words.notDone;
+        }
+        QStringList clauses;
+        QList<std::pair<qsizetype, QString>> found;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const QString now = parts[i].now();
+            if (now != parts[i].expected) {
+                clauses << parts[i].clause;
+                found.append({i, now});
+            }
+        }
+        if (clauses.isEmpty())
+            return std::nullopt;
+        pause();
+        const QString question = clauses.join(QStringLiteral("；")) + QStringLiteral("，") + words.ask;
+        if (platform::ui::message(question, platform::ui::Buttons::YesNo, QStringLiteral("重要提示")) !=
+            platform::ui::Answer::Yes)
+            return QString();
+        if (!resume())
+            return busyText(words.notDone);
+        // "是" answers what was named, as it stood when asked.
+        for (const auto& [i, now] : found)
+            parts[i].expected = now;
+    }
+}
+
+QString ChildChange::busyText(const QString& notDone) const {
+    QString doing = QStringLiteral("该儿童的记录正在别处修改");
+    if (!busyLock_.isEmpty()) {
+        try {
+            if (const std::optional<ChildAction> other = actionHolding(busyLock_))
+                doing = actionText(*other);
+        } catch (const std::exception&) {
+        }
+    }
+    return doing + QStringLiteral("，还没有完成，") + notDone + QStringLiteral("请稍后再试。");
+}
+
+void ChildChange::open(const ChangeScope& scope) {
     if (cutByWindow_)
         throw AppError(platform::errDatabase, QStringLiteral("ChildChange"), kCutByWindow);
     if (!held_)
@@ -178,6 +292,7 @@ void ChildChange::begin(const ChangeScope& scope) {
         copy(vaccinationTable(), QStringLiteral("sNo=?"), {scope.cardNo});
     }
     // From this row on, the records may be half changed until it is deleted.
+    ChildRecordsWriting journal;
     runChangeStatement(QStringLiteral("insert into checkbodysjsavetab (%1) values (?,?,?,?,?,?,?)").arg(kJournalColumns),
                        {id_, scope.cardNo, scope.newCardNo.isEmpty() ? QVariant() : QVariant(scope.newCardNo),
                         whole ? QVariant() : scope.checkTime, whole ? QVariant() : scope.oldCheckTime, whole ? 1 : 0,
@@ -186,9 +301,11 @@ void ChildChange::begin(const ChangeScope& scope) {
     ++dbState().childRecordsPermit.records_;
 }
 
-void ChildChange::apply(const ChangeScope& scope, const std::function<void()>& statements) {
+std::optional<QString> ChildChange::apply(const ChangeScope& scope, const ReadRecords& read,
+                                          const ChangeWords& words, const std::function<void()>& statements) {
     try {
-        begin(scope);
+        if (std::optional<QString> refused = begin(scope, read, words))
+            return refused;
         statements();
         commit();
     } catch (const AppError& e) {
@@ -196,9 +313,10 @@ void ChildChange::apply(const ChangeScope& scope, const std::function<void()>& s
         // the next settling drops: every step of the change was done.
         const Outcome outcome = abandon();
         if (outcome == Outcome::Done)
-            return;
+            return std::nullopt;
         throw AppError(e.number(), e.source(), e.description() + abandonedText(outcome), e.sqlState());
     }
+    return std::nullopt;
 }
 
 QString abandonedText(ChildChange::Outcome outcome) {
@@ -229,7 +347,10 @@ void ChildChange::commit() {
     }
     // From here a lost connection leaves it unknown whether the row went.
     committing_ = true;
-    runChangeStatement(QStringLiteral("delete from checkbodysjsavetab where sSaveId=?"), {id_});
+    {
+        ChildRecordsWriting journal;
+        runChangeStatement(QStringLiteral("delete from checkbodysjsavetab where sSaveId=?"), {id_});
+    }
     // Counted down once: a failed delete leaves the change open, and its
     // abandon() counts it down.
     --dbState().childRecordsPermit.records_;
@@ -299,6 +420,50 @@ ChildChange::Outcome ChildChange::abandonAt(Stage at) noexcept {
     // The server gone, or another program putting it back this moment: the
     // journal row keeps the records out of every list until it is put back.
     return Outcome::PutBackLater;
+}
+
+}  // namespace common
+
+namespace common {
+
+void deleteCheckupRowsOfItem(int itemId) {
+    // The children whose changes are under way elsewhere may get rows of
+    // the item from them: each is waited for under its lock too.
+    const OpenChanges open = settleChildChanges();
+    QStringList waitFor = open.wholeChildren;
+    for (const OpenCheckup& c : open.checkups)
+        waitFor << c.cardNo;
+    // The children with rows of the item, again until none is left: a save
+    // that ran meanwhile may have written some.
+    for (;;) {
+        QStringList cards = std::exchange(waitFor, {});
+        {
+            platform::Recordset rs;
+            openChangeQuery(rs, QStringLiteral("select distinct sNo from checkbodysjtab where iSmallItemID=?"), {itemId});
+            for (; !rs.eof(); rs.moveNext())
+                cards << rs.field(0).toString();
+        }
+        cards.removeDuplicates();
+        if (cards.isEmpty())
+            return;
+        for (const QString& card : std::as_const(cards)) {
+            ChildChange change(card, {}, ChildAction::ItemDelete);
+            if (!change.held())
+                throw AppError(platform::errDatabase, QStringLiteral("ChildChange"),
+                               QStringLiteral("编(卡)号“%1”：").arg(card) +
+                                   change.busyText(QStringLiteral("这次没有删除该儿童这一项目的体检记录。")));
+            // Every row of the item goes, whatever any window read.
+            const std::optional<QString> refused =
+                change.apply(ChangeScope{ChangeScope::Kind::WholeChild, card, {}, {}, {}, {}}, ReadRecords::everyChild(),
+                             {}, [&] {
+                                 runChangeStatement(
+                                     QStringLiteral("delete from checkbodysjtab where sNo=? and iSmallItemID=?"),
+                                     {card, itemId});
+                             });
+            if (refused)
+                throw AppError(platform::errDatabase, QStringLiteral("ChildChange"), *refused);
+        }
+    }
 }
 
 }  // namespace common

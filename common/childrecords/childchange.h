@@ -3,6 +3,7 @@
 #include "common/childrecords/locks.h"
 #include "common/childrecords/openchanges.h"
 #include "common/childrecords/permit.h"
+#include "common/childrecords/readrecords.h"
 #include "common/childrecords/statementreader.h"
 #include "common/childrecords/whereabouts.h"
 
@@ -13,6 +14,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 // Every change of a child's records (the check-up rows in checkbodysjtab, the
 // vaccination row in jk_yfjz_tab, the register row in childsjtab) that takes
@@ -37,6 +39,20 @@
 // however it is spelled. Tables: checkbodysjsavetab (the journal),
 // checkbodysjundotab, jk_yfjz_undotab and childsjundotab (the copies).
 namespace common {
+
+// The words of a writer's questions and refusals.
+struct ChangeWords {
+    // What is said after why the child is gone: "这次没有保存。".
+    QString notDone = QStringLiteral("这次没有保存。");
+    // The end of the question about what was changed elsewhere.
+    QString ask = QStringLiteral("是否覆盖？");
+    // What the change is, named to another program that finds the child
+    // held by it ("修改", "保存体检"): see ChildChange::busyText.
+    QString action = QStringLiteral("修改");
+    // What is told when the child is gone, in place of its reason followed
+    // by notDone; empty: that.
+    std::function<QString(const ChildWhereabouts&)> gone;
+};
 
 // What a change may touch, put back whole when it is cut short.
 struct ChangeScope {
@@ -68,7 +84,9 @@ public:
     // change of them to end (DbState::childLockWaitSeconds), and then puts back the
     // changes cut short. held() tells whether the locks were taken. Throws
     // platform::AppError when a statement fails.
-    explicit ChildChange(const QString& cardNo, const QString& otherCardNo = {});
+    // The action is told to another program that finds the child held.
+    explicit ChildChange(const QString& cardNo, const QString& otherCardNo = {},
+                         ChildAction action = ChildAction::Change);
     // A change not committed is abandoned; the locks go.
     ~ChildChange();
     ChildChange(const ChildChange&) = delete;
@@ -103,15 +121,33 @@ public:
     };
     Stage stage() const { return stage_; }
 
-    // The whole change in one call: begin(scope), the statements, commit().
-    // A failure abandons it and is thrown again, its description followed
-    // by what abandonedText says of the records; one that came after the
-    // journal row was gone is none (only copies were left to drop).
-    void apply(const ChangeScope& scope, const std::function<void()>& statements);
+    // Begins the change over what its window read, under the locks: the
+    // child must still be there under its number (childWhereabouts, with
+    // the register rows read), and what the change replaces must still be
+    // what was read (the check-ups and vaccinations of a check-up's change,
+    // the register rows of a whole child's). What was changed elsewhere is
+    // asked about, each part named in one question, with the locks let go
+    // while the user answers; once they are taken back everything is
+    // checked again, and "是" stands only for what the question named.
+    // Then it copies what the scope covers and writes the journal row: from
+    // here until commit() the statements may change the records. Returns
+    // nothing when begun, else what to tell once the locks are let go (empty
+    // when the user said no); the change is then at its end. A read that
+    // says nothing is refused (platform::AppError): no writer stores over
+    // records without saying what its window showed.
+    std::optional<QString> begin(const ChangeScope& scope, const ReadRecords& read, const ChangeWords& words = {});
 
-    // Copies what the scope covers and writes the journal row; from here
-    // until commit() the statements may change the records.
-    void begin(const ChangeScope& scope);
+    // The whole change in one call: begin(), the statements, commit(). A
+    // failure abandons it and is thrown again, its description followed by
+    // what abandonedText says of the records; one that came after the
+    // journal row was gone is none (only copies were left to drop).
+    std::optional<QString> apply(const ChangeScope& scope, const ReadRecords& read, const ChangeWords& words,
+                                 const std::function<void()>& statements);
+
+    // What to tell when another program holds one of the children (held()
+    // false, or a resume that failed): what it is doing, as far as it said.
+    QString busyText(const QString& notDone) const;
+
     // Deletes the journal row (the change stands from here), then the
     // copies, then lets the locks go.
     void commit();
@@ -148,11 +184,18 @@ private:
     // the child; says whose they were.
     static QString letGoBeforeWindow();
 
+    void open(const ChangeScope& scope);
+    // The check of begin(): empty when what the change replaces is what was
+    // read, else the refusal (empty when the user said no).
+    std::optional<QString> checkRead(const ChangeScope& scope, const ReadRecords& read, const ChangeWords& words);
     bool takeLocks(int waitSeconds);
     void letSessionGo() noexcept;
     Outcome abandonAt(Stage at) noexcept;
     void releaseLocks() noexcept;
 
+    ChildAction action_ = ChildAction::Change;
+    // The lock that another program held when this change could not take it.
+    QString busyLock_;
     QStringList cards_;
     QStringList locks_;  // the lock names, in the order taken
     bool held_ = false;
@@ -166,6 +209,13 @@ private:
     // Abandoned by the window guard: nothing more of it runs.
     bool cutByWindow_ = false;
 };
+
+// Deletes every check-up row of a catalogue item, of every child: each
+// child's rows in a change of its own, under its lock, so that no change
+// under way elsewhere writes them back, nor its putting back. Changes cut
+// short are put back first. Throws platform::AppError (a child held
+// elsewhere beyond the wait among them: its rows are then left).
+void deleteCheckupRowsOfItem(int itemId);
 
 // What a failed change adds to its message: nothing when the records are
 // as they were, else what comes back once the server is back, or that the

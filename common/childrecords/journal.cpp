@@ -4,7 +4,6 @@
 #include "common/childrecords/permit.h"
 #include "common/childregister.h"
 #include "common/dbstate.h"
-#include "common/errors.h"
 #include "common/schema.h"
 #include "platform/base/apperror.h"
 #include "platform/db/recordset.h"
@@ -23,6 +22,12 @@ using platform::AppError;
 using platform::Params;
 
 namespace childguard {
+
+// The guard's own statements on the journal and its copies.
+class Journal {
+public:
+    static ChildRecordsWriting writing() { return ChildRecordsWriting(); }
+};
 
 const QString kCheckups = QStringLiteral("checkbodysjtab");
 const QString kVaccinations = QStringLiteral("jk_yfjz_tab");
@@ -94,7 +99,7 @@ void deleteRecords(const JournalRow& j) {
 // step can run again: what an earlier putting back left half done is
 // removed first. A photo the change added goes once no row names it.
 void putBack(const JournalRow& j) {
-    ChildRecordsWriting writing;
+    const ChildRecordsWriting writing = Journal::writing();
     deleteRecords(j);
     for (const Table& t : recordTables()) {
         if (!j.wholeChild && t.name == kRegister)
@@ -115,6 +120,7 @@ void putBack(const JournalRow& j) {
 }  // namespace
 
 void dropCopies(const QString& id) {
+    const ChildRecordsWriting writing = Journal::writing();
     for (const Table& t : recordTables())
         runChangeStatement(QStringLiteral("delete from %1 where sSaveId=?").arg(t.copies), {id});
 }
@@ -243,20 +249,9 @@ int sweepPhotos() {
     return removed;
 }
 
-void recoverChildChanges(const QString& procedure, const QString& form) {
-    try {
-        settleChildChanges();
-        sweepPhotos();
-    } catch (const AppError& e) {
-        reportError(e, procedure, form);
-    }
-}
-
-void deleteCheckupRowsOfItem(int itemId) {
+void recoverChildChanges() {
     settleChildChanges();
-    ChildRecordsWriting writing;
-    runChangeStatement(QStringLiteral("delete from checkbodysjtab where iSmallItemID=?"), {itemId});
-    runChangeStatement(QStringLiteral("delete from checkbodysjundotab where iSmallItemID=?"), {itemId});
+    sweepPhotos();
 }
 
 }  // namespace common

@@ -28,15 +28,9 @@ OpenChanges settleChildChanges();
 int sweepPhotos();
 
 // The start-up's settling, after the layout upgrade, and the sweep of the
-// photo folder: a failure goes to the error window under the procedure and
-// form named, and the program goes on.
-void recoverChildChanges(const QString& procedure, const QString& form);
-
-// Deletes every check-up row of a catalogue item, of every child, and the
-// item's rows among the copies of changes still under way, so that putting
-// one back never brings them back. Changes cut short are put back first.
-// One statement each: no check-up is left half. Throws platform::AppError.
-void deleteCheckupRowsOfItem(int itemId);
+// photo folder. Throws platform::AppError: the program that calls it
+// reports the failure and goes on.
+void recoverChildChanges();
 
 namespace childguard {
 

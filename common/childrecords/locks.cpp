@@ -111,7 +111,10 @@ namespace childguard {
 
 void releaseAll(const QStringList& names) {
     std::optional<AppError> failed;
-    for (const QString& name : names)
+    // The last taken first: a child's lock goes before the one that says
+    // what its change does, so that no one finds the child held with
+    // nothing said.
+    for (const QString& name : QList<QString>(names.rbegin(), names.rend()))
         try {
             releaseLock(name);
         } catch (const AppError& e) {
@@ -129,7 +132,8 @@ void releaseAll(const QStringList& names) {
 // before the first is taken: a lock is never held on a session without it
 // (a connection lost in between fails the lock's statement, which is never
 // run again on a new one).
-std::optional<QStringList> takeAll(const QStringList& cards, int waitSeconds) {
+std::optional<QStringList> takeAll(const QStringList& cards, int waitSeconds, QString* busy,
+                                   std::optional<ChildAction> action) {
     QStringList names = lockNames(cards);
     names.removeDuplicates();
     std::sort(names.begin(), names.end());
@@ -138,6 +142,12 @@ std::optional<QStringList> takeAll(const QStringList& cards, int waitSeconds) {
     for (const QString& name : names) {
         bool got = false;
         try {
+            // What this change does is said before it waits: the statement
+            // that takes the child's lock may be the last it sends for a
+            // while (it hangs there), and a program that finds the child
+            // held asks whose it is. It blocks nothing.
+            if (action && getLock(actionLockName(name, *action), 0))
+                taken << actionLockName(name, *action);
             got = getLock(name, waitSeconds);
         } catch (const AppError&) {
             try {
@@ -148,6 +158,8 @@ std::optional<QStringList> takeAll(const QStringList& cards, int waitSeconds) {
         }
         if (!got) {
             releaseAll(taken);
+            if (busy)
+                *busy = name;
             return std::nullopt;
         }
         taken << name;
@@ -155,7 +167,63 @@ std::optional<QStringList> takeAll(const QStringList& cards, int waitSeconds) {
     return taken;
 }
 
+namespace {
+
+constexpr ChildAction kActions[] = {ChildAction::Change,      ChildAction::CheckupSave, ChildAction::CheckupDelete,
+                                    ChildAction::Registration, ChildAction::Edit,        ChildAction::ChildDelete,
+                                    ChildAction::CardChange,  ChildAction::ItemDelete};
+
+}  // namespace
+
+QString actionLockName(const QString& childLock, ChildAction action) {
+    return childLock + QStringLiteral(".") + QString::number(static_cast<int>(action));
+}
+
+std::optional<ChildAction> actionHolding(const QString& childLock) {
+    QStringList used{QStringLiteral("is_used_lock(?)")};
+    platform::Params names{childLock};
+    for (ChildAction a : kActions) {
+        used << QStringLiteral("is_used_lock(?)");
+        names << actionLockName(childLock, a);
+    }
+    platform::Recordset rs;
+    openChangeQuery(rs, QStringLiteral("select ") + used.join(QLatin1Char(',')), names);
+    if (rs.eof())
+        return std::nullopt;
+    // The one said by the session that holds the child's lock (another may
+    // be waiting for it).
+    const platform::Value holder = rs.field(0);
+    if (holder.isNull())
+        return std::nullopt;
+    for (int i = 0; i < int(std::size(kActions)); ++i)
+        if (rs.field(i + 1).toString() == holder.toString())
+            return kActions[i];
+    return std::nullopt;
+}
+
 }  // namespace childguard
+
+QString actionText(ChildAction action) {
+    switch (action) {
+    case ChildAction::CheckupSave:
+        return QStringLiteral("该儿童的体检正在别处保存");
+    case ChildAction::CheckupDelete:
+        return QStringLiteral("该儿童的体检记录正在别处删除");
+    case ChildAction::Registration:
+        return QStringLiteral("该编(卡)号的儿童正在别处建档");
+    case ChildAction::Edit:
+        return QStringLiteral("该儿童的档案正在别处修改");
+    case ChildAction::ChildDelete:
+        return QStringLiteral("该儿童的档案正在别处删除");
+    case ChildAction::CardChange:
+        return QStringLiteral("该儿童正在别处换卡或补卡");
+    case ChildAction::ItemDelete:
+        return QStringLiteral("该儿童的体检记录正在别处随体检项目删除");
+    case ChildAction::Change:
+        break;
+    }
+    return QStringLiteral("该儿童的记录正在别处修改");
+}
 
 QString childLockNameStatement() {
     const QString name = QStringLiteral("concat('vanto.child.',md5(concat(database(),char(0),ifnull(%1,''))))");

@@ -8,24 +8,28 @@ namespace common {
 
 using platform::Params;
 
-ChildRecordsWriting::ChildRecordsWriting() { ++dbState().childRecordsPermit.records_; }
-ChildRecordsWriting::~ChildRecordsWriting() { --dbState().childRecordsPermit.records_; }
+ChildRecordsWriting::ChildRecordsWriting() { ++dbState().childRecordsPermit.journal_; }
+ChildRecordsWriting::~ChildRecordsWriting() { --dbState().childRecordsPermit.journal_; }
 
 bool ChildRecordsPermit::allows(const QString& sql) const {
-    if (records_ > 0)
+    if (journal_ > 0)
         return true;
-    if (layout_ == 0)
-        return false;
-    // The upgrade adds tables and columns; it writes no rows.
-    for (const bool escapes : {true, false}) {
-        const StatementWords s = readStatement(sql, escapes);
-        const QString first = s.words.value(0);
-        if (s.severalStatements || s.firstInExecutableComment ||
-            (first.compare(QLatin1String("alter"), Qt::CaseInsensitive) != 0 &&
-             first.compare(QLatin1String("create"), Qt::CaseInsensitive) != 0))
-            return false;
+    const WrittenTables written = writtenChildTables(sql);
+    if (!written.records && !written.journal)
+        return true;
+    if (layout_ > 0) {
+        // The upgrade adds tables and columns; it writes no rows.
+        for (const bool escapes : {true, false}) {
+            const StatementWords s = readStatement(sql, escapes);
+            const QString first = s.words.value(0);
+            if (s.severalStatements || s.firstInExecutableComment ||
+                (first.compare(QLatin1String("alter"), Qt::CaseInsensitive) != 0 &&
+                 first.compare(QLatin1String("create"), Qt::CaseInsensitive) != 0))
+                return false;
+        }
+        return true;
     }
-    return true;
+    return !written.journal && records_ > 0;
 }
 
 long long runChangeStatement(const QString& sql, const Params& params) {

@@ -24,8 +24,9 @@ public:
     ChildRecordsPermit(const ChildRecordsPermit&) = delete;
     ChildRecordsPermit& operator=(const ChildRecordsPermit&) = delete;
 
-    // Whether the statement may run now (writesChildRecords says whether it
-    // needs to).
+    // Whether the statement may run now: one that writes a child's records
+    // only within a change (or the guard's own putting back), one that
+    // writes the journal or its copies only as the guard's own statement.
     bool allows(const QString& sql) const;
 
 private:
@@ -33,7 +34,8 @@ private:
     friend class ChildRecordsWriting;
     friend class ChildLockBound;
     friend SchemaUpgrade upgradeVantoTables(platform::Connection& connection, QString* lastSql);
-    int records_ = 0;  // a change open, or a putting back: every statement
+    int records_ = 0;  // a change open: its statements on the records
+    int journal_ = 0;  // the guard's own statements: the journal, the copies and the putting back
     int layout_ = 0;   // the upgrade: its statements on the tables' layout
     int lockSets_ = 0;  // the sets of children's locks the session holds
 };
@@ -44,14 +46,23 @@ private:
 long long runChangeStatement(const QString& sql, const platform::Params& params = {});
 void openChangeQuery(platform::Recordset& rs, const QString& sql, const platform::Params& params = {});
 
-// Lets the statements of the guard itself (a change's copies, the putting
-// back, the item delete) write a child's records.
+namespace childguard {
+class Journal;
+}
+
+// Lets the statements of the guard itself (a change's journal row and
+// copies, the putting back) write the journal, its copies and a child's
+// records. Only the guard makes one.
 class ChildRecordsWriting {
 public:
-    ChildRecordsWriting();
     ~ChildRecordsWriting();
     ChildRecordsWriting(const ChildRecordsWriting&) = delete;
     ChildRecordsWriting& operator=(const ChildRecordsWriting&) = delete;
+
+private:
+    friend class ChildChange;
+    friend class childguard::Journal;
+    ChildRecordsWriting();
 };
 
 }  // namespace common

@@ -4,9 +4,17 @@ namespace common {
 
 namespace {
 
-const QString kCheckups = QStringLiteral("checkbodysjtab");
-const QString kVaccinations = QStringLiteral("jk_yfjz_tab");
-const QString kRegister = QStringLiteral("childsjtab");
+const QString kRecordTables[] = {QStringLiteral("checkbodysjtab"), QStringLiteral("jk_yfjz_tab"),
+                                  QStringLiteral("childsjtab")};
+const QString kJournalTables[] = {QStringLiteral("checkbodysjsavetab"), QStringLiteral("checkbodysjundotab"),
+                                  QStringLiteral("jk_yfjz_undotab"), QStringLiteral("childsjundotab")};
+
+bool isOneOf(const QString& word, const auto& names) {
+    for (const QString& name : names)
+        if (word.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() >= 0x80; }
 
@@ -103,32 +111,39 @@ StatementWords readStatement(const QString& sql, bool backslashEscapes) {
 
 namespace {
 
-bool writesChildRecordsRead(const QString& sql, bool backslashEscapes) {
+WrittenTables writtenTablesRead(const QString& sql, bool backslashEscapes) {
     const StatementWords s = readStatement(sql, backslashEscapes);
-    bool names = false;
-    for (const QString& w : s.words)
-        if (w.compare(kCheckups, Qt::CaseInsensitive) == 0 || w.compare(kVaccinations, Qt::CaseInsensitive) == 0 ||
-            w.compare(kRegister, Qt::CaseInsensitive) == 0)
-            names = true;
-    if (!names)
-        return false;
-    // A read: one statement that starts with SELECT or SHOW, that word not
-    // inside an executable comment (a server older than its version skips
-    // it, and runs what follows).
-    const QString first = s.words.value(0);
-    const bool read = !s.severalStatements && !s.firstInExecutableComment &&
-                      (first.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0 ||
-                       first.compare(QLatin1String("show"), Qt::CaseInsensitive) == 0);
-    return !read;
+    WrittenTables named;
+    for (const QString& w : s.words) {
+        named.records = named.records || isOneOf(w, kRecordTables);
+        named.journal = named.journal || isOneOf(w, kJournalTables);
+    }
+    if (!named.records && !named.journal)
+        return {};
+    // A read: one statement that starts with SELECT or SHOW, or one that
+    // checks or repairs the tables and writes no row (the error window's
+    // database repair), that word not inside an executable comment (a
+    // server older than its version skips it, and runs what follows).
+    static const QString kReads[] = {QStringLiteral("select"), QStringLiteral("show"), QStringLiteral("repair"),
+                                     QStringLiteral("check"), QStringLiteral("checksum"), QStringLiteral("analyze")};
+    const bool read = !s.severalStatements && !s.firstInExecutableComment && isOneOf(s.words.value(0), kReads);
+    return read ? WrittenTables{} : named;
 }
 
 }  // namespace
 
-bool writesChildRecords(const QString& sql) {
+WrittenTables writtenChildTables(const QString& sql) {
     // Errs on the side of the guard: a statement that is no plain read and
     // names one of the tables anywhere (in a join, a subquery, a SET
-    // STATEMENT) counts, however it is spelled.
-    return writesChildRecordsRead(sql, true) || writesChildRecordsRead(sql, false);
+    // STATEMENT) counts, however it is spelled, and the text is read both
+    // ways the server may read its quotes.
+    const WrittenTables a = writtenTablesRead(sql, true), b = writtenTablesRead(sql, false);
+    return {a.records || b.records, a.journal || b.journal};
+}
+
+bool writesChildRecords(const QString& sql) {
+    const WrittenTables w = writtenChildTables(sql);
+    return w.records || w.journal;
 }
 
 }  // namespace common

@@ -20,8 +20,19 @@ struct StatementWords {
 // (the server's NO_BACKSLASH_ESCAPES).
 StatementWords readStatement(const QString& sql, bool backslashEscapes);
 
-// Whether a statement writes one of the tables of a child's records: what the
-// connection refuses outside a change.
+// Which of the guard's tables a statement writes (any statement that is no
+// plain read and names one of them, however it is spelled): the tables of a
+// child's records (checkbodysjtab, jk_yfjz_tab, childsjtab), which the
+// program's connections take only within a change, and the journal and its
+// copies (checkbodysjsavetab, checkbodysjundotab, jk_yfjz_undotab,
+// childsjundotab), which they take only from the guard itself.
+struct WrittenTables {
+    bool records = false;
+    bool journal = false;
+};
+WrittenTables writtenChildTables(const QString& sql);
+
+// Whether a statement writes one of those tables.
 bool writesChildRecords(const QString& sql);
 
 }  // namespace common

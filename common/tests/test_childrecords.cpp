@@ -2,6 +2,7 @@
 // one lock of card numbers the server takes for one child, and the refusal
 // of a writer that goes around it.
 #include "common/childrecords/childchange.h"
+#include "common/connect.h"
 #include "common/childregister.h"
 #include "common/dbstate.h"
 #include "platform/base/apperror.h"
@@ -60,7 +61,7 @@ TEST_F(ChildRecords, AWriterAroundTheGuardIsRefusedAndStoresNothing) {
     {
         common::ChildChange change("X1");
         ASSERT_TRUE(change.held());
-        change.apply({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}}, [] {
+        change.apply({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}}, common::ReadRecords::newChild("X1"), {}, [] {
             common::runChangeStatement("INSERT INTO childsjtab (sNo, sName) VALUES ('X1', 'x')");
         });
     }
@@ -69,11 +70,110 @@ TEST_F(ChildRecords, AWriterAroundTheGuardIsRefusedAndStoresNothing) {
     // A change not committed is put back, and the connection refuses again.
     {
         common::ChildChange change("X1");
-        change.begin({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}});
+        change.begin({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}}, common::ReadRecords::ofChild("X1"));
         common::runChangeStatement("DELETE FROM childsjtab WHERE sNo = 'X1'");
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM childsjtab"), "1");
     EXPECT_THROW(state.dbConnection.execute("DELETE FROM childsjtab"), platform::AppError);
+}
+
+// Every statement that names the journal or its copies, sent outside the
+// guard through the program's connection and through another it opens to
+// the same database (as the error window's repair does), or within a change
+// among the writer's own statements: refused before it reaches the server,
+// and nothing of the journal and its copies changes.
+TEST_F(ChildRecords, EveryWriteOfTheJournalIsRefusedOnEveryConnectionOfTheProgram) {
+    exec("INSERT INTO childsjtab (sNo, sName) VALUES ('X1', 'x')");
+    exec("INSERT INTO checkbodysjundotab (sSaveId, id, sNo, iSmallItemID) VALUES ('old', 1, 'X1', 1)");
+    exec("INSERT INTO jk_yfjz_undotab (sSaveId, id, sNo, sValue) VALUES ('old', 1, 'X1', '1')");
+    const auto journal = [this] {
+        QStringList n;
+        for (const char* t : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab", "childsjundotab"})
+            n << scalar(QString("SELECT COUNT(*) FROM ") + t);
+        return n.join('/') + " " + scalar("SELECT COUNT(*) FROM childsjtab");
+    };
+    const QString before = journal();
+    ASSERT_EQ(before, "0/1/1/0 1");
+    // Opened as the error window's repair opens its connection, with a wait
+    // bound of its own.
+    platform::Connection repair;
+    repair.open(platform::withAnswerBound(state.dbConnection.connectionString(), common::kTableRebuildAnswerSeconds));
+    const char* statements[] = {
+        "INSERT INTO checkbodysjsavetab (sSaveId, sNo, sNewNo, dCheckTime, dOldCheckTime, iWhole, sAddedPhoto) "
+        "VALUES ('x', 'X1', NULL, NULL, NULL, 1, '')",
+        "TRUNCATE jk_yfjz_undotab",
+        "truncate table checkbodysjundotab",
+        "DELETE FROM jk_yfjz_undotab",
+        "update checkbodysjundotab set sValue = '9'",
+        "REPLACE INTO `childsjundotab` (sSaveId, id, sNo) VALUES ('x', 1, 'X1')",
+        "/*!40101 DELETE FROM checkbodysjundotab */",
+        "insert into checkbodysjundotab (sSaveId,id,sNo) select 'x',id,sNo from childsjtab",
+        "DROP TABLE jk_yfjz_undotab",
+    };
+    for (const char* sql : statements) {
+        SCOPED_TRACE(sql);
+        for (platform::Connection* c : {&state.dbConnection, &repair}) {
+            try {
+                c->execute(QString::fromUtf8(sql));
+                ADD_FAILURE() << (c == &repair ? "the other connection" : "the program's connection") << ": not refused";
+            } catch (const platform::AppError& e) {
+                EXPECT_TRUE(e.description().contains("只能在保存的保护下修改")) << e.description().toStdString();
+            }
+        }
+        EXPECT_EQ(journal(), before);
+    }
+    // Reads go through.
+    {
+        platform::Recordset rs;
+        rs.open("SELECT COUNT(*) FROM jk_yfjz_undotab", repair);
+        EXPECT_EQ(rs.field(0).toString(), "1");
+    }
+    // Within a change, among the writer's statements, the same (the change
+    // drops the copies no journal row names first).
+    for (const char* sql : statements) {
+        SCOPED_TRACE(sql);
+        {
+            common::ChildChange change("X1");
+            ASSERT_FALSE(change.begin({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}},
+                                      common::ReadRecords::ofChild("X1")));
+            EXPECT_THROW(common::runChangeStatement(QString::fromUtf8(sql)), platform::AppError);
+            EXPECT_EQ(journal(), "1/0/0/1 1");
+        }
+        EXPECT_EQ(journal(), "0/0/0/0 1");
+    }
+}
+
+// A change that does not say what its window read is refused, whichever
+// writer makes it (a check-up save or delete, an edit or delete of the
+// child, a card change, a registration): nothing is written.
+TEST_F(ChildRecords, AChangeThatDoesNotSayWhatItsWindowReadIsRefused) {
+    exec("INSERT INTO childsjtab (sNo, sName) VALUES ('X1', 'x')");
+    exec("INSERT INTO checkbodysjtab (sNo, dCheckTime, iSmallItemID, sValue) VALUES ('X1', '2021-03-20', 1, '50')");
+    const struct {
+        const char* writer;
+        common::ChangeScope scope;
+    } cases[] = {
+        {"check-up save or delete", {common::ChangeScope::Kind::Checkup, "X1", {}, QDate(2021, 3, 20), {}, {}}},
+        {"edit or delete of the child", {common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}}},
+        {"card change", {common::ChangeScope::Kind::WholeChild, "X1", "X9", {}, {}, {}}},
+        {"registration", {common::ChangeScope::Kind::WholeChild, "X8", {}, {}, {}, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writer);
+        common::ChildChange change(c.scope.cardNo, c.scope.newCardNo);
+        ASSERT_TRUE(change.held());
+        try {
+            change.begin(c.scope, common::ReadRecords());
+            ADD_FAILURE() << "not refused";
+        } catch (const platform::AppError& e) {
+            EXPECT_TRUE(e.description().contains("没有说明本窗口读出了该儿童的哪些记录")) << e.description().toStdString();
+        }
+        EXPECT_THROW(common::runChangeStatement("DELETE FROM childsjtab"), platform::AppError);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab"), "0");
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjundotab"), "0");
+        EXPECT_EQ(scalar("SELECT CONCAT((SELECT COUNT(*) FROM childsjtab), '/', (SELECT COUNT(*) FROM checkbodysjtab))"),
+                  "1/1");
+    }
 }
 
 // Each spelling of a write of a child's records, sent through the program's
@@ -162,7 +262,8 @@ TEST_F(ChildRecords, ASessionHoldingAChildsLockIsDroppedWhenItIsSilent) {
     EXPECT_GE(waited.elapsed(), 1500);
     EXPECT_LT(waited.elapsed(), 5000);
     // Its next statement says the connection is gone, never runs without the lock.
-    EXPECT_THROW(change.begin({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}}), platform::AppError);
+    EXPECT_THROW(change.begin({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}}, common::ReadRecords::nothing()),
+                 platform::AppError);
 }
 
 // Card numbers that the card-number columns take for one share one lock:
@@ -281,7 +382,7 @@ TEST_F(ChildRecords, AWindowOpenedWhileAChildsLockIsHeldFindsTheLockFreeAndTheCh
         common::ChildChange change("X1");
         ASSERT_TRUE(change.held());
         ASSERT_TRUE(change.lockRegisterEntry("王小明", QDate(2020, 1, 15)));
-        change.begin({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}});
+        change.begin({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}}, common::ReadRecords::ofChild("X1"));
         common::runChangeStatement("UPDATE childsjtab SET sName = '李四' WHERE sNo = 'X1'");
         open();
         EXPECT_EQ(r.freeAtWindow, QStringList{"1"});
@@ -304,7 +405,7 @@ TEST_F(ChildRecords, AWindowOpenedWhileAChildsLockIsHeldFindsTheLockFreeAndTheCh
     EXPECT_EQ(r.freeAtWindow, QStringList{"1"});
     EXPECT_TRUE(r.heldAtWindows.isEmpty());
     ASSERT_TRUE(change.resume());
-    change.apply({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}}, [] {
+    change.apply({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}}, common::ReadRecords::ofChild("X1"), {}, [] {
         common::runChangeStatement("UPDATE childsjtab SET sName = '李四' WHERE sNo = 'X1'");
     });
     EXPECT_EQ(scalar("SELECT sName FROM childsjtab WHERE sNo = 'X1'"), "李四");
@@ -411,7 +512,7 @@ TEST_F(ChildRecords, ThePhotosNoRowNamesGoAndNoOther) {
     {
         common::ChildChange change("X1");
         ASSERT_TRUE(change.held());
-        change.apply({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}}, [&] {
+        change.apply({common::ChangeScope::Kind::WholeChild, "X1", {}, {}, {}, {}}, common::ReadRecords::newChild("X1"), {}, [&] {
             common::runChangeStatement("INSERT INTO childsjtab (sNo, sName, sPic) VALUES ('X1', 'a', ?), ('X2', 'b', ?)",
                                        {kept, replaced});
         });
@@ -425,7 +526,7 @@ TEST_F(ChildRecords, ThePhotosNoRowNamesGoAndNoOther) {
         // A change of X2's photo under way.
         common::ChildChange change("X2");
         ASSERT_TRUE(change.held());
-        change.begin({common::ChangeScope::Kind::WholeChild, "X2", {}, {}, {}, added});
+        change.begin({common::ChangeScope::Kind::WholeChild, "X2", {}, {}, {}, added}, common::ReadRecords::ofChild("X2"));
         common::runChangeStatement("UPDATE childsjtab SET sPic = ? WHERE sNo = 'X2'", {added});
         EXPECT_EQ(common::sweepPhotos(), 2);
         EXPECT_EQ(inFolder(), QStringList({foreignToo, kept, replaced, added, foreign}).join(','));

@@ -44,8 +44,21 @@ TEST(ChildRecordsWriters, AreTheStatementsThatWriteTheTablesOfAChildsRecords) {
         {"insert into childsjundotab (sSaveId,id,sNo) select ?,id,sNo from childsjtab where sNo=?", true},
         {"load data infile 'x' into table childsjtab", true},
         {"alter table childsjtab add column x int", true},
+        // The journal and its copies, which only the guard writes.
+        {"INSERT INTO checkbodysjsavetab (sSaveId, sNo, iWhole) VALUES ('x', 'C2001', 1)", true},
+        {"delete from jk_yfjz_undotab where sSaveId=?", true},
+        {"TRUNCATE jk_yfjz_undotab", true},
+        {"truncate table `CHILDSJUNDOTAB`", true},
+        {"update checkbodysjundotab set sValue = '' where sSaveId = ?", true},
+        {"REPLACE INTO vanto.checkbodysjsavetab SET sSaveId = 'x'", true},
+        {"/*!40101 delete from checkbodysjsavetab */", true},
+        {"drop table checkbodysjundotab", true},
+        {"select sSaveId from checkbodysjsavetab", false},
+        // The error window's repair writes no row.
+        {"repair table `checkbodysjsavetab`", false},
+        {"check table childsjtab", false},
+        {"repair table childsjtab; delete from childsjtab", true},
         // What only reads those tables, and writers of other tables.
-        {"delete from jk_yfjz_undotab where sSaveId=?", false},
         {"update checkBodySmallItemTab set sName=? where id=?", false},
         {"select sNo from childsjtab where sNo=?", false},
         {" (SELECT sNo FROM vanto.childsjtab) UNION (SELECT sNo FROM `checkbodysjtab`)", false},

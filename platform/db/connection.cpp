@@ -36,7 +36,16 @@ QString unansweredText(int seconds) {
     return QStringLiteral("数据库服务器%1秒没有回答，程序不再等待").arg(seconds);
 }
 
+Connection::ProgramCheck& programCheckSlot() {
+    static Connection::ProgramCheck check;
+    return check;
+}
+
 }  // namespace
+
+void Connection::setProgramCheck(ProgramCheck check) { programCheckSlot() = std::move(check); }
+
+const Connection::ProgramCheck& Connection::programCheck() { return programCheckSlot(); }
 
 Connection::Connection() = default;
 

@@ -117,6 +117,14 @@ public:
     // the connect throws; the connection is closed then.
     void setAnswerBound(int seconds);
 
+    // Called with every connection and statement of the program (beside
+    // each connection's own check), for rules that hold for every
+    // connection the program opens to its database, whatever code opens
+    // it. What it throws fails the statement, which is then not sent.
+    using ProgramCheck = std::function<void(const Connection& connection, const QString& sql)>;
+    static void setProgramCheck(ProgramCheck check);
+    static const ProgramCheck& programCheck();
+
     void* handle() const { return dbc_; }
     // The string the connection was last opened with.
     const QString& connectionString() const { return connectionString_; }

@@ -61,6 +61,8 @@ public:
     SQLHSTMT handle() const { return stmt_; }
 
     void run(const QString& sql, const Params& params, const char* source) {
+        if (Connection::programCheck())
+            Connection::programCheck()(connection_, sql);
         if (connection_.statementCheck())
             connection_.statementCheck()(sql);
         QElapsedTimer waited;

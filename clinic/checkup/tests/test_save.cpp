@@ -42,7 +42,7 @@ protected:
     bool saveInWindow(const CheckupEntry& e, bool showMsg, bool* changed = nullptr) {
         return clinic::saveCheckUp(e, window_, showMsg, changed);
     }
-    clinic::SeenRecords window_;
+    clinic::SeenRecords window_ = clinic::SeenRecords::nothing();
 
     QString vaccinations(const QString& card = kCard) {
         return scalar("SELECT sValue FROM jk_yfjz_tab WHERE sNo=?", {card});
@@ -478,7 +478,7 @@ TEST_F(CheckupSave, AFailingStatementIsReportedAndTheStoredCheckupIsPutBack) {
         CheckupEntry first = newCheckup({{1, "80", "", ""}, {14, "1", "", ""}});
         first.overallAdvice = QStringLiteral("原来的");
         first.givenVaccinations = {"2"};
-        window_ = {};
+        window_ = clinic::SeenRecords::nothing();
         ASSERT_TRUE(saveInWindow(first, false));
         const QStringList stored = storedRows();
         const QString ids = scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM checkbodysjtab");
@@ -550,7 +550,7 @@ TEST_F(CheckupSave, RatingOrVerdictErrorIsNoSuccessfulSave) {
         exec("RENAME TABLE " + c.table + " TO missingTable");
         CheckupEntry e = newCheckup({{1, "85", "", ""}, {2, "11.5", "", ""}});
         e.givenVaccinations = {"1"};
-        window_ = {};
+        window_ = clinic::SeenRecords::nothing();
         EXPECT_FALSE(saveInWindow(e, true));
         EXPECT_EQ(reported, c.reported);
         EXPECT_EQ(r.dialogTitles.size(), c.reported.size());

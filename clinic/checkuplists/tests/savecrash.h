@@ -442,9 +442,14 @@ protected:
         saveId = scalar("SELECT sSaveId FROM checkbodysjsavetab");
         ASSERT_FALSE(saveId.isEmpty());
         holder.open(adminConnectionString());
+        // The child's lock, and beside it the one by which a save says what
+        // it does.
+        const QString child = common::childLockName(kChild);
         platform::Recordset lock;
-        lock.open("SELECT GET_LOCK(?, 0)", holder, {common::childLockName(kChild)});
+        lock.open("SELECT GET_LOCK(?, 0), GET_LOCK(?, 0)", holder,
+                  {child, common::childguard::actionLockName(child, common::ChildAction::CheckupSave)});
         ASSERT_EQ(lock.field(0).toString(), "1");
+        ASSERT_EQ(lock.field(1).toString(), "1");
     }
 
     // The save killed before each of its statements in turn, each followed

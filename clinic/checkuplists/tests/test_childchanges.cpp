@@ -198,7 +198,9 @@ TEST_F(ChildChanges, AnItemDeletedWhileAChangeWaitsToBePutBackStaysGone) {
         // its first delete.
         common::ChildChange change(kChild);
         ASSERT_TRUE(change.held());
-        change.begin({common::ChangeScope::Kind::Checkup, kChild, {}, kFirstDate, {}, {}});
+        common::ReadRecords read = common::ReadRecords::ofChild(kChild);
+        read.readCheckup(kFirstDate);
+        ASSERT_FALSE(change.begin({common::ChangeScope::Kind::Checkup, kChild, {}, kFirstDate, {}, {}}, read));
         common::runChangeStatement("delete from checkbodysjtab where sNo=? and dCheckTime=?", {kChild, kFirstDate});
         ASSERT_NO_FATAL_FAILURE(killServer());
         EXPECT_EQ(change.abandon(), common::ChildChange::Outcome::PutBackLater);

@@ -255,7 +255,9 @@ TEST_F(SaveCrash, ADeleteOfACheckupWhoseSaveIsStillHeldElsewhereIsRefused) {
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM checkbodysjsavetab"), "1");
     }
     ASSERT_NO_FATAL_FAILURE(waitUntilLockIsFree(common::childLockName(kChild)));
-    EXPECT_EQ(pressDelete(), (QStringList{kAsk, "删除成功！"}));
+    // The check-up the cut-short save replaced was stored anew after the
+    // list was read: the delete asks first (and is told yes).
+    EXPECT_EQ(pressDelete(), (QStringList{kAsk, "该儿童的这次体检记录在本窗口读出以后，已在别处修改过，是否仍要删除？", "删除成功！"}));
     EXPECT_EQ(h.gridChild->rows(), 1);
     EXPECT_EQ(storedRows(), QStringList{});
     ASSERT_NO_FATAL_FAILURE(startProgram());

@@ -418,18 +418,22 @@ TEST_P(HungWriters, AHungWriterKeepsTheChildOutForAMinuteAtMostAndIsPutBack) {
 INSTANTIATE_TEST_SUITE_P(
     Writers, HungWriters,
     ::testing::Values(
-        HungWriter{"TheHistorysDelete", {"--writer", "delete", "--card", kChild}, kHeldElsewhere, kSaved, kChild},
+        HungWriter{"TheHistorysDelete",
+                   {"--writer", "delete", "--card", kChild},
+                   "该儿童的体检记录正在别处删除，还没有完成，这次没有保存。请稍后再试。",
+                   kSaved,
+                   kChild},
         HungWriter{"Register",
                    {"--writer", "register", "--card", "C2002", "--name", "李四"},
-                   "此编(卡)号的记录正在别处修改，还没有完成，这次没有保存。请稍后再试。",
+                   "该编(卡)号的儿童正在别处建档，还没有完成，这次没有保存。请稍后再试。",
                    "新增成功！可以到“散居儿童体检”里为其添加体检数据。", "C2002"},
         HungWriter{"RegisterEdit",
                    {"--writer", "edit", "--card", kChild, "--tel", "111"},
-                   "该儿童的记录正在别处修改，还没有完成，这次没有更新。请稍后再试。",
+                   "该儿童的档案正在别处修改，还没有完成，这次没有更新。请稍后再试。",
                    "更新成功！", kChild},
         HungWriter{"CardChange",
                    {"--writer", "cardchange", "--card", kChild, "--new-card", "C2999"},
-                   "该儿童的记录正在别处修改，还没有完成，这次没有更新。请稍后再试。",
+                   "该儿童正在别处换卡或补卡，还没有完成，这次没有更新。请稍后再试。",
                    "更新成功！", kChild + "、C2999"}),
     [](const ::testing::TestParamInfo<HungWriter>& info) { return std::string(info.param.name); });
 

@@ -8,7 +8,7 @@
 // opened before the first.
 //
 //   vanto_checkup_saver --card C2001 --date 2021-03-20 --value 1=65 [--value 2=7.5]
-//       [--stored] [--answer yes|no] [--lock-wait SECONDS]
+//       [--vaccines N] [--stored] [--answer yes|no] [--lock-wait SECONDS]
 //       [--stop-before N] [--die-before N] [--stop-when-open] [--list]
 //       [--rounds K --at EPOCH_MS|- --period MS]
 //
@@ -20,6 +20,9 @@
 // the texts shown joined by " | " (an error window as "[错误报告] " and its
 // report's description; a window shown while the child's lock was held as
 // "[held] "), then "done".
+//
+// --vaccines N marks the first N vaccine cells of the immunisation grid
+// given (double-clicked, as the nurse does) before the save.
 //
 // --stop-when-open stops it before the statement that follows its journal
 // row: the change open, the child's lock held.
@@ -79,6 +82,7 @@ struct Options {
     qint64 at = 0, period = 0;
     QString writer = QStringLiteral("save");
     QString name, tel, newCard;
+    int vaccines = 0;
 };
 
 // One line each: a text of several lines is joined by " / ".
@@ -158,6 +162,8 @@ bool parse(const QStringList& args, Options& o) {
             o.name = next, ++i;
         else if (a == QLatin1String("--tel"))
             o.tel = next, ++i;
+        else if (a == QLatin1String("--vaccines"))
+            o.vaccines = next.toInt(), ++i;
         else if (a == QLatin1String("--new-card"))
             o.newCard = next, ++i;
         else
@@ -202,6 +208,14 @@ std::unique_ptr<clinic::frmSJ> openWindow(const Options& o, const QDate& date) {
     for (const auto& [item, value] : o.values)
         for (platform::Grid* g : {w->gridSZFY, w->gridWG, w->gridCRB})
             type(g, item, value);
+    int marked = 0;
+    for (int c = 1; c < w->gridYFJZ->cols() && marked < o.vaccines; ++c)
+        for (int r = 1; r < w->gridYFJZ->rows() && marked < o.vaccines; ++r)
+            if (!w->gridYFJZ->cellTag(r, c).isEmpty()) {
+                w->gridYFJZ->setCurrentCell(r, c);
+                w->gridYFJZ_DblClick();
+                ++marked;
+            }
     return w;
 }
 
