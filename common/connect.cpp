@@ -123,7 +123,7 @@ void openLocalDatabase(platform::Connection& connection, const QString& path) {
         connection.execute(QStringLiteral("select count(*) from sqlite_master"));
     } catch (const AppError& e) {
         connection.close();
-        throw AppError(e.number(), e.source(), e.description() + QStringLiteral("：") + path, e.sqlState());
+        throw e.withDescription(e.description() + QStringLiteral("：") + path);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "common/frmErr.h"
 #include "platform/base/apperror.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/ui.h"
 
 #include <QPlainTextEdit>
@@ -61,7 +62,48 @@ ConnectionGone connectionGoneCause(const platform::AppError& e) {
     }
 }
 
-QString connectionGoneNote(ConnectionGone cause) {
+namespace {
+
+// Below this a silence is not asked about when the program set no bound of
+// its own: no server lets a connection go after so little.
+constexpr qint64 kSilenceWorthAskingMs = 10000;
+
+}  // namespace
+
+int droppedSilentSeconds(const platform::AppError& e) {
+    const qint64 silentMs = e.silenceBeforeMs();
+    if (!isConnectionGone(e) || platform::isConnectionRefused(e) || silentMs < 0)
+        return 0;
+    const int ownBound = e.sessionIdleBound();
+    if (silentMs < (ownBound > 0 ? qint64(ownBound) * 1000 : kSilenceWorthAskingMs))
+        return 0;
+    try {
+        platform::Connection fresh;
+        fresh.open(dbState().dbConnection.connectionString());
+        platform::Recordset rs;
+        rs.open(QStringLiteral("select @@session.wait_timeout as iWait,variable_value as iUptime "
+                               "from information_schema.global_status where variable_name='UPTIME'"),
+                fresh);
+        if (rs.eof())
+            return 0;
+        const qint64 bound = ownBound > 0 ? ownBound : rs.field(0).toString().toLongLong();
+        const qint64 uptimeSeconds = rs.field(1).toString().toLongLong();
+        // A server that started again since the program last heard from it
+        // dropped every connection: that is no silence of the program's.
+        if (bound <= 0 || silentMs < bound * 1000 || uptimeSeconds * 1000 <= silentMs)
+            return 0;
+        return int(silentMs / 1000);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+QString connectionGoneNote(ConnectionGone cause, int silentSeconds) {
+    if (cause == ConnectionGone::DroppedSilent)
+        return QStringLiteral("与数据库服务器的连接断开了：这个程序停顿了%1秒没有回答（例如电脑卡住了），"
+                              "数据库服务器就像对待不说话的程序那样断开了它的连接。数据库服务器一直在运行，"
+                              "这不是数据库里的数据出了问题。请按下面的方法处理，然后再试一次。")
+            .arg(silentSeconds);
     if (cause == ConnectionGone::NoServer)
         return QStringLiteral("与数据库服务器的连接断开了，这不是数据库里的数据出了问题。"
                               "请按下面的方法让数据库服务器运行起来，然后再试一次。");
@@ -71,11 +113,17 @@ QString connectionGoneNote(ConnectionGone cause) {
 
 namespace {
 
-QString connectionGoneRemedy(ConnectionGone cause) {
+QString connectionGoneRemedy(ConnectionGone cause, int silentSeconds) {
     const QString again = QStringLiteral("然后再做一次刚才的操作：程序会自己重新连接，不用重新启动程序。");
     switch (cause) {
     case ConnectionGone::NoServer:
         break;
+    case ConnectionGone::DroppedSilent:
+        return QStringLiteral("[排除方法] 这个程序停顿了%1秒，其间没有和数据库服务器联系，数据库服务器就断开了它的连接"
+                              "（服务器对很久不说话的程序都这样做）。数据库服务器一直在运行，不用启动它。"
+                              "请先看上面说的这次操作的结果，")
+                   .arg(silentSeconds) +
+               again;
     case ConnectionGone::LogOnRefused:
         return QStringLiteral("[排除方法] 数据库服务器在运行，但是不接受程序的登录：程序设置里的数据库用户或密码"
                               "与服务器上的账户不再相符，例如恢复的备份带来了别的账户。请让管理员把程序设置里的密码"
@@ -103,10 +151,10 @@ QString connectionGoneRemedy(ConnectionGone cause) {
 }  // namespace
 
 QString connectionGoneReportText(const QString& moduleName, const QString& procName, const QString& description,
-                                 const QString& lastSql, ConnectionGone cause) {
+                                 const QString& lastSql, ConnectionGone cause, int silentSeconds) {
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("在") + moduleName + QStringLiteral(" 的 ") + procName + QStringLiteral("中发生如下错误：") +
-           crlf + QStringLiteral("[错误描述]") + description + crlf + crlf + connectionGoneRemedy(cause) + crlf + crlf +
+           crlf + QStringLiteral("[错误描述]") + description + crlf + crlf + connectionGoneRemedy(cause, silentSeconds) + crlf + crlf +
            QStringLiteral("[相关sql]") + lastSql + crlf;
 }
 
@@ -172,9 +220,10 @@ void reportError(const platform::AppError& e, const QString& procName, const QSt
         });
     } else if (showForm && isConnectionGone(e)) {
         ++errorsReported;
-        const ConnectionGone cause = connectionGoneCause(e);
-        showOrHold([note = connectionGoneNote(cause),
-                    report = connectionGoneReportText(moduleName, procName, e.description(), db.lastSql, cause)] {
+        const int silent = droppedSilentSeconds(e);
+        const ConnectionGone cause = silent > 0 ? ConnectionGone::DroppedSilent : connectionGoneCause(e);
+        showOrHold([note = connectionGoneNote(cause, silent),
+                    report = connectionGoneReportText(moduleName, procName, e.description(), db.lastSql, cause, silent)] {
             showWithoutRepair(note, report);
         });
     } else {

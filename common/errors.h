@@ -36,16 +36,29 @@ bool isConnectionGone(const platform::AppError& e);
 // the database user or password of the settings no longer match its
 // accounts), the database (1049: not on the server; 1044: not there, or not
 // for this user), or for a reason of its own, which its words name.
-enum class ConnectionGone { NoServer, LogOnRefused, DatabaseMissing, DatabaseRefused, Refused };
+// DroppedSilent: the server ran on and let the connection go because this
+// program itself said nothing on it for longer than the session allows (it
+// was stopped, or its machine hung): no server needs starting. That one is
+// told by droppedSilentSeconds, not by connectionGoneCause.
+enum class ConnectionGone { NoServer, LogOnRefused, DatabaseMissing, DatabaseRefused, Refused, DroppedSilent };
 ConnectionGone connectionGoneCause(const platform::AppError& e);
+// For a connection gone after the program had said nothing on it for a long
+// while (AppError::silenceBeforeMs): the whole seconds of that silence when
+// it was longer than the session's bound (the program's own, or the
+// server's wait_timeout), a new connection reaches the server and the server
+// has run without a restart for longer than that; 0 otherwise. Only then
+// is the server asked (on a connection of its own).
+int droppedSilentSeconds(const platform::AppError& e);
 // The note of that window: the connection is gone, not the data; for a
-// refusal, that the server answered and refused.
-QString connectionGoneNote(ConnectionGone cause);
+// refusal, that the server answered and refused; for a silent program
+// dropped, the seconds it was silent.
+QString connectionGoneNote(ConnectionGone cause, int silentSeconds = 0);
 // The text of that window: where it happened, the description (which says
 // that the connection is gone, with the SQLSTATE, number and words of the
 // server or the driver), what to do for the cause and the statement last run.
 QString connectionGoneReportText(const QString& moduleName, const QString& procName, const QString& description,
-                                 const QString& lastSql, ConnectionGone cause = ConnectionGone::NoServer);
+                                 const QString& lastSql, ConnectionGone cause = ConnectionGone::NoServer,
+                                 int silentSeconds = 0);
 
 // Reports an error that a routine's handler caught: the modal error window
 // (showForm set) or a message box with the description; then closes the

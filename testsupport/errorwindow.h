@@ -123,6 +123,7 @@ inline QString refusedRemedy(common::ConnectionGone cause) {
                               "（例如服务器说连接太多时，等一会儿），") +
                again;
     case common::ConnectionGone::NoServer:
+    case common::ConnectionGone::DroppedSilent:
         break;
     }
     ADD_FAILURE() << "no refusal";

@@ -444,7 +444,7 @@ bool saveCheckUp(const CheckupEntry& entry, SeenRecords& seen, bool showMsg, boo
         heldReports.show();
         // The failure's number and SQLSTATE go along: a lost connection has
         // an error window of its own.
-        common::reportError(platform::AppError(e.number(), e.source(), text, e.sqlState()),
+        common::reportError(e.withDescription(text),
                             QStringLiteral("cmdSaveAll_Click()"), QStringLiteral("frmSJ"));
         return false;
     };

@@ -613,7 +613,7 @@ void frmTJH::cmdDel_Click() {
         // put back once the server is back.
         const QString said = change ? common::abandonedText(change->abandon()) : QString();
         change.reset();
-        common::reportError(platform::AppError(e.number(), e.source(), e.description() + said, e.sqlState()),
+        common::reportError(e.withDescription(e.description() + said),
                             QStringLiteral("cmdDel_Click()"), kModule);
         return;
     }

@@ -314,7 +314,7 @@ std::optional<QString> ChildChange::apply(const ChangeScope& scope, const ReadRe
         const Outcome outcome = abandon();
         if (outcome == Outcome::Done)
             return std::nullopt;
-        throw AppError(e.number(), e.source(), e.description() + abandonedText(outcome), e.sqlState());
+        throw e.withDescription(e.description() + abandonedText(outcome));
     }
     return std::nullopt;
 }

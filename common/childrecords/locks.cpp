@@ -82,13 +82,18 @@ class ChildLockBound {
 public:
     static void enter() {
         ChildRecordsPermit& permit = dbState().childRecordsPermit;
-        if (permit.lockSets_ == 0)
+        const int bound = std::max(1, dbState().childLockHolderSeconds);
+        if (permit.lockSets_ == 0) {
             runChangeStatement(QStringLiteral(
                 "set @vanto_wait_timeout=@@session.wait_timeout,@vanto_net_read_timeout=@@session.net_read_timeout,"
                 "@vanto_net_write_timeout=@@session.net_write_timeout,session wait_timeout=least(@@session.wait_timeout,%1),"
                 "session net_read_timeout=least(@@session.net_read_timeout,%1),"
                 "session net_write_timeout=least(@@session.net_write_timeout,%1)")
-                                   .arg(std::max(1, dbState().childLockHolderSeconds)));
+                                   .arg(bound));
+            // At most this: a silence longer than it is one the server
+            // ends by dropping the connection.
+            dbState().dbConnection.setSessionIdleBound(bound);
+        }
         ++permit.lockSets_;
     }
     // Never throws: a lost connection took the bounds with it (a new one has
@@ -102,6 +107,7 @@ public:
                 "set session wait_timeout=ifnull(@vanto_wait_timeout,@@global.wait_timeout),"
                 "session net_read_timeout=ifnull(@vanto_net_read_timeout,@@global.net_read_timeout),"
                 "session net_write_timeout=ifnull(@vanto_net_write_timeout,@@global.net_write_timeout)"));
+            dbState().dbConnection.setSessionIdleBound(0);
         } catch (const std::exception&) {
         }
     }

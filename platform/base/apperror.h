@@ -18,12 +18,29 @@ public:
     // SQLSTATE of a database failure, empty otherwise.
     const QString& sqlState() const { return sqlState_; }
 
+    // The same failure told in other words: what else it carries stays.
+    AppError withDescription(QString description) const;
+
+    // A statement that found its connection lost: how long the program had
+    // sent nothing on that connection before it (milliseconds on the
+    // monotonic clock, which runs on while the process is stopped; -1: not
+    // known), and the bound of such silence the program had set on the
+    // session (seconds; 0: the server's own).
+    qint64 silenceBeforeMs() const { return silenceBeforeMs_; }
+    int sessionIdleBound() const { return sessionIdleBound_; }
+    void setSilenceBefore(qint64 ms, int sessionIdleBound) {
+        silenceBeforeMs_ = ms;
+        sessionIdleBound_ = sessionIdleBound;
+    }
+
 private:
     long number_;
     QString source_;
     QString description_;
     QString sqlState_;
     std::string what_;
+    qint64 silenceBeforeMs_ = -1;
+    int sessionIdleBound_ = 0;
 };
 
 // Error numbers the programs raise themselves.

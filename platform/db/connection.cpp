@@ -82,6 +82,8 @@ void Connection::open(const QString& connectionString) {
     connectSeconds_ = connectBound;
     answerSeconds_ = secondsOf(connectionString, QLatin1String("READ_TIMEOUT"));
     unanswered_ = false;
+    sessionIdleBound_ = 0;
+    answered();
 }
 
 void Connection::close() noexcept {
@@ -169,15 +171,21 @@ void Connection::reopen(const char* source) {
     }
 }
 
-AppError Connection::statementFailed(const AppError& e, qint64 elapsedMs) {
-    if (!isConnectionLost(e))
+AppError Connection::statementFailed(const AppError& e, qint64 elapsedMs, qint64 silenceMs) {
+    if (!isConnectionLost(e)) {
+        answered();
         return e;
+    }
     lost_ = true;
     unanswered_ = ranItsBound(elapsedMs, answerSeconds_);
-    return AppError(e.number(), e.source(),
-                    QStringLiteral("与数据库服务器的连接已断开") +
-                        (unanswered_ ? QStringLiteral("：") + unansweredText(answerSeconds_) : QString()) + lostText(e),
-                    e.sqlState());
+    AppError lost(e.number(), e.source(),
+                  QStringLiteral("与数据库服务器的连接已断开") +
+                      (unanswered_ ? QStringLiteral("：") + unansweredText(answerSeconds_) : QString()) + lostText(e),
+                  e.sqlState());
+    // A server that did not answer is no silence of the program's.
+    if (!unanswered_)
+        lost.setSilenceBefore(silenceMs, sessionIdleBound_);
+    return lost;
 }
 
 void Connection::beginTransaction() {
@@ -211,6 +219,7 @@ void Connection::commit() {
     }
     SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     inTransaction_ = false;
+    answered();
 }
 
 void Connection::rollback() noexcept {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/value.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -125,6 +126,15 @@ public:
     static void setProgramCheck(ProgramCheck check);
     static const ProgramCheck& programCheck();
 
+    // The bound of silence the program set on this session (the server's
+    // wait_timeout, in seconds; 0: the server's own): a statement that
+    // finds the connection lost after the program said nothing for longer
+    // carries how long that was (AppError::silenceBeforeMs), so that the
+    // error window can tell a server that let a silent program go from one
+    // that stopped. A new connection has the server's own again.
+    void setSessionIdleBound(int seconds) { sessionIdleBound_ = seconds; }
+    int sessionIdleBound() const { return sessionIdleBound_; }
+
     void* handle() const { return dbc_; }
     // The string the connection was last opened with.
     const QString& connectionString() const { return connectionString_; }
@@ -139,7 +149,12 @@ private:
     // description that says so (the connection is then kept as lost).
     // elapsedMs: how long the statement waited before it failed (-1: not
     // known).
-    AppError statementFailed(const AppError& e, qint64 elapsedMs = -1);
+    // silenceMs: how long nothing had been sent on the connection before
+    // the statement (-1: not known).
+    AppError statementFailed(const AppError& e, qint64 elapsedMs = -1, qint64 silenceMs = -1);
+    // The server answered: the connection's silence starts now.
+    void answered() { lastAnswer_.start(); }
+    qint64 silenceMs() const { return lastAnswer_.isValid() ? lastAnswer_.elapsed() : -1; }
     void reopen(const char* source);
 
     void* dbc_ = nullptr;
@@ -150,6 +165,9 @@ private:
     int answerSeconds_ = 0;
     int connectSeconds_ = 0;
     int sessionHolds_ = 0;
+    int sessionIdleBound_ = 0;
+    // On the monotonic clock, which runs on while the process is stopped.
+    QElapsedTimer lastAnswer_;
     StatementCheck statementCheck_;
 };
 

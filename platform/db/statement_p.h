@@ -65,13 +65,15 @@ public:
             Connection::programCheck()(connection_, sql);
         if (connection_.statementCheck())
             connection_.statementCheck()(sql);
+        const qint64 silence = connection_.silenceMs();
         QElapsedTimer waited;
         waited.start();
         try {
             execute(sql, params, source);
         } catch (const AppError& e) {
-            throw connection_.statementFailed(e, waited.elapsed());
+            throw connection_.statementFailed(e, waited.elapsed(), silence);
         }
+        connection_.answered();
     }
 
 private:

@@ -27,6 +27,9 @@ constexpr qint64 kGivesUpWithinMs = (kAnswerSeconds + kConnectSeconds + 8) * 100
 const QString kUnanswered =
     QStringLiteral("[错误描述]与数据库服务器的连接已断开：数据库服务器%1秒没有回答，程序不再等待（SQLSTATE ")
         .arg(kAnswerSeconds);
+// A server that stopped is one to start or wait for, whatever the program did before.
+const QString kStartTheServer =
+    QStringLiteral("\r\n\r\n[排除方法] 数据库服务器没有在运行，或者正在重新启动。请先启动数据库服务器，或者等它重新启动好，");
 const QString kMaybeSaved =
     QStringLiteral("连接断开时这次体检可能已经保存，也可能没有；请在体检历史中查看后再决定是否重新保存。");
 
@@ -114,6 +117,7 @@ TEST_F(ServerStop, ASaveGivesUpWithinItsBoundWhereverTheServerStopsAndNothingIsH
         EXPECT_GE(ms, kAnswerSeconds * 1000 - 100);
         EXPECT_LT(ms, kGivesUpWithinMs);
         EXPECT_TRUE(s.reports[0].section("\r\n", 1, 1).startsWith(kUnanswered)) << s.reports[0].toStdString();
+        EXPECT_TRUE(s.reports[0].contains(kStartTheServer)) << s.reports[0].toStdString();
         EXPECT_EQ(addedLine(s.reports[0]), p.said) << s.reports[0].toStdString();
         EXPECT_FALSE(s.r.texts().contains("保存成功！"));
 
@@ -161,6 +165,7 @@ TEST_F(ServerStop, TheHistorysSearchGivesUpWithinItsBoundAndListsOnceTheServerRu
     // connection: it gives up after one bound.
     EXPECT_LT(ms, kAnswerSeconds * 1000 + 3000);
     EXPECT_TRUE(reports[0].section("\r\n", 1, 1).startsWith(kUnanswered)) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains(kStartTheServer)) << reports[0].toStdString();
     EXPECT_EQ(h.gridChild->rows(), 1);
 
     // The next press connects again and lists the check-up.

@@ -10,6 +10,7 @@
 #include "common/frmUser.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <iostream>
 #include <map>
@@ -34,6 +35,19 @@ protected:
     // typed values: "1=65 2=7.5 3 4 5 9999".
     QString rowsOn(const QDate& date) { return SaveCrash::rowsOn(kChild, date); }
     static QString whole(const QStringList& values) { return values.join(' ') + " 3 4 5 9999"; }
+    // The error window of the program resumed after it hung holding the
+    // lock: it says that this program was silent too long and the server,
+    // running on, let its connection go; not that a server needs starting.
+    static void expectToldItWasSilent(const QString& hungSaid) {
+        static const QRegularExpression silent(
+            QStringLiteral("\\[排除方法\\] 这个程序停顿了(\\d+)秒，其间没有和数据库服务器联系，数据库服务器就断开了它的连接"
+                           "（服务器对很久不说话的程序都这样做）。数据库服务器一直在运行，不用启动它。"
+                           "请先看上面说的这次操作的结果，然后再做一次刚才的操作"));
+        const QRegularExpressionMatch m = silent.match(hungSaid);
+        ASSERT_TRUE(m.hasMatch()) << hungSaid.toStdString();
+        EXPECT_GE(m.captured(1).toInt(), 60) << hungSaid.toStdString();
+        EXPECT_FALSE(hungSaid.contains("请先启动数据库服务器")) << hungSaid.toStdString();
+    }
 
     // The entry window of this program for the date: a new check-up with the
     // child picked, or the stored one opened as the history opens it; the
@@ -290,6 +304,7 @@ TEST_F(TwoPrograms, AProgramThatHangsHoldingTheLockKeepsTheChildOutForAMinuteAtM
     const QString hungSaid = other.lines().filter("said: ").value(0);
     EXPECT_TRUE(hungSaid.contains("这次体检没有保存：与数据库服务器的连接在保存中途断开了")) << hungSaid.toStdString();
     EXPECT_FALSE(hungSaid.contains(kSaved)) << hungSaid.toStdString();
+    expectToldItWasSilent(hungSaid);
     EXPECT_EQ(rowsOn(kFirstDate), whole(kValuesB));
     for (const char* journal : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab"})
         EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM ") + journal), "0") << journal;
@@ -405,6 +420,7 @@ TEST_P(HungWriters, AHungWriterKeepsTheChildOutForAMinuteAtMostAndIsPutBack) {
     }
     EXPECT_TRUE(hungSaid.contains("这次修改没有保存：与数据库服务器的连接在修改中途断开了")) << hungSaid.toStdString();
     EXPECT_FALSE(hungSaid.contains("成功")) << hungSaid.toStdString();
+    expectToldItWasSilent(hungSaid);
     for (const char* journal : {"checkbodysjsavetab", "checkbodysjundotab", "jk_yfjz_undotab", "childsjundotab"})
         EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM ") + journal), "0") << journal;
     std::cout << hw.name << ": the other hung with its change open\n    the history meanwhile listed "

@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/frmErr.h"
 #include "platform/base/apperror.h"
+#include "platform/db/recordset.h"
 #include "platform/settings/appfolder.h"
 #include "testsupport/errorwindow.h"
 #include "testsupport/layoutcheck.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QThread>
 
 using testsupport::ScriptedResponder;
 
@@ -179,6 +181,67 @@ TEST_F(ErrorReport, ARefusedReconnectIsToldWithWhatToDoForItsCause) {
         EXPECT_EQ(readPeople(), "王小明");
         EXPECT_EQ(r.dialogTitles.size(), windows);
     }
+}
+
+// A connection found lost after the program said nothing on it for a
+// while: told as the server letting a silent program go only when that
+// silence was longer than the session's bound and the server, reached anew,
+// has run since before it; else as today, a server to start or wait for.
+TEST_F(ErrorReport, ALostConnectionAfterALongSilenceIsToldAsTheProgramsOwnPause) {
+    auto& st = clinic::state();
+    const auto uptime = [&] {
+        platform::Recordset rs;
+        rs.open("SHOW GLOBAL STATUS LIKE 'Uptime'", st.dbConnection);
+        return rs.field(1).toString().toLongLong();
+    };
+    while (uptime() < 3)
+        QThread::msleep(200);
+    const qint64 upMs = uptime() * 1000;
+    const auto lost = [](qint64 silentMs, int bound, long number = 2006, const char* state = "HY000") {
+        platform::AppError e(number, "Connection.Execute", "与数据库服务器的连接已断开（SQLSTATE HY000，错误号 2006）：gone",
+                             state);
+        e.setSilenceBefore(silentMs, bound);
+        return e;
+    };
+    const struct {
+        const char* what;
+        platform::AppError error;
+        int seconds;
+    } cases[] = {
+        {"silent longer than the session's bound", lost(2500, 2), 2},
+        {"silent exactly the bound", lost(2000, 2), 2},
+        {"silent less than the bound", lost(1900, 2), 0},
+        {"silence not known", lost(-1, 2), 0},
+        {"the server started since", lost(upMs + 60000, 2), 0},
+        {"no bound of the program's, less than the server's wait_timeout", lost(20000, 0), 0},
+        {"refused on the new connection", lost(2500, 2, 1045, "08004"), 0},
+        {"no lost connection", lost(2500, 2, 1064, "42000"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(common::droppedSilentSeconds(c.error), c.seconds);
+    }
+
+    // The window: the seconds named, no server to start, no repair.
+    ScriptedResponder r;
+    st.lastSql = "select release_lock(?) as iReleased";
+    const testsupport::ErrorWindowSeen seen =
+        testsupport::errorWindowOf(r, [&] { common::reportError(lost(2500, 2), "cmdSaveAll_Click()", "frmSJ"); });
+    EXPECT_FALSE(seen.repairOffered);
+    EXPECT_EQ(seen.note, "与数据库服务器的连接断开了：这个程序停顿了2秒没有回答（例如电脑卡住了），"
+                         "数据库服务器就像对待不说话的程序那样断开了它的连接。数据库服务器一直在运行，"
+                         "这不是数据库里的数据出了问题。请按下面的方法处理，然后再试一次。");
+    EXPECT_EQ(seen.report,
+              "在frmSJ 的 cmdSaveAll_Click()中发生如下错误：\r\n"
+              "[错误描述]与数据库服务器的连接已断开（SQLSTATE HY000，错误号 2006）：gone\r\n\r\n"
+              "[排除方法] 这个程序停顿了2秒，其间没有和数据库服务器联系，数据库服务器就断开了它的连接"
+              "（服务器对很久不说话的程序都这样做）。数据库服务器一直在运行，不用启动它。"
+              "请先看上面说的这次操作的结果，然后再做一次刚才的操作：程序会自己重新连接，不用重新启动程序。\r\n\r\n"
+              "[相关sql]select release_lock(?) as iReleased\r\n");
+    // A server that started since: today's window.
+    testsupport::expectConnectionGone(
+        testsupport::errorWindowOf(r, [&] { common::reportError(lost(upMs + 60000, 2), "cmdSaveAll_Click()", "frmSJ"); }),
+        "在frmSJ 的 cmdSaveAll_Click()中发生如下错误：", false, "select release_lock(?) as iReleased");
 }
 
 // The error window that a statement on a closed connection brings: its
