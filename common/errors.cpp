@@ -67,6 +67,11 @@ namespace {
 // Below this a silence is not asked about when the program set no bound of
 // its own: no server lets a connection go after so little.
 constexpr qint64 kSilenceWorthAskingMs = 10000;
+// The server's wait begins once it has sent its answer, the program's
+// silence once it has read it (a busy machine may take a while): a program
+// resumed the moment the server let it go has been silent a little less
+// than the bound by its own clock.
+constexpr qint64 kHeardLaterMs = 1000;
 
 }  // namespace
 
@@ -75,7 +80,7 @@ int droppedSilentSeconds(const platform::AppError& e) {
     if (!isConnectionGone(e) || platform::isConnectionRefused(e) || silentMs < 0)
         return 0;
     const int ownBound = e.sessionIdleBound();
-    if (silentMs < (ownBound > 0 ? qint64(ownBound) * 1000 : kSilenceWorthAskingMs))
+    if (silentMs + kHeardLaterMs < (ownBound > 0 ? qint64(ownBound) * 1000 : kSilenceWorthAskingMs))
         return 0;
     try {
         platform::Connection fresh;
@@ -90,9 +95,9 @@ int droppedSilentSeconds(const platform::AppError& e) {
         const qint64 uptimeSeconds = rs.field(1).toString().toLongLong();
         // A server that started again since the program last heard from it
         // dropped every connection: that is no silence of the program's.
-        if (bound <= 0 || silentMs < bound * 1000 || uptimeSeconds * 1000 <= silentMs)
+        if (bound <= 0 || silentMs + kHeardLaterMs < bound * 1000 || uptimeSeconds * 1000 <= silentMs)
             return 0;
-        return int(silentMs / 1000);
+        return int((silentMs + 500) / 1000);
     } catch (const std::exception&) {
         return 0;
     }

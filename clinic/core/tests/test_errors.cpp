@@ -208,14 +208,15 @@ TEST_F(ErrorReport, ALostConnectionAfterALongSilenceIsToldAsTheProgramsOwnPause)
         platform::AppError error;
         int seconds;
     } cases[] = {
-        {"silent longer than the session's bound", lost(2500, 2), 2},
+        {"silent longer than the session's bound", lost(2400, 2), 2},
         {"silent exactly the bound", lost(2000, 2), 2},
-        {"silent less than the bound", lost(1900, 2), 0},
+        {"silent a moment less than the bound, the answer heard late", lost(1500, 2), 2},
+        {"silent less than the bound", lost(900, 2), 0},
         {"silence not known", lost(-1, 2), 0},
         {"the server started since", lost(upMs + 60000, 2), 0},
         {"no bound of the program's, less than the server's wait_timeout", lost(20000, 0), 0},
-        {"refused on the new connection", lost(2500, 2, 1045, "08004"), 0},
-        {"no lost connection", lost(2500, 2, 1064, "42000"), 0},
+        {"refused on the new connection", lost(2400, 2, 1045, "08004"), 0},
+        {"no lost connection", lost(2400, 2, 1064, "42000"), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,7 +227,7 @@ TEST_F(ErrorReport, ALostConnectionAfterALongSilenceIsToldAsTheProgramsOwnPause)
     ScriptedResponder r;
     st.lastSql = "select release_lock(?) as iReleased";
     const testsupport::ErrorWindowSeen seen =
-        testsupport::errorWindowOf(r, [&] { common::reportError(lost(2500, 2), "cmdSaveAll_Click()", "frmSJ"); });
+        testsupport::errorWindowOf(r, [&] { common::reportError(lost(2400, 2), "cmdSaveAll_Click()", "frmSJ"); });
     EXPECT_FALSE(seen.repairOffered);
     EXPECT_EQ(seen.note, "与数据库服务器的连接断开了：这个程序停顿了2秒没有回答（例如电脑卡住了），"
                          "数据库服务器就像对待不说话的程序那样断开了它的连接。数据库服务器一直在运行，"

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QThread>
 
 using platform::AppError;
 using platform::Connection;
@@ -201,6 +202,40 @@ TEST_F(DbLayer, ALostConnectionFailsAWriteAndTheNextStatementReconnects) {
     EXPECT_FALSE(c.isLost());
     EXPECT_NE(connectionId(), before);
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(sName) FROM people"), QString("b"));
+}
+
+// A connection the server let go because the program said nothing on it
+// for longer than the session's wait_timeout: the write that finds it lost
+// carries how long the program had been silent and the bound it had set;
+// one lost at once after an answer carries a short silence.
+TEST_F(DbLayer, ALostConnectionCarriesHowLongTheProgramWasSilentBeforeIt) {
+    c.execute("SET SESSION wait_timeout = 2");
+    c.setSessionIdleBound(2);
+    QThread::msleep(3500);
+    try {
+        c.execute("INSERT INTO people (sName) VALUES ('a')");
+        FAIL() << "a write on a connection the server let go succeeded";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(platform::isConnectionLost(e)) << e.number() << " " << e.sqlState().toStdString();
+        EXPECT_GE(e.silenceBeforeMs(), 3500);
+        EXPECT_LT(e.silenceBeforeMs(), 10000);
+        EXPECT_EQ(e.sessionIdleBound(), 2);
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM people"), QString("0"));
+    // The new connection has the server's own bound again.
+    c.execute("INSERT INTO people (sName) VALUES ('b')");
+    EXPECT_EQ(c.sessionIdleBound(), 0);
+
+    admin().execute("KILL CONNECTION " + connectionId());
+    try {
+        c.execute("INSERT INTO people (sName) VALUES ('c')");
+        FAIL() << "a write on a lost connection succeeded";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(platform::isConnectionLost(e));
+        EXPECT_GE(e.silenceBeforeMs(), 0);
+        EXPECT_LT(e.silenceBeforeMs(), 2000);
+        EXPECT_EQ(e.sessionIdleBound(), 0);
+    }
 }
 
 // A read that finds its connection gone (the first statement after a server
