@@ -162,8 +162,8 @@ QList<Step> bareSteps() {
         QStringLiteral("select concat(count(*),':',coalesce(max(id),0),':',coalesce(sum(id),0)) as sVersion from "
                        "checkbodysjtab where sNo=? and dCheckTime=?");
     const QString vaccinationVersion =
-        QStringLiteral("select concat(count(*),':',coalesce(max(id),0),':',md5(coalesce(group_concat(sValue order by id "
-                       "separator '|'),''))) as sVersion from jk_yfjz_tab where sNo=?");
+        QStringLiteral("select md5(coalesce(group_concat(sValue order by id separator '|'),'')) as sVersion from "
+                       "jk_yfjz_tab where sNo=?");
     QList<Step> s;
     s.append({true, common::childLockNameStatement(), {no, no, no}});
     s.append({true, QStringLiteral("select get_lock(?,?) as iLocked"), {lock, 5}});
@@ -246,7 +246,10 @@ void BM_BareStatements(benchmark::State& state) {
     // connection of their own to the same database, which has no guard of a
     // child's records (the program's refuses them outside a change).
     platform::Connection c;
-    c.open(clinic::state().dbConnection.connectionString());
+    // The program's check comes with every connection opened with its
+    // connection string: this one is another desk's, by a session statement
+    // of its own.
+    c.open(clinic::state().dbConnection.connectionString() + QStringLiteral(";INITSTMT=SET @desk='bare'"));
     long long executed = 0;
     for (auto _ : state) {
         state.PauseTiming();

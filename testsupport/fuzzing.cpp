@@ -364,4 +364,12 @@ void fail(const char* target, const char* what, const char* file, int line) {
     std::abort();
 }
 
+QString flipAsciiCase(const QString& s) {
+    QString out = s;
+    for (QChar& c : out)
+        if (c.unicode() < 128 && c.isLetter())
+            c = c.isUpper() ? c.toLower() : c.toUpper();
+    return out;
+}
+
 }  // namespace fuzz

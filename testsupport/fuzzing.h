@@ -82,6 +82,10 @@ QList<QByteArray> readCorpus(const QString& folder);
 // Stops the run when cond is false: the input is saved and the program aborts.
 [[noreturn]] void fail(const char* target, const char* what, const char* file, int line);
 
+// The text with every ASCII letter's case flipped: what a reader that
+// ignores case must read the same.
+QString flipAsciiCase(const QString& s);
+
 }  // namespace fuzz
 
 #define FUZZ_REQUIRE(cond)                                  \

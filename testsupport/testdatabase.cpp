@@ -115,7 +115,11 @@ void DatabaseTest::SetUp() {
     admin_.open(adminConnectionString(QStringLiteral("mysql")));
     admin_.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(dbName_));
     admin_.execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(dbName_));
-    admin_.execute(QStringLiteral("USE `%1`").arg(dbName_));
+    // Opened on the new database itself, so that a connection opened again
+    // (a wait bound of its own) keeps it; by a session statement of its own
+    // it is the test's, never one the program opened (whose check of a
+    // child's records comes with every connection of its string).
+    admin_.open(adminConnectionString(dbName_) + QStringLiteral(";INITSTMT=SET @desk='test'"));
     runSqlScript(admin_, sourceRoot() + QStringLiteral("/db/vanto/schema.sql"));
     // Every vanto database comes with the built-in food library (two
     // statements); the growth tables are filled only where a test asks.

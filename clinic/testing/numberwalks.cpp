@@ -73,13 +73,21 @@ QString classOf(const QWidget* w) {
     return status == 0 && name ? QString::fromLatin1(name.get()) : QString::fromLatin1(typeid(*w).name());
 }
 
+// A connection of the test's own, as another desk's program would open it:
+// the program's check of a child's records comes with every connection this
+// program opens to its database (any opened with its connection string), so
+// the test's differs by a session statement of its own.
+void openOwnConnection(platform::Connection& own) {
+    own.open(state().dbConnection.connectionString() + QStringLiteral(";INITSTMT=SET @desk='test'"));
+}
+
 // A card number that a walk stored as typed is the slip: the next place that
 // stores a card number would be refused as taken.
 // On a connection of the test's own: the program's takes a child's records
 // only through a change of them.
 void giveUpWalkedCard() {
     platform::Connection own;
-    own.open(state().dbConnection.connectionString());
+    openOwnConnection(own);
     own.execute(QStringLiteral("UPDATE childsjtab SET sNo = CONCAT('given-up-', id) WHERE sNo = ?"),
                 {testsupport::kNumberSlip});
 }
@@ -88,7 +96,7 @@ void giveUpWalkedCard() {
 // (testsupport::giveUpEntries) on a connection of the test's own.
 void giveUpWalkedEntries(const QStringList& tables = {}) {
     platform::Connection own;
-    own.open(state().dbConnection.connectionString());
+    openOwnConnection(own);
     testsupport::giveUpEntries(own, tables);
 }
 
@@ -97,7 +105,7 @@ void giveUpWalkedEntries(const QStringList& tables = {}) {
 // records, to be picked again for the next place.
 void giveBackReplacedCard(const QString& cardToReplace, qint64& child) {
     platform::Connection own;
-    own.open(state().dbConnection.connectionString());
+    openOwnConnection(own);
     const auto cardOf = [&](const QString& where, const QVariant& value) {
         platform::Recordset rs;
         rs.open(QStringLiteral("SELECT id, sNo FROM childsjtab WHERE ") + where + QStringLiteral(" = ?"), own, {value});

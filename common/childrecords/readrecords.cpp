@@ -28,9 +28,11 @@ QString checkupVersion(const QString& cardNo, const QDate& checkDate) {
                      {cardNo, checkDate});
 }
 
+// The vaccinations by what they say: a save writes the child's row anew
+// even when no dose changed, and a row of no dose says what no row says, so
+// neither is a change that a save from another window would undo.
 QString vaccinationVersion(const QString& cardNo) {
-    return versionOf(QStringLiteral("select concat(count(*),':',coalesce(max(id),0),':',"
-                                    "md5(coalesce(group_concat(sValue order by id separator '|'),''))) "
+    return versionOf(QStringLiteral("select md5(coalesce(group_concat(sValue order by id separator '|'),'')) "
                                     "as sVersion from jk_yfjz_tab where sNo=?"),
                      {cardNo});
 }

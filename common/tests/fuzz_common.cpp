@@ -22,14 +22,6 @@ QString textOf(const QByteArray& input) {
     return QString::fromUtf8(input);
 }
 
-QString flipAsciiCase(const QString& s) {
-    QString out = s;
-    for (QChar& c : out)
-        if (c.unicode() < 128 && c.isLetter())
-            c = c.isUpper() ? c.toLower() : c.toUpper();
-    return out;
-}
-
 void queryString(const QByteArray& input) {
     const QString text = textOf(input);
     ParamPairs pairs;
@@ -66,7 +58,7 @@ void queryString(const QByteArray& input) {
             names << p.name;
     for (const QString& name : std::as_const(names)) {
         // ASCII letters match in either case.
-        FUZZ_REQUIRE(common::getParam(pairs, flipAsciiCase(name), true) == common::getParam(pairs, name, true));
+        FUZZ_REQUIRE(common::getParam(pairs, fuzz::flipAsciiCase(name), true) == common::getParam(pairs, name, true));
         ParamPairs changed = pairs;
         common::setParam(changed, name, QStringLiteral("新值"));
         FUZZ_REQUIRE(changed.size() == pairs.size());

@@ -6,14 +6,6 @@
 
 namespace {
 
-QString flipAsciiCase(const QString& s) {
-    QString out = s;
-    for (QChar& c : out)
-        if (c.unicode() < 128 && c.isLetter())
-            c = c.isUpper() ? c.toLower() : c.toUpper();
-    return out;
-}
-
 bool sameReading(const common::StatementWords& a, const common::StatementWords& b) {
     return a.words == b.words && a.firstInExecutableComment == b.firstInExecutableComment &&
            a.severalStatements == b.severalStatements;
@@ -36,7 +28,7 @@ void statement(const QByteArray& input) {
     }
     // The server reads names and keywords in any case.
     const bool writes = common::writesChildRecords(sql);
-    FUZZ_REQUIRE(common::writesChildRecords(flipAsciiCase(sql)) == writes);
+    FUZZ_REQUIRE(common::writesChildRecords(fuzz::flipAsciiCase(sql)) == writes);
     // Whatever follows, a statement that starts by writing a child's table
     // is refused: no tail makes it a read.
     for (const char* head : {"delete from childsjtab where sNo=", "update jk_yfjz_tab set sValue=",
